@@ -66,6 +66,7 @@
 #include "mushafcore/ui/reader_settings_window.h"
 #include "mushafcore/ui/search_tab.h"
 #include "mushafcore/ui/surah_info_window.h"
+#include "platform/pcm_player_plugin.h"
 #include "services/settings_store.h"
 #include "support/http_test_server.h"
 #include "support/release_note.h"
@@ -1601,6 +1602,9 @@ int main(int argc, char* argv[])
     std::unique_ptr<UpdateServer> updateServer;
     if (mode == QLatin1String("home-reach"))
         updateServer = std::make_unique<UpdateServer>();
+    // The voice link's speaker answers its channel for the whole run, as in zorva_host.
+    PcmPlayerPlugin pcmPlayer(QFile::decodeName(buildinfo::pcmPlayerLibrary()));
+    pcmPlayer.registerWith(pcmPlayerChannel().host());
     startApp({}, channel, window, flow::appClock());
 
     const QString extra = arguments.value(3);

@@ -20,6 +20,9 @@
 #             namespace of loopback alone (unshare -rn, loopback up, the multicast route
 #             on it), so that nothing they announce or send leaves this machine. Where
 #             the system refuses such namespaces the chain is skipped, saying why.
+#   teacher95: read to a teacher with two programs side by side, a student's and a
+#             teacher's (host/flows/teacher95.cpp), each signed in on an account of its
+#             own, against the loopback gateway that the teacher's program holds.
 #   welcomed: the welcome alone, its home folder kept in $ZORVA_FLOW_WELCOMED_HOME.
 # With ZORVA_FLOW_WELCOMED_HOME naming a folder that chain made, the chains that start
 # after the welcome (all but first) start from a copy of it: the same welcome, a whole
@@ -98,7 +101,9 @@ run() {
   # secret service: a bus of its own with an unlocked keyring.
   # So do the tadabbur cards kept for reading offline.
   # So do the race in good deeds and the weekly contest, played with an account.
-  { [ "$flow" = accounts85 ] || [ "$flow" = tadabbur90 ] || [ "$flow" = khair93 ] || [ "$flow" = contests91 ] || [ "$flow" = rooms92 ]; } &&
+  # So do the student's and the teacher's programs of read to a teacher, each its own.
+  { [ "$flow" = accounts85 ] || [ "$flow" = tadabbur90 ] || [ "$flow" = khair93 ] || [ "$flow" = contests91 ] || [ "$flow" = rooms92 ] ||
+    [ "$flow" = teacher95-teacher ] || [ "$flow" = teacher95-student ]; } &&
     bus=(dbus-run-session -- env HOME="$folder" XDG_DATA_HOME="$folder/data" "$here/with-keyring.sh" env)
   env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY "${bus[@]}" "${sound[@]}" \
     HOME="$folder" TMPDIR="$folder/tmp" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \
@@ -186,6 +191,32 @@ for chain in "${chains[@]}"; do
       mkdir -p "$home/lan106-peer"
       ZORVA_FLOW_IN_NAMESPACE=1 ZORVA_FLOW_PAIR_HOMES="$home" ZORVA_FLOW_PEER_DIR="$home/lan106-peer" \
         "${netns[@]}" "$here/ui-flow.sh" "$program" "$pictures" lan106
+      ;;
+    teacher95)
+      # Read to a teacher: a student's and a teacher's program side by side, each after
+      # the welcome in a home folder (and with a keyring) of its own, one sound server
+      # with a null output for both voice engines. The teacher's program holds the
+      # loopback gateway; both talk on 127.0.0.x alone. Neither may find the other's
+      # single-instance socket: each keeps it in its own temporary folder.
+      welcome_into teacher95-teacher teacher95-teacher-setup
+      welcome_into teacher95-student teacher95-student-setup
+      rm -rf "$home/teacher95-peer"
+      mkdir -p "$home/teacher95-peer"
+      start_sound
+      code=0
+      (
+        unset XDG_RUNTIME_DIR
+        export ZORVA_FLOW_PEER_DIR="$home/teacher95-peer"
+        run "$home/teacher95-teacher" teacher95-teacher teacher95-teacher & teacher=$!
+        run "$home/teacher95-student" teacher95-student teacher95-student & student=$!
+        pair=0
+        wait "$teacher" || pair=$?
+        wait "$student" || pair=$?
+        exit "$pair"
+      ) || code=$?
+      stop_sound
+      sound=()
+      [ "$code" -eq 0 ] || exit "$code"
       ;;
     welcomed)
       if [ -z "$welcomed" ]; then

@@ -48,6 +48,14 @@ struct ReadCallDevices {
     RingToneFactory tones;
 };
 
+// Makes the voice call of each session shown under a root that hands one down
+// (widgets/handed_down.h), in place of this machine's engine: a computer that
+// holds two programs gives each engine a loopback address of its own, since
+// both would otherwise take the same port on every address.
+struct ReadCallMaker {
+    std::function<std::unique_ptr<TasmeeCall>(Clock& clock)> make;
+};
+
 class ReadCall : public Observable {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include "platform/display_keep_awake.h"
 #include "theme/zorva_icons.h"
 #include "utils/clock.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
@@ -264,6 +265,11 @@ void ReadCallScreen::makeOwnCall()
 {
     if (m_setup.controller || m_ownCall)
         return;
+    if (!m_setup.devices.newCall)
+        if (const std::optional<ReadCallMaker> maker = handedDown<ReadCallMaker>(this); maker && maker->make) {
+            Clock* callClock = &clock();
+            m_setup.devices.newCall = [make = maker->make, callClock] { return make(*callClock); };
+        }
     if (m_setup.teacherSide) {
         m_ownCall = std::make_unique<TeacherCall>(m_setup.request, m_setup.devices);
     } else {

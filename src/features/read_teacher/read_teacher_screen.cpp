@@ -132,8 +132,12 @@ QCoro::Task<> openReadTeacher(QWidget* context)
     ZorvaAccounts* accounts = handedDown<ZorvaAccounts*>(context).value_or(nullptr);
     ZorvaAccountSession* session = accounts ? &accounts->of(active->id) : nullptr;
     Clock* clock = handedDown<Clock*>(context).value_or(&Clock::system());
-    co_await navigator->pushAndWait(new ReadTeacherScreen(*active, session, profiles, *clock),
-                                    QStringLiteral("read-teacher"));
+    ReadTeacherRoutes routes = ReadTeacherRoutes::standard();
+    if (std::optional<ReadTeacherService::Options> options = handedDown<ReadTeacherService::Options>(context))
+        routes.service = std::move(*options);
+    auto* screen = new ReadTeacherScreen(*active, session, profiles, *clock, std::move(routes));
+    QCoro::Task<> pushed = navigator->pushAndWait(screen, QStringLiteral("read-teacher"));
+    co_await std::move(pushed);
 }
 
 ReadTeacherScreen::ReadTeacherScreen(ProfileModel profile, ZorvaAccountSession* session, ProfileToolData& profiles,
@@ -147,7 +151,7 @@ ReadTeacherScreen::ReadTeacherScreen(ProfileModel profile, ZorvaAccountSession* 
 {
     setObjectName(QStringLiteral("readTeacherScreen"));
     if (m_session)
-        m_service = std::make_shared<ReadTeacherService>(*m_session);
+        m_service = std::make_shared<ReadTeacherService>(*m_session, m_routes.service);
     const content_ui::PageFrame frame = content_ui::pageFrame(this);
     m_bar = frame.bar;
     m_slot = frame.body;

@@ -8,6 +8,7 @@
 // lies above this screen is closed and the user is told why.
 
 #include "content/live/read_teacher_models.h"
+#include "content/live/read_teacher_service.h"
 #include "features/read_teacher/read_teacher_store.h"
 #include "profiles/profile_model.h"
 
@@ -49,6 +50,9 @@ struct ReadTeacherRoutes {
     std::function<QWidget*(std::shared_ptr<ReadTeacherService> service, ReadStudent suggested)> gate;
     // The past sessions of the student, in the student's view.
     std::function<QWidget*(std::shared_ptr<ReadTeacherService> service, ReadGender gender)> history;
+    // What the screen's service is made with (where documents may go, and over
+    // which clients); a root may hand other options down (openReadTeacher).
+    ReadTeacherService::Options service;
 
     static ReadTeacherRoutes standard();
 };

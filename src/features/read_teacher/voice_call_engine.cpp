@@ -16,6 +16,19 @@ namespace zorva {
 
 namespace {
 
+// A socket or timer may be let go from inside its own signal (a peer's "bye"
+// ends the call, and the call leaves the engine there and then): deleting it at
+// once would pull the object out from under the code that is emitting.
+template <typename T>
+void voiceCallDropLater(std::unique_ptr<T>& object)
+{
+    if (!object)
+        return;
+    if constexpr (std::is_base_of_v<QIODevice, T>)
+        object->close();
+    object.release()->deleteLater();
+}
+
 // "ZVC1 <word> <channel> <uid>": channel names carry no blanks.
 constexpr char kVoiceCallMagic[] = "ZVC1";
 
@@ -72,6 +85,7 @@ VoiceCallEngine::~VoiceCallEngine()
     // Dropped without leaving, the peer hears nothing more: to it, a lost connection.
     m_closed = true;
     stopTimers();
+    voiceCallDropLater(m_control);
 }
 
 void VoiceCallEngine::emitEvent(CallEvent::Kind kind, CallQuality quality)
@@ -83,8 +97,11 @@ void VoiceCallEngine::emitEvent(CallEvent::Kind kind, CallQuality quality)
 
 void VoiceCallEngine::stopTimers()
 {
-    m_hello.reset();
-    m_watch.reset();
+    for (const std::unique_ptr<QTimer>* timer : {&m_hello, &m_watch})
+        if (*timer)
+            (*timer)->stop();
+    voiceCallDropLater(m_hello);
+    voiceCallDropLater(m_watch);
 }
 
 void VoiceCallEngine::sendControl(const QByteArray& word)
@@ -167,7 +184,9 @@ QCoro::Task<> VoiceCallEngine::talk()
 
 void VoiceCallEngine::readControl()
 {
-    while (m_control && m_control->hasPendingDatagrams()) {
+    // Whoever hears an event may leave the call or drop this engine.
+    QPointer<VoiceCallEngine> self(this);
+    while (self && m_control && m_control->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_control->receiveDatagram(512);
         if (!datagram.isValid() || !datagram.senderAddress().isEqual(m_peer, QHostAddress::ConvertV4MappedToIPv4))
             continue;
@@ -217,7 +236,7 @@ QCoro::Task<> VoiceCallEngine::leave()
     stopTimers();
     m_peerPresent = false;
     std::unique_ptr<VoiceLink> link = std::move(m_link);
-    m_control.reset();
+    voiceCallDropLater(m_control);
     if (link) {
         QCoro::Task<> closing = link->close();
         co_await std::move(closing);

@@ -5,6 +5,7 @@
 // them for real.
 #include "features/read_teacher/voice_call_engine.h"
 
+#include "base/async.h"
 #include "features/lan/zorva_pcm_player.h"
 #include "support/voice_call_support.h"
 #include "support/wait.h"
@@ -113,6 +114,37 @@ TEST_F(VoiceCallEngineTest, OnlyTheNamedPeerJoinsAndItsToneIsPlayedUntilMuted)
     QTest::qWait(300);
     EXPECT_EQ(teacher.events.size(), before) << "nothing after dispose";
     EXPECT_THROW(wait(teacher.engine->setMuted(false)), CallStateError);
+}
+
+// Whoever hears the peer leave may end the call there and then: leave the
+// engine, or drop it, from inside the event, as a call that ends does.
+TEST_F(VoiceCallEngineTest, AnEngineLeftOrDroppedFromThePeersByeGoesQuietly)
+{
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "dropped" : "left");
+        CallEngineSide teacher(quietScript, opus, "127.0.0.1", port);
+        CallEngineSide student(quietScript, opus, "127.0.0.2", port);
+        bool ended = false;
+        QObject::connect(teacher.engine.get(), &CallEngine::happened, teacher.engine.get(),
+                         [&teacher, &ended, drop](const CallEvent& e) {
+                             if (e.kind != Kind::peerLeft)
+                                 return;
+                             ended = true;
+                             if (drop)
+                                 teacher.engine.reset();
+                             else
+                                 fireAndForget(teacher.engine->leave(), u"test leave"_qs);
+                         });
+        wait(teacher.engine->join(callEngineTicket(2, 1, "127.0.0.2", port)));
+        wait(student.engine->join(callEngineTicket(1, 2, "127.0.0.1", port)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return teacher.heard(Kind::peerJoined); }, kCallEngineWaitMs));
+        wait(student.engine->leave());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kCallEngineWaitMs));
+        QTest::qWait(300);
+        EXPECT_EQ(teacher.engine == nullptr, drop);
+        wait(student.engine->dispose());
+        test::drain();
+    }
 }
 
 TEST_F(VoiceCallEngineTest, APeerThatFallsSilentIsALostConnectionAndATicketWithoutAPeerCannotJoin)
