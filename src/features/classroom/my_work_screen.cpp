@@ -6,6 +6,7 @@
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/device_identity.h"
 #include "features/classroom/live/classroom_chat_screen.h"
+#include "features/classroom/live/live_tasmee_screen.h"
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "l10n/app_localizations.h"
@@ -34,6 +35,7 @@ QCoro::Task<void> openMyWork(QWidget* context)
     if (!navigator)
         co_return;
     auto* screen = new MyWorkScreen(ProfileManager::instance());
+    screen->setLiveTasmeeOpener([](QWidget* from) { return openLiveTasmee(from); });
     QCoro::Task<> shown = navigator->pushAndWait(screen, u"my-work"_qs);
     co_await std::move(shown);
 }
@@ -54,13 +56,13 @@ MyWorkScreen::MyWorkScreen(ProfileManager& profiles, OpenPage openPage, QWidget*
     m_chat->setObjectName(u"lessonChat"_qs);
     connect(m_chat, &QPushButton::clicked, this,
             [this] { fireAndForget(openClassroomChat(this, m_profiles), u"my work: lesson chat"_qs); });
-    m_liveTasmee = new ZorvaButton(ZorvaButton::Kind::Text, l10n.liveMyWorkLiveTasmee(), u"back_hand"_qs);
+    m_liveTasmee = new ZorvaButton(ZorvaButton::Kind::Text, l10n.liveTasmeeTitle(), u"back_hand"_qs);
     m_liveTasmee->setObjectName(u"liveTasmee"_qs);
     connect(m_liveTasmee, &QPushButton::clicked, this, [this] {
         if (m_openLiveTasmee)
             fireAndForget(m_openLiveTasmee(this), u"my work: live tasmee"_qs);
         else
-            fireAndForget(showFeatureUnavailable(this, AppLocalizations::of().liveMyWorkLiveTasmee()), u"my work"_qs);
+            fireAndForget(showFeatureUnavailable(this, AppLocalizations::of().liveTasmeeTitle()), u"my work"_qs);
     });
     m_getOverLan = new ZorvaButton(ZorvaButton::Kind::Text, l10n.liveLanGet(), u"wifi"_qs);
     m_getOverLan->setObjectName(u"getOverLan"_qs);

@@ -4,6 +4,7 @@
 #include "base_ui/zorva_scroll_area.h"
 #include "features/challenge/classroom/classroom_game_host_opener.h"
 #include "features/classroom/classroom_ui.h"
+#include "features/classroom/live/live_tasmee_screen.h"
 #include "features/content_status/content_ui.h"
 #include "features/tasmee/tasmee_screens.h"
 #include "l10n/app_localizations.h"
@@ -284,7 +285,10 @@ public:
 LiveClassroomOpeners liveClassroomOpeners()
 {
     LiveClassroomOpeners openers;
-    openers.gameHost = [](QWidget* context, LiveClassroomService& service) {
+    openers.queuePanel = [](LiveClassroomService& service, QWidget* parent) -> QWidget* {
+        return new TasmeeQueuePanel(service, parent);
+    };
+    openers.gameHost = [](QWidget* context, LiveClassroomService& service) -> QCoro::Task<> {
         return openClassroomGameHost(context, service.game());
     };
     return openers;

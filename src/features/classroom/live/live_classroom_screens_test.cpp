@@ -1,4 +1,5 @@
 #include "base/async.h"
+#include "features/classroom/classroom_hub_screen.h"
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/classroom_courier_service.h"
@@ -6,13 +7,17 @@
 #include "features/classroom/live/classroom_chat_screen.h"
 #include "features/classroom/live/live_classroom_client.h"
 #include "features/classroom/live/live_classroom_screen.h"
+#include "features/classroom/live/live_tasmee_screen.h"
 #include "features/classroom/live/student_inbox_service.h"
 #include "features/classroom/live/student_lan_dialog.h"
 #include "features/classroom/my_work_screen.h"
 #include "features/classroom/student_work_store.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
+#include "services/app_settings.h"
 #include "widgets/handed_down.h"
+#include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
@@ -115,7 +120,7 @@ protected:
             identity = [key = teacherKey]() -> QCoro::Task<DeviceIdentity> { co_return key; };
         auto* page = new LiveClassroomScreen(
             teacherProfiles, clock, LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = 0},
-            std::move(identity));
+            std::move(identity), liveClassroomOpeners());
         fireAndForget(navigator->pushAndWait(page, u"classroom-live"_qs), u"test"_qs);
         test::settle();
         return page;
@@ -225,6 +230,24 @@ TEST_P(LiveClassroomScreensTest, TheCodeIsAlwaysSixDigitsInThePagesDigits)
     }
 }
 
+TEST_P(LiveClassroomScreensTest, TheHubsLiveClassroomTileOpensTheTeachersPage)
+{
+    auto* hub = new ClassroomHubScreen(teacherProfiles, AppSettings::instance());
+    QSignalSpy loaded(hub, &ClassroomHubScreen::loaded);
+    fireAndForget(navigator->pushAndWait(hub, u"classroom"_qs), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->loading(); }, kWaitMs));
+    ZorvaActionTile* live = nullptr;
+    for (ZorvaActionTile* tile : hub->tiles())
+        if (tile->titleText()->text() == en("Live classroom", "الفصل المباشر"))
+            live = tile;
+    ASSERT_NE(live, nullptr);
+    live->tapArea()->click();
+    test::settle();
+    EXPECT_NE(qobject_cast<LiveClassroomScreen*>(navigator->top()), nullptr);
+    EXPECT_EQ(navigator->routeNames().last(), u"classroom-live"_qs);
+    EXPECT_TRUE(test::topDialog(&window) == nullptr) << "not the not-available notice";
+}
+
 TEST_P(LiveClassroomScreensTest, TheSessionStartsOnceShowsWhatToTypeAndEnds)
 {
     // The key is handed over only when the test says: the start is still running at the second press.
@@ -262,11 +285,19 @@ TEST_P(LiveClassroomScreensTest, TheSessionStartsOnceShowsWhatToTypeAndEnds)
     EXPECT_EQ(texts(page, "liveRoomNoAddress").isEmpty(), !expected.isEmpty());
     EXPECT_EQ(texts(page, "liveRoomStopsAt").size(), 1);
     EXPECT_TRUE(page->gameButton()->isVisibleTo(page));
+    const auto* queue = page->findChild<TasmeeQueuePanel*>();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_TRUE(queue->isVisibleTo(page));
     EXPECT_EQ(page->findChild<QWidget*>(u"liveRoomFiles"_qs), nullptr) << "no files panel before the first file";
     const auto* empty = page->findChild<ClassroomEmptyState*>();
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->titleText()->text(), en("Nobody has joined yet", "لا أحد متصل بعد"));
     shoot("teacher_started");
+    page->gameButton()->click();
+    test::settle();
+    EXPECT_EQ(navigator->routeNames().last(), u"challenge-classroom-host"_qs);
+    navigator->pop();
+    test::settle();
 
     page->sessionButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->busy(); }, kWaitMs));

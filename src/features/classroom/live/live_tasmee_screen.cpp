@@ -222,14 +222,15 @@ void TasmeeTalkButton::paintEvent(QPaintEvent*)
     painter.setBrush(withOpacity(colour, m_talking ? kTasmeeTalkingFill : kTasmeeIdleFill));
     painter.drawRoundedRect(box, radius, radius);
 
-    const ZorvaIconStyle style = m_talking ? ZorvaIconStyle::Rounded : ZorvaIconStyle::Outlined;
+    // A filled microphone while open, a hollow one while closed.
+    const QString micIcon = m_talking ? u"mic"_qs : u"mic_none"_qs;
     ZorvaTextStyle textStyle = scheme.text(m_size == Size::Large ? ZorvaTextRole::TitleMedium : ZorvaTextRole::BodyMedium);
     painter.setFont(textStyle.font());
     painter.setPen(colour);
     if (m_size == Size::Large) {
         const QRectF icon((width() - kTasmeeLargeTalkIcon) / 2.0, height() / 2.0 - kTasmeeLargeTalkIcon - 4,
                           kTasmeeLargeTalkIcon, kTasmeeLargeTalkIcon);
-        ZorvaIcons::paint(painter, icon, u"mic"_qs, colour, style);
+        ZorvaIcons::paint(painter, icon, micIcon, colour);
         painter.drawText(QRectF(8, height() / 2.0 + 4, width() - 16, height() / 2.0 - 8),
                          Qt::AlignHCenter | Qt::AlignTop, label());
     } else {
@@ -240,7 +241,7 @@ void TasmeeTalkButton::paintEvent(QPaintEvent*)
         const double iconX = rtl ? width() - start - kTasmeeCompactTalkIcon : start;
         ZorvaIcons::paint(painter, QRectF(iconX, (height() - kTasmeeCompactTalkIcon) / 2.0, kTasmeeCompactTalkIcon,
                                           kTasmeeCompactTalkIcon),
-                          u"mic"_qs, colour, style);
+                          micIcon, colour);
         const double textX = rtl ? start : start + kTasmeeCompactTalkIcon + 8;
         painter.drawText(QRectF(textX, 0, content - kTasmeeCompactTalkIcon - 8, height()),
                          Qt::AlignVCenter | Qt::AlignHCenter, label());
@@ -467,8 +468,15 @@ QCoro::Task<> LiveTasmeeScreen::join()
     connect(m_service.get(), &Observable::changed, this, &LiveTasmeeScreen::showQueue);
     showQueue();
     QPointer<LiveTasmeeScreen> self(this);
-    QCoro::Task<> raising = m_service->raiseHand();
-    co_await std::move(raising);
+    try {
+        QCoro::Task<> raising = m_service->raiseHand();
+        co_await std::move(raising);
+    } catch (...) {
+        // Not a refusal of the teacher's computer: logged by the caller; the student can still leave.
+        if (self)
+            setBusy(false);
+        throw;
+    }
     if (self)
         setBusy(false);
 }

@@ -241,7 +241,7 @@ TEST_P(LiveTasmeeScreenTest, AStudentWaitsIsGivenTheFloorTalksAndLeaves)
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->service()->openTurn() == 1; }, kTasmeeScreenWaitMs));
     ASSERT_TRUE(shown(screen->talkButton()));
     EXPECT_EQ(screen->talkButton()->label(), t.liveTasmeeHoldToSpeak());
-    shoot(u"live_tasmee_on_air"_qs);
+    shootBothThemes(u"live_tasmee_on_air"_qs);
 
     // Held: the microphone opens; dragged off the button: it closes at once.
     TasmeeTalkButton* talk = screen->talkButton();
