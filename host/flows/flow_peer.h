@@ -1,9 +1,12 @@
 #pragma once
 // For flows of two programs side by side in a network namespace of their own
 // (scripts/ui-flow.sh): what a person reads off the other screen goes through
-// files in the folder $ZORVA_FLOW_PEER_DIR.
+// files in the folder $ZORVA_FLOW_PEER_DIR; both start from the schools hub.
 
 #include "flows/flow_support.h"
+
+#include "app/home/home_corner_buttons.h"
+#include "app/school/school_hub.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +53,20 @@ inline bool onlyLoopback()
             only = false;
     flow::check(only, QStringLiteral("the program runs in a network namespace of loopback alone"));
     return only;
+}
+
+// The schools hub, opened from home as a person would.
+inline zorva::SchoolHubScreen* openSchoolsHub()
+{
+    flow::backToHome();
+    zorva::HomeCornerButton* schools = flow::home() ? flow::home()->cornerButton(QStringLiteral("schools")) : nullptr;
+    flow::check(schools != nullptr, QStringLiteral("home shows the schools button"));
+    if (!schools)
+        return nullptr;
+    flow::click(schools, QStringLiteral("the schools button"));
+    auto* hub = flow::topPage<zorva::SchoolHubScreen>();
+    flow::check(hub != nullptr, QStringLiteral("the schools hub opens"));
+    return hub;
 }
 
 } // namespace flow_peer

@@ -106,18 +106,7 @@ QString lan106MakePack(const QString& folder, const Lan106Round& round)
     return path;
 }
 
-SchoolHubScreen* lan106OpenHub()
-{
-    flow::backToHome();
-    HomeCornerButton* schools = flow::home() ? flow::home()->cornerButton(u"schools"_qs) : nullptr;
-    flow::check(schools != nullptr, u"home shows the schools button"_qs);
-    if (!schools)
-        return nullptr;
-    flow::click(schools, u"the schools button"_qs);
-    auto* hub = flow::topPage<SchoolHubScreen>();
-    flow::check(hub != nullptr, u"the schools hub opens"_qs);
-    return hub;
-}
+SchoolHubScreen* lan106OpenHub() { return flow_peer::openSchoolsHub(); }
 
 // --- the teacher
 

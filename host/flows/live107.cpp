@@ -112,18 +112,7 @@ bool live107Done(QCoro::Task<> task, const QString& what)
     return false;
 }
 
-SchoolHubScreen* live107OpenSchools()
-{
-    flow::backToHome();
-    HomeCornerButton* schools = flow::home() ? flow::home()->cornerButton(u"schools"_qs) : nullptr;
-    flow::check(schools != nullptr, u"home shows the schools button"_qs);
-    if (!schools)
-        return nullptr;
-    flow::click(schools, u"the schools button"_qs);
-    auto* hub = flow::topPage<SchoolHubScreen>();
-    flow::check(hub != nullptr, u"the schools hub opens"_qs);
-    return hub;
-}
+SchoolHubScreen* live107OpenSchools() { return flow_peer::openSchoolsHub(); }
 
 // Holds a talk button down for a while, as a person speaking does.
 void live107HoldToTalk(QAbstractButton* talk, const std::function<bool()>& talking, const QString& who)
