@@ -20,6 +20,9 @@
 #             namespace of loopback alone (unshare -rn, loopback up, the multicast route
 #             on it), so that nothing they announce or send leaves this machine. Where
 #             the system refuses such namespaces the chain is skipped, saying why.
+#   live107:  the same for a live lesson (host/flows/live107.cpp): the teacher's and the
+#             student's programs in a namespace of their own, sharing one sound server
+#             (a null output and a steady tone as the microphone).
 #   teacher95: read to a teacher with two programs side by side, a student's and a
 #             teacher's (host/flows/teacher95.cpp), each signed in on an account of its
 #             own, against the loopback gateway that the teacher's program holds.
@@ -165,32 +168,35 @@ for chain in "${chains[@]}"; do
       run "$home/reach" home-reach home-reach-ar
       run "$home/reach" read-page-aloud read-page-aloud "$here/../tests/accessibility/read_mushaf_page.py"
       ;;
-    lan106)
+    lan106|live107)
       if [ -n "${ZORVA_FLOW_IN_NAMESPACE:-}" ]; then
         # Inside the namespace: both programs at once, each on a display of its own.
         # Neither may find the other's single-instance socket: each keeps it in its
         # own temporary folder.
         unset XDG_RUNTIME_DIR
         pair="$ZORVA_FLOW_PAIR_HOMES"
-        run "$pair/lan106-teacher" lan106-teacher lan106-teacher & teacher=$!
-        run "$pair/lan106-student" lan106-student lan106-student & student=$!
+        [ "$chain" = live107 ] && start_sound
+        run "$pair/$chain-teacher" "$chain-teacher" "$chain-teacher" & teacher=$!
+        run "$pair/$chain-student" "$chain-student" "$chain-student" & student=$!
         code=0
         wait "$teacher" || code=$?
         wait "$student" || code=$?
+        stop_sound
+        sound=()
         [ "$code" -eq 0 ] || exit "$code"
         continue
       fi
       netns=(unshare -rn sh -c 'ip link set lo up && ip route add 239.0.0.0/8 dev lo src 127.0.0.1 && exec "$@"' sh)
       if ! problem="$("${netns[@]}" true 2>&1)"; then
-        echo "ui flow: lan106 skipped: no network namespace of its own can be made here ($problem);" \
+        echo "ui flow: $chain skipped: no network namespace of its own can be made here ($problem);" \
           "the two programs would otherwise announce and publish on a real network"
         continue
       fi
-      welcome_into lan106-teacher lan106-teacher-setup
-      welcome_into lan106-student lan106-student-setup
-      mkdir -p "$home/lan106-peer"
-      ZORVA_FLOW_IN_NAMESPACE=1 ZORVA_FLOW_PAIR_HOMES="$home" ZORVA_FLOW_PEER_DIR="$home/lan106-peer" \
-        "${netns[@]}" "$here/ui-flow.sh" "$program" "$pictures" lan106
+      welcome_into "$chain-teacher" "$chain-teacher-setup"
+      welcome_into "$chain-student" "$chain-student-setup"
+      mkdir -p "$home/$chain-peer"
+      ZORVA_FLOW_IN_NAMESPACE=1 ZORVA_FLOW_PAIR_HOMES="$home" ZORVA_FLOW_PEER_DIR="$home/$chain-peer" \
+        "${netns[@]}" "$here/ui-flow.sh" "$program" "$pictures" "$chain"
       ;;
     teacher95)
       # Read to a teacher: a student's and a teacher's program side by side, each after

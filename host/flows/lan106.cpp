@@ -14,6 +14,7 @@
 // own folders and registry that trusts that key, since no test can sign for the
 // build's key.
 
+#include "flows/flow_peer.h"
 #include "flows/flow_support.h"
 
 #include "app/home/home_corner_buttons.h"
@@ -39,7 +40,6 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkInterface>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -58,42 +58,11 @@ namespace {
 constexpr const char* kLan106PrivateKey = "6a1f0c3e5b7d9f2e4c6a8b0d2f4e6a8c0b2d4f6e8a0c2e4b6d8f0a2c4e6b8d0f";
 constexpr int kLan106PeerWaitMs = 180000;
 
-QString lan106PeerFile(const QString& name)
-{
-    return QDir(qEnvironmentVariable("ZORVA_FLOW_PEER_DIR")).filePath(name);
-}
-
-bool lan106WritePeerFile(const QString& name, const QByteArray& bytes)
-{
-    // Written aside and renamed, so the other program never reads half a file.
-    const QString target = lan106PeerFile(name);
-    QFile part(target + u".part"_qs);
-    if (!part.open(QIODevice::WriteOnly) || part.write(bytes) != bytes.size())
-        return false;
-    part.close();
-    return QFile::rename(target + u".part"_qs, target);
-}
+bool lan106WritePeerFile(const QString& name, const QByteArray& bytes) { return flow_peer::writePeerFile(name, bytes); }
 
 std::optional<QByteArray> lan106ReadPeerFile(const QString& name, int timeoutMs = kLan106PeerWaitMs)
 {
-    const QString path = lan106PeerFile(name);
-    if (!flow::waitFor([&] { return QFile::exists(path); }, timeoutMs))
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-// Nothing is sent before it is certain that loopback is the only way out.
-bool lan106OnlyLoopback()
-{
-    bool only = !qEnvironmentVariable("ZORVA_FLOW_PEER_DIR").isEmpty();
-    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces())
-        if (!interface.flags().testFlag(QNetworkInterface::IsLoopBack))
-            only = false;
-    flow::check(only, u"the program runs in a network namespace of loopback alone"_qs);
-    return only;
+    return flow_peer::readPeerFile(name, timeoutMs);
 }
 
 struct Lan106Round {
@@ -137,18 +106,7 @@ QString lan106MakePack(const QString& folder, const Lan106Round& round)
     return path;
 }
 
-SchoolHubScreen* lan106OpenHub()
-{
-    flow::backToHome();
-    HomeCornerButton* schools = flow::home() ? flow::home()->cornerButton(u"schools"_qs) : nullptr;
-    flow::check(schools != nullptr, u"home shows the schools button"_qs);
-    if (!schools)
-        return nullptr;
-    flow::click(schools, u"the schools button"_qs);
-    auto* hub = flow::topPage<SchoolHubScreen>();
-    flow::check(hub != nullptr, u"the schools hub opens"_qs);
-    return hub;
-}
+SchoolHubScreen* lan106OpenHub() { return flow_peer::openSchoolsHub(); }
 
 // --- the teacher
 
@@ -211,7 +169,7 @@ void lan106TeachRound(const Lan106Round& round, const QString& packs)
 void lan106Teacher()
 {
     flow::waitForHome();
-    if (!lan106OnlyLoopback())
+    if (!flow_peer::onlyLoopback())
         return flow::quitFromTheMenu();
     QTemporaryDir packs;
     for (const Lan106Round& round : kLan106Rounds)
@@ -312,7 +270,7 @@ void lan106LearnRound(const Lan106Round& round)
 void lan106Student()
 {
     flow::waitForHome();
-    if (!lan106OnlyLoopback())
+    if (!flow_peer::onlyLoopback())
         return flow::quitFromTheMenu();
     ContentRoot* root = flow::contentRoot();
     if (!root)
