@@ -512,7 +512,13 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     step("prayer alerts", [] { return PrayerAlertSettings::instance().load(); });
     step("prayer sounds", [] { return PrayerSoundLibrary::instance().load(); });
     // The kept published sounds, so an alert finds its downloaded file without the network.
-    step("dashboard sounds", [] { return DashboardSounds::instance().restore(); });
+    // Then a choice of a sound the kept list withdrew falls back to its default.
+    step("dashboard sounds", []() -> QCoro::Task<> {
+        QCoro::Task<> restoring = DashboardSounds::instance().restore();
+        co_await std::move(restoring);
+        QCoro::Task<> forgetting = PrayerAlertSettings::instance().forgetWithdrawnSounds(DashboardSounds::instance());
+        co_await std::move(forgetting);
+    });
     // The kept published reciters, so the lists and the stream sources know them before any network use.
     step("dashboard reciters", [] {
         DashboardReciters::instance().publish();

@@ -74,6 +74,7 @@ public:
     QCoro::Task<> restore();
     // A fresh feed replaces campaign and banner; calls while one runs share it.
     QCoro::Task<> checkForUpdate();
+    bool isChecking() const { return m_check.running(); }
     void dispose();
 
 private:

@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace zorva {
 
@@ -179,11 +180,26 @@ QCoro::Task<QByteArray> HttpFeedClient::fetch(QUrl address, QString label)
     OwnedExchange exchange{m_clientFactory(), nullptr};
     QNetworkReply* reply = startFeedRequest(exchange, address);
     ReplyWait wait(reply);
+    // The connect and idle limits only catch a stalled exchange; a server that
+    // trickles bytes is cut when the whole exchange has taken too long.
+    bool overallPassed = false;
+    QTimer overall;
+    overall.setSingleShot(true);
+    QObject::connect(&overall, &QTimer::timeout, reply, [reply, &overallPassed] {
+        overallPassed = true;
+        reply->abort();
+    });
+    overall.start(m_limits.wholeBody);
+    const auto logTooLong = [&label, limit = m_limits.wholeBody] {
+        qDebug().noquote() << QStringLiteral("feeds: ") + label + feedNetworkFailureText(NetworkKind::timeout) +
+                                  QStringLiteral("no whole answer within ") + QString::number(limit.count()) +
+                                  QStringLiteral(" ms");
+    };
     QByteArray body;
     int status = 0;
     bool oversize = false;
     try {
-        co_await waitForHead(reply, wait, kConnectTimeout, kIdleTimeout);
+        co_await waitForHead(reply, wait, m_limits.connect, m_limits.idle);
         co_await passRedirects(reply, wait);
         status = statusOf(reply);
         if (!redirectRefused(reply) && status == 200) {
@@ -197,13 +213,23 @@ QCoro::Task<QByteArray> HttpFeedClient::fetch(QUrl address, QString label)
                         throw FeedServerFailure{};
                     }
                 },
-                kIdleTimeout);
+                m_limits.idle);
             co_await std::move(reading);
         }
     } catch (const NetworkFailure& failure) {
-        qDebug().noquote() << QStringLiteral("feeds: ") + label + feedNetworkFailureText(failure.kind) + failure.message;
+        if (overallPassed)
+            logTooLong();
+        else
+            qDebug().noquote() << QStringLiteral("feeds: ") + label + feedNetworkFailureText(failure.kind) +
+                                      failure.message;
         throw FeedConnectionFailure{};
     } catch (const FeedServerFailure&) {
+    }
+    overall.stop();
+    if (overallPassed) {
+        // Aborted between two waits: the body is cut, whatever was gathered.
+        logTooLong();
+        throw FeedConnectionFailure{};
     }
     if (oversize) {
         qDebug().noquote() << QStringLiteral("feeds: ") + label +
@@ -253,7 +279,7 @@ QCoro::Task<bool> HttpFeedClient::downloadFile(QUrl address, QString target, qin
     bool written = true;
     int status = 0;
     try {
-        co_await waitForHead(reply, wait, kIdleTimeout, kIdleTimeout);
+        co_await waitForHead(reply, wait, m_limits.idle, m_limits.idle);
         co_await passRedirects(reply, wait);
         status = statusOf(reply);
         if (!redirectRefused(reply) && status == 200) {
@@ -272,7 +298,7 @@ QCoro::Task<bool> HttpFeedClient::downloadFile(QUrl address, QString target, qin
                     if (progress && expectedBytes > 0)
                         progress(double(total) / double(expectedBytes));
                 },
-                kIdleTimeout);
+                m_limits.idle);
             co_await std::move(reading);
         }
     } catch (const NetworkFailure& failure) {

@@ -49,6 +49,15 @@ public:
     static constexpr qint64 kMaxSnapshotBytes = 12582912;
     static constexpr std::chrono::milliseconds kConnectTimeout{6000};
     static constexpr std::chrono::milliseconds kIdleTimeout{15000};
+    // A whole-body fetch (a feed, a mirrored file, a thumbnail) ends by then even
+    // when bytes keep trickling in.
+    static constexpr std::chrono::milliseconds kWholeBodyTimeout{15000};
+
+    struct TimeLimits {
+        std::chrono::milliseconds connect = kConnectTimeout;
+        std::chrono::milliseconds idle = kIdleTimeout;
+        std::chrono::milliseconds wholeBody = kWholeBodyTimeout;
+    };
 
     using ClientFactory = std::function<std::unique_ptr<QNetworkAccessManager>()>;
 
@@ -93,6 +102,9 @@ public:
     QCoro::Task<std::optional<QByteArray>> thumbnail(QString name, bool reciterPhoto);
     QUrl thumbnailAddress(const QString& name, bool reciterPhoto) const;
 
+    // Shorter limits let a test act out a slow server without waiting for the real ones.
+    void setTimeLimits(TimeLimits limits) { m_limits = limits; }
+
     int thumbnailFetchesRunning() const { return m_running; }
     int thumbnailFetchesWaiting() const { return int(m_waiting.size()); }
 
@@ -109,6 +121,7 @@ private:
     QString m_keptFolder;
     ClientFactory m_clientFactory;
     Clock* m_clock = nullptr;
+    TimeLimits m_limits;
     int m_running = 0;
     std::deque<std::shared_ptr<Completion>> m_waiting;
     std::optional<QDateTime> m_thumbnailsBlockedUntil;

@@ -150,6 +150,37 @@ TEST_F(FeedClientTest, AConnectionDroppedMidBodyCountsAsOffline)
     EXPECT_TRUE(std::holds_alternative<FeedOffline>(load()));
 }
 
+// A server that keeps sending a few bytes at a time never stalls the exchange, so
+// only the limit on the whole exchange ends it.
+TEST_F(FeedClientTest, AFeedThatTricklesPastTheWholeExchangeLimitIsATimeOut)
+{
+    server.route("/feeds/lectures.json", [](const test::HttpRequest&) {
+        test::HttpResponse response = test::HttpResponse::json(feedLecturesDocument());
+        response.pieceBytes = 4;
+        response.pieceDelayMs = 20;
+        return response;
+    });
+    // Far below the trickle's pace, so the idle limit alone never ends it.
+    client.setTimeLimits({.connect = std::chrono::seconds(5), .idle = std::chrono::seconds(5),
+                          .wholeBody = std::chrono::milliseconds(150)});
+    {
+        test::LogCapture log;
+        EXPECT_TRUE(std::holds_alternative<FeedOffline>(load()));
+        EXPECT_EQ(log.linesStartingWith(QStringLiteral("feeds: lectures timed out: ")).size(), 1)
+            << log.lines().join('\n').toStdString();
+    }
+    EXPECT_FALSE(dir.exists(QStringLiteral("feeds/lectures.json")));
+    keep(feedLecturesDocument("2026-01-10T08:00:00Z", R"([{"id":"kept"}])"));
+    const FeedLoad fallback = load();
+    ASSERT_TRUE(std::holds_alternative<FeedCached>(fallback));
+    EXPECT_TRUE(std::get<FeedCached>(fallback).offline);
+
+    // The same trickle within the limit is a fresh copy.
+    client.setTimeLimits({.connect = std::chrono::seconds(5), .idle = std::chrono::seconds(5),
+                          .wholeBody = std::chrono::seconds(20)});
+    EXPECT_TRUE(std::holds_alternative<FeedFresh>(load()));
+}
+
 TEST_F(FeedClientTest, AKeptCopyOfAnotherFeedIsNoKeptCopy)
 {
     keep(R"({"version":1,"feed":"readings","generatedAt":"2026-03-01","items":[]})");
@@ -309,6 +340,40 @@ TEST_F(FeedFilesTest, ADownloadIsPutInPlaceOnlyWhenItHasExactlyThePublishedSize)
     EXPECT_EQ(test::wait(client.fetchFile(address)), std::nullopt);
     server.serve("/feeds/backgrounds/v.mp4", body);
     EXPECT_EQ(test::wait(client.fetchFile(address)), body);
+}
+
+TEST_F(FeedFilesTest, OnlyWholeBodyFetchesHaveALimitOnTheWholeExchange)
+{
+    const QByteArray body(400, 'v');
+    const QByteArray jpeg = test::feedJpegBytes();
+    ASSERT_FALSE(jpeg.isEmpty());
+    const auto trickle = [](const QByteArray& bytes, const QByteArray& type) {
+        test::HttpResponse response = test::HttpResponse::text(200, bytes, type);
+        response.pieceBytes = std::max<qint64>(bytes.size() / 20, 1);
+        response.pieceDelayMs = 20;
+        return response;
+    };
+    server.http().route("/feeds/backgrounds/v.mp4", [&](const test::HttpRequest&) { return trickle(body, "video/mp4"); });
+    server.http().route("/feeds/thumbs/" + kVideo.toUtf8() + ".jpg",
+                        [&](const test::HttpRequest&) { return trickle(jpeg, "image/jpeg"); });
+    server.serve("/feeds/thumbs/xxxxxxxxxxx.jpg", jpeg);
+    client.setTimeLimits({.connect = std::chrono::seconds(5), .idle = std::chrono::seconds(5),
+                          .wholeBody = std::chrono::milliseconds(150)});
+    const QUrl address = server.address(QStringLiteral("/feeds/backgrounds/v.mp4"));
+    {
+        test::LogCapture log;
+        EXPECT_EQ(test::wait(client.fetchFile(address)), std::nullopt);
+        EXPECT_EQ(log.linesStartingWith(QStringLiteral("feeds: ") + address.toString() + QStringLiteral(" timed out: ")).size(), 1)
+            << log.lines().join('\n').toStdString();
+    }
+    // A trickled thumbnail is a time-out like any other: thumbnails rest after it.
+    EXPECT_EQ(thumb(kVideo), std::nullopt);
+    EXPECT_EQ(thumb(QStringLiteral("xxxxxxxxxxx")), std::nullopt);
+    EXPECT_EQ(server.requests("/feeds/thumbs/xxxxxxxxxxx.jpg"), 0);
+    // A large download may take as long as it needs while bytes keep coming.
+    const QString target = dir.path(QStringLiteral("kept/v.mp4"));
+    EXPECT_TRUE(test::wait(client.downloadFile(address, target, body.size())));
+    EXPECT_EQ(dir.read(QStringLiteral("kept/v.mp4")), body);
 }
 
 TEST_F(FeedFilesTest, FourThumbnailsAreFetchedAtOnceAndTheRestWaitInTurn)

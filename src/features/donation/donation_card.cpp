@@ -9,6 +9,8 @@
 #include "utils/clock.h"
 #include "utils/donation_format.h"
 #include "widgets/browser_link.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_navigator.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
@@ -142,6 +144,8 @@ DonationCard::DonationCard(bool compact, DonationCampaignStore& store, Clock& cl
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     connect(&m_store, &Observable::changed, this, &DonationCard::rebuild);
+    if (!compact)
+        connect(&Motion::instance(), &Observable::changed, this, &DonationCard::followFront);
     rebuild();
 }
 
@@ -175,10 +179,37 @@ void DonationCard::showEvent(QShowEvent* event)
         m_restoring = true;
         fireAndForget(m_store.restore(), QStringLiteral("[donation] restore"));
     }
-    // The banner checks each time its screen comes back to the front; the store
-    // lets one check run at a time.
+    if (m_compact)
+        return;
+    // The card is built before it is placed: its navigator is known once it shows.
+    if (ZorvaNavigator* navigator = ZorvaNavigator::of(this))
+        connect(navigator, &ZorvaNavigator::routesChanged, this, &DonationCard::followFront, Qt::UniqueConnection);
+    followFront();
+}
+
+void DonationCard::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
     if (!m_compact)
+        followFront();
+}
+
+bool DonationCard::isInFront() const
+{
+    if (!isVisible() || !Motion::instance().tickersEnabled())
+        return false;
+    const ZorvaNavigator* navigator = ZorvaNavigator::of(this);
+    const QWidget* top = navigator ? navigator->top() : nullptr;
+    return !top || top == this || top->isAncestorOf(this);
+}
+
+void DonationCard::followFront()
+{
+    const bool inFront = isInFront();
+    // Only coming to the front checks; the store lets one check run at a time.
+    if (inFront && !m_wasInFront)
         fireAndForget(m_store.checkForUpdate(), QStringLiteral("[donation] check"));
+    m_wasInFront = inFront;
 }
 
 void DonationCard::rebuild()

@@ -44,9 +44,12 @@ public:
     ZorvaButton* donateButton() const { return m_donate; }
     // The visible texts, in order.
     QStringList texts() const;
+    // Shown on the page in front of its navigator, in a window whose animations run.
+    bool isInFront() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -56,12 +59,15 @@ private:
     void buildBanner();
     void buildCompact();
     void openPage();
+    // The banner checks for a newer campaign each time it comes to the front.
+    void followFront();
 
     bool m_compact;
     DonationCampaignStore& m_store;
     Clock& m_clock;
     QWidget* m_body = nullptr;
     bool m_restoring = false;
+    bool m_wasInFront = false;
     bool m_complete = false;
     ZorvaButton* m_donate = nullptr;
 };

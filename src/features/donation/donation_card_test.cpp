@@ -9,9 +9,13 @@
 #include "support/window_screen_test.h"
 #include "utils/build_info.h"
 #include "widgets/browser_link.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_navigator.h"
 #include "widgets/zorva_button.h"
 
+#include <QScopeGuard>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +142,68 @@ TEST_P(DonationCardTest, TheRowTellsWhatRemains)
     DonationCard* row = show(true, QSize(520, 140));
     EXPECT_TRUE(says(row, "Remaining: 7,500 SAR", "المتبقّي: 7,500 ر.س"));
     shoot(QStringLiteral("donation_row_remaining"));
+}
+
+// The banner asks for a newer campaign when its screen comes to the front: first
+// shown, uncovered by the page above it, or its window back from hiding. While
+// it is covered or hidden, nothing asks, and repeats during a check share it.
+TEST_P(DonationCardTest, TheBannerChecksEachTimeItsScreenComesToTheFront)
+{
+    publish(2500);
+    auto* navigator = new ZorvaNavigator;
+    showInWindow(navigator, {}, QSize(900, 400));
+    auto* home = new QWidget;
+    auto* banner = new DonationCard(false, store, clock, home);
+    (new QVBoxLayout(home))->addWidget(banner);
+    const QByteArray feed = "/feeds/donation.json";
+    const auto requestsBecome = [&](int count) {
+        return QTest::qWaitFor([&] { return server.requests(feed) >= count && !store.isChecking(); }, 10000) &&
+               server.requests(feed) == count;
+    };
+    const bool reduced = Motion::instance().reduceMotion();
+    const auto saved = qScopeGuard([reduced] {
+        Motion::instance().setTickersEnabled(true);
+        Motion::instance().setReduceMotion(reduced);
+    });
+
+    navigator->setHome(home);
+    ASSERT_TRUE(requestsBecome(1));
+    EXPECT_TRUE(banner->isInFront());
+    test::settle();
+
+    navigator->push(new QWidget, QStringLiteral("other"));
+    EXPECT_FALSE(banner->isInFront());
+    EXPECT_FALSE(store.isChecking()) << "covered, it does not ask";
+    test::settle();
+    EXPECT_EQ(server.requests(feed), 1);
+    navigator->pop();
+    ASSERT_TRUE(requestsBecome(2)) << server.requests(feed);
+
+    // A hidden window: a show of the card itself is no reason to ask.
+    Motion::instance().setTickersEnabled(false);
+    banner->hide();
+    banner->show();
+    EXPECT_FALSE(store.isChecking());
+    EXPECT_FALSE(banner->isInFront());
+    test::settle();
+    EXPECT_EQ(server.requests(feed), 2);
+    Motion::instance().setTickersEnabled(true);
+    ASSERT_TRUE(requestsBecome(3));
+    // Other news while it stays in front asks nothing.
+    Motion::instance().setReduceMotion(!reduced);
+    EXPECT_FALSE(store.isChecking());
+
+    // Back to the front twice while the answer is slow: one request.
+    test::HttpResponse slow = test::HttpResponse::json(jsonBytes(Json::array({Json{{"url", "https://donate.example/c/1"}}})));
+    slow.delayMs = 300;
+    server.http().route(feed, [slow](const test::HttpRequest&) { return slow; });
+    for (int i = 0; i < 2; ++i) {
+        navigator->push(new QWidget, QStringLiteral("other"));
+        navigator->pop();
+        EXPECT_TRUE(banner->isInFront());
+        EXPECT_TRUE(store.isChecking());
+    }
+    EXPECT_TRUE(requestsBecome(4)) << server.requests(feed);
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(DonationCardTest);

@@ -3,7 +3,10 @@
 #include "base/async.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_scroll_area.h"
+#include "content/feeds/feed_client.h"
+#include "content/feeds/feed_thumbnail_image.h"
 #include "features/content_status/content_ui.h"
+#include "features/manabir/manabir_widgets.h"
 #include "features/media/feed_state_view.h"
 #include "features/media/video_card.h"
 #include "l10n/app_localizations.h"
@@ -24,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace zorva {
@@ -86,6 +90,14 @@ protected:
     }
 };
 
+QCoro::Task<> showManabirThumbnail(QPointer<VideoCard> card, FeedThumbnailImage source)
+{
+    QCoro::Task<std::optional<QImage>> loading = source.load();
+    const std::optional<QImage> image = co_await std::move(loading);
+    if (card && image)
+        card->setThumbnail(*image);
+}
+
 } // namespace
 
 QString manabirWhenText(const QDateTime& time, const QDateTime& now, bool arabic)
@@ -105,7 +117,8 @@ QString manabirWhenText(const QDateTime& time, const QDateTime& now, bool arabic
 }
 
 ManabirScreen::ManabirScreen(FeedClient& client, Clock& clock, QWidget* parent)
-    : QWidget(parent), m_feed(std::make_unique<FeedController<ManabirItem>>(FeedName::manabir, client)), m_clock(clock)
+    : QWidget(parent), m_feed(std::make_unique<FeedController<ManabirItem>>(FeedName::manabir, client)), m_clock(clock),
+      m_thumbnails(dynamic_cast<HttpFeedClient*>(&client))
 {
     setObjectName(QStringLiteral("manabirScreen"));
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -215,7 +228,14 @@ void ManabirScreen::fillShelf()
         cards << (shown == ManabirKind::notice ? noticeCard(item, now) : videoCard(item, now));
         m_cardIds << item.id;
     }
-    layout->addWidget(new VideoGrid(cards, shown == ManabirKind::notice ? manabir_ui::kNoticeWidth : manabir_ui::kVideoWidth));
+    const bool anyBody = std::any_of(shelf.begin(), shelf.end(), [](const ManabirItem& item) { return item.body.has_value(); });
+    // Cards of different heights pack under one another; uniform ones sit in rows.
+    if (shown == ManabirKind::notice)
+        layout->addWidget(new ManabirMasonry(cards, manabir_ui::kNoticeWidth));
+    else if (anyBody)
+        layout->addWidget(new ManabirMasonry(cards, manabir_ui::kVideoWidth));
+    else
+        layout->addWidget(new VideoGrid(cards, manabir_ui::kVideoWidth));
 }
 
 QWidget* ManabirScreen::videoCard(const ManabirItem& item, const QDateTime& now)
@@ -243,14 +263,19 @@ QWidget* ManabirScreen::videoCard(const ManabirItem& item, const QDateTime& now)
         label << badge.text;
     label << item.title << parts;
     props.semanticLabel = label.join(arabic ? QStringLiteral("، ") : QStringLiteral(", "));
-    if (item.body) {
-        auto* body = new ZorvaText(*item.body, tintedTextStyle(ZorvaScheme(palette()), ZorvaTextRole::BodyMedium));
-        props.footer = body;
+    if (item.body && item.kind == ManabirKind::live)
+        props.footer = new ManabirFoldingText(*item.body);
+    std::optional<FeedThumbnailImage> thumbnail;
+    if (item.picture && m_thumbnails) {
+        thumbnail.emplace(*item.picture, *m_thumbnails);
+        props.thumbnail = thumbnail->held();
     }
     const QUrl url = item.url;
     props.onOpen = [this, url] { open(url); };
     auto* card = new VideoCard(std::move(props));
     card->setObjectName(QStringLiteral("manabirVideoCard"));
+    if (thumbnail && !card->showsThumbnail())
+        fireAndForget(showManabirThumbnail(card, *thumbnail), QStringLiteral("[manabir] thumbnail"));
     return card;
 }
 
@@ -263,6 +288,12 @@ QWidget* ManabirScreen::noticeCard(const ManabirItem& item, const QDateTime& now
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(manabir_ui::kInset, manabir_ui::kInset, manabir_ui::kInset, manabir_ui::kInset);
     column->setSpacing(8);
+    if (item.picture) {
+        std::optional<FeedThumbnailImage> source;
+        if (m_thumbnails)
+            source.emplace(*item.picture, *m_thumbnails);
+        column->addWidget(new ManabirNoticePicture(source, item.pictureAspect));
+    }
     auto* header = new QHBoxLayout;
     header->addWidget(tintedIcon(QStringLiteral("campaign"), scheme.primary, 24), 0, Qt::AlignTop);
     auto* names = new QVBoxLayout;
@@ -277,10 +308,8 @@ QWidget* ManabirScreen::noticeCard(const ManabirItem& item, const QDateTime& now
                                      tintedTextStyle(scheme, ZorvaTextRole::LabelLarge, scheme.primary));
         column->addWidget(starts);
     }
-    if (item.body) {
-        auto* body = new ZorvaText(*item.body, tintedTextStyle(scheme, ZorvaTextRole::BodyMedium));
-        column->addWidget(body);
-    }
+    if (item.body)
+        column->addWidget(new ManabirFoldingText(*item.body));
     QString label = l10n.manabirDetails();
     QString icon = QStringLiteral("info");
     if (item.linkKind == ManabirLinkKind::register_) {

@@ -18,6 +18,7 @@ namespace zorva {
 
 class Clock;
 class FeedStateView;
+class HttpFeedClient;
 class KeptCopyNotice;
 class ZorvaSegmented;
 
@@ -54,6 +55,8 @@ private:
 
     std::unique_ptr<FeedController<ManabirItem>> m_feed;
     Clock& m_clock;
+    // Thumbnails come through the HTTP client; another client shows none.
+    HttpFeedClient* m_thumbnails = nullptr;
     FeedStateView* m_view = nullptr;
     std::optional<ManabirKind> m_chosen;
     QPointer<ZorvaSegmented> m_segments;

@@ -4,6 +4,9 @@
 #include "features/media/video_card.h"
 #include "support/fake_clock.h"
 #include "support/http_test_server.h"
+#include "support/feed_server.h"
+#include "base_ui/zorva_dialog.h"
+#include "features/manabir/manabir_widgets.h"
 #include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -104,8 +107,8 @@ protected:
     BrowserLink::Opener m_opener = BrowserLink::opener();
     test::TempDir dir;
     test::HttpTestServer server;
-    // Noon today: a session an hour ahead is still today whenever the test runs.
-    test::FakeClock clock{QDateTime(QDate::currentDate(), QTime(12, 0), Qt::LocalTime).toUTC()};
+    // Midday, so "in an hour" is still today whenever the suite runs.
+    test::FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::LocalTime).toUTC()};
 };
 
 TEST_P(ManabirScreenTest, TheBoardOpensOnTheFirstShelfWithItemsAndEachCardOpensItsAddress)
@@ -175,6 +178,108 @@ TEST_P(ManabirScreenTest, TheBoardOpensOnTheFirstShelfWithItemsAndEachCardOpensI
     test::wait(screen->feed().load());
     test::settle();
     EXPECT_EQ(screen->shownShelf(), ManabirKind::course) << "the choice survives a reload";
+}
+
+TEST_P(ManabirScreenTest, PicturesFoldingTextsAndTheMasonryGrid)
+{
+    const QByteArray jpeg = test::feedJpegBytes();
+    ASSERT_FALSE(jpeg.isEmpty());
+    const QString tall = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString wide = QStringLiteral("fedcba9876543210fedcba9876543210");
+    const QString video = QStringLiteral("abcDEF_-123");
+    QString longBody;
+    for (int i = 0; i < 60; ++i)
+        longBody += QStringLiteral("Placeholder words of a long announcement. ");
+    Json items = Json::array({
+        manabirJson("l1", "live", {{"picture", video.toStdString()}}),
+        manabirJson("n1", "notice", {{"body", longBody.toStdString()}, {"picture", tall.toStdString()}, {"pictureAspect", 0.5}}),
+        manabirJson("n2", "notice", {{"body", "Placeholder body"}, {"picture", wide.toStdString()}, {"pictureAspect", 1.5}}),
+        manabirJson("n3", "notice", {{"body", "Placeholder body"}}),
+    });
+    const QByteArray document = jsonBytes(Json{{"version", 1}, {"feed", "manabir"}, {"generatedAt", "2026-03-01"}, {"items", items}});
+    server.route("/feeds/manabir.json", [document](const test::HttpRequest&) { return test::HttpResponse::json(document); });
+    for (const QString& name : {tall, wide, video})
+        server.route("/feeds/thumbs/" + name.toUtf8() + ".jpg",
+                     [jpeg](const test::HttpRequest&) { return test::HttpResponse::text(200, jpeg, "image/jpeg"); });
+    HttpFeedClient client(server.url(QStringLiteral("/")), dir.path(QStringLiteral("feeds")), test::directClient);
+    auto* screen = new ManabirScreen(client, clock);
+    showInWindow(screen, {}, QSize(1000, 900));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->feed().last().has_value(); }));
+    test::settle();
+    ASSERT_EQ(screen->shownShelf(), ManabirKind::live);
+    auto* card = screen->findChild<VideoCard*>(QStringLiteral("manabirVideoCard"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->showsThumbnail(); }, 10000)) << "the thumbnail came from the feed";
+
+    QTest::mouseClick(screen->shelves()->segment(2), Qt::LeftButton);
+    test::settle();
+    auto* grid = screen->findChild<ManabirMasonry*>();
+    ASSERT_NE(grid, nullptr);
+    QList<ManabirNoticePicture*> pictures = grid->findChildren<ManabirNoticePicture*>();
+    ASSERT_EQ(pictures.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures[0]->hasPicture() && pictures[1]->hasPicture(); }, 10000));
+    test::settle();
+    ManabirNoticePicture* framed = pictures[0]->frameAspect() < 1 ? pictures[0] : pictures[1];
+    ManabirNoticePicture* filled = framed == pictures[0] ? pictures[1] : pictures[0];
+    EXPECT_DOUBLE_EQ(framed->frameAspect(), 0.8);
+    EXPECT_TRUE(framed->letterboxed());
+    EXPECT_DOUBLE_EQ(filled->frameAspect(), 1.5);
+    EXPECT_FALSE(filled->letterboxed());
+    EXPECT_NEAR(double(framed->width()) / framed->height(), 0.8, 0.02);
+
+    // Two columns of 380 at most: the third card goes under the shorter of the first two.
+    ASSERT_EQ(grid->columns(), videoGridColumns(grid->width(), manabir_ui::kNoticeWidth));
+    ASSERT_EQ(grid->columns(), 2);
+    QList<QWidget*> cards;
+    for (QWidget* child : grid->findChildren<QWidget*>(QStringLiteral("manabirNoticeCard"), Qt::FindDirectChildrenOnly))
+        cards << child;
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_EQ(cards[0]->y(), 0);
+    EXPECT_EQ(cards[1]->y(), 0);
+    EXPECT_NE(cards[0]->x(), cards[1]->x());
+    QWidget* shorter = cards[0]->height() <= cards[1]->height() ? cards[0] : cards[1];
+    EXPECT_EQ(cards[2]->x(), shorter->x());
+    EXPECT_EQ(cards[2]->y(), shorter->geometry().bottom() + 1 + ManabirMasonry::kGap);
+    EXPECT_EQ(cards[0]->x() < cards[1]->x(), !rtl()) << "the first column is at the start edge";
+
+    // Only the long text folds, and the button unfolds it.
+    QList<ManabirFoldingText*> folding = grid->findChildren<ManabirFoldingText*>();
+    ASSERT_EQ(folding.size(), 3);
+    ManabirFoldingText* longText = nullptr;
+    for (ManabirFoldingText* text : folding) {
+        if (text->text()->text() == longBody.trimmed())
+            longText = text;
+        else
+            EXPECT_EQ(text->toggle(), nullptr);
+    }
+    ASSERT_NE(longText, nullptr);
+    ASSERT_NE(longText->toggle(), nullptr);
+    EXPECT_EQ(longText->toggle()->text(), en("Read more", "المزيد"));
+    EXPECT_EQ(longText->text()->shownLinesAt(longText->text()->width()).size(), manabir_ui::kFoldedLines);
+    shoot(QStringLiteral("manabir_pictures"));
+    const int foldedHeight = longText->text()->height();
+    longText->toggle()->click();
+    test::settle();
+    EXPECT_FALSE(longText->isFolded());
+    EXPECT_EQ(longText->toggle()->text(), en("Show less", "أقلّ"));
+    EXPECT_GT(longText->text()->height(), foldedHeight);
+    EXPECT_GT(longText->text()->shownLinesAt(longText->text()->width()).size(), manabir_ui::kFoldedLines);
+
+    // The enlarge window shows the same picture and closes by its button.
+    EXPECT_EQ(framed->accessibleName(), en("Announcement picture", "صورة الإعلان"));
+    EXPECT_EQ(framed->toolTip(), en("Enlarge the picture", "تكبير الصورة"));
+    framed->click();
+    test::settle();
+    QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+    ASSERT_EQ(open.size(), 1);
+    auto* viewer = qobject_cast<ManabirPictureViewer*>(open.front()->content());
+    ASSERT_NE(viewer, nullptr);
+    viewer->setZoom(9);
+    EXPECT_DOUBLE_EQ(viewer->zoom(), 4.0);
+    shoot(QStringLiteral("manabir_enlarged"));
+    QTest::mouseClick(viewer->closeButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(ZorvaDialog::openOver(window.get()).isEmpty());
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ManabirScreenTest);

@@ -317,4 +317,10 @@ void VideoGrid::resizeEvent(QResizeEvent*)
     }
 }
 
+void VideoCard::setThumbnail(const QImage& image)
+{
+    m_thumbnail = image;
+    m_picture->update();
+}
+
 } // namespace zorva

@@ -66,6 +66,8 @@ public:
     bool isHovered() const { return m_hovered; }
     const QList<VideoBadge>& badges() const { return m_badges; }
     bool showsThumbnail() const { return m_thumbnail.has_value(); }
+    // A thumbnail that arrived after the card was built.
+    void setThumbnail(const QImage& image);
     ZorvaInkWell* tapArea() const { return m_tap; }
     ZorvaText* titleText() const { return m_title; }
     ZorvaText* subtitleText() const { return m_subtitle; }

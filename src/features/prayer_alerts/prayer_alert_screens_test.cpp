@@ -11,6 +11,7 @@
 #include "features/prayer_alerts/prayer_sound_player.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
+#include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_text.h"
 
 #include "support/test_paths.h"
@@ -438,6 +439,38 @@ TEST_P(PrayerAlertScreensTest, ThePickerOffersAPublishedToneAndDownloadsItWhenCh
     EXPECT_EQ(chosen->toString(), id);
     EXPECT_EQ(fileSoundPath(id, library), dir.path(QStringLiteral("feeds/sounds/")) + id + QStringLiteral(".mp3"));
     EXPECT_EQ(dir.read(QStringLiteral("feeds/sounds/") + id + QStringLiteral(".mp3")), mp3);
+}
+
+TEST_P(PrayerAlertScreensTest, AChosenToneTheFreshListDroppedFallsBackWhenThePickerOpens)
+{
+    const QString dropped = QStringLiteral("u_dropped00001");
+    test::FeedServer server;
+    server.publish("sounds", "[]");
+    HttpFeedClient client{server.root(), dir.path(QStringLiteral("feeds")), test::directClient};
+    DashboardSounds published{client};
+    DashboardSounds::installInstance(&published);
+    const auto uninstall = qScopeGuard([] { DashboardSounds::installInstance(nullptr); });
+    PrayerAlertConfig maghrib = alerts.config(E::maghrib);
+    maghrib.tone = dropped;
+    maghrib.pre = 12;
+    wait(alerts.setConfig(E::maghrib, maghrib));
+
+    openPicker(E::maghrib, dropped, [dropped](const AppLocalizations&) { return toneSoundGroups(dropped); });
+    auto* picker = top<PrayerSoundPickerWindow>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.config(E::maghrib).tone == u"haya"; }, 20000));
+    EXPECT_EQ(alerts.config(E::maghrib).pre, 12);
+    EXPECT_FALSE(picker->rowIds().contains(dropped));
+    QAbstractButton* haya = picker->row(QStringLiteral("haya"));
+    ASSERT_NE(haya, nullptr);
+    const auto checked = [](QAbstractButton* row) {
+        for (const ZorvaIconView* icon : row->findChildren<ZorvaIconView*>())
+            if (icon->name() == u"check")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checked(picker->row(QStringLiteral("haya"))); }, 5000))
+        << "the check mark follows the fallen-back choice";
 }
 
 TEST_P(PrayerAlertScreensTest, ThePickerSaysSoWhenAPublishedSoundCannotBeDownloaded)

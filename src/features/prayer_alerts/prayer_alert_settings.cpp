@@ -1,4 +1,5 @@
 #include "features/prayer_alerts/prayer_alert_settings.h"
+#include "content/feeds/dashboard_sounds.h"
 #include "utils/json.h"
 
 #include "features/prayer_alerts/prayer_alert_sounds.h"
@@ -475,6 +476,18 @@ QCoro::Task<> PrayerAlertSettings::forgetSound(QString id)
         co_await writeMarkerTones();
     }
     co_await updateConfigs(std::move(configs));
+}
+
+QCoro::Task<> PrayerAlertSettings::forgetWithdrawnSounds(const DashboardSounds& published)
+{
+    const QStringList chosen = chosenSounds();
+    const QSet<QString> gone = published.goneAmong(chosen);
+    for (const QString& id : chosen) {
+        if (!gone.contains(id))
+            continue;
+        QCoro::Task<> forgetting = forgetSound(id);
+        co_await std::move(forgetting);
+    }
 }
 
 } // namespace zorva

@@ -19,6 +19,7 @@
 
 namespace zorva {
 
+class DashboardSounds;
 class PrayerSettingsStorage;
 
 struct PrayerAlertConfig {
@@ -112,6 +113,9 @@ public:
     QCoro::Task<> resetPrayer(PrayerEvent prayer);
     QCoro::Task<> resetAll();
     QCoro::Task<> forgetSound(QString id);
+    // Forgets, one after the other, each chosen sound that the published list
+    // withdrew or no longer lists; every other choice stays.
+    QCoro::Task<> forgetWithdrawnSounds(const DashboardSounds& published);
 
 private:
     QCoro::Task<> setBool(bool& member, bool on, QString key);

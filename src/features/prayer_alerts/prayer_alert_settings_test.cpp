@@ -2,7 +2,11 @@
 #include "features/prayer_alerts/prayer_alert_sounds.h"
 #include "utils/json.h"
 
+#include "content/feeds/dashboard_sounds.h"
+#include "content/feeds/feed_client.h"
 #include "support/fake_prayer_storage.h"
+#include "support/feed_server.h"
+#include "support/temp_dir.h"
 #include "support/wait.h"
 
 #include <QSignalSpy>
@@ -258,6 +262,67 @@ TEST(PrayerAlertSettings, ForgettingASoundResetsEveryPlaceItWasChosen)
     EXPECT_TRUE(storage.values.contains(PrayerAlertSettings::kConfigsKey));
     EXPECT_TRUE(storage.values.contains(PrayerAlertSettings::kMarkerTonesKey));
     EXPECT_FALSE(settings.chosenSounds().contains(own));
+}
+
+// Published sounds leave the choices only when the list says so: withdrawn in
+// any copy, or missing from a fresh one. Everything else the user set stays.
+TEST(PrayerAlertSettings, ChosenSoundsThePublishedListNoLongerOffersFallBack)
+{
+    const QString withdrawn = QStringLiteral("u_withdrawn001");
+    const QString dropped = QStringLiteral("u_dropped00001");
+    const QString offered = QStringLiteral("u_offered00001");
+    const QString own = QStringLiteral("my:deadbeef");
+    const auto sound = [](const QString& id) {
+        return QStringLiteral(R"({"type":"sound","id":"%1","kind":"both","nameAr":"صوت","bytes":10})").arg(id);
+    };
+    test::TempDir dir;
+    test::FeedServer server;
+    dir.write(QStringLiteral("feeds/sounds.json"),
+              QStringLiteral(R"({"version":1,"feed":"sounds","generatedAt":"2026-03-01","items":[%1,%2,{"type":"withdrawn","id":"%3"}]})")
+                  .arg(sound(dropped), sound(offered), withdrawn)
+                  .toUtf8());
+    HttpFeedClient client{server.root(), dir.path(QStringLiteral("feeds")), test::directClient};
+    DashboardSounds published{client};
+
+    test::FakePrayerStorage storage;
+    PrayerAlertSettings settings(storage);
+    wait(settings.load());
+    PrayerAlertConfig dhuhr = settings.config(PrayerEvent::dhuhr);
+    dhuhr.adhanSound = withdrawn;
+    dhuhr.tone = offered;
+    dhuhr.pre = 7;
+    dhuhr.iqama = 15;
+    wait(settings.setConfig(PrayerEvent::dhuhr, dhuhr));
+    PrayerAlertConfig asr = settings.config(PrayerEvent::asr);
+    asr.adhanSound = own;
+    asr.tone = dropped;
+    asr.alertSoundOn = true;
+    wait(settings.setConfig(PrayerEvent::asr, asr));
+    wait(settings.setVolume(AdhanVolume::soft));
+
+    // The kept copy read at start-up: only the withdrawal counts.
+    wait(published.restore());
+    wait(settings.forgetWithdrawnSounds(published));
+    PrayerAlertConfig expectedDhuhr = dhuhr;
+    expectedDhuhr.adhanSound = defaultAdhanSound(PrayerEvent::dhuhr);
+    EXPECT_EQ(settings.config(PrayerEvent::dhuhr), expectedDhuhr);
+    EXPECT_EQ(settings.config(PrayerEvent::asr), asr);
+
+    // A fresh list without the dropped sound: its choice goes too.
+    server.publish("sounds", "[" + sound(offered).toUtf8() + "]");
+    wait(published.refresh());
+    wait(settings.forgetWithdrawnSounds(published));
+    PrayerAlertConfig expectedAsr = asr;
+    expectedAsr.tone = QStringLiteral("haya");
+    EXPECT_EQ(settings.config(PrayerEvent::asr), expectedAsr);
+    EXPECT_EQ(settings.config(PrayerEvent::dhuhr), expectedDhuhr);
+    EXPECT_EQ(settings.volume(), AdhanVolume::soft);
+
+    // What was stored reads back the same.
+    PrayerAlertSettings reread(storage);
+    wait(reread.load());
+    EXPECT_EQ(reread.config(PrayerEvent::asr), expectedAsr);
+    EXPECT_EQ(reread.config(PrayerEvent::dhuhr), expectedDhuhr);
 }
 
 } // namespace

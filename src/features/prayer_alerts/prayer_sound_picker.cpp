@@ -321,8 +321,24 @@ PrayerSoundPickerWindow::PrayerSoundPickerWindow(PrayerEvent event, PrayerSoundG
     // The published sounds come and go with their feed: the list follows it.
     DashboardSounds& published = DashboardSounds::instance();
     connect(&published, &Observable::changed, this, &PrayerSoundPickerWindow::rebuild);
-    fireAndForget(published.refresh(), QStringLiteral("[prayer-sounds] published sounds"));
+    fireAndForget(refreshPublished(), QStringLiteral("[prayer-sounds] published sounds"));
     rebuild();
+}
+
+QCoro::Task<> PrayerSoundPickerWindow::refreshPublished()
+{
+    QPointer<PrayerSoundPickerWindow> self(this);
+    DashboardSounds& published = DashboardSounds::instance();
+    PrayerAlertSettings& settings = m_settings;
+    QCoro::Task<> refreshing = published.refresh();
+    co_await std::move(refreshing);
+    QCoro::Task<> forgetting = settings.forgetWithdrawnSounds(published);
+    co_await std::move(forgetting);
+    // The settings fell back already; the check mark follows them.
+    if (self && published.goneAmong({m_current}).contains(m_current)) {
+        m_current = m_fallback;
+        rebuild();
+    }
 }
 
 PrayerSoundPickerWindow::~PrayerSoundPickerWindow()

@@ -90,6 +90,8 @@ private:
     // A published sound is downloaded before it is chosen or heard; false when that failed.
     QCoro::Task<bool> download(QString id);
     QCoro::Task<> chooseAfterDownload(QString id);
+    // The published list, then the user's choices of sounds it no longer offers are forgotten.
+    QCoro::Task<> refreshPublished();
     void onPlaying();
     // The listen/stop buttons and the preview's error, in place: the list keeps its scroll.
     void showPreviewState();
