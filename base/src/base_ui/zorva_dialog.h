@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QCoroTask>
+#include <QPixmap>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -31,6 +32,13 @@ struct ZorvaDialogOptions {
     std::optional<QColor> surfaceColor{};
     // What assistive technologies call the dialog.
     QString semanticLabel{};
+    // The window beneath is shown from one picture of it while the dialog is
+    // open, so the dialog's own frames (a keystroke's list) never paint that
+    // window again. The picture is taken again when the window's size, palette,
+    // style, font, language or direction changes; anything else that changes
+    // beneath shows once the dialog closes, so only dialogs under which the
+    // screen holds still while they are open ask for it.
+    bool stillBeneath = false;
 };
 
 // The result of a dialog, kept apart from the dialog so that a waiter can read
@@ -101,12 +109,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options);
     void layoutSurface();
     void focusInside();
     void finish(std::optional<QVariant> result, bool destroying);
+    // The window under the dialog, and the barrier over it, as one picture.
+    void takeBeneath();
+    void beneathChanged();
 
     ZorvaDialogOptions m_options;
     QWidget* m_surface;
@@ -116,6 +128,8 @@ private:
     std::shared_ptr<ZorvaDialogOutcome> m_outcome;
     QMetaObject::Connection m_focusWatch;
     bool m_closed = false;
+    QPixmap m_beneath;
+    bool m_beneathStale = true;
 };
 
 // Shows a dialog and completes with the value it was closed with (absent when dismissed).
