@@ -69,8 +69,13 @@ ZorvaDialog::ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options)
     window->installEventFilter(this);
     // Painted from its picture of the window beneath, the dialog covers the
     // window: Qt then paints nothing under it for the dialog's own changes.
-    if (options.stillBeneath)
+    if (options.stillBeneath) {
         setAttribute(Qt::WA_OpaquePaintEvent);
+        m_beneathRecheck = new QTimer(this);
+        m_beneathRecheck->setInterval(kBeneathRecheckMs);
+        connect(m_beneathRecheck, &QTimer::timeout, this, &ZorvaDialog::recheckBeneath);
+        m_beneathRecheck->start();
+    }
     setGeometry(window->rect());
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // Keyboard focus stays inside the top dialog while it is open.
@@ -212,6 +217,8 @@ void ZorvaDialog::finish(std::optional<QVariant> result, bool destroying)
     if (destroying)
         return;
     hide();
+    if (m_beneathRecheck)
+        m_beneathRecheck->stop();
     m_beneath = QPixmap();
     // Deleting a child makes Qt paint again the area it covered, shown or not: a
     // dialog covers the whole window, which hiding it has just painted. Given up
@@ -262,10 +269,26 @@ void ZorvaDialog::beneathChanged()
     update();
 }
 
+void ZorvaDialog::recheckBeneath()
+{
+    // Never while the dialog is busy with its own frames: those are what the
+    // picture is for.
+    if (m_closed || !isVisible() || m_beneathStale || m_beneath.isNull()
+        || (m_sinceOwnFrame.isValid() && m_sinceOwnFrame.elapsed() < kBeneathRestMs))
+        return;
+    const QPixmap before = m_beneath;
+    takeBeneath();
+    if (m_beneath.toImage() != before.toImage())
+        update();
+}
+
 void ZorvaDialog::paintEvent(QPaintEvent*)
 {
-    if (m_options.stillBeneath && (m_beneathStale || m_beneath.isNull()))
-        takeBeneath();
+    if (m_options.stillBeneath) {
+        if (m_beneathStale || m_beneath.isNull())
+            takeBeneath();
+        m_sinceOwnFrame.start();
+    }
     QPainter painter(this);
     if (m_options.stillBeneath)
         painter.drawPixmap(0, 0, m_beneath);

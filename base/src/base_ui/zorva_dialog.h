@@ -7,9 +7,11 @@
 
 #include <QColor>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
 #include <QVariant>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -35,9 +37,10 @@ struct ZorvaDialogOptions {
     // The window beneath is shown from one picture of it while the dialog is
     // open, so the dialog's own frames (a keystroke's list) never paint that
     // window again. The picture is taken again when the window's size, palette,
-    // style, font, language or direction changes; anything else that changes
-    // beneath shows once the dialog closes, so only dialogs under which the
-    // screen holds still while they are open ask for it.
+    // style, font, language or direction changes, and whenever the dialog has
+    // rested a moment (kBeneathRecheckMs), so what moves beneath (a transition
+    // still running as the dialog opened, a recitation's highlight) shows late
+    // but never stays stale.
     bool stillBeneath = false;
 };
 
@@ -65,6 +68,10 @@ public:
     static constexpr int kInsetV = 24;
     static constexpr int kRadius = 16;
     static inline const QColor kBarrierColor{0, 0, 0, 138};
+    // How often a still dialog at rest looks again at the window beneath, and
+    // how long after its own last frame it counts as at rest.
+    static constexpr int kBeneathRecheckMs = 400;
+    static constexpr int kBeneathRestMs = 250;
 
     using Builder = std::function<QWidget*(ZorvaDialog& dialog)>;
 
@@ -119,6 +126,7 @@ private:
     // The window under the dialog, and the barrier over it, as one picture.
     void takeBeneath();
     void beneathChanged();
+    void recheckBeneath();
 
     ZorvaDialogOptions m_options;
     QWidget* m_surface;
@@ -130,6 +138,8 @@ private:
     bool m_closed = false;
     QPixmap m_beneath;
     bool m_beneathStale = true;
+    QTimer* m_beneathRecheck = nullptr;
+    QElapsedTimer m_sinceOwnFrame;
 };
 
 // Shows a dialog and completes with the value it was closed with (absent when dismissed).

@@ -4,6 +4,7 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -337,12 +338,14 @@ public:
     using QWidget::QWidget;
     int paints = 0;
     bool languageChanged = false;
+    QColor own;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         ++paints;
-        QPainter(this).fillRect(rect(), languageChanged ? QColor(Qt::green) : palette().color(QPalette::Window));
+        const QColor colour = own.isValid() ? own : languageChanged ? QColor(Qt::green) : palette().color(QPalette::Window);
+        QPainter(this).fillRect(rect(), colour);
     }
     void changeEvent(QEvent* event) override
     {
@@ -450,6 +453,31 @@ TEST_P(ZorvaDialogTest, AStillDialogTakesThePictureAgainWhenTheWindowChangesSize
         dialog->dismiss();
         test::settle();
     }
+}
+
+TEST_P(ZorvaDialogTest, WhatChangesBeneathAStillDialogShowsOnceTheDialogRests)
+{
+    StillWindow w = stillWindow(showWindow(QSize(900, 700)));
+    ZorvaDialog* dialog = ZorvaDialog::open(w.window.get(), withField, ZorvaDialogOptions{.stillBeneath = true});
+    test::settle();
+    // A change nothing tells the dialog about, as a highlight moving on the page.
+    w.screen->own = QColor(20, 160, 90);
+    w.screen->update();
+    QElapsedTimer waited;
+    waited.start();
+    QColor seen = w.window->grab().toImage().pixelColor(5, 5);
+    while (!nearColour(seen, dimmed(w.screen->own)) && waited.elapsed() < 10000) {
+        // A grab paints the dialog too, which counts as its own frame: look
+        // less often than it takes to rest.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 2 * ZorvaDialog::kBeneathRecheckMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        seen = w.window->grab().toImage().pixelColor(5, 5);
+    }
+    EXPECT_TRUE(nearColour(seen, dimmed(w.screen->own))) << seen.name().toStdString();
+    dialog->dismiss();
+    test::settle();
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ZorvaDialogTest);
