@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include <cmath>
 #include <stdexcept>
@@ -66,6 +67,15 @@ ZorvaDialog::ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options)
     auto* layout = new QVBoxLayout(m_surface);
     layout->setContentsMargins(0, 0, 0, 0);
     window->installEventFilter(this);
+    // Painted from its picture of the window beneath, the dialog covers the
+    // window: Qt then paints nothing under it for the dialog's own changes.
+    if (options.stillBeneath) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_beneathRecheck = new QTimer(this);
+        m_beneathRecheck->setInterval(kBeneathRecheckMs);
+        connect(m_beneathRecheck, &QTimer::timeout, this, &ZorvaDialog::recheckBeneath);
+        m_beneathRecheck->start();
+    }
     setGeometry(window->rect());
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // Keyboard focus stays inside the top dialog while it is open.
@@ -207,6 +217,9 @@ void ZorvaDialog::finish(std::optional<QVariant> result, bool destroying)
     if (destroying)
         return;
     hide();
+    if (m_beneathRecheck)
+        m_beneathRecheck->stop();
+    m_beneath = QPixmap();
     // Deleting a child makes Qt paint again the area it covered, shown or not: a
     // dialog covers the whole window, which hiding it has just painted. Given up
     // here, the area is not painted a second time when deleteLater comes.
@@ -222,10 +235,65 @@ QCoro::Task<std::optional<QVariant>> ZorvaDialog::result() const
     return awaitOutcome(m_outcome);
 }
 
+void ZorvaDialog::takeBeneath()
+{
+    QWidget* window = parentWidget();
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(window->palette().color(QPalette::Window));
+    {
+        QPainter painter(&picture);
+        window->render(&painter, QPoint(), QRegion(rect()), QWidget::DrawWindowBackground);
+        // The window's children in stacking order, up to this dialog: the ones
+        // above it (a dialog over this one, a notice) paint themselves over it.
+        for (QObject* child : window->children()) {
+            if (child == this)
+                break;
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget->isWindow() || widget->isHidden())
+                continue;
+            widget->render(&painter, widget->pos(), QRegion(), QWidget::DrawChildren);
+        }
+        painter.fillRect(rect(), kBarrierColor);
+    }
+    m_beneath = std::move(picture);
+    m_beneathStale = false;
+}
+
+void ZorvaDialog::beneathChanged()
+{
+    if (!m_options.stillBeneath || m_closed)
+        return;
+    m_beneathStale = true;
+    update();
+}
+
+void ZorvaDialog::recheckBeneath()
+{
+    // Never while the dialog is busy with its own frames: those are what the
+    // picture is for.
+    if (m_closed || !isVisible() || m_beneathStale || m_beneath.isNull()
+        || (m_sinceOwnFrame.isValid() && m_sinceOwnFrame.elapsed() < kBeneathRestMs))
+        return;
+    const QPixmap before = m_beneath;
+    takeBeneath();
+    if (m_beneath.toImage() != before.toImage())
+        update();
+}
+
 void ZorvaDialog::paintEvent(QPaintEvent*)
 {
+    if (m_options.stillBeneath) {
+        if (m_beneathStale || m_beneath.isNull())
+            takeBeneath();
+        m_sinceOwnFrame.start();
+    }
     QPainter painter(this);
-    painter.fillRect(rect(), kBarrierColor);
+    if (m_options.stillBeneath)
+        painter.drawPixmap(0, 0, m_beneath);
+    else
+        painter.fillRect(rect(), kBarrierColor);
     if (isClear(m_options.surfaceColor))
         return;
     // A soft shadow under the surface, as of a raised sheet.
@@ -259,7 +327,28 @@ void ZorvaDialog::keyPressEvent(QKeyEvent* event)
 void ZorvaDialog::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (event->size() != event->oldSize())
+        beneathChanged();
     layoutSurface();
+}
+
+void ZorvaDialog::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::LanguageChange:
+    case QEvent::LayoutDirectionChange:
+        beneathChanged();
+        // The screens beneath may answer the change a turn of the event loop
+        // later (a rebuild queued from their own handler): take it again then.
+        QMetaObject::invokeMethod(this, &ZorvaDialog::beneathChanged, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
 }
 
 bool ZorvaDialog::eventFilter(QObject* watched, QEvent* event)

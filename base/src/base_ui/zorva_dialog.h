@@ -7,8 +7,11 @@
 
 #include <QColor>
 #include <QCoroTask>
+#include <QElapsedTimer>
+#include <QPixmap>
 #include <QPointer>
 #include <QVariant>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +34,14 @@ struct ZorvaDialogOptions {
     std::optional<QColor> surfaceColor{};
     // What assistive technologies call the dialog.
     QString semanticLabel{};
+    // The window beneath is shown from one picture of it while the dialog is
+    // open, so the dialog's own frames (a keystroke's list) never paint that
+    // window again. The picture is taken again when the window's size, palette,
+    // style, font, language or direction changes, and whenever the dialog has
+    // rested a moment (kBeneathRecheckMs), so what moves beneath (a transition
+    // still running as the dialog opened, a recitation's highlight) shows late
+    // but never stays stale.
+    bool stillBeneath = false;
 };
 
 // The result of a dialog, kept apart from the dialog so that a waiter can read
@@ -57,6 +68,10 @@ public:
     static constexpr int kInsetV = 24;
     static constexpr int kRadius = 16;
     static inline const QColor kBarrierColor{0, 0, 0, 138};
+    // How often a still dialog at rest looks again at the window beneath, and
+    // how long after its own last frame it counts as at rest.
+    static constexpr int kBeneathRecheckMs = 400;
+    static constexpr int kBeneathRestMs = 250;
 
     using Builder = std::function<QWidget*(ZorvaDialog& dialog)>;
 
@@ -101,12 +116,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options);
     void layoutSurface();
     void focusInside();
     void finish(std::optional<QVariant> result, bool destroying);
+    // The window under the dialog, and the barrier over it, as one picture.
+    void takeBeneath();
+    void beneathChanged();
+    void recheckBeneath();
 
     ZorvaDialogOptions m_options;
     QWidget* m_surface;
@@ -116,6 +136,10 @@ private:
     std::shared_ptr<ZorvaDialogOutcome> m_outcome;
     QMetaObject::Connection m_focusWatch;
     bool m_closed = false;
+    QPixmap m_beneath;
+    bool m_beneathStale = true;
+    QTimer* m_beneathRecheck = nullptr;
+    QElapsedTimer m_sinceOwnFrame;
 };
 
 // Shows a dialog and completes with the value it was closed with (absent when dismissed).

@@ -4,15 +4,19 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zorva {
 namespace {
@@ -312,6 +316,168 @@ TEST_P(ZorvaDialogTest, TheScreenUnderADialogIsPaintedOnceWhenItOpensAndOnceWhen
     test::settle();
     EXPECT_TRUE(window->findChildren<ZorvaDialog*>().isEmpty()) << "deleted by now";
     EXPECT_EQ(screen->paints, 1) << "closing";
+}
+
+// Content with a field to type into, as a search sheet has.
+QWidget* withField(ZorvaDialog& dialog)
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* field = new QLineEdit;
+    field->setObjectName(QStringLiteral("field"));
+    layout->addWidget(field);
+    layout->addWidget(new QLabel(QStringLiteral("results")));
+    dialog.setInitialFocus(field);
+    return content;
+}
+
+// A screen that fills the window in one colour, counting its paints: its palette's
+// window colour, or green once told the language changed.
+class StillScreen : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+    bool languageChanged = false;
+    QColor own;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        const QColor colour = own.isValid() ? own : languageChanged ? QColor(Qt::green) : palette().color(QPalette::Window);
+        QPainter(this).fillRect(rect(), colour);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            languageChanged = true;
+        QWidget::changeEvent(event);
+    }
+};
+
+// `colour` under the dialog's barrier, as the screen shows it.
+QColor dimmed(const QColor& colour)
+{
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(colour);
+    QPainter(&pixel).fillRect(pixel.rect(), ZorvaDialog::kBarrierColor);
+    return pixel.pixelColor(0, 0);
+}
+
+bool nearColour(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+}
+
+struct StillWindow {
+    std::unique_ptr<QWidget> window;
+    StillScreen* screen;
+};
+
+StillWindow stillWindow(std::unique_ptr<QWidget> window)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(200, 40, 40));
+    window->setPalette(palette);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new StillScreen;
+    layout->addWidget(screen);
+    test::settle();
+    return {std::move(window), screen};
+}
+
+TEST_P(ZorvaDialogTest, AStillDialogsKeystrokesLeaveTheScreenBeneathUnpaintedAndLookTheSame)
+{
+    QColor shown[2];
+    for (const bool still : {false, true}) {
+        SCOPED_TRACE(still ? "still beneath" : "painted beneath");
+        StillWindow w = stillWindow(showWindow(QSize(900, 700)));
+        ZorvaDialog* dialog = ZorvaDialog::open(w.window.get(), withField, ZorvaDialogOptions{.stillBeneath = still});
+        test::settle();
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("field"));
+        ASSERT_TRUE(field->hasFocus());
+        w.screen->paints = 0;
+        for (const char letter : {'a', 'b', 'c'}) {
+            QTest::keyClick(field, letter);
+            test::settle();
+        }
+        EXPECT_EQ(field->text(), QStringLiteral("abc"));
+        if (still)
+            EXPECT_EQ(w.screen->paints, 0) << "the keystrokes painted the screen beneath";
+        else
+            EXPECT_GT(w.screen->paints, 0) << "a translucent barrier has Qt paint what is beneath";
+        shown[still] = w.window->grab().toImage().pixelColor(5, 5);
+        EXPECT_TRUE(nearColour(shown[still], dimmed(QColor(200, 40, 40)))) << shown[still].name().toStdString();
+        dialog->dismiss();
+        test::settle();
+    }
+    EXPECT_EQ(shown[0].rgb(), shown[1].rgb()) << "the picture shows what painting beneath showed";
+}
+
+TEST_P(ZorvaDialogTest, AStillDialogTakesThePictureAgainWhenTheWindowChangesSizeThemeOrLanguage)
+{
+    struct Change {
+        const char* name;
+        std::function<void(QWidget& window)> make;
+        QPoint at;
+        QColor beneath;
+    };
+    const QList<Change> changes{
+        {"size", [](QWidget& window) { window.resize(1200, 900); }, QPoint(1150, 860), QColor(200, 40, 40)},
+        {"theme",
+         [](QWidget& window) {
+             QPalette palette = window.palette();
+             palette.setColor(QPalette::Window, QColor(30, 60, 220));
+             window.setPalette(palette);
+         },
+         QPoint(5, 5), QColor(30, 60, 220)},
+        {"language",
+         [](QWidget& window) {
+             QEvent change(QEvent::LanguageChange);
+             QCoreApplication::sendEvent(&window, &change);
+         },
+         QPoint(5, 5), QColor(Qt::green)},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        StillWindow w = stillWindow(showWindow(QSize(900, 700)));
+        ZorvaDialog* dialog = ZorvaDialog::open(w.window.get(), withField, ZorvaDialogOptions{.stillBeneath = true});
+        test::settle();
+        w.screen->paints = 0;
+        change.make(*w.window);
+        test::settle();
+        EXPECT_GT(w.screen->paints, 0) << "taken again";
+        const QColor seen = w.window->grab().toImage().pixelColor(change.at);
+        EXPECT_TRUE(nearColour(seen, dimmed(change.beneath))) << seen.name().toStdString();
+        dialog->dismiss();
+        test::settle();
+    }
+}
+
+TEST_P(ZorvaDialogTest, WhatChangesBeneathAStillDialogShowsOnceTheDialogRests)
+{
+    StillWindow w = stillWindow(showWindow(QSize(900, 700)));
+    ZorvaDialog* dialog = ZorvaDialog::open(w.window.get(), withField, ZorvaDialogOptions{.stillBeneath = true});
+    test::settle();
+    // A change nothing tells the dialog about, as a highlight moving on the page.
+    w.screen->own = QColor(20, 160, 90);
+    w.screen->update();
+    QElapsedTimer waited;
+    waited.start();
+    QColor seen = w.window->grab().toImage().pixelColor(5, 5);
+    while (!nearColour(seen, dimmed(w.screen->own)) && waited.elapsed() < 10000) {
+        // A grab paints the dialog too, which counts as its own frame: look
+        // less often than it takes to rest.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 2 * ZorvaDialog::kBeneathRecheckMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        seen = w.window->grab().toImage().pixelColor(5, 5);
+    }
+    EXPECT_TRUE(nearColour(seen, dimmed(w.screen->own))) << seen.name().toStdString();
+    dialog->dismiss();
+    test::settle();
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ZorvaDialogTest);

@@ -29,6 +29,7 @@ zorva::ZorvaDialogOptions readerDialogOptions(const ReaderDialogOptions& options
     if (options.backgroundColor.isValid())
         base.surfaceColor = options.backgroundColor;
     base.semanticLabel = options.semanticLabel;
+    base.stillBeneath = options.stillBeneath;
     return base;
 }
 

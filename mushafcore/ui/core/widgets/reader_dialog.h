@@ -26,6 +26,9 @@ struct ReaderDialogOptions {
     std::optional<qreal> maxWidth;
     std::optional<qreal> maxHeight;
     QString semanticLabel;
+    // The page beneath shown from one picture while the dialog is open (see
+    // ZorvaDialogOptions::stillBeneath).
+    bool stillBeneath = false;
 };
 
 // The application dialog's settings for a reader dialog: always closed by a

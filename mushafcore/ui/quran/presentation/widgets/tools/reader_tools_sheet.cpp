@@ -94,6 +94,10 @@ zorva::ZorvaDialog* openReaderTool(QWidget* context, bool isDark, ToolKind kind,
     ReaderDialogOptions options;
     options.backgroundColor = QuranTopBarStyle::defaults(isDark, languageCode).backgroundColor;
     options.maxWidth = size.maxWidth;
+    // The search and the index are typed into, and both close before they move
+    // the page: the page beneath holds still while they are open, so their
+    // keystrokes need not paint it again. The bookmarks' edits show on the page.
+    options.stillBeneath = kind != ToolKind::bookmarks;
     QPointer<QWidget> styleContext(context);
     zorva::ZorvaDialog* dialog = showReaderDialog(
         [=](zorva::ZorvaDialog* host) -> QWidget* { return new ToolSheet(kind, isDark, languageCode, styleContext, host); }, context,

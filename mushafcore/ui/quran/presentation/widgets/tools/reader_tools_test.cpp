@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -616,6 +618,52 @@ TEST_F(ReaderToolsTest, SheetSizesTitlesAndTheBookmarksBody)
     sheet = openReaderTool(m_window.get(), true, ToolKind::bookmarks, QStringLiteral("en"));
     EXPECT_EQ(seen, QStringLiteral("en/dark"));
     EXPECT_NE(sheet->findChild<QLabel*>(QStringLiteral("madeBookmarks")), nullptr);
+}
+
+// Stands for the page under the sheets, counting its paints.
+class PageUnderSheets : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), QColor(240, 230, 200));
+    }
+};
+
+TEST_F(ReaderToolsTest, TypingInTheSearchSheetLeavesThePageUnpaintedWhileTheBookmarksSheetShowsItsChanges)
+{
+    auto* page = new PageUnderSheets(m_window.get());
+    page->setGeometry(m_window->rect());
+    page->show();
+    settle();
+
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    settle();
+    auto* field = openDialog()->findChild<QLineEdit*>(QStringLiteral("quranSearchField"));
+    ASSERT_NE(field, nullptr);
+    page->paints = 0;
+    for (const QChar letter : QStringLiteral("الرحمن")) {
+        typeInto(field, QString(letter));
+        settle();
+    }
+    EXPECT_FALSE(openDialog()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^ayahResult"))).isEmpty()) << "the keystrokes listed results";
+    EXPECT_EQ(page->paints, 0) << "a keystroke painted the page under the search sheet";
+    openDialog()->dismiss();
+    settle();
+
+    // The bookmarks sheet's edits show on the page beneath it.
+    zorva::ZorvaDialog* bookmarks = openReaderTool(m_window.get(), false, ToolKind::bookmarks, QStringLiteral("en"));
+    settle();
+    page->paints = 0;
+    page->update();
+    settle();
+    EXPECT_GT(page->paints, 0);
+    bookmarks->dismiss();
+    settle();
 }
 
 TEST_F(ReaderToolsTest, IndexStyleComesFromTheNearestHolder)
