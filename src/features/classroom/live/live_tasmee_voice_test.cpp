@@ -206,9 +206,21 @@ TEST_F(LiveTasmeeVoiceTest, EachTurnHasItsOwnLinkAndEveryWayOffTheFloorClosesIt)
     test::wait(badr.raiseHand());
     ASSERT_TRUE(test::wait(service.grantFloor(u"st_2"_qs)));
     ASSERT_TRUE(service.voiceLink());
+    ASSERT_TRUE(pollUntil(badr, [&] { return badr.openTurn() == 5; }));
     service.stop();
     EXPECT_FALSE(service.voiceLink());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !teacher.speaker.running; }, kFloorWaitMs));
+
+    // And Badr's side lets its link and speaker go once the teacher is gone, not at
+    // the first failed poll.
+    test::wait(badr.poll());
+    EXPECT_TRUE(badr.link()) << "one failed poll may be a blip";
+    EXPECT_TRUE(badr.error().has_value());
+    test::wait(badr.poll());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !badr.link(); }, kFloorWaitMs));
+    EXPECT_EQ(badr.state(), VoiceFloorState::idle);
+    EXPECT_EQ(badr.openTurn(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !badrSide.speaker.running; }, kFloorWaitMs));
 }
 
 TEST_F(LiveTasmeeVoiceTest, AGrantWhileTheLastOneStillOpensLeavesOneLinkForTheNewTurn)

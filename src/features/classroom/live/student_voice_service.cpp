@@ -82,12 +82,25 @@ QCoro::Task<> StudentVoiceService::poll()
         if (!self)
             co_return;
         m_asking = false;
+        m_failedPolls = 0;
         apply(status);
     } catch (const ClassroomLanException& failure) {
         if (!self)
             co_return;
         m_asking = false;
         m_error = failure.message();
+        // A teacher who ended the lesson, freed the seat or is out of reach hears
+        // nothing more: the turn is over here, and the microphone is let go. One
+        // failed poll may be a blip; a dropped token is not.
+        ++m_failedPolls;
+        if (!m_client.hasJoined() || m_failedPolls >= kPollsBeforeOffAir) {
+            m_state = VoiceFloorState::idle;
+            m_position = 0;
+            if (!m_client.hasJoined())
+                m_timer.stop();
+            if (m_link)
+                fireAndForget(closeVoice(), u"live tasmee: closing the voice"_qs);
+        }
         notifyChanged();
     } catch (...) {
         if (self)

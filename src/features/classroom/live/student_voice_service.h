@@ -31,6 +31,8 @@ class StudentVoiceService : public Observable {
     Q_OBJECT
 public:
     static constexpr int kPollMs = 1500;
+    // Failed polls in a row after which the turn counts as over on this computer.
+    static constexpr int kPollsBeforeOffAir = 2;
 
     // `client` outlives this service; it joins on the first raise when it has not
     // yet. `teacherHost` is where the voice goes: the address the student typed.
@@ -69,6 +71,7 @@ private:
     VoiceLinkDevices m_devices;
     QTimer m_timer;
     bool m_asking = false;
+    int m_failedPolls = 0;
     std::unique_ptr<VoiceLink> m_link;
     // The turn the link was made for, from the moment it is made: a second
     // answer for that turn while it still opens makes no second link.
