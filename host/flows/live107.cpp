@@ -372,8 +372,8 @@ void live107Tasmee(MyWorkScreen* work, const QStringList& seen, const QString& s
     // The lesson's end reaches the student as a floor that cannot be asked any more.
     flow::check(flow::waitFor([&] { return !tasmee->service() || tasmee->service()->error().has_value(); }),
                 u"the student hears that the teacher's computer is gone"_qs);
-    if (tasmee->service() && tasmee->service()->openTurn() != 0)
-        flow::say(u"the student's voice link is still open after the lesson ended"_qs);
+    flow::check(flow::waitFor([&] { return !tasmee->service() || tasmee->service()->openTurn() == 0; }),
+                u"the student's voice link closes once the lesson has ended"_qs);
     flow::settle();
     flow::picture(u"student-ended"_qs + suffix);
 }
