@@ -1,45 +1,25 @@
 #pragma once
-// What the read-to-a-teacher tests stand on: the loopback gateway with the
-// eduTasmee model on the session world's clock, a student (Amina) and a teacher
-// (Bilal), each with a signed-in account session in a folder of its own.
+// What the read-to-a-teacher tests stand on: the two accounts' world with the
+// eduTasmee model on the session world's clock, Amina as the student and Bilal as
+// the teacher.
 
 #include "content/live/read_teacher_service.h"
-#include "content/live/zorva_account.h"
 #include "support/tasmee_functions.h"
-#include "support/temp_dir.h"
-#include "support/zorva_session_fixture.h"
-
-#include <memory>
+#include "support/two_account_world.h"
 
 namespace zorva::test {
 
-class TasmeeWorld {
+class TasmeeWorld : public TwoAccountWorld {
 public:
     static inline const QString kStudent = QStringLiteral("uid-amina");
     static inline const QString kTeacher = QStringLiteral("uid-bilal");
 
     TasmeeWorld()
     {
-        world.server.addAccount({kTeacher, QStringLiteral("Bilal"), QStringLiteral("bilal@example.test"),
-                                 QStringLiteral("google.com")});
         tasmee.addTeacher({kTeacher, QStringLiteral("Bilal"), QStringLiteral("male"), {QStringLiteral("quran")}});
     }
-    ~TasmeeWorld()
-    {
-        student.reset();
-        teacher.reset();
-        drain();
-    }
+    ~TasmeeWorld() { release(); }
 
-    std::unique_ptr<ZorvaAccountSession> signedIn(const QString& uid, const QString& folder)
-    {
-        return world.signedIn(uid, uid == kStudent ? QStringLiteral("Amina") : QStringLiteral("Bilal"), folder);
-    }
-    void signInBoth()
-    {
-        student = signedIn(kStudent, studentFolder.path());
-        teacher = signedIn(kTeacher, teacherFolder.path());
-    }
     // A request of the student to the teacher, in `status`.
     TasmeeFunctions::Request& requestIn(const QString& status)
     {
@@ -63,12 +43,12 @@ public:
         return options;
     }
 
-    ZorvaSessionWorld world;
     TasmeeFunctions tasmee{world.server, &world.clock};
-    TempDir studentFolder;
-    TempDir teacherFolder;
-    std::unique_ptr<ZorvaAccountSession> student;
-    std::unique_ptr<ZorvaAccountSession> teacher;
+    // The student's and the teacher's names for the base's two.
+    TempDir& studentFolder = aminaFolder;
+    TempDir& teacherFolder = bilalFolder;
+    std::unique_ptr<ZorvaAccountSession>& student = amina;
+    std::unique_ptr<ZorvaAccountSession>& teacher = bilal;
 };
 
 } // namespace zorva::test

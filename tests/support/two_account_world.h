@@ -45,12 +45,19 @@ public:
 protected:
     // Ends both sessions and what they still had running; a derived world calls it
     // first in its destructor, while its server model still answers.
+    // Once only: a second drain here would run after the derived world's model is gone.
     void release()
     {
+        if (m_released)
+            return;
+        m_released = true;
         amina.reset();
         bilal.reset();
         drain();
     }
+
+private:
+    bool m_released = false;
 };
 
 } // namespace zorva::test
