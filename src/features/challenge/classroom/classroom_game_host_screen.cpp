@@ -80,7 +80,7 @@ void ClassroomGameHostScreen::refresh()
         updateClock();
         if (m_split && boardKey() != m_boardKey) {
             m_boardKey = boardKey();
-            m_split->setBoard(board());
+            updateBoard();
         }
         return;
     }
@@ -93,6 +93,11 @@ void ClassroomGameHostScreen::refresh()
     m_players = nullptr;
     m_seatFlow = nullptr;
     m_waitNote = nullptr;
+    if (!game || game->status() == ClassroomGameStatus::lobby) {
+        // The split and its board go with the view they belonged to.
+        m_boardLines = nullptr;
+        m_rows.clear();
+    }
     if (!game) {
         m_split = nullptr;
         m_slot->setBody(setupView());
@@ -109,7 +114,7 @@ void ClassroomGameHostScreen::refresh()
         m_split->setMain(game->status() == ClassroomGameStatus::playing ? playingView() : resultView());
         if (boardKey() != m_boardKey) {
             m_boardKey = boardKey();
-            m_split->setBoard(board());
+            updateBoard();
         }
         updateClock();
         return;
@@ -117,6 +122,7 @@ void ClassroomGameHostScreen::refresh()
     m_split = new ChallengeBoardSplit(kBoardWidth);
     m_boardKey = boardKey();
     m_split->setBoard(board());
+    updateBoard();
     m_split->setMain(game->status() == ClassroomGameStatus::playing ? playingView() : resultView());
     m_slot->setBody(m_split);
     updateClock();
@@ -293,20 +299,42 @@ QWidget* ClassroomGameHostScreen::resultView()
 
 QWidget* ClassroomGameHostScreen::board()
 {
-    const AppLocalizations& t = AppLocalizations::of();
-    const bool arabic = contestArabic(*this);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("hostScoreboard"));
-    auto* lines = new QVBoxLayout(box);
-    lines->setContentsMargins(16, 16, 16, 16);
-    lines->setSpacing(4);
-    lines->addWidget(challengeText(t.challengeScoreboard(), ZorvaTextRole::TitleSmall, 800));
-    if (const ClassroomGame* game = m_controller.game())
-        for (const ClassroomStanding& entry : game->standings())
-            lines->addWidget(new ChallengeScoreRow(entry.rank, entry.seat.name,
-                                                   contestDigits(QString::number(entry.seat.score), arabic), false));
-    lines->addStretch(1);
+    m_boardLines = new QVBoxLayout(box);
+    m_boardLines->setContentsMargins(16, 16, 16, 16);
+    m_boardLines->setSpacing(4);
+    m_boardLines->addWidget(
+        challengeText(AppLocalizations::of().challengeScoreboard(), ZorvaTextRole::TitleSmall, 800));
+    m_boardLines->addStretch(1);
+    m_rows.clear();
     return new ZorvaScrollArea(box);
+}
+
+void ClassroomGameHostScreen::updateBoard()
+{
+    const ClassroomGame* game = m_controller.game();
+    if (!m_boardLines || !game)
+        return;
+    // Row i shows the i-th standing: a new order only changes the rows' texts;
+    // rows come and go only with the seats.
+    const bool arabic = contestArabic(*this);
+    const std::vector<ClassroomStanding> standings = game->standings();
+    const int count = int(standings.size());
+    for (int i = 0; i < count; ++i) {
+        const ClassroomStanding& entry = standings[size_t(i)];
+        const QString score = contestDigits(QString::number(entry.seat.score), arabic);
+        if (i < m_rows.size()) {
+            m_rows[i]->setEntry(entry.rank, entry.seat.name, score);
+            continue;
+        }
+        auto* row = new ChallengeScoreRow(entry.rank, entry.seat.name, score, false);
+        // After the heading and the rows before it, ahead of the closing stretch.
+        m_boardLines->insertWidget(1 + i, row);
+        m_rows.append(row);
+    }
+    while (m_rows.size() > count)
+        delete m_rows.takeLast();
 }
 
 QString ClassroomGameHostScreen::boardKey() const

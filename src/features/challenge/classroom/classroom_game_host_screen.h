@@ -8,12 +8,16 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QList>
 #include <QWidget>
+
+class QVBoxLayout;
 
 namespace zorva {
 
 class ChallengeBoardSplit;
 class ChallengeCountdownBar;
+class ChallengeScoreRow;
 class ClassroomGameController;
 class ZorvaBodySlot;
 class ZorvaButton;
@@ -50,6 +54,7 @@ private:
     QWidget* playingView();
     QWidget* resultView();
     QWidget* board();
+    void updateBoard();
     QString boardKey() const;
     void updateClock();
     QCoro::Task<> runOpen();
@@ -74,6 +79,10 @@ private:
     ZorvaText* m_players = nullptr;
     ZorvaFlow* m_seatFlow = nullptr;
     QWidget* m_waitNote = nullptr;
+    // The board's column and its rows, kept across questions so new standings
+    // only change their texts.
+    QVBoxLayout* m_boardLines = nullptr;
+    QList<ChallengeScoreRow*> m_rows;
 };
 
 } // namespace zorva
