@@ -84,6 +84,18 @@ void ClassroomGameHostScreen::refresh()
         }
         return;
     }
+    if (m_split && m_card && game && game->status() == ClassroomGameStatus::playing && game->revealing()
+        && m_shownKey == toName(game->status()) + u'/' + QString::number(game->round()) + QStringLiteral("/0")) {
+        // The question being asked turns to its reveal: the same card marks the
+        // right choice, and the clock gives way to the source line.
+        m_shownKey = key;
+        revealInPlace();
+        if (boardKey() != m_boardKey) {
+            m_boardKey = boardKey();
+            updateBoard();
+        }
+        return;
+    }
     m_shownKey = key;
     m_open = nullptr;
     m_start = nullptr;
@@ -93,6 +105,9 @@ void ClassroomGameHostScreen::refresh()
     m_players = nullptr;
     m_seatFlow = nullptr;
     m_waitNote = nullptr;
+    m_card = nullptr;
+    m_clockRow = nullptr;
+    m_source = nullptr;
     if (!game || game->status() == ClassroomGameStatus::lobby) {
         // The split and its board go with the view they belonged to.
         m_boardLines = nullptr;
@@ -249,7 +264,9 @@ QWidget* ClassroomGameHostScreen::playingView()
     lines->addWidget(title);
     lines->addSpacing(12);
     if (!game.revealing()) {
-        auto* clock = new QHBoxLayout;
+        m_clockRow = new QWidget;
+        auto* clock = new QHBoxLayout(m_clockRow);
+        clock->setContentsMargins(0, 0, 0, 16);
         clock->setSpacing(8);
         clock->addWidget(new ZorvaIconView(QStringLiteral("timer"), 20), 0, Qt::AlignVCenter);
         m_bar = new ChallengeCountdownBar(10);
@@ -260,29 +277,42 @@ QWidget* ClassroomGameHostScreen::playingView()
         m_answered = challengeText(QString(), ZorvaTextRole::LabelLarge);
         m_answered->setObjectName(QStringLiteral("hostAnswered"));
         clock->addWidget(m_answered, 0, Qt::AlignVCenter);
-        lines->addLayout(clock);
-        lines->addSpacing(16);
+        lines->addWidget(m_clockRow);
     }
     if (question) {
-        const bool revealing = game.revealing();
         const int correct = question->correctIndex;
-        lines->addWidget(new ChallengeQuestionCard(
+        // Asks the game each time, so the card shown while asking can turn to the reveal.
+        m_card = new ChallengeQuestionCard(
             question->ask, question->prompt, question->choices,
-            [revealing, correct](int i) {
-                return revealing && i == correct ? ContestChoiceState::right : ContestChoiceState::idle;
+            [this, correct](int i) {
+                const ClassroomGame* now = m_controller.game();
+                return now && now->revealing() && i == correct ? ContestChoiceState::right : ContestChoiceState::idle;
             },
-            nullptr));
-        if (revealing) {
-            ZorvaText* source =
-                challengeText(challengeSourceLine(*this, question->surah, question->ayah, question->source),
-                              ZorvaTextRole::BodySmall, std::nullopt, ZorvaScheme::of(*this).hint);
-            source->setObjectName(QStringLiteral("hostSource"));
-            source->setAlignment(Qt::AlignHCenter);
-            lines->addWidget(source);
-        }
+            nullptr);
+        lines->addWidget(m_card);
+        ZorvaText* source =
+            challengeText(challengeSourceLine(*this, question->surah, question->ayah, question->source),
+                          ZorvaTextRole::BodySmall, std::nullopt, ZorvaScheme::of(*this).hint);
+        source->setObjectName(QStringLiteral("hostSource"));
+        source->setAlignment(Qt::AlignHCenter);
+        source->setVisible(game.revealing());
+        lines->addWidget(source);
+        m_source = source;
     }
     lines->addStretch(1);
     return challengeReadingPage(column);
+}
+
+void ClassroomGameHostScreen::revealInPlace()
+{
+    if (m_clockRow)
+        m_clockRow->hide();
+    m_bar = nullptr;
+    m_seconds = nullptr;
+    m_answered = nullptr;
+    m_card->refresh(nullptr);
+    if (m_source)
+        m_source->show();
 }
 
 QWidget* ClassroomGameHostScreen::resultView()

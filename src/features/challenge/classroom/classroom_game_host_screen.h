@@ -17,6 +17,7 @@ namespace zorva {
 
 class ChallengeBoardSplit;
 class ChallengeCountdownBar;
+class ChallengeQuestionCard;
 class ChallengeScoreRow;
 class ClassroomGameController;
 class ZorvaBodySlot;
@@ -52,6 +53,7 @@ private:
     QWidget* lobbyView();
     void updateLobby();
     QWidget* playingView();
+    void revealInPlace();
     QWidget* resultView();
     QWidget* board();
     void updateBoard();
@@ -79,6 +81,10 @@ private:
     ZorvaText* m_players = nullptr;
     ZorvaFlow* m_seatFlow = nullptr;
     QWidget* m_waitNote = nullptr;
+    // The question shown while it is asked, which its reveal marks in place.
+    ChallengeQuestionCard* m_card = nullptr;
+    QWidget* m_clockRow = nullptr;
+    QWidget* m_source = nullptr;
     // The board's column and its rows, kept across questions so new standings
     // only change their texts.
     QVBoxLayout* m_boardLines = nullptr;

@@ -214,7 +214,7 @@ TEST_P(ClassroomGameScreensTest, TheLobbyFollowsJoinsAndRenamesInPlace)
     EXPECT_FALSE(waitNoteShown());
 }
 
-TEST_P(ClassroomGameScreensTest, TheBoardKeepsItsRowsWhenTheStandingsChange)
+TEST_P(ClassroomGameScreensTest, TheRevealKeepsTheQuestionAndTheBoardsRows)
 {
     auto* host = new ClassroomGameHostScreen(*controller);
     showInWindow(host, {}, QSize(1000, 800));
@@ -248,9 +248,13 @@ TEST_P(ClassroomGameScreensTest, TheBoardKeepsItsRowsWhenTheStandingsChange)
     for (ChallengeScoreRow* row : before)
         kept << row;
 
+    const QPointer<ChallengeQuestionCard> card = host->findChild<ChallengeQuestionCard*>();
+    ASSERT_NE(card, nullptr);
+
     // Badr alone answers right: the reveal puts Badr first.
     const int round = controller->game()->round();
     const int right = controller->game()->currentQuestion()->correctIndex;
+    EXPECT_EQ(card->choiceButton(right)->state(), ContestChoiceState::idle);
     ASSERT_TRUE(controller->answer(QStringLiteral("s-amal"), round, (right + 1) % 4));
     ASSERT_TRUE(controller->answer(QStringLiteral("s-badr"), round, right));
     ASSERT_TRUE(controller->game()->revealing());
@@ -270,6 +274,14 @@ TEST_P(ClassroomGameScreensTest, TheBoardKeepsItsRowsWhenTheStandingsChange)
     for (ChallengeScoreRow* row : after)
         ranks << row->findChild<ContestRankBadge*>()->rank();
     EXPECT_EQ(ranks, (QList<int>{1, 2}));
+
+    // The question asked is the one revealed: the same card marks the right choice.
+    ASSERT_TRUE(card) << "the question card was made again";
+    EXPECT_TRUE(card->isVisibleTo(window.get()));
+    EXPECT_EQ(card->choiceButton(right)->state(), ContestChoiceState::right);
+    EXPECT_EQ(card->choiceButton((right + 1) % 4)->state(), ContestChoiceState::idle);
+    EXPECT_EQ(test::shownTextsIn(host, "hostSource", window.get()).size(), 1);
+    EXPECT_TRUE(test::shownTextsIn(host, "hostSeconds", window.get()).isEmpty()) << "the clock is gone";
 }
 
 TEST_P(ClassroomGameScreensTest, TheLiveClassroomOpensTheHostScreenOverItsOwnGame)
