@@ -117,29 +117,39 @@ void ChallengeCountdownBar::paintEvent(QPaintEvent*)
 }
 
 ChallengeScoreRow::ChallengeScoreRow(int rank, const QString& name, const QString& score, bool turn, QWidget* parent)
-    : QWidget(parent), m_turn(turn), m_name(name)
+    : QWidget(parent), m_turn(turn), m_name(name), m_badge(new ContestRankBadge(rank)),
+      m_shownName(challengeText(name, ZorvaTextRole::LabelLarge, turn ? 800 : 600)),
+      m_shownScore(challengeText(score, ZorvaTextRole::TitleSmall, 800, ZorvaEduTheme::goldOn(palette())))
 {
     setObjectName(QStringLiteral("challengeScoreRow"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(0);
-    row->addWidget(new ContestRankBadge(rank), 0, Qt::AlignVCenter);
+    row->addWidget(m_badge, 0, Qt::AlignVCenter);
     row->addSpacing(8);
-    ZorvaText* shownName = challengeText(name, ZorvaTextRole::LabelLarge, turn ? 800 : 600);
-    shownName->setObjectName(QStringLiteral("challengeScoreName"));
-    shownName->setMaxLines(1);
-    shownName->setOverflow(ZorvaTextOverflow::Ellipsis);
-    shownName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(shownName, 1, Qt::AlignVCenter);
+    m_shownName->setObjectName(QStringLiteral("challengeScoreName"));
+    m_shownName->setMaxLines(1);
+    m_shownName->setOverflow(ZorvaTextOverflow::Ellipsis);
+    m_shownName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_shownName, 1, Qt::AlignVCenter);
     row->addSpacing(4);
-    ZorvaText* shownScore =
-        challengeText(score, ZorvaTextRole::TitleSmall, 800, ZorvaEduTheme::goldOn(palette()));
-    shownScore->setObjectName(QStringLiteral("challengeScoreValue"));
-    shownScore->setTextDirection(Qt::LeftToRight);
-    row->addWidget(shownScore, 0, Qt::AlignVCenter);
+    m_shownScore->setObjectName(QStringLiteral("challengeScoreValue"));
+    m_shownScore->setTextDirection(Qt::LeftToRight);
+    row->addWidget(m_shownScore, 0, Qt::AlignVCenter);
     // Screen readers read the row as one label, which the owner sets.
-    for (QWidget* part : {static_cast<QWidget*>(shownName), static_cast<QWidget*>(shownScore)})
+    for (QWidget* part : {static_cast<QWidget*>(m_shownName), static_cast<QWidget*>(m_shownScore)})
         part->setAccessibleName(QString());
+}
+
+void ChallengeScoreRow::setEntry(int rank, const QString& name, const QString& score)
+{
+    m_badge->setRank(rank);
+    if (name != m_name) {
+        m_name = name;
+        m_shownName->setText(name);
+    }
+    if (score != m_shownScore->text())
+        m_shownScore->setText(score);
 }
 
 void ChallengeScoreRow::paintEvent(QPaintEvent*)

@@ -18,6 +18,7 @@ class QBoxLayout;
 
 namespace zorva {
 
+class ContestRankBadge;
 class ZorvaText;
 
 ZorvaText* challengeText(const QString& text, ZorvaTextRole role, std::optional<int> weight = std::nullopt,
@@ -77,6 +78,9 @@ public:
     ChallengeScoreRow(int rank, const QString& name, const QString& score, bool turn, QWidget* parent = nullptr);
     bool turn() const { return m_turn; }
     QString name() const { return m_name; }
+    // Shows another entry in the same widgets, so a board can follow its
+    // standings without being made again.
+    void setEntry(int rank, const QString& name, const QString& score);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +88,9 @@ protected:
 private:
     bool m_turn;
     QString m_name;
+    ContestRankBadge* m_badge;
+    ZorvaText* m_shownName;
+    ZorvaText* m_shownScore;
 };
 
 // Holds a scoreboard and a main view: side by side from 900 wide (the board

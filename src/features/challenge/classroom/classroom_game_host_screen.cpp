@@ -80,7 +80,19 @@ void ClassroomGameHostScreen::refresh()
         updateClock();
         if (m_split && boardKey() != m_boardKey) {
             m_boardKey = boardKey();
-            m_split->setBoard(board());
+            updateBoard();
+        }
+        return;
+    }
+    if (m_split && m_card && game && game->status() == ClassroomGameStatus::playing && game->revealing()
+        && m_shownKey == toName(game->status()) + u'/' + QString::number(game->round()) + QStringLiteral("/0")) {
+        // The question being asked turns to its reveal: the same card marks the
+        // right choice, and the clock gives way to the source line.
+        m_shownKey = key;
+        revealInPlace();
+        if (boardKey() != m_boardKey) {
+            m_boardKey = boardKey();
+            updateBoard();
         }
         return;
     }
@@ -93,6 +105,14 @@ void ClassroomGameHostScreen::refresh()
     m_players = nullptr;
     m_seatFlow = nullptr;
     m_waitNote = nullptr;
+    m_card = nullptr;
+    m_clockRow = nullptr;
+    m_source = nullptr;
+    if (!game || game->status() == ClassroomGameStatus::lobby) {
+        // The split and its board go with the view they belonged to.
+        m_boardLines = nullptr;
+        m_rows.clear();
+    }
     if (!game) {
         m_split = nullptr;
         m_slot->setBody(setupView());
@@ -109,7 +129,7 @@ void ClassroomGameHostScreen::refresh()
         m_split->setMain(game->status() == ClassroomGameStatus::playing ? playingView() : resultView());
         if (boardKey() != m_boardKey) {
             m_boardKey = boardKey();
-            m_split->setBoard(board());
+            updateBoard();
         }
         updateClock();
         return;
@@ -117,6 +137,7 @@ void ClassroomGameHostScreen::refresh()
     m_split = new ChallengeBoardSplit(kBoardWidth);
     m_boardKey = boardKey();
     m_split->setBoard(board());
+    updateBoard();
     m_split->setMain(game->status() == ClassroomGameStatus::playing ? playingView() : resultView());
     m_slot->setBody(m_split);
     updateClock();
@@ -243,7 +264,9 @@ QWidget* ClassroomGameHostScreen::playingView()
     lines->addWidget(title);
     lines->addSpacing(12);
     if (!game.revealing()) {
-        auto* clock = new QHBoxLayout;
+        m_clockRow = new QWidget;
+        auto* clock = new QHBoxLayout(m_clockRow);
+        clock->setContentsMargins(0, 0, 0, 16);
         clock->setSpacing(8);
         clock->addWidget(new ZorvaIconView(QStringLiteral("timer"), 20), 0, Qt::AlignVCenter);
         m_bar = new ChallengeCountdownBar(10);
@@ -254,29 +277,42 @@ QWidget* ClassroomGameHostScreen::playingView()
         m_answered = challengeText(QString(), ZorvaTextRole::LabelLarge);
         m_answered->setObjectName(QStringLiteral("hostAnswered"));
         clock->addWidget(m_answered, 0, Qt::AlignVCenter);
-        lines->addLayout(clock);
-        lines->addSpacing(16);
+        lines->addWidget(m_clockRow);
     }
     if (question) {
-        const bool revealing = game.revealing();
         const int correct = question->correctIndex;
-        lines->addWidget(new ChallengeQuestionCard(
+        // Asks the game each time, so the card shown while asking can turn to the reveal.
+        m_card = new ChallengeQuestionCard(
             question->ask, question->prompt, question->choices,
-            [revealing, correct](int i) {
-                return revealing && i == correct ? ContestChoiceState::right : ContestChoiceState::idle;
+            [this, correct](int i) {
+                const ClassroomGame* now = m_controller.game();
+                return now && now->revealing() && i == correct ? ContestChoiceState::right : ContestChoiceState::idle;
             },
-            nullptr));
-        if (revealing) {
-            ZorvaText* source =
-                challengeText(challengeSourceLine(*this, question->surah, question->ayah, question->source),
-                              ZorvaTextRole::BodySmall, std::nullopt, ZorvaScheme::of(*this).hint);
-            source->setObjectName(QStringLiteral("hostSource"));
-            source->setAlignment(Qt::AlignHCenter);
-            lines->addWidget(source);
-        }
+            nullptr);
+        lines->addWidget(m_card);
+        ZorvaText* source =
+            challengeText(challengeSourceLine(*this, question->surah, question->ayah, question->source),
+                          ZorvaTextRole::BodySmall, std::nullopt, ZorvaScheme::of(*this).hint);
+        source->setObjectName(QStringLiteral("hostSource"));
+        source->setAlignment(Qt::AlignHCenter);
+        source->setVisible(game.revealing());
+        lines->addWidget(source);
+        m_source = source;
     }
     lines->addStretch(1);
     return challengeReadingPage(column);
+}
+
+void ClassroomGameHostScreen::revealInPlace()
+{
+    if (m_clockRow)
+        m_clockRow->hide();
+    m_bar = nullptr;
+    m_seconds = nullptr;
+    m_answered = nullptr;
+    m_card->refresh(nullptr);
+    if (m_source)
+        m_source->show();
 }
 
 QWidget* ClassroomGameHostScreen::resultView()
@@ -293,20 +329,42 @@ QWidget* ClassroomGameHostScreen::resultView()
 
 QWidget* ClassroomGameHostScreen::board()
 {
-    const AppLocalizations& t = AppLocalizations::of();
-    const bool arabic = contestArabic(*this);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("hostScoreboard"));
-    auto* lines = new QVBoxLayout(box);
-    lines->setContentsMargins(16, 16, 16, 16);
-    lines->setSpacing(4);
-    lines->addWidget(challengeText(t.challengeScoreboard(), ZorvaTextRole::TitleSmall, 800));
-    if (const ClassroomGame* game = m_controller.game())
-        for (const ClassroomStanding& entry : game->standings())
-            lines->addWidget(new ChallengeScoreRow(entry.rank, entry.seat.name,
-                                                   contestDigits(QString::number(entry.seat.score), arabic), false));
-    lines->addStretch(1);
+    m_boardLines = new QVBoxLayout(box);
+    m_boardLines->setContentsMargins(16, 16, 16, 16);
+    m_boardLines->setSpacing(4);
+    m_boardLines->addWidget(
+        challengeText(AppLocalizations::of().challengeScoreboard(), ZorvaTextRole::TitleSmall, 800));
+    m_boardLines->addStretch(1);
+    m_rows.clear();
     return new ZorvaScrollArea(box);
+}
+
+void ClassroomGameHostScreen::updateBoard()
+{
+    const ClassroomGame* game = m_controller.game();
+    if (!m_boardLines || !game)
+        return;
+    // Row i shows the i-th standing: a new order only changes the rows' texts;
+    // rows come and go only with the seats.
+    const bool arabic = contestArabic(*this);
+    const std::vector<ClassroomStanding> standings = game->standings();
+    const int count = int(standings.size());
+    for (int i = 0; i < count; ++i) {
+        const ClassroomStanding& entry = standings[size_t(i)];
+        const QString score = contestDigits(QString::number(entry.seat.score), arabic);
+        if (i < m_rows.size()) {
+            m_rows[i]->setEntry(entry.rank, entry.seat.name, score);
+            continue;
+        }
+        auto* row = new ChallengeScoreRow(entry.rank, entry.seat.name, score, false);
+        // After the heading and the rows before it, ahead of the closing stretch.
+        m_boardLines->insertWidget(1 + i, row);
+        m_rows.append(row);
+    }
+    while (m_rows.size() > count)
+        delete m_rows.takeLast();
 }
 
 QString ClassroomGameHostScreen::boardKey() const

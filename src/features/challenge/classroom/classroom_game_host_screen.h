@@ -8,12 +8,17 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QList>
 #include <QWidget>
+
+class QVBoxLayout;
 
 namespace zorva {
 
 class ChallengeBoardSplit;
 class ChallengeCountdownBar;
+class ChallengeQuestionCard;
+class ChallengeScoreRow;
 class ClassroomGameController;
 class ZorvaBodySlot;
 class ZorvaButton;
@@ -48,8 +53,10 @@ private:
     QWidget* lobbyView();
     void updateLobby();
     QWidget* playingView();
+    void revealInPlace();
     QWidget* resultView();
     QWidget* board();
+    void updateBoard();
     QString boardKey() const;
     void updateClock();
     QCoro::Task<> runOpen();
@@ -74,6 +81,14 @@ private:
     ZorvaText* m_players = nullptr;
     ZorvaFlow* m_seatFlow = nullptr;
     QWidget* m_waitNote = nullptr;
+    // The question shown while it is asked, which its reveal marks in place.
+    ChallengeQuestionCard* m_card = nullptr;
+    QWidget* m_clockRow = nullptr;
+    QWidget* m_source = nullptr;
+    // The board's column and its rows, kept across questions so new standings
+    // only change their texts.
+    QVBoxLayout* m_boardLines = nullptr;
+    QList<ChallengeScoreRow*> m_rows;
 };
 
 } // namespace zorva

@@ -3,9 +3,11 @@
 
 #include "base/async.h"
 #include "features/challenge/challenge_question_card.h"
+#include "features/challenge/challenge_widgets.h"
 #include "features/challenge/classroom/classroom_game.h"
 #include "features/challenge/classroom/classroom_game_host_opener.h"
 #include "features/classroom/live/live_classroom_screen.h"
+#include "features/contests/widgets/contest_components.h"
 #include "support/challenge_bank_fixture.h"
 #include "support/fake_clock.h"
 #include "support/live_classroom_teacher.h"
@@ -15,9 +17,12 @@
 #include "widgets/zorva_choice.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zorva {
 namespace {
@@ -207,6 +212,76 @@ TEST_P(ClassroomGameScreensTest, TheLobbyFollowsJoinsAndRenamesInPlace)
               QStringList{en("Players (2/60)", "اللاعبون (٢/٦٠)")});
     EXPECT_TRUE(host->startButton()->isEnabled());
     EXPECT_FALSE(waitNoteShown());
+}
+
+TEST_P(ClassroomGameScreensTest, TheRevealKeepsTheQuestionAndTheBoardsRows)
+{
+    auto* host = new ClassroomGameHostScreen(*controller);
+    showInWindow(host, {}, QSize(1000, 800));
+    ASSERT_TRUE(test::wait(controller->open(ChallengeCategory::quran, 5, ChallengeLevel::easy)));
+    ASSERT_TRUE(test::wait(teacher->service().gameStateFor(QStringLiteral("s-amal"), QStringLiteral("Amal"))));
+    ASSERT_TRUE(test::wait(teacher->service().gameStateFor(QStringLiteral("s-badr"), QStringLiteral("Badr"))));
+    ASSERT_TRUE(controller->start());
+    settle();
+    // The rows as the teacher sees them, top to bottom.
+    const auto rows = [&] {
+        QList<ChallengeScoreRow*> out;
+        // The row has no meta-object of its own: find it by its name.
+        for (QWidget* row : host->findChildren<QWidget*>(QStringLiteral("challengeScoreRow")))
+            if (row->isVisibleTo(window.get()))
+                out << static_cast<ChallengeScoreRow*>(row);
+        std::sort(out.begin(), out.end(), [&](QWidget* a, QWidget* b) {
+            return a->mapTo(window.get(), QPoint()).y() < b->mapTo(window.get(), QPoint()).y();
+        });
+        return out;
+    };
+    const auto shownIn = [&](const QList<ChallengeScoreRow*>& list, const char* name) {
+        QStringList out;
+        for (ChallengeScoreRow* row : list)
+            out << test::shownTextsIn(row, name, window.get());
+        return out;
+    };
+    const QList<ChallengeScoreRow*> before = rows();
+    ASSERT_EQ(before.size(), 2);
+    EXPECT_EQ(shownIn(before, "challengeScoreName"), (QStringList{QStringLiteral("Amal"), QStringLiteral("Badr")}));
+    QList<QPointer<ChallengeScoreRow>> kept;
+    for (ChallengeScoreRow* row : before)
+        kept << row;
+
+    const QPointer<ChallengeQuestionCard> card = host->findChild<ChallengeQuestionCard*>();
+    ASSERT_NE(card, nullptr);
+
+    // Badr alone answers right: the reveal puts Badr first.
+    const int round = controller->game()->round();
+    const int right = controller->game()->currentQuestion()->correctIndex;
+    EXPECT_EQ(card->choiceButton(right)->state(), ContestChoiceState::idle);
+    ASSERT_TRUE(controller->answer(QStringLiteral("s-amal"), round, (right + 1) % 4));
+    ASSERT_TRUE(controller->answer(QStringLiteral("s-badr"), round, right));
+    ASSERT_TRUE(controller->game()->revealing());
+    settle();
+    const QList<ChallengeScoreRow*> after = rows();
+    ASSERT_EQ(after.size(), 2);
+    for (const QPointer<ChallengeScoreRow>& row : kept)
+        EXPECT_TRUE(row && after.contains(row.data())) << "a row was made again";
+    EXPECT_EQ(after.first(), kept.first().data()) << "the top row stays the top row, with the new leader in it";
+    EXPECT_EQ(shownIn(after, "challengeScoreName"), (QStringList{QStringLiteral("Badr"), QStringLiteral("Amal")}));
+    EXPECT_EQ((QStringList{after[0]->name(), after[1]->name()}), (QStringList{QStringLiteral("Badr"), QStringLiteral("Amal")}));
+    const QStringList scores = shownIn(after, "challengeScoreValue");
+    ASSERT_EQ(scores.size(), 2);
+    EXPECT_EQ(scores[1], en("0", "٠"));
+    EXPECT_NE(scores[0], scores[1]);
+    QList<int> ranks;
+    for (ChallengeScoreRow* row : after)
+        ranks << row->findChild<ContestRankBadge*>()->rank();
+    EXPECT_EQ(ranks, (QList<int>{1, 2}));
+
+    // The question asked is the one revealed: the same card marks the right choice.
+    ASSERT_TRUE(card) << "the question card was made again";
+    EXPECT_TRUE(card->isVisibleTo(window.get()));
+    EXPECT_EQ(card->choiceButton(right)->state(), ContestChoiceState::right);
+    EXPECT_EQ(card->choiceButton((right + 1) % 4)->state(), ContestChoiceState::idle);
+    EXPECT_EQ(test::shownTextsIn(host, "hostSource", window.get()).size(), 1);
+    EXPECT_TRUE(test::shownTextsIn(host, "hostSeconds", window.get()).isEmpty()) << "the clock is gone";
 }
 
 TEST_P(ClassroomGameScreensTest, TheLiveClassroomOpensTheHostScreenOverItsOwnGame)

@@ -259,6 +259,15 @@ ContestRankBadge::ContestRankBadge(int rank, QWidget* parent) : QWidget(parent),
     setAccessibleName(QString::number(rank));
 }
 
+void ContestRankBadge::setRank(int rank)
+{
+    if (rank == m_rank)
+        return;
+    m_rank = rank;
+    setAccessibleName(QString::number(rank));
+    update();
+}
+
 void ContestRankBadge::paintEvent(QPaintEvent*)
 {
     const ZorvaScheme scheme = ZorvaScheme::of(*this);

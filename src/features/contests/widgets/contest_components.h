@@ -95,6 +95,7 @@ public:
     static constexpr int kSize = 36;
     explicit ContestRankBadge(int rank, QWidget* parent = nullptr);
     int rank() const { return m_rank; }
+    void setRank(int rank);
     QSize sizeHint() const override { return {kSize, kSize}; }
 
 protected:
