@@ -3,10 +3,13 @@
 // tools apart from the code under test: parec reads a device as 16 kHz mono
 // PCM, sox reports its rough frequency and RMS amplitude.
 
+#include "features/lan/zorva_pcm_player.h"
+#include "platform/pcm_player_plugin.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
 #include "support/voice_link_support.h"
 #include "support/wait.h"
+#include "utils/build_info.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -88,6 +91,22 @@ inline QByteArray heardSeconds(QProcess& parec, QByteArray& heard, double second
         return {};
     return heard.mid(soundOnset(heard) + 8'000, wanted);
 }
+
+// Two computers' speakers in one process: the listener's is the PCM player plug-in,
+// which plays into the sound server; the talker's only keeps the bytes it is given.
+// One Opus library for both. A test asserts `plugin.available()` first.
+struct HeardSpeakers {
+    QString library = QFile::decodeName(buildinfo::pcmPlayerLibrary());
+    PcmPlayerPlugin plugin{library};
+    MethodChannel listenerChannel{QString::fromLatin1(kPcmPlayerChannelName)};
+    // Registered before the listener's player is made on the channel.
+    bool registered = plugin.available() && (plugin.registerWith(listenerChannel.host()), true);
+    ZorvaPcmPlayer listener{listenerChannel.app()};
+    MethodChannel talkerChannel{QString::fromLatin1(kPcmPlayerChannelName)};
+    RecordingPcmPlayer talkerSpeaker{talkerChannel.host()};
+    ZorvaPcmPlayer talker{talkerChannel.app()};
+    ZorvaOpusLibrary opus{QFile::decodeName(buildinfo::opusLibrary())};
+};
 
 // A suite on one private sound server, started for the suite and stopped after it.
 // (Qt's audio keeps its first server for the process: one such suite per process.)

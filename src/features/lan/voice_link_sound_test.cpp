@@ -43,19 +43,14 @@ protected:
 
 TEST_F(VoiceLinkSoundTest, AToneSpokenOnOneLinkIsPlayedByTheOther)
 {
-    const QString library = QFile::decodeName(buildinfo::pcmPlayerLibrary());
-    PcmPlayerPlugin plugin(library);
-    ASSERT_TRUE(plugin.available()) << "the PCM player plug-in library: " << library.toStdString();
-    // The listener's speaker is the plug-in; the talker's speaker only keeps bytes.
-    MethodChannel listenerChannel(QString::fromLatin1(kPcmPlayerChannelName));
-    plugin.registerWith(listenerChannel.host());
-    ZorvaPcmPlayer listenerPlayer(listenerChannel.app());
-    MethodChannel talkerChannel(QString::fromLatin1(kPcmPlayerChannelName));
-    test::RecordingPcmPlayer talkerSpeaker(talkerChannel.host());
-    ZorvaPcmPlayer talkerPlayer(talkerChannel.app());
+    test::HeardSpeakers speakers;
+    ASSERT_TRUE(speakers.plugin.available()) << "the PCM player plug-in library: " << speakers.library.toStdString();
+    ZorvaPcmPlayer& listenerPlayer = speakers.listener;
+    ZorvaPcmPlayer& talkerPlayer = speakers.talker;
+    test::RecordingPcmPlayer& talkerSpeaker = speakers.talkerSpeaker;
+    ZorvaOpusLibrary& opus = speakers.opus;
 
     const quint16 port = test::freeLoopbackUdpPort();
-    ZorvaOpusLibrary opus(QFile::decodeName(buildinfo::opusLibrary()));
     test::ScriptedMicrophone::Script script;
     script.hz = 440;
     const test::LoopbackVoicePair devices = test::loopbackVoicePair(script, &opus, &talkerPlayer, &listenerPlayer, port);
@@ -74,7 +69,7 @@ TEST_F(VoiceLinkSoundTest, AToneSpokenOnOneLinkIsPlayedByTheOther)
     parec.kill();
     parec.waitForFinished();
     // A ring that stays full says the speaker does not take what it is given.
-    const qint64 queued = test::wait(listenerChannel.app().invokeMethod(u"queuedBytes"_qs)).toLongLong();
+    const qint64 queued = test::wait(speakers.listenerChannel.app().invokeMethod(u"queuedBytes"_qs)).toLongLong();
     ASSERT_FALSE(tone.isEmpty()) << "the tone reached the output; the player's ring holds " << queued << " bytes";
     EXPECT_TRUE(talkerSpeaker.played.isEmpty()) << "the talking side plays nothing";
     const std::optional<test::SoxStat> stat = test::soxStatOf(tone, dir.path());

@@ -333,10 +333,10 @@ QCoro::Task<> ReadTeacherScreen::openTrack(ReadTrack track, ReadConfig config)
     co_await std::move(shown);
 }
 
-QCoro::Task<> ReadTeacherScreen::openTeacherSide()
+QCoro::Task<> ReadTeacherScreen::openForSuggested(QString route, SuggestedPage make)
 {
     QPointer<ReadTeacherScreen> self(this);
-    if (m_opening)
+    if (m_opening || !make)
         co_return;
     m_opening = true;
     const auto reopen = qScopeGuard([self] {
@@ -345,28 +345,28 @@ QCoro::Task<> ReadTeacherScreen::openTeacherSide()
     });
     QCoro::Task<ReadStudent> suggesting = suggestedStudent();
     const ReadStudent suggested = co_await std::move(suggesting);
-    if (!self || !m_routes.gate)
+    if (!self)
         co_return;
-    QCoro::Task<> shown = pushAndWait(m_routes.gate(m_service, suggested), QStringLiteral("read-teacher-desk"));
+    QCoro::Task<> shown = pushAndWait(make(suggested), std::move(route));
     co_await std::move(shown);
+}
+
+QCoro::Task<> ReadTeacherScreen::openTeacherSide()
+{
+    if (!m_routes.gate)
+        co_return;
+    SuggestedPage make = [this](const ReadStudent& suggested) { return m_routes.gate(m_service, suggested); };
+    QCoro::Task<> opening = openForSuggested(QStringLiteral("read-teacher-desk"), std::move(make));
+    co_await std::move(opening);
 }
 
 QCoro::Task<> ReadTeacherScreen::openHistory()
 {
-    QPointer<ReadTeacherScreen> self(this);
-    if (m_opening)
+    if (!m_routes.history)
         co_return;
-    m_opening = true;
-    const auto reopen = qScopeGuard([self] {
-        if (self)
-            self->m_opening = false;
-    });
-    QCoro::Task<ReadStudent> suggesting = suggestedStudent();
-    const ReadStudent suggested = co_await std::move(suggesting);
-    if (!self || !m_routes.history)
-        co_return;
-    QCoro::Task<> shown = pushAndWait(m_routes.history(m_service, suggested.gender), QStringLiteral("read-teacher-history"));
-    co_await std::move(shown);
+    SuggestedPage make = [this](const ReadStudent& suggested) { return m_routes.history(m_service, suggested.gender); };
+    QCoro::Task<> opening = openForSuggested(QStringLiteral("read-teacher-history"), std::move(make));
+    co_await std::move(opening);
 }
 
 } // namespace zorva

@@ -93,6 +93,10 @@ private:
     void rebuildBar();
     void closeAbove();
     QCoro::Task<> pushAndWait(QWidget* page, QString route);
+    // One page at a time from the door: the page `make` gives for the suggested
+    // student, pushed as `route`.
+    using SuggestedPage = std::function<QWidget*(const ReadStudent& suggested)>;
+    QCoro::Task<> openForSuggested(QString route, SuggestedPage make);
 
     ProfileModel m_profile;
     QPointer<ZorvaAccountSession> m_session;

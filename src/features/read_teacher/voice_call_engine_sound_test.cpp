@@ -29,16 +29,13 @@ using VoiceCallEngineSoundTest = test::SoundServerSuite;
 
 TEST_F(VoiceCallEngineSoundTest, TheTeachersToneIsHeardByTheStudentUntilMuted)
 {
-    const QString library = QFile::decodeName(buildinfo::pcmPlayerLibrary());
-    PcmPlayerPlugin plugin(library);
-    ASSERT_TRUE(plugin.available()) << "the PCM player plug-in library: " << library.toStdString();
-    MethodChannel studentChannel(QString::fromLatin1(kPcmPlayerChannelName));
-    plugin.registerWith(studentChannel.host());
-    ZorvaPcmPlayer studentPlayer(studentChannel.app());
-    MethodChannel teacherChannel(QString::fromLatin1(kPcmPlayerChannelName));
-    test::RecordingPcmPlayer teacherSpeaker(teacherChannel.host());
-    ZorvaPcmPlayer teacherPlayer(teacherChannel.app());
-    ZorvaOpusLibrary opus(QFile::decodeName(buildinfo::opusLibrary()));
+    // The student listens through the plug-in; the teacher's speaker only keeps bytes.
+    test::HeardSpeakers speakers;
+    ASSERT_TRUE(speakers.plugin.available()) << "the PCM player plug-in library: " << speakers.library.toStdString();
+    ZorvaPcmPlayer& studentPlayer = speakers.listener;
+    ZorvaPcmPlayer& teacherPlayer = speakers.talker;
+    test::RecordingPcmPlayer& teacherSpeaker = speakers.talkerSpeaker;
+    ZorvaOpusLibrary& opus = speakers.opus;
 
     const quint16 port = test::freeLoopbackUdpPort();
     test::ScriptedMicrophone::Script tone;

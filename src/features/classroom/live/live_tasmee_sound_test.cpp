@@ -45,16 +45,12 @@ TEST_F(LiveTasmeeSoundTest, AGrantedStudentHearsTheTeachersTone)
     test::wait(profiles.switchActiveProfile(ustadh.id));
     test::wait(ClassroomStore(profiles).saveStudent(RosterStudent{u"st_1"_qs, u"Amal"_qs, {}, {}, 0}));
 
-    const QString library = QFile::decodeName(buildinfo::pcmPlayerLibrary());
-    PcmPlayerPlugin plugin(library);
-    ASSERT_TRUE(plugin.available()) << "the PCM player plug-in library: " << library.toStdString();
-    MethodChannel studentChannel(QString::fromLatin1(kPcmPlayerChannelName));
-    plugin.registerWith(studentChannel.host());
-    ZorvaPcmPlayer studentPlayer(studentChannel.app());
-    MethodChannel teacherChannel(QString::fromLatin1(kPcmPlayerChannelName));
-    test::RecordingPcmPlayer teacherSpeaker(teacherChannel.host());
-    ZorvaPcmPlayer teacherPlayer(teacherChannel.app());
-    ZorvaOpusLibrary opus(QFile::decodeName(buildinfo::opusLibrary()));
+    // The student listens through the plug-in; the teacher's speaker only keeps bytes.
+    test::HeardSpeakers speakers;
+    ASSERT_TRUE(speakers.plugin.available()) << "the PCM player plug-in library: " << speakers.library.toStdString();
+    ZorvaPcmPlayer& studentPlayer = speakers.listener;
+    ZorvaPcmPlayer& teacherPlayer = speakers.talker;
+    ZorvaOpusLibrary& opus = speakers.opus;
 
     // The teacher on 127.0.0.3, the student's computer on 127.0.0.1, one voice port.
     const quint16 voicePort = test::freeLoopbackUdpPort();
