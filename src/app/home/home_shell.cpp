@@ -1,4 +1,5 @@
 #include "app/home/home_shell.h"
+
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "content/live/zorva_accounts.h"
@@ -66,6 +67,7 @@
 #include "features/tajweed/tajweed_screens.h"
 #include "features/ramadan_qada/ramadan_qada_screen.h"
 #include "features/zakat/zakat_calculator_screen.h"
+#include "app/home/category_window.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
 #include "app/home/patterned_card.h"
@@ -724,8 +726,17 @@ void HomeShell::refreshCategories()
         QStringList ids;
         for (const AppFeature& feature : entry.features)
             ids.append(feature.id);
-        if (m_services.profiles)
+        if (m_services.profiles) {
             KhairInvitationDot::place(card, ids, m_services.accounts, *m_services.profiles, KhairInvitations::app(), {});
+            card->setToolTileDecoration(
+                [accounts = m_services.accounts, profiles = m_services.profiles](ToolTile& tile) {
+                    // On the glyph's top end corner, where the contest's dot sits too.
+                    const KhairInvitationDot::Place corner{ToolTile::kAlertDot, -ToolTile::kAlertReach, std::nullopt,
+                                                           -ToolTile::kAlertReach, tile.glyph()};
+                    KhairInvitationDot::place(&tile, {tile.feature().id}, accounts, *profiles,
+                                              KhairInvitations::app(), corner);
+                });
+        }
         m_grid->addTile(card);
         m_cards.append(card);
     }

@@ -7,9 +7,11 @@
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
 #include "app/startup_report.h"
+#include "content/live/khair_invitations.h"
 #include "features/announcements/announcements_source.h"
 #include "features/announcements/announcements_window.h"
 #include "features/app_update/app_update_window.h"
+#include "features/khair_race/khair_invitation_dot.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/prayer_times/prayer_day.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -17,6 +19,7 @@
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
+#include "support/account_screens.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/release_note.h"
@@ -34,8 +37,10 @@
 #include "widgets/zorva_scaled_stage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -73,7 +78,8 @@ protected:
         test::ScreenTest::TearDown();
     }
 
-    HomeShell& build(QSize size = QSize(1200, 4000), ProfileManager* profiles = nullptr)
+    HomeShell& build(QSize size = QSize(1200, 4000), ProfileManager* profiles = nullptr,
+                     ZorvaAccounts* accounts = nullptr)
     {
         shell.reset();
         window = showWindow(size);
@@ -93,6 +99,7 @@ protected:
                 .textScale = 1,
                 .updates = updates,
                 .announcements = announcements,
+                .accounts = accounts,
             },
             window.get()));
         shell->setGeometry(QRect(QPoint(0, 0), size));
@@ -411,6 +418,70 @@ TEST_P(HomeShellTest, TheActiveProfileShowsItsButtonFirst)
     EXPECT_EQ(profile->toolTip(), AppLocalizations::of().homeProfilePrefix() +
                                       ProfileDisplayName::displayName(*profiles.activeProfile(), AppLocalizations::of()));
     EXPECT_EQ(fromStart(inShell(home.cornerButton("settings")), home.rect()), 16 + profile->width() + 8);
+}
+
+// Invitations to a race group wait for the signed-in account: the dot marks the
+// card of the race's category, and, in the window that card opens, the race's own
+// tool tile on its glyph's top end corner; no other tile has one.
+TEST_P(HomeShellTest, RaceInvitationsMarkTheirCardAndTheRacesToolTile)
+{
+    test::TempDir dir;
+    ProfileStore store(dir.path(), clock);
+    ProfileManager profiles(clock);
+    wait(profiles.load(&store));
+    test::AccountScreens live(profiles);
+    live.signIn(profiles.activeId().value(), test::AccountScreens::kAminaUid);
+    // Counted just now, as the race screen does: the dots need not ask the server.
+    KhairInvitations::app().set(test::AccountScreens::kAminaUid, 2);
+    const auto forget = qScopeGuard([this] {
+        KhairInvitations::app().set(test::AccountScreens::kAminaUid, 0);
+        shell.reset();
+        window.reset();
+    });
+    HomeShell& home = build(QSize(1200, 4000), &profiles, live.accounts.get());
+    ServiceCard* prayer = nullptr;
+    for (ServiceCard* card : home.serviceCards())
+        if (card->category().id == u"prayer")
+            prayer = card;
+    ASSERT_NE(prayer, nullptr);
+    auto* cardDot = prayer->findChild<KhairInvitationDot*>();
+    ASSERT_NE(cardDot, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cardDot->isVisible(); }, 5000));
+
+    prayer->tapArea()->click();
+    test::settle();
+    const QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+    ASSERT_EQ(open.size(), 1);
+    auto* categoryWindow = qobject_cast<CategoryWindow*>(open.last()->content());
+    ASSERT_NE(categoryWindow, nullptr);
+    ToolTile* race = nullptr;
+    for (ToolTile* tile : categoryWindow->tiles()) {
+        if (tile->feature().id == u"khair_race")
+            race = tile;
+        else
+            EXPECT_EQ(tile->findChild<KhairInvitationDot*>(), nullptr) << tile->feature().id.toStdString();
+    }
+    ASSERT_NE(race, nullptr);
+    auto* dot = race->findChild<KhairInvitationDot*>();
+    ASSERT_NE(dot, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dot->isVisible(); }, 5000));
+    EXPECT_EQ(dot->size(), QSize(ToolTile::kAlertDot, ToolTile::kAlertDot));
+    const QPoint glyphAt = race->glyph()->mapTo(race, QPoint(0, 0));
+    const QPointF corner(rtl() ? glyphAt.x() : glyphAt.x() + race->glyph()->width(), glyphAt.y());
+    const QPointF centre = QPointF(dot->geometry().topLeft()) + QPointF(dot->width() / 2.0, dot->height() / 2.0);
+    EXPECT_NEAR(centre.x(), corner.x(), 1.0);
+    EXPECT_NEAR(centre.y(), corner.y(), 1.0);
+    EXPECT_TRUE(race->rect().contains(dot->geometry())) << "whole inside its tile, so nothing cuts it";
+    if (const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        categoryWindow->grab().save(QDir(shots).filePath(rtl() ? u"race_tile_dot_ar.png"_qs : u"race_tile_dot_en.png"_qs));
+    }
+
+    // Answered elsewhere: both dots go.
+    KhairInvitations::app().set(test::AccountScreens::kAminaUid, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dot->isVisible() && !cardDot->isVisible(); }, 5000));
+    open.last()->dismiss();
+    test::settle();
 }
 
 TEST_P(HomeShellTest, DegradedStartListsTheFailedStepsInOrderLeftToRight)
