@@ -235,6 +235,7 @@ TEST_P(PrayerMushafViewTest, EachRuleIsOneSpokenItemAndItsNumberIsInTheAyahNumbe
     const QColor primary = ZorvaScheme::of(*m_view).primary;
     const int drawn = inkWidth(shot, number->toAlignedRect(), primary);
     EXPECT_LE(std::abs(drawn - numberFace), 3) << "drawn " << drawn << ", number face " << numberFace << ", text face " << textFace;
+    EXPECT_LT(std::abs(drawn - numberFace), std::abs(drawn - textFace)) << "nearer the number face than the text face";
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(PrayerMushafViewTest);
