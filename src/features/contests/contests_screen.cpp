@@ -10,7 +10,7 @@
 #include "features/contests/contest_store.h"
 #include "features/contests/widgets/contest_components.h"
 #include "features/contests/widgets/contest_labels.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "theme/zorva_edu_theme.h"

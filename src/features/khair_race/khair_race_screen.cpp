@@ -10,7 +10,7 @@
 #include "features/khair_race/khair_components.h"
 #include "features/khair_race/khair_group_screen.h"
 #include "features/khair_race/khair_labels.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "platform/app_shell.h"

@@ -5,6 +5,7 @@
 #include "features/profile/profile_picker.h"
 
 #include "base/async.h"
+#include "features/account/profile_sign_in.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "support/dialogs.h"

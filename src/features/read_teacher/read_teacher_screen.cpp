@@ -13,7 +13,7 @@
 #include "features/read_teacher/read_teachers_screen.h"
 #include "features/read_teacher/read_teacher_texts.h"
 #include "features/read_teacher/student_details_window.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_tool_data.h"

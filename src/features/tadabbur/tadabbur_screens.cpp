@@ -7,7 +7,7 @@
 #include "features/mushaf/surah_name.h"
 #include "features/quran_topics/quran_study_page.h"
 #include "features/quran_topics/quran_verse_card.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "features/tadabbur/tadabbur_card.h"
 #include "features/tadabbur/tadabbur_favorites.h"
 #include "features/tadabbur/tadabbur_repository.h"

@@ -5,7 +5,7 @@
 #include "features/challenge/online/challenge_online_helpers.h"
 #include "features/content_status/content_ui.h"
 #include "features/contests/widgets/contest_components.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "profiles/profile_manager.h"

@@ -8,7 +8,7 @@
 #include "features/challenge/online/rovez_setup.h"
 #include "features/content_status/content_ui.h"
 #include "features/contests/widgets/contest_components.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "services/app_exit_tasks.h"

@@ -2,7 +2,7 @@
 // made in it closes it, a signed-in profile shows its account at once, and closing
 // it while the browser sign-in runs ends that sign-in.
 
-#include "features/profile/profile_picker.h"
+#include "features/account/profile_sign_in.h"
 
 #include "base/async.h"
 #include "profiles/profile_manager.h"

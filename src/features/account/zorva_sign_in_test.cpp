@@ -3,8 +3,8 @@
 // fade and do nothing; the bar names the account and signs out only when asked
 // twice; the failure texts by kind.
 
-#include "features/read_teacher/widgets/zorva_account_bar.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_account_bar.h"
+#include "features/account/zorva_sign_in.h"
 
 #include "content/live/live_gateway.h"
 #include "l10n/app_localizations.h"

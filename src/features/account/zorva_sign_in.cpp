@@ -1,4 +1,4 @@
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 
 #include "base/async.h"
 #include "content/live/live_gateway.h"
