@@ -121,8 +121,10 @@ QCoro::Task<void> showProfileSignIn(QWidget* context, ZorvaAccounts* accounts, P
 {
     ZorvaDialogOptions options;
     options.maxWidth = ProfileSignInDialog::kMaxWidth;
-    // Only its own buttons close it.
+    // A click outside does not close it, but Escape leaves it as "No account"
+    // does, in every phase: a failed sign-in must not keep the user in.
     options.barrierDismissible = false;
+    options.escapeDismissible = true;
     QPointer<ZorvaAccounts> guarded(accounts);
     ZorvaDialog::Builder builder = [guarded, profile](ZorvaDialog&) {
         return new ProfileSignInDialog(guarded.data(), profile);
