@@ -79,6 +79,7 @@
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_text.h"
 #include "features/mushaf/reader_bars.h"
+#include "features/account/profile_sign_in.h"
 #include "features/profile/profile_picker.h"
 #include "features/profile/profile_window.h"
 #include "features/profile/quran_stats/quran_stats_section.h"

@@ -5,7 +5,8 @@
 #include "content/live/zorva_accounts.h"
 #include "features/profile/profile_picker.h"
 #include "features/read_teacher/read_teacher_screen.h"
-#include "features/read_teacher/widgets/zorva_account_bar.h"
+#include "features/account/profile_sign_in.h"
+#include "features/account/zorva_account_bar.h"
 
 #include "base/async.h"
 #include "widgets/floating_lockup.h"

@@ -238,6 +238,10 @@ QCoro::Task<> ZorvaSignIn::run()
         end(std::nullopt, std::make_exception_ptr(ZorvaSignInNoBrowser()));
         co_return;
     }
+    m_pageOpened = true;
+    emit pageOpened();
+    if (!self || m_finished)
+        co_return;
 
     Clock* clock = services->clock;
     const QDateTime deadline = clock->now().addSecs(kDeadline.count());

@@ -2,6 +2,8 @@
 // The account sign-in components that every online feature, the welcome window
 // and the profile sign-in dialog share: the method buttons that start a browser
 // sign-in, the waiting view while it runs, and the failure view with its retry.
+// They belong to the account feature (features/account/), which the features that
+// need an account use; it uses none of them.
 // They only start, follow and cancel attempts of the account session; the
 // session keeps the account and tells its listeners, so a host that shows its own
 // content once signed in follows the session, not these components.
@@ -18,12 +20,13 @@
 #include <optional>
 
 class QAbstractButton;
+class QKeyEvent;
 class QPushButton;
-class QVBoxLayout;
 
 namespace zorva {
 
 class AppLocalizations;
+class ZorvaAnimatedHeight;
 class ZorvaIconView;
 class ZorvaText;
 
@@ -50,8 +53,9 @@ private:
 };
 
 // The method buttons, the owner's extra button and a hint; the waiting view while
-// an attempt it started runs; the failure view after one failed. Closing it
-// cancels the attempt it follows.
+// an attempt it started runs; the failure view after one failed, with the extra
+// button still there to leave by (Escape, like "Try again", brings the buttons
+// back). Closing it cancels the attempt it follows.
 class ZorvaSignInChoices : public ZorvaThemedWidget {
     Q_OBJECT
 public:
@@ -79,11 +83,14 @@ public:
     // While waiting: "Open the page again" and "Cancel".
     QPushButton* reopenButton() const;
     QPushButton* cancelButton() const;
+    // While waiting: the text above the two actions.
+    ZorvaText* waitingText() const;
     // While a failure shows.
     ZorvaSignInFailure* failureView() const { return m_failureView; }
 
 protected:
     void restyle() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void start(ZorvaSignInMethod method);
@@ -92,6 +99,7 @@ private:
     void showWaiting();
     void showFailure();
     void clearTransient();
+    bool hasFocusInside() const;
 
     QPointer<ZorvaAccountSession> m_session;
     bool m_enabled;
@@ -109,12 +117,14 @@ private:
 
 // The card that stands in a feature's place while no account is signed in: an
 // account icon, the title, the feature's reason (read to a teacher's when none
-// is given), then the offered methods once the session named them, or the
-// failure of asking with a retry.
+// is given), then the methods area: the offered methods once the session named
+// them, or the failure of asking with a retry. The area's height follows what it
+// shows over 200 ms.
 class ZorvaSignInCard : public ZorvaThemedWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxWidth = 480;
+    static constexpr int kMethodsResizeMs = 200;
     enum class Showing { Loading, Failure, Choices };
 
     explicit ZorvaSignInCard(ZorvaAccountSession* session, std::optional<QString> text = std::nullopt,
@@ -123,8 +133,14 @@ public:
     Showing showing() const { return m_showing; }
     ZorvaSignInChoices* choices() const { return m_choices; }
     ZorvaSignInFailure* failureView() const { return m_failureView; }
+    ZorvaAnimatedHeight* methodsArea() const { return m_methods; }
     // Asks the session for its methods again.
     void retry();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 signals:
     void showingChanged();
@@ -132,6 +148,8 @@ signals:
 protected:
     void restyle() override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QCoro::Task<> loadMethods();
@@ -139,16 +157,21 @@ private:
 
     QPointer<ZorvaAccountSession> m_session;
     std::optional<QString> m_text;
+    QWidget* m_content;
     ZorvaIconView* m_icon;
     ZorvaText* m_title;
     ZorvaText* m_reason;
-    QVBoxLayout* m_partColumn;
-    QPointer<QWidget> m_part;
+    ZorvaAnimatedHeight* m_methods;
     Showing m_showing = Showing::Loading;
     ZorvaSignInChoices* m_choices = nullptr;
     ZorvaSignInFailure* m_failureView = nullptr;
     std::exception_ptr m_error;
     int m_attempt = 0;
 };
+
+// The card centred on a page that scrolls when the window is too low for it: the
+// body a feature's screen shows while no account is signed in. The page is
+// named `name`.
+QWidget* zorvaSignInPage(ZorvaAccountSession* session, std::optional<QString> text, const QString& name);
 
 } // namespace zorva

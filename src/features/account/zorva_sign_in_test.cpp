@@ -1,10 +1,11 @@
 // The account components over a real account session on the loopback gateway:
-// the choices start, follow, cancel and fail browser sign-ins; disabled choices
-// fade and do nothing; the bar names the account and signs out only when asked
-// twice; the failure texts by kind.
+// the choices start, follow, cancel and fail browser sign-ins, say when the page
+// is still opening, and keep a way out of a failure; disabled choices fade and do
+// nothing; the card's methods area moves to its new height over 200 ms; the bar
+// names the account and signs out only when asked twice; the failure texts by kind.
 
-#include "features/read_teacher/widgets/zorva_account_bar.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_account_bar.h"
+#include "features/account/zorva_sign_in.h"
 
 #include "content/live/live_gateway.h"
 #include "l10n/app_localizations.h"
@@ -15,7 +16,10 @@
 #include "support/fake_clock.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animated_height.h"
 #include "widgets/zorva_animation.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -176,6 +180,125 @@ TEST_P(ZorvaSignInTest, ChoicesWaitCancelFailAndSignIn)
     EXPECT_EQ(signedIn.size(), 1);
     EXPECT_TRUE(session->signedIn());
     EXPECT_EQ(choices->showing(), ZorvaSignInChoices::Showing::Choices);
+}
+
+// The waiting view claims a browser opened only once the browser said so; one that
+// then says it could not ends in the failure, which keeps the owner's button to
+// leave by, and Escape goes back to the buttons as "Try again" does.
+TEST_P(ZorvaSignInTest, TheWaitingViewWaitsForTheBrowserAndAFailureKeepsAWayOut)
+{
+    auto* leave = new ZorvaButton(ZorvaButton::Kind::Outlined, u"Leave"_qs, QString());
+    leave->setObjectName(u"leave"_qs);
+    auto* choices = new ZorvaSignInChoices(session, {ZorvaSignInMethod::google, ZorvaSignInMethod::apple}, true,
+                                           leave);
+    column->addWidget(choices);
+    column->addStretch(1);
+    test::settle();
+    window->activateWindow();
+
+    live->holdBrowser = true;
+    choices->methodButtons()[0]->setFocus();
+    QTest::keyClick(choices->methodButtons()[0], Qt::Key_Space);
+    test::settle();
+    ASSERT_EQ(choices->showing(), ZorvaSignInChoices::Showing::Waiting);
+    ASSERT_EQ(live->opened.size(), 1);
+    EXPECT_EQ(choices->waitingText()->text(),
+              text("Opening the sign-in page in your browser…", "جارٍ فتح صفحة تسجيل الدخول في المتصفح…"));
+    EXPECT_FALSE(choices->reopenButton()->isEnabled());
+    EXPECT_FALSE(leave->isVisible());
+    shoot(u"sign_in_opening"_qs);
+
+    // The browser opened the page: now the view says so.
+    live->browserAnswers.open();
+    test::settle();
+    ASSERT_EQ(choices->showing(), ZorvaSignInChoices::Showing::Waiting);
+    EXPECT_EQ(choices->waitingText()->text(),
+              text("Finish signing in in the browser that opened, then come back here.",
+                   "أكمل تسجيل الدخول في المتصفح الذي فُتح، ثم عُد إلى هنا."));
+    EXPECT_TRUE(choices->reopenButton()->isEnabled());
+    choices->cancelButton()->click();
+    test::settle();
+    ASSERT_EQ(choices->showing(), ZorvaSignInChoices::Showing::Choices);
+
+    // No browser: the failure, with the owner's button still there and the keyboard on "Try again".
+    live->browserOpens = false;
+    choices->methodButtons()[1]->setFocus();
+    QTest::keyClick(choices->methodButtons()[1], Qt::Key_Space);
+    test::settle();
+    EXPECT_EQ(choices->findChild<ZorvaText*>(u"waitingText"_qs)->text(),
+              text("Opening the sign-in page in your browser…", "جارٍ فتح صفحة تسجيل الدخول في المتصفح…"));
+    live->browserAnswers.open();
+    test::settle();
+    ASSERT_EQ(choices->showing(), ZorvaSignInChoices::Showing::Failure);
+    EXPECT_EQ(choices->failureView()->message(),
+              text("No browser could be opened on this computer.", "تعذّر فتح المتصفح على هذا الجهاز."));
+    EXPECT_TRUE(leave->isVisible());
+    EXPECT_GT(leave->geometry().top(), choices->failureView()->geometry().bottom()) << "under the failure";
+    EXPECT_FALSE(choices->findChild<ZorvaText*>(u"signInHint"_qs)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), choices->failureView()->retryButton());
+    shoot(u"sign_in_failure_way_out"_qs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    test::settle();
+    EXPECT_EQ(choices->showing(), ZorvaSignInChoices::Showing::Choices);
+    EXPECT_TRUE(leave->isVisible());
+    EXPECT_TRUE(choices->findChild<ZorvaText*>(u"signInHint"_qs)->isVisible());
+    // Escape over the buttons is the owner's again.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(choices, &escape);
+    EXPECT_FALSE(escape.isAccepted());
+}
+
+// The methods area moves from the failure's height to the buttons' over 200 ms,
+// and the card grows with it; with motion reduced it jumps.
+TEST_P(ZorvaSignInTest, TheCardsMethodsAreaMovesToItsNewHeightOver200Ms)
+{
+    live->server.failNext(u"eduAuthProviders"_qs, test::LiveGatewayServer::Fault::internal());
+    auto* card = new ZorvaSignInCard(session, u"A placeholder reason."_qs);
+    column->addWidget(card, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    ZorvaAnimatedHeight* area = card->methodsArea();
+    const auto settleMoves = [&] {
+        ZorvaAnimationController::advanceClock(ZorvaSignInCard::kMethodsResizeMs + 20);
+        test::settle();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->showing() == ZorvaSignInCard::Showing::Failure; }, 20000));
+    settleMoves();
+    const int failed = area->height();
+    const int cardFailed = card->height();
+    EXPECT_EQ(failed, card->failureView()->height());
+    EXPECT_FALSE(area->isAnimating());
+
+    card->retry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->showing() == ZorvaSignInCard::Showing::Choices; }, 20000));
+    test::settle();
+    const int wanted = area->targetHeight();
+    ASSERT_GT(wanted, failed + 20) << "two buttons and a hint are taller than a line and a button";
+    // No time has passed: the area still has the height it had.
+    EXPECT_EQ(area->height(), failed);
+    ZorvaAnimationController::advanceClock(100);
+    test::settle();
+    EXPECT_GT(area->height(), failed + 5);
+    EXPECT_LT(area->height(), wanted - 5);
+    EXPECT_EQ(card->height() - cardFailed, area->height() - failed) << "the card grows with the area";
+    ZorvaAnimationController::advanceClock(80);
+    test::settle();
+    EXPECT_LT(area->height(), wanted);
+    ZorvaAnimationController::advanceClock(40);
+    test::settle();
+    EXPECT_EQ(area->height(), wanted);
+    EXPECT_FALSE(area->isAnimating());
+    EXPECT_EQ(card->height() - cardFailed, wanted - failed);
+    shoot(u"sign_in_card"_qs);
+
+    // Reduced motion: the next change of height is there at once.
+    Motion::instance().setReduceMotion(true);
+    live->browserOpens = false;
+    card->choices()->methodButtons()[0]->click();
+    test::settle();
+    ASSERT_EQ(card->choices()->showing(), ZorvaSignInChoices::Showing::Failure);
+    EXPECT_FALSE(area->isAnimating());
+    EXPECT_EQ(area->height(), area->targetHeight());
+    EXPECT_EQ(area->height(), card->choices()->height());
 }
 
 TEST_P(ZorvaSignInTest, DisabledChoicesFadeAndDoNotReact)

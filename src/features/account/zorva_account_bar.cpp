@@ -1,4 +1,4 @@
-#include "features/read_teacher/widgets/zorva_account_bar.h"
+#include "features/account/zorva_account_bar.h"
 
 #include "base/async.h"
 #include "base_ui/zorva_dialog.h"

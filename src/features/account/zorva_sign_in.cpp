@@ -1,10 +1,12 @@
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 
 #include "base/async.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "content/live/live_gateway.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
 #include "widgets/motion.h"
+#include "widgets/zorva_animated_height.h"
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
@@ -15,9 +17,11 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -321,10 +325,12 @@ void ZorvaSignInFailure::restyle()
 // --- waiting ---
 
 // A ring, the request to finish in the browser, and the two ways out of it.
+// Until the browser said it opened the page, it says that the page is opening.
 class ZorvaSignInChoices::Waiting : public ZorvaThemedWidget {
 public:
     explicit Waiting(QPointer<ZorvaSignIn> attempt, QWidget* parent = nullptr)
         : ZorvaThemedWidget(parent),
+          m_attempt(attempt),
           m_text(new ZorvaText(QString(), {}, this)),
           m_reopen(new ZorvaButton(ZorvaButton::Kind::Text, QString(), QString(), this)),
           m_cancel(new ZorvaButton(ZorvaButton::Kind::Text, QString(), QString(), this))
@@ -340,6 +346,8 @@ public:
             if (attempt)
                 attempt->cancel();
         });
+        if (attempt)
+            connect(attempt, &ZorvaSignIn::pageOpened, this, [this] { restyle(); });
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
@@ -352,6 +360,7 @@ public:
         restyle();
     }
 
+    QPointer<ZorvaSignIn> m_attempt;
     ZorvaText* m_text;
     QPushButton* m_reopen;
     QPushButton* m_cancel;
@@ -360,8 +369,11 @@ protected:
     void restyle() override
     {
         const AppLocalizations& l10n = AppLocalizations::of();
+        const bool opened = m_attempt && m_attempt->isPageOpened();
         m_text->setTextStyle(ZorvaScheme::of(*this).text(ZorvaTextRole::BodyLarge));
-        m_text->setText(l10n.zorvaSignInWaiting());
+        m_text->setText(opened ? l10n.zorvaSignInWaiting() : l10n.zorvaSignInOpening());
+        // Nothing to open again before it opened once.
+        m_reopen->setEnabled(opened);
         m_reopen->setText(l10n.zorvaSignInOpenAgain());
         m_cancel->setText(l10n.zorvaSignInCancel());
     }
@@ -377,12 +389,14 @@ ZorvaSignInChoices::ZorvaSignInChoices(ZorvaAccountSession* session, QList<Zorva
       m_signedIn(std::move(signedIn)),
       m_choices(new QWidget(this)),
       m_extra(extraButton),
-      m_hint(new ZorvaText(QString(), {}, m_choices))
+      m_hint(new ZorvaText(QString(), {}, this))
 {
     setObjectName(QStringLiteral("signInChoices"));
+    // The method buttons, then the waiting or failure view, the extra button and
+    // the hint: the extra button stays with a failure, as the way to leave it.
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    column->setSpacing(kSpacing);
     column->addWidget(m_choices);
 
     auto* choices = new QVBoxLayout(m_choices);
@@ -395,12 +409,12 @@ ZorvaSignInChoices::ZorvaSignInChoices(ZorvaAccountSession* session, QList<Zorva
         m_buttons.append(button);
     }
     if (m_extra) {
-        m_extra->setParent(m_choices);
-        choices->addWidget(m_extra);
+        m_extra->setParent(this);
+        column->addWidget(m_extra);
     }
     m_hint->setObjectName(QStringLiteral("signInHint"));
     m_hint->setAlignment(Qt::AlignHCenter);
-    choices->addWidget(m_hint);
+    column->addWidget(m_hint);
     setMethodsEnabled(enabled);
     restyle();
 }
@@ -449,6 +463,22 @@ QPushButton* ZorvaSignInChoices::reopenButton() const
 QPushButton* ZorvaSignInChoices::cancelButton() const
 {
     return m_waiting ? m_waiting->m_cancel : nullptr;
+}
+
+ZorvaText* ZorvaSignInChoices::waitingText() const
+{
+    return m_waiting ? m_waiting->m_text : nullptr;
+}
+
+void ZorvaSignInChoices::keyPressEvent(QKeyEvent* event)
+{
+    // Escape leaves a failure as "Try again" does; otherwise it is the owner's.
+    if (event->key() == Qt::Key_Escape && m_failureView) {
+        showChoices();
+        event->accept();
+        return;
+    }
+    ZorvaThemedWidget::keyPressEvent(event);
 }
 
 void ZorvaSignInChoices::start(ZorvaSignInMethod method)
@@ -523,26 +553,51 @@ void ZorvaSignInChoices::clearTransient()
 
 void ZorvaSignInChoices::showChoices()
 {
+    const bool focused = hasFocusInside();
     m_error = nullptr;
     clearTransient();
     m_choices->show();
+    m_hint->show();
+    if (m_extra)
+        m_extra->show();
+    if (focused && !m_buttons.isEmpty())
+        m_buttons.first()->setFocus();
 }
 
 void ZorvaSignInChoices::showWaiting()
 {
+    const bool focused = hasFocusInside();
     clearTransient();
     m_choices->hide();
+    m_hint->hide();
+    if (m_extra)
+        m_extra->hide();
     m_waiting = new Waiting(m_attempt, this);
-    layout()->addWidget(m_waiting);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_waiting);
+    if (focused)
+        m_waiting->m_cancel->setFocus();
 }
 
 void ZorvaSignInChoices::showFailure()
 {
+    const bool focused = hasFocusInside();
     clearTransient();
     m_choices->hide();
+    m_hint->hide();
+    if (m_extra)
+        m_extra->show();
     m_failureView = new ZorvaSignInFailure(zorvaSignInFailureMessage(AppLocalizations::of(), m_error),
                                            [this] { showChoices(); }, this);
-    layout()->addWidget(m_failureView);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_failureView);
+    // The keyboard stays in the choices, so that Escape reaches them.
+    if (focused)
+        m_failureView->retryButton()->setFocus();
+}
+
+bool ZorvaSignInChoices::hasFocusInside() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
 }
 
 // --- card ---
@@ -551,28 +606,64 @@ ZorvaSignInCard::ZorvaSignInCard(ZorvaAccountSession* session, std::optional<QSt
     : ZorvaThemedWidget(parent),
       m_session(session),
       m_text(std::move(text)),
-      m_icon(new ZorvaIconView(QStringLiteral("account_circle"), 48, this)),
-      m_title(new ZorvaText(QString(), {}, this)),
-      m_reason(new ZorvaText(QString(), {}, this)),
-      m_partColumn(new QVBoxLayout)
+      m_content(new QWidget(this)),
+      m_icon(new ZorvaIconView(QStringLiteral("account_circle"), 48, m_content)),
+      m_title(new ZorvaText(QString(), {}, m_content)),
+      m_reason(new ZorvaText(QString(), {}, m_content)),
+      m_methods(new ZorvaAnimatedHeight(kMethodsResizeMs, m_content))
 {
     setObjectName(QStringLiteral("signInCard"));
     setMaximumWidth(kMaxWidth);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     m_title->setObjectName(QStringLiteral("signInCardTitle"));
     m_reason->setObjectName(QStringLiteral("signInCardText"));
     m_title->setAlignment(Qt::AlignHCenter);
     m_reason->setAlignment(Qt::AlignHCenter);
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
     column->addWidget(m_title);
     column->addWidget(m_reason);
-    m_partColumn->setContentsMargins(0, 8, 0, 0);
-    column->addLayout(m_partColumn);
+    m_methods->setObjectName(QStringLiteral("signInMethods"));
+    column->addSpacing(8);
+    column->addWidget(m_methods);
     restyle();
     retry();
+}
+
+// The card measures itself at the width it will have (its own limit, not the
+// wider cell of a column that centres it), so its height never falls short of
+// what its texts and its methods area ask for at that width.
+QSize ZorvaSignInCard::sizeHint() const
+{
+    return QSize(kMaxWidth, heightForWidth(kMaxWidth));
+}
+
+QSize ZorvaSignInCard::minimumSizeHint() const
+{
+    return QSize(m_content->minimumSizeHint().width(), 0);
+}
+
+int ZorvaSignInCard::heightForWidth(int width) const
+{
+    return m_content->heightForWidth(std::min(width, kMaxWidth));
+}
+
+void ZorvaSignInCard::resizeEvent(QResizeEvent* event)
+{
+    ZorvaThemedWidget::resizeEvent(event);
+    m_content->setGeometry(rect());
+}
+
+bool ZorvaSignInCard::event(QEvent* event)
+{
+    // What the content asks for changed: the surrounding layout measures again.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return ZorvaThemedWidget::event(event);
 }
 
 void ZorvaSignInCard::restyle()
@@ -640,18 +731,26 @@ QCoro::Task<> ZorvaSignInCard::loadMethods()
 
 void ZorvaSignInCard::setPart(QWidget* part, Showing showing)
 {
-    if (m_part) {
-        m_part->hide();
-        m_part->deleteLater();
-    }
     if (showing != Showing::Choices)
         m_choices = nullptr;
     if (showing != Showing::Failure)
         m_failureView = nullptr;
-    m_part = part;
     m_showing = showing;
-    m_partColumn->addWidget(part);
+    m_methods->setWidget(part);
     emit showingChanged();
+}
+
+QWidget* zorvaSignInPage(ZorvaAccountSession* session, std::optional<QString> text, const QString& name)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addStretch(1);
+    column->addWidget(new ZorvaSignInCard(session, std::move(text)), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    auto* scroll = new ZorvaScrollArea(page);
+    scroll->setObjectName(name);
+    return scroll;
 }
 
 } // namespace zorva

@@ -1,8 +1,9 @@
 // The profile sign-in dialog over real accounts on the loopback gateway: a sign-in
-// made in it closes it, a signed-in profile shows its account at once, and closing
-// it while the browser sign-in runs ends that sign-in.
+// made in it closes it, a signed-in profile shows its account at once, a failed
+// sign-in leaves the ways out (its button, Escape) and a click outside closes
+// nothing, and closing it while the browser sign-in runs ends that sign-in.
 
-#include "features/profile/profile_picker.h"
+#include "features/account/profile_sign_in.h"
 
 #include "base/async.h"
 #include "profiles/profile_manager.h"
@@ -15,6 +16,7 @@
 #include "widgets/handed_down.h"
 #include "widgets/zorva_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
@@ -148,6 +150,38 @@ TEST_P(ProfileSignInTest, ClosingTheDialogWhileWaitingCancelsTheSignIn)
     EXPECT_TRUE(attempt->finished());
     EXPECT_THROW(std::rethrow_exception(attempt->failure()), ZorvaSignInCancelled);
     EXPECT_EQ(live->server.callCount(u"eduAuthCollect"_qs), 0);
+}
+
+TEST_P(ProfileSignInTest, AFailedSignInCanBeLeftWithItsButtonAndWithEscape)
+{
+    live->browserOpens = false;
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "the button");
+        ProfileSignInDialog* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->choices()->methodButtons()[0], Qt::LeftButton);
+        test::settle();
+        ASSERT_EQ(dialog->choices()->showing(), ZorvaSignInChoices::Showing::Failure);
+        EXPECT_EQ(dialog->choices()->failureView()->message(),
+                  rtl() ? u"تعذّر فتح المتصفح على هذا الجهاز."_qs : u"No browser could be opened on this computer."_qs);
+        ASSERT_TRUE(dialog->noAccountButton()->isVisible()) << "the failure keeps the way out";
+        if (!byEscape)
+            shoot(u"profile_sign_in_failed"_qs);
+
+        // A click on the barrier beside the dialog leaves it open.
+        ZorvaDialog* shownIn = test::topDialog(window.get());
+        QTest::mouseClick(shownIn, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        test::settle();
+        ASSERT_EQ(shown(), dialog);
+
+        if (byEscape)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+        else
+            dialog->noAccountButton()->click();
+        test::settle();
+        EXPECT_EQ(test::topDialog(window.get()), nullptr);
+        EXPECT_FALSE(session().signedIn());
+    }
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ProfileSignInTest);
