@@ -1,4 +1,6 @@
 #include "app/app_main.h"
+#include "app/account_machine_settings.h"
+#include "app/account_sections.h"
 #include "app/journal_dhikr_link.h"
 
 #include "app/background_mode.h"
@@ -46,7 +48,7 @@
 #include "content/quran_content_adapter.h"
 #include "content/update/app_updates.h"
 #include "app/reminders/appointment_reminder_source.h"
-#include "features/announcements/announcements_source.h"
+#include "content/live/announcements_source.h"
 #include "features/calendar/hijri_calendar_data.h"
 #include "features/calendar/hijri_calendar_screen.h"
 #include "features/calendar_events/appointment_widgets.h"
@@ -58,6 +60,7 @@
 #include "features/mushaf/reader_profile_binding.h"
 #include "features/mushaf/reading_log.h"
 #include "features/notification_center/mac_notice_planner.h"
+#include "features/notification_center/notification_preferences.h"
 #include "features/notification_center/notification_settings.h"
 #include "features/listening/floating_listening_player.h"
 #include "features/notification_center/reminder_notice_host.h"
@@ -316,13 +319,8 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     new HandedDown<ZorvaAccounts*>(accounts, lifecycle);
     QPointer<QObject> handedToWindow = new HandedDown<ZorvaAccounts*>(accounts, &window);
     QObject::connect(accounts, &QObject::destroyed, [handedToWindow] { delete handedToWindow.data(); });
-    // The account's merged per-field data follows the active profile; it goes with the root.
-    auto* accountSync = new AccountSync(
-        ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
-        AccountSync::Services{clock, SettingsStore::instance(), AppSettings::instance(), AppExitTasks::instance()},
-        lifecycle);
-    accountSync->start();
-    // Whole tool-data sections follow each signed-in profile's account by their change times.
+    // The three syncs, each going with the root. Whole tool-data sections follow each
+    // signed-in profile's account by their change times.
     auto* profileSync = new ProfileSync(
         ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
         clock, AppExitTasks::instance(), lifecycle);
@@ -332,7 +330,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     auto* notificationSync = new NotificationSync(
         ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
         NotificationSync::Services{
-            clock, SettingsStore::instance(), AppExitTasks::instance(),
+            clock, SettingsStore::instance(), AppExitTasks::instance(), NotificationPreferences::section(),
             {
                 [] { return PrayerAlertSettings::instance().load(); },
                 [] { return NotificationSettings::instance().load(); },
@@ -342,6 +340,15 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
             }},
         lifecycle);
     notificationSync->start();
+    // The account's merged per-field data of the features' sections and the machine's
+    // settings follows the active profile.
+    auto* accountSync = new AccountSync(
+        ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
+        AccountSync::Services{clock, SettingsStore::instance(), AppExitTasks::instance(), accountSections(),
+                              std::make_unique<AccountMachineSettings>(SettingsStore::instance(),
+                                                                       AppSettings::instance())},
+        lifecycle);
+    accountSync->start();
 
     // One khatmah store for the whole root: the reminders, the Quran screen's list and the
     // khatmah screens share it, and it goes with the root.

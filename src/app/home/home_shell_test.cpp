@@ -7,7 +7,7 @@
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
 #include "app/startup_report.h"
-#include "features/announcements/announcements_source.h"
+#include "content/live/announcements_source.h"
 #include "features/announcements/announcements_window.h"
 #include "features/app_update/app_update_window.h"
 #include "base_ui/zorva_dialog.h"

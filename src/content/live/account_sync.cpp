@@ -63,15 +63,18 @@ QHash<QString, QString> accountLibraryPartsOf(const std::optional<QString>& text
 struct AccountSyncOutgoing {
     Json local = Json::object();
     QHash<std::string, QString> owners;
+    QHash<QString, const SectionBridge*> bridges;
     Json patch = Json::object();
     Json seed = Json::object();
 };
 
-AccountSyncOutgoing accountSyncOutgoing(const std::map<QString, SyncedSection>& sections, const Json& machine,
-                                        const Json& base, const QStringList& dirty, const AccountContext& context)
+AccountSyncOutgoing accountSyncOutgoing(const AccountSections& bridges, const std::map<QString, SyncedSection>& sections,
+                                        const Json& machine, const QStringList& machineKeys, const Json& base,
+                                        const QStringList& dirty, const AccountContext& context)
 {
     AccountSyncOutgoing out;
-    for (const auto& bridge : accountSections()) {
+    for (const auto& bridge : bridges) {
+        out.bridges.insert(bridge->section(), bridge.get());
         const auto found = sections.find(bridge->section());
         const Json empty = Json::object();
         const Json& value = found != sections.end() && found->second.value.is_object() ? found->second.value : empty;
@@ -83,8 +86,8 @@ AccountSyncOutgoing accountSyncOutgoing(const std::map<QString, SyncedSection>& 
     }
     for (const auto& [key, item] : machine.items())
         out.local[key] = item;
-    for (const QString& key : AccountMachineSettings::keys())
-        out.owners.insert(toStd(key), AccountMachineSettings::kSection);
+    for (const QString& key : machineKeys)
+        out.owners.insert(toStd(key), AccountMachineSection::kSection);
 
     for (const auto& [key, value] : out.local.items()) {
         if (value.is_null())
@@ -144,8 +147,8 @@ AccountSyncMerge accountSyncMerge(const AccountSyncOutgoing& out, const Json& ba
         const QString owner = out.owners.value(key);
         Json value = remote;
         if (baseValue == base.end() && hasLocal && !localValue->is_null()
-            && owner != AccountMachineSettings::kSection) {
-            if (const auto united = accountSection(owner)->unite(fromStd(key), *localValue, remote)) {
+            && owner != AccountMachineSection::kSection) {
+            if (const auto united = out.bridges.value(owner)->unite(fromStd(key), *localValue, remote)) {
                 merge.followUp[key] = *united;
                 value = *united;
             }
@@ -193,7 +196,7 @@ Json AccountSyncState::toJson() const
 
 AccountSync::AccountSync(ProfileManager& profiles, SessionOf sessionOf, Services services, QObject* parent)
     : QObject(parent), m_profiles(profiles), m_sessionOf(std::move(sessionOf)), m_services(std::move(services)),
-      m_machine(m_services.settings, m_services.app), m_last(Completion::done())
+      m_last(Completion::done())
 {
 }
 
@@ -299,16 +302,16 @@ QCoro::Task<> AccountSync::loadState(QString profileId, QString uid)
 
 void AccountSync::onWrite(const SectionWriteEvent& event)
 {
-    if (event.fromAccount || event.profileId != m_profileId || !accountSection(event.section))
+    if (event.fromAccount || event.profileId != m_profileId || !bridgeOf(event.section))
         return;
     markDirty(event.section);
 }
 
 void AccountSync::onSetting(const QString& key)
 {
-    if (m_applyingSettings || !AccountMachineSettings::settingKeys().contains(key))
+    if (m_applyingSettings || !m_services.machine || !m_services.machine->settingKeys().contains(key))
         return;
-    markDirty(AccountMachineSettings::kSection);
+    markDirty(AccountMachineSection::kSection);
 }
 
 void AccountSync::markDirty(const QString& section)
@@ -361,6 +364,15 @@ QCoro::Task<> AccountSync::flush()
     co_await waitFor(queue([this] { return exchange(); }));
 }
 
+const SectionBridge* AccountSync::bridgeOf(const QString& section) const
+{
+    for (const auto& bridge : m_services.sections) {
+        if (bridge->section() == section)
+            return bridge.get();
+    }
+    return nullptr;
+}
+
 bool AccountSync::current(const QString& profileId, const QString& uid) const
 {
     return !m_disposed && m_profileId == profileId && m_uid == uid;
@@ -393,10 +405,13 @@ QCoro::Task<> AccountSync::exchange()
 
     // Encoding and merging read only these copies, off the window's thread; what
     // comes back is applied here, against the writes made meanwhile.
-    const Json machine = m_machine.encode();
-    auto encodeWork = [sections, machine, base, dirty, context] {
+    const Json machine = m_services.machine ? m_services.machine->encode() : Json::object();
+    const QStringList machineKeys = m_services.machine ? m_services.machine->keys() : QStringList();
+    // The table lives as long as the process; the work may outlast this object.
+    const AccountSections* bridges = &m_services.sections;
+    auto encodeWork = [bridges, sections, machine, machineKeys, base, dirty, context] {
         return std::make_shared<const AccountSyncOutgoing>(
-            accountSyncOutgoing(sections, machine, base, dirty, context));
+            accountSyncOutgoing(*bridges, sections, machine, machineKeys, base, dirty, context));
     };
     const auto outgoing = offThreadValue(co_await offThread(std::move(encodeWork)));
     if (!current(profileId, uid) || !m_state)
@@ -462,9 +477,9 @@ QCoro::Task<Json> AccountSync::call(ZorvaAccountSession* session, QString uid, J
 
 QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incoming, AccountContext context)
 {
-    const Json settings = incoming.take(AccountMachineSettings::kSection);
+    const Json settings = incoming.take(AccountMachineSection::kSection);
     std::vector<std::pair<QString, ProfileManager::Transform>> transforms;
-    for (const auto& bridge : accountSections()) {
+    for (const auto& bridge : m_services.sections) {
         const auto found = incoming.constFind(bridge->section());
         if (found == incoming.constEnd())
             continue;
@@ -476,10 +491,10 @@ QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incomin
     }
     if (!transforms.empty())
         co_await m_profiles.applyAccount(profileId, std::move(transforms));
-    if (settings.is_object() && !settings.empty()) {
+    if (settings.is_object() && !settings.empty() && m_services.machine) {
         m_applyingSettings = true;
         try {
-            co_await m_machine.apply(settings);
+            co_await m_services.machine->apply(settings);
         } catch (...) {
             m_applyingSettings = false;
             throw;

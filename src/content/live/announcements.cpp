@@ -168,4 +168,37 @@ void Announcements::markAllSeen()
 
 void Announcements::dispose() { m_disposed = true; }
 
+namespace {
+AnnouncementsSource* installedAnnouncementsSource = nullptr;
+} // namespace
+
+void AnnouncementsSource::installApp(AnnouncementsSource* source)
+{
+    installedAnnouncementsSource = source;
+}
+
+AnnouncementsSource& AnnouncementsSource::app()
+{
+    if (installedAnnouncementsSource)
+        return *installedAnnouncementsSource;
+    static Announcements live(LiveGateway(LiveGateway::defaultAddress(), std::chrono::seconds(15)), Clock::system(),
+                              SettingsStore::instance());
+    return live;
+}
+
+QCoro::Task<> EmptyAnnouncements::load()
+{
+    co_return;
+}
+
+QCoro::Task<std::optional<AnnouncementsFailure>> EmptyAnnouncements::read()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<> EmptyAnnouncements::check()
+{
+    co_return;
+}
+
 } // namespace zorva

@@ -4,7 +4,7 @@
 // one fetch at a time. No account is needed.
 
 #include "content/live/live_gateway.h"
-#include "features/announcements/announcements_source.h"
+#include "content/live/announcements_source.h"
 #include "utils/json.h"
 
 #include <memory>

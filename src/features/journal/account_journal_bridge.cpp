@@ -1,4 +1,4 @@
-#include "content/live/account_journal_bridge.h"
+#include "features/journal/account_journal_bridge.h"
 
 #include "features/journal/personal_journal.h"
 #include "features/journal/personal_journal_store.h"
