@@ -209,8 +209,9 @@ void AccountSync::start()
     m_started = true;
     m_services.exitTasks.setOnQuit(this, [this] { return flush(); });
     m_connections << connect(&m_profiles, &ProfileManager::changed, this, [this] { onProfiles(); });
-    m_connections << connect(&m_profiles, &ProfileManager::sectionWrites, this,
-                             [this](const SectionWriteEvent& event) { onWrite(event); });
+    // A section's mark is in the state file before its write is reported done, so
+    // a change is never lost to a program ended right after it.
+    m_profiles.setSectionWriteHook([this](const SectionWriteEvent& event) { return onWrite(event); });
     m_connections << connect(&m_services.settings, &SettingsStore::machineWrites, this,
                              [this](const QString& key) { onSetting(key); });
     m_period.startPeriodic(m_services.clock, kPeriod, [this] { queue([this] { return exchange(); }); });
@@ -228,8 +229,10 @@ void AccountSync::dispose()
         disconnect(connection);
     m_connections.clear();
     disconnect(m_sessionConnection);
-    if (m_started)
+    if (m_started) {
+        m_profiles.setSectionWriteHook({});
         m_services.exitTasks.clearOnQuit(this);
+    }
 }
 
 QString AccountSync::stateFile(const QString& profileId, const QString& uid) const
@@ -300,35 +303,40 @@ QCoro::Task<> AccountSync::loadState(QString profileId, QString uid)
     co_await exchange();
 }
 
-void AccountSync::onWrite(const SectionWriteEvent& event)
+QCoro::Task<> AccountSync::onWrite(SectionWriteEvent event)
 {
-    if (event.fromAccount || event.profileId != m_profileId || !bridgeOf(event.section))
-        return;
-    markDirty(event.section);
+    if (m_disposed || event.fromAccount || event.profileId != m_profileId || !bridgeOf(event.section))
+        co_return;
+    co_await markDirty(event.section);
 }
 
 void AccountSync::onSetting(const QString& key)
 {
     if (m_applyingSettings || !m_services.machine || !m_services.machine->settingKeys().contains(key))
         return;
-    markDirty(AccountMachineSection::kSection);
+    fireAndForget(markDirty(AccountMachineSection::kSection), kAccountSyncPrefix + u"state"_qs);
 }
 
-void AccountSync::markDirty(const QString& section)
+QCoro::Task<> AccountSync::markDirty(QString section)
 {
     m_writeCounts[section] += 1;
     if (!m_profileId || !m_uid || m_disposed)
-        return;
+        co_return;
+    const QString profileId = *m_profileId;
+    const QString uid = *m_uid;
     if (!m_state) {
-        if (!m_pending.contains(section))
-            m_pending << section;
-        return;
-    }
-    if (!m_state->dirty.contains(section)) {
-        m_state->dirty << section;
-        fireAndForget(saveState(*m_profileId, *m_uid, *m_state), kAccountSyncPrefix + u"state"_qs);
+        if (m_pending.contains(section))
+            co_return;
+        m_pending << section;
+        // The state is still being read: the mark joins the file as it stands.
+        co_await saveMark(profileId, uid, section);
+        co_return;
     }
     m_debounce.start(m_services.clock, kDebounce, [this] { queue([this] { return exchange(); }); });
+    if (m_state->dirty.contains(section))
+        co_return;
+    m_state->dirty << section;
+    co_await saveState(profileId, uid, *m_state);
 }
 
 std::shared_ptr<Completion> AccountSync::queue(std::function<QCoro::Task<>()> work)
@@ -505,12 +513,37 @@ QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incomin
 
 QCoro::Task<> AccountSync::saveState(QString profileId, QString uid, AccountSyncState state)
 {
-    try {
-        SafeJsonFile file(stateFile(profileId, uid));
-        co_await file.write(state.toJson());
-    } catch (const std::exception& error) {
-        accountSyncLog(u"state not saved: "_qs + QString::fromUtf8(error.what()));
-    }
+    // One save at a time, in the order asked, so an older state never lands last.
+    const QString path = stateFile(profileId, uid);
+    std::function<QCoro::Task<>()> write = [path, state]() -> QCoro::Task<> {
+        try {
+            SafeJsonFile file(path);
+            co_await file.write(state.toJson());
+        } catch (const std::exception& error) {
+            accountSyncLog(u"state not saved: "_qs + QString::fromUtf8(error.what()));
+        }
+    };
+    co_await m_saves.run<void>(std::move(write));
+}
+
+QCoro::Task<> AccountSync::saveMark(QString profileId, QString uid, QString section)
+{
+    const QString path = stateFile(profileId, uid);
+    std::function<QCoro::Task<>()> mark = [path, section]() -> QCoro::Task<> {
+        try {
+            SafeJsonFile file(path);
+            AccountSyncState state;
+            if (const auto content = co_await file.read())
+                state = AccountSyncState::fromJson(*content);
+            if (state.dirty.contains(section))
+                co_return;
+            state.dirty << section;
+            co_await file.write(state.toJson());
+        } catch (const std::exception& error) {
+            accountSyncLog(u"state not saved: "_qs + QString::fromUtf8(error.what()));
+        }
+    };
+    co_await m_saves.run<void>(std::move(mark));
 }
 
 } // namespace zorva

@@ -102,9 +102,10 @@ signals:
 private:
     void onProfiles();
     void onAccount();
-    void onWrite(const SectionWriteEvent& event);
+    QCoro::Task<> onWrite(SectionWriteEvent event);
     void onSetting(const QString& key);
-    void markDirty(const QString& section);
+    // Ends once the mark is in the state file.
+    QCoro::Task<> markDirty(QString section);
     std::shared_ptr<Completion> queue(std::function<QCoro::Task<>()> work);
     QCoro::Task<> exchange();
     QCoro::Task<Json> call(ZorvaAccountSession* session, QString uid, Json request);
@@ -113,6 +114,8 @@ private:
     const SectionBridge* bridgeOf(const QString& section) const;
     QCoro::Task<> loadState(QString profileId, QString uid);
     QCoro::Task<> saveState(QString profileId, QString uid, AccountSyncState state);
+    // Adds a dirty section to the stored state while the state in memory is not read yet.
+    QCoro::Task<> saveMark(QString profileId, QString uid, QString section);
     QCoro::Task<QHash<QString, QString>> cachedLibraryParts();
 
     ProfileManager& m_profiles;
@@ -127,6 +130,7 @@ private:
     QHash<QString, int> m_writeCounts;
     bool m_applyingSettings = false;
     SerialQueue m_chain;
+    SerialQueue m_saves;
     std::shared_ptr<Completion> m_last;
     ClockTimer m_debounce;
     ClockTimer m_period;
