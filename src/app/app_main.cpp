@@ -298,12 +298,13 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     QObject::connect(lifecycle, &QObject::destroyed, [] { SharedContentDownloads::release(); });
 
     // The active profile's Shar'i excuse holds back the reminders after the adhan.
-    auto* excuseWatch = new WorshipExcuseWatch(ProfileManager::instance(), &shell);
-    // Lives as long as the shell, so it outlasts the alert host of the root chain.
+    // It and the schedulers below go with the root, once the application component
+    // whose hosts use them has gone (see the end).
+    auto* excuseWatch = new WorshipExcuseWatch(ProfileManager::instance());
     auto* alertScheduler = new PrayerAlertScheduler(
         PrayerAlertSettings::instance(), PrayerSettings::instance(), clock,
         PrayerAlertScheduler::serviceDays(PrayerTimesService::instance()),
-        [excuseWatch](const PrayerAlert& alert) { return excuseWatch->holdsBack(alert); }, &shell);
+        [excuseWatch](const PrayerAlert& alert) { return excuseWatch->holdsBack(alert); });
     QObject::connect(excuseWatch, &Observable::changed, alertScheduler, &PrayerAlertScheduler::check);
 
     // Hiding the window while the application keeps running leaves an adhkar set like closing its deck.
@@ -355,13 +356,13 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     auto* khatmahStore = new KhatmahStore(ProfileManager::instance(), clock, lifecycle);
     new HandedDown<KhatmahStore*>(khatmahStore, lifecycle);
     new HandedDown<WorshipExcuseWatch*>(excuseWatch, lifecycle);
-    auto* khatmahs = new KhatmahReminderSource(*khatmahStore, &shell);
+    auto* khatmahs = new KhatmahReminderSource(*khatmahStore);
     // One contest store for the whole root: the contest screens and the contest
     // reminders follow the active profile's played week through it.
     auto* contestStore = new ContestStore(ProfileManager::instance(), clock,
                                           [] { return PrayerSettings::instance().place(); }, lifecycle);
     new HandedDown<ContestStore*>(contestStore, lifecycle);
-    auto* contests = new ContestReminderSource(*contestStore, &shell);
+    auto* contests = new ContestReminderSource(*contestStore);
     auto* reminderScheduler = new ReminderScheduler(
         ReminderScheduler::Sources{
             NotificationSettings::instance(), PrayerAlertSettings::instance(), PrayerSettings::instance(),
@@ -371,11 +372,10 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                 return service.load(place, QDateTime(date, QTime(12, 0), service.zone()));
             },
             [root = startup.contentRoot.get()] { return reminderContent(root); },
-            [root = startup.contentRoot.get()] { return reminderCalendar(root); }},
-        &shell);
+            [root = startup.contentRoot.get()] { return reminderCalendar(root); }});
     // Plans the next day's alerts and reminders with the host, in the interface language.
     auto* noticePlanner = new MacNoticePlanner(MacNotificationAccess::instance(), alertScheduler->upcoming(),
-                                               reminderScheduler->upcoming(), clock, &shell);
+                                               reminderScheduler->upcoming(), clock);
     const auto isFemale = [] {
         const auto profile = ProfileManager::instance().activeProfile();
         return profile && profile->gender == ProfileGender::Female;
@@ -482,6 +482,11 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                         fireAndForget(openAppUpdate(navigator), QStringLiteral("app update"));
                 }});
         }}));
+    // Released with the root after the application component, whose alert and reminder
+    // hosts use them, each before what it reads.
+    for (QObject* part : std::initializer_list<QObject*>{noticePlanner, reminderScheduler, khatmahs, contests,
+                                                         alertScheduler, excuseWatch})
+        part->setParent(lifecycle);
     // A running surah session stays in reach over every screen once the listening screen is closed.
     new FloatingListeningPlayer(FloatingListeningPlayer::Services{{}, &background->concealed(),
                                                                   [] { return ZorvaEduApp::navigator(); }},
@@ -525,11 +530,6 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         co_await std::move(restoring);
         QCoro::Task<> forgetting = PrayerAlertSettings::instance().forgetWithdrawnSounds(DashboardSounds::instance());
         co_await std::move(forgetting);
-    });
-    // The kept published reciters, so the lists and the stream sources know them before any network use.
-    step("dashboard reciters", [] {
-        DashboardReciters::instance().publish();
-        return DashboardReciters::instance().restore();
     });
     step("notification center", [app, &clock] {
         // Over the same settings store; the alert master switch follows the notifications' on first run.
@@ -649,6 +649,11 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         if (startup.contentRegistry)
             ReciterPacksBinding::instance().attach(*startup.contentRegistry);
         co_return;
+    });
+    // The kept published reciters, so the lists and the stream sources know them before any network use.
+    step("dashboard reciters", [] {
+        DashboardReciters::instance().publish();
+        return DashboardReciters::instance().restore();
     });
     // The rest stream through their clip caches, and the user hears when a stream cannot play.
     stage("reciter streams", []() -> QCoro::Task<> {
