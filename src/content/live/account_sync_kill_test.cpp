@@ -1,9 +1,8 @@
-#include "content/live/account_sync.h"
-
 #include "support/live_gateway_server.h"
 #include "support/sync_functions.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "utils/json.h"
 
 #include <QProcess>
 #include <QTest>
