@@ -13,7 +13,7 @@ using namespace AccountFields;
 
 Json journalTextOf(const Json& value) { return Json(toStd(text(value))); }
 
-Json journalMillis(QList<QDateTime> times, bool sort)
+Json journalBridgeMillis(QList<QDateTime> times, bool sort)
 {
     Json list = Json::array();
     std::vector<qint64> millis;
@@ -56,7 +56,7 @@ Json JournalBridge::values(const Json& section, const Json& base, bool withClear
         result[toStd(kTasksVault)] = "";
         result[toStd(kDuas)] = toStd(overlayItems(maps(content.value("duas", Json::array())), baseOf(kDuas)));
         result[toStd(kTasks)] = toStd(overlayItems(maps(content.value("tasks", Json::array())), baseOf(kTasks)));
-        result[toStd(kDue)] = journalTextOf(journalMillis(file.plain.openDues(), true));
+        result[toStd(kDue)] = journalTextOf(journalBridgeMillis(file.plain.openDues(), true));
         return result;
     }
     if (!file.tasksVault)
@@ -75,7 +75,7 @@ Json JournalBridge::values(const Json& section, const Json& base, bool withClear
         result[toStd(kIndex)] = journalTextOf(index);
         result[toStd(kPending)] = journalTextOf(pending);
     }
-    result[toStd(kDue)] = journalTextOf(journalMillis(file.dues, true));
+    result[toStd(kDue)] = journalTextOf(journalBridgeMillis(file.dues, true));
     return result;
 }
 
