@@ -9,9 +9,7 @@ namespace zorva {
 
 namespace {
 
-using namespace AccountFields;
-
-Json journalTextOf(const Json& value) { return Json(toStd(text(value))); }
+Json journalTextOf(const Json& value) { return AccountFields::fieldTextValue(value); }
 
 Json journalBridgeMillis(QList<QDateTime> times, bool sort)
 {
@@ -42,6 +40,7 @@ QStringList JournalBridge::keys() const { return {kDuas, kDuasVault, kIndex, kPe
 
 Json JournalBridge::values(const Json& section, const Json& base, bool withClear)
 {
+    using namespace AccountFields;
     Json result = Json::object();
     if (!section.is_object() || section.empty())
         return result;
@@ -86,6 +85,7 @@ Json JournalBridge::encode(const Json& section, const Json& base, const AccountC
 
 Json JournalBridge::decode(Json section, const Json& incoming, const AccountContext&) const
 {
+    using namespace AccountFields;
     const Json current = values(section, Json::object(), true);
     Json result = Json::object();
     if (section.is_object()) {
@@ -128,6 +128,7 @@ Json JournalBridge::decode(Json section, const Json& incoming, const AccountCont
 
 std::optional<Json> JournalBridge::unite(const QString& key, const Json& local, const Json& remote) const
 {
+    using namespace AccountFields;
     if (key == kDuas || key == kTasks)
         return uniteItems(local, remote);
     return std::nullopt;
