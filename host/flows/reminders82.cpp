@@ -18,7 +18,6 @@
 #include "features/notification_center/reminder_text.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "flow_clock.h"
-#include "platform/app_shell.h"
 #include "services/app_settings.h"
 #include "support/fake_sound_player.h"
 #include "support/placed_pack.h"
@@ -57,9 +56,13 @@ ReminderNoticeHost* reminders82Host()
     return nullptr;
 }
 
+// The scheduler goes with the root, inside the window.
 ReminderScheduler* reminders82Scheduler()
 {
-    return AppShell::instance().findChild<ReminderScheduler*>();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* scheduler = window->findChild<ReminderScheduler*>())
+            return scheduler;
+    return nullptr;
 }
 
 // The next morning-adhkar reminder the scheduler has planned.

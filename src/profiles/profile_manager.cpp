@@ -205,7 +205,8 @@ std::function<QCoro::Task<>()> ProfileManager::textSetAside(QString profileId, Q
         *field = toStd(replacement);
         setStamp(data, name, m_clock.nowMs());
         co_await store().writeData(profileId, data);
-        emit sectionWrites(SectionWriteEvent{false, profileId, section});
+        QCoro::Task<> announcing = announceLocalWrite(SectionWriteEvent{false, profileId, section});
+        co_await std::move(announcing);
     };
 }
 
@@ -263,8 +264,16 @@ std::function<QCoro::Task<>()> ProfileManager::sectionUpdate(QString profileId, 
         data[name] = transform(sectionOf(data, name));
         setStamp(data, name, m_clock.nowMs());
         co_await store().writeData(profileId, data);
-        emit sectionWrites(SectionWriteEvent{false, profileId, section});
+        QCoro::Task<> announcing = announceLocalWrite(SectionWriteEvent{false, profileId, section});
+        co_await std::move(announcing);
     };
+}
+
+QCoro::Task<> ProfileManager::announceLocalWrite(SectionWriteEvent event)
+{
+    emit sectionWrites(event);
+    if (SectionWriteHook hook = m_sectionWriteHook)
+        co_await hook(event);
 }
 
 QCoro::Task<> ProfileManager::updateToolData(QString profileId, QString section, Transform transform)

@@ -71,7 +71,8 @@ TEST_F(AppSettingsTest, FirstRunOnAnEnglishSystem)
     EXPECT_TRUE(s.readTeacherOn());
     EXPECT_FALSE(s.taskbarPrayerClock());
     EXPECT_EQ(s.termsAccepted(), std::nullopt);
-    EXPECT_EQ(stored(), Json::parse(R"({"app.palette":"zorva","app.lightPalette":"zorva","app.redesignReset":true})"));
+    // No palette was chosen, so none is stored: only the reset's mark.
+    EXPECT_EQ(stored(), Json::parse(R"({"app.redesignReset":true})"));
     EXPECT_EQ(events, QStringList{"theme en/zain"});
     EXPECT_EQ(ZorvaEduTheme::language(), "en");
 }

@@ -81,7 +81,7 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/update/app_updates.h"
-#include "features/announcements/announcements_source.h"
+#include "content/live/announcements_source.h"
 #include "features/announcements/announcements_window.h"
 #include "features/calendar/hijri_calendar_screen.h"
 #include "features/calendar/islamic_occasions.h"

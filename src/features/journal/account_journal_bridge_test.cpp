@@ -1,4 +1,4 @@
-#include "content/live/account_journal_bridge.h"
+#include "features/journal/account_journal_bridge.h"
 
 #include "support/python_json.h"
 #include "support/scoped_time_zone.h"

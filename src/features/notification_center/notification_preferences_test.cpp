@@ -1,4 +1,4 @@
-#include "content/live/notification_preferences.h"
+#include "features/notification_center/notification_preferences.h"
 
 #include "features/notification_center/reminder_kinds.h"
 #include "support/python_json.h"

@@ -3,31 +3,26 @@
 // profile's sections (account sync's "@settings" pseudo-section): palette, font,
 // language, prophet-story text scale, audio tafsir collection, school calendar
 // layer and adhkar list mode. A setting never chosen on this machine is not sent,
-// so the account's choice is taken here instead of this machine's default.
+// so the account's choice is taken here instead of this machine's default. They
+// belong to several features, so the root gives them to account sync.
 
-#include "utils/json.h"
-
-#include <QCoroTask>
-#include <QStringList>
+#include "content/live/account_sync.h"
 
 namespace zorva {
 
 class AppSettings;
 class SettingsStore;
 
-class AccountMachineSettings {
+class AccountMachineSettings : public AccountMachineSection {
 public:
-    static inline const QString kSection = QStringLiteral("@settings");
-
     AccountMachineSettings(SettingsStore& settings, AppSettings& app);
 
-    static const QStringList& keys();
-    // The setting keys whose writes mark "@settings" dirty.
-    static const QStringList& settingKeys();
-    Json encode() const;
+    const QStringList& keys() const override;
+    const QStringList& settingKeys() const override;
+    Json encode() const override;
     // Writes the accepted values one after another in table order; a value of
     // the wrong form is skipped without a word.
-    QCoro::Task<> apply(Json values);
+    QCoro::Task<> apply(Json values) override;
 
 private:
     SettingsStore& m_settings;

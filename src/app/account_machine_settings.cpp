@@ -1,4 +1,4 @@
-#include "content/live/account_machine_settings.h"
+#include "app/account_machine_settings.h"
 
 #include "features/audio_tafsir/audio_tafsir_library.h"
 #include "services/app_settings.h"
@@ -42,14 +42,14 @@ AccountMachineSettings::AccountMachineSettings(SettingsStore& settings, AppSetti
 {
 }
 
-const QStringList& AccountMachineSettings::keys()
+const QStringList& AccountMachineSettings::keys() const
 {
     static const QStringList list{kMachineTheme,      kMachineFont,         kMachineLocale,     kMachineStoryScale,
                                   kMachineTafsir,     kMachineSchoolLayer, kMachineAdhkarList};
     return list;
 }
 
-const QStringList& AccountMachineSettings::settingKeys()
+const QStringList& AccountMachineSettings::settingKeys() const
 {
     static const QStringList list{AppSettings::kPaletteKey,   AppSettings::kFontKey,
                                   AppSettings::kLocaleKey,    kStoryScaleSetting,

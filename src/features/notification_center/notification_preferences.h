@@ -8,11 +8,16 @@
 // value; the per-prayer alert configs and per-event switches travel as compact
 // JSON text inside one wire key each. Equality everywhere is equality of compact
 // JSON text, so 1 and 1.0 differ and so does the same object in another order.
+// section() hands them to notification sync, which the root builds with it.
 
 #include "utils/json.h"
 
 #include <QString>
 #include <QStringList>
+
+namespace zorva {
+class NotificationSection;
+}
 
 namespace zorva::NotificationPreferences {
 
@@ -33,5 +38,8 @@ Json difference(const Json& oldDocument, const Json& newDocument);
 Json object(const Json& value);
 // The wire keys that belong to one settings key (for filtering a difference).
 QStringList wireKeysOf(const QString& settingsKey);
+
+// These functions as notification sync's section.
+const NotificationSection& section();
 
 } // namespace zorva::NotificationPreferences

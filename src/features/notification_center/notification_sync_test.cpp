@@ -1,6 +1,6 @@
 #include "content/live/notification_sync.h"
 
-#include "content/live/notification_preferences.h"
+#include "features/notification_center/notification_preferences.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "support/log_capture.h"
@@ -41,7 +41,7 @@ struct NotifSyncSide {
     {
         sync = std::make_unique<NotificationSync>(
             app.manager, [this](const QString& id) -> ZorvaAccountSession& { return app.accounts.of(id); },
-            NotificationSync::Services{world.clock, app.settings, app.exitTasks,
+            NotificationSync::Services{world.clock, app.settings, app.exitTasks, NotificationPreferences::section(),
                                        {[this] { return alerts.load(); }}});
         QObject::connect(sync.get(), &NotificationSync::exchanged, [this] { ++exchanges; });
         sync->start();

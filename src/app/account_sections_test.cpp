@@ -1,4 +1,4 @@
-#include "content/live/account_fields.h"
+#include "app/account_sections.h"
 
 #include "support/python_json.h"
 #include "support/scoped_time_zone.h"

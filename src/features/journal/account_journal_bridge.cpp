@@ -1,4 +1,4 @@
-#include "content/live/account_journal_bridge.h"
+#include "features/journal/account_journal_bridge.h"
 
 #include "features/journal/personal_journal.h"
 #include "features/journal/personal_journal_store.h"
@@ -9,11 +9,9 @@ namespace zorva {
 
 namespace {
 
-using namespace AccountFields;
+Json journalTextOf(const Json& value) { return AccountFields::fieldTextValue(value); }
 
-Json journalTextOf(const Json& value) { return Json(toStd(text(value))); }
-
-Json journalMillis(QList<QDateTime> times, bool sort)
+Json journalBridgeMillis(QList<QDateTime> times, bool sort)
 {
     Json list = Json::array();
     std::vector<qint64> millis;
@@ -42,6 +40,7 @@ QStringList JournalBridge::keys() const { return {kDuas, kDuasVault, kIndex, kPe
 
 Json JournalBridge::values(const Json& section, const Json& base, bool withClear)
 {
+    using namespace AccountFields;
     Json result = Json::object();
     if (!section.is_object() || section.empty())
         return result;
@@ -56,7 +55,7 @@ Json JournalBridge::values(const Json& section, const Json& base, bool withClear
         result[toStd(kTasksVault)] = "";
         result[toStd(kDuas)] = toStd(overlayItems(maps(content.value("duas", Json::array())), baseOf(kDuas)));
         result[toStd(kTasks)] = toStd(overlayItems(maps(content.value("tasks", Json::array())), baseOf(kTasks)));
-        result[toStd(kDue)] = journalTextOf(journalMillis(file.plain.openDues(), true));
+        result[toStd(kDue)] = journalTextOf(journalBridgeMillis(file.plain.openDues(), true));
         return result;
     }
     if (!file.tasksVault)
@@ -75,7 +74,7 @@ Json JournalBridge::values(const Json& section, const Json& base, bool withClear
         result[toStd(kIndex)] = journalTextOf(index);
         result[toStd(kPending)] = journalTextOf(pending);
     }
-    result[toStd(kDue)] = journalTextOf(journalMillis(file.dues, true));
+    result[toStd(kDue)] = journalTextOf(journalBridgeMillis(file.dues, true));
     return result;
 }
 
@@ -86,6 +85,7 @@ Json JournalBridge::encode(const Json& section, const Json& base, const AccountC
 
 Json JournalBridge::decode(Json section, const Json& incoming, const AccountContext&) const
 {
+    using namespace AccountFields;
     const Json current = values(section, Json::object(), true);
     Json result = Json::object();
     if (section.is_object()) {
@@ -128,6 +128,7 @@ Json JournalBridge::decode(Json section, const Json& incoming, const AccountCont
 
 std::optional<Json> JournalBridge::unite(const QString& key, const Json& local, const Json& remote) const
 {
+    using namespace AccountFields;
     if (key == kDuas || key == kTasks)
         return uniteItems(local, remote);
     return std::nullopt;

@@ -1,4 +1,6 @@
-#include "content/live/notification_preferences.h"
+#include "features/notification_center/notification_preferences.h"
+
+#include "content/live/notification_sync.h"
 
 #include "features/notification_center/reminder_kinds.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
@@ -507,6 +509,36 @@ QStringList wireKeysOf(const QString& settingsKey)
     if (key == "prayer.hijriOffset")
         add("zorva_hijri_offset");
     return keys;
+}
+
+namespace {
+
+class NotifPreferencesSection : public NotificationSection {
+public:
+    const QStringList& localKeys() const override { return NotificationPreferences::localKeys(); }
+    Json defaults() const override { return NotificationPreferences::defaults(); }
+    Json encode(const Json& local) const override { return NotificationPreferences::encode(local); }
+    Json decode(const Json& wire, const Json& base) const override { return NotificationPreferences::decode(wire, base); }
+    Json merge(const Json& base, const Json& overlay) const override
+    {
+        return NotificationPreferences::merge(base, overlay);
+    }
+    Json difference(const Json& oldDocument, const Json& newDocument) const override
+    {
+        return NotificationPreferences::difference(oldDocument, newDocument);
+    }
+    QStringList wireKeysOf(const QString& settingsKey) const override
+    {
+        return NotificationPreferences::wireKeysOf(settingsKey);
+    }
+};
+
+} // namespace
+
+const NotificationSection& section()
+{
+    static const NotifPreferencesSection preferences;
+    return preferences;
 }
 
 } // namespace zorva::NotificationPreferences
