@@ -114,6 +114,8 @@ public:
                       : l10n.lanItemDone(),
                  u"lanItemDone"_qs, ZorvaEduTheme::successOn(colours));
         } else {
+            // Named only while shown: the error or the outcome it says.
+            m_message->setObjectName(QString());
             m_message->setVisible(false);
         }
     }
