@@ -319,11 +319,12 @@ TEST_F(LanReceiveTest, AnUpdateIsTakenOnlyWhenItsSignedReleaseNoteNamesIt)
                                                  {3, l10n.lanUpdateUnsigned()}, {4, l10n.lanUpdateUnsigned()},
                                                  {5, l10n.lanUpdateNotNewer()}};
     for (const auto& [index, message] : refusals) {
-        SCOPED_TRACE(offered[index].id.toStdString());
-        EXPECT_EQ(m_service.refusalOf(offered[index]), message);
-        EXPECT_EQ(failureOf([&] { download(offered[index]); }), message);
+        const LanItem& refused = offered[index];
+        SCOPED_TRACE(refused.id.toStdString());
+        EXPECT_EQ(m_service.refusalOf(refused), message);
+        EXPECT_EQ(failureOf([&] { download(refused); }), message);
         // Refused before a byte was fetched.
-        EXPECT_FALSE(QFileInfo::exists(m_service.paths().downloadFile(offered[index].id)));
+        EXPECT_FALSE(QFileInfo::exists(m_service.paths().downloadFile(refused.id)));
     }
     EXPECT_EQ(m_service.refusalOf(offered[0]), std::nullopt);
     EXPECT_EQ(m_service.refusalOf(offered[6]), std::nullopt);
