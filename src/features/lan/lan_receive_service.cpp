@@ -168,42 +168,53 @@ QString LanReceiveService::runningVersion() const
 QCoro::Task<QList<LanItem>> LanReceiveService::fetchManifest(QString code, QString host, int port)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    http::OwnedExchange exchange;
-    exchange.client = lanReceiveClient(m_options.silenceLimit);
-    exchange.reply = exchange.client->get(lanReceiveRequest(
-        lanReceiveUrl(host, port, QStringLiteral("/manifest"), code, {{u"system"_qs, toName(m_options.system)}})));
-    QNetworkReply* reply = exchange.reply;
-    // The client takes in no more than this ahead of what is read.
-    reply->setReadBufferSize(kReadAhead);
     QByteArray body;
-    bool tooLong = false;
-    try {
-        http::ReplyWait wait(reply);
-        co_await http::waitForHead(reply, wait, m_options.silenceLimit, m_options.silenceLimit);
-        co_await http::readBody(
-            reply, wait,
-            [&body](const QByteArray& chunk) {
-                // The list is read only up to its cap; past it, the rest is not taken in.
-                if (body.size() + chunk.size() > kManifestBytesLimit)
-                    throw LanTooMuch{};
-                body += chunk;
-            },
-            m_options.silenceLimit);
-    } catch (const http::NetworkFailure&) {
-        if (!http::hasHead(reply))
+    // A teacher's program that knows only Windows and macOS answers 400 to "linux":
+    // it is asked again for its plain list, and what is not for this system is left out below.
+    for (bool named = true;; named = false) {
+        http::OwnedExchange exchange;
+        exchange.client = lanReceiveClient(m_options.silenceLimit);
+        QList<QPair<QString, QString>> query;
+        if (named)
+            query.append({u"system"_qs, toName(m_options.system)});
+        exchange.reply =
+            exchange.client->get(lanReceiveRequest(lanReceiveUrl(host, port, QStringLiteral("/manifest"), code, query)));
+        QNetworkReply* reply = exchange.reply;
+        // The client takes in no more than this ahead of what is read.
+        reply->setReadBufferSize(kReadAhead);
+        body.clear();
+        bool tooLong = false;
+        try {
+            http::ReplyWait wait(reply);
+            co_await http::waitForHead(reply, wait, m_options.silenceLimit, m_options.silenceLimit);
+            co_await http::readBody(
+                reply, wait,
+                [&body](const QByteArray& chunk) {
+                    // The list is read only up to its cap; past it, the rest is not taken in.
+                    if (body.size() + chunk.size() > kManifestBytesLimit)
+                        throw LanTooMuch{};
+                    body += chunk;
+                },
+                m_options.silenceLimit);
+        } catch (const http::NetworkFailure&) {
+            if (!http::hasHead(reply))
+                throw LanReceiveException(l10n.lanUnreachable());
+        } catch (const LanTooMuch&) {
+            tooLong = true;
+            reply->abort();
+        }
+        const int status = http::statusOf(reply);
+        lanRefuseCommonStatus(reply, status);
+        if (status == 400 && named && m_options.system == LanSystem::linuxOs)
+            continue;
+        if (status != 200)
+            throw LanReceiveException(fillIn(l10n.lanConnectStatus(), {{u"status", lanNumber(status)}}));
+        if (tooLong)
+            throw LanReceiveException(l10n.lanInvalidReply());
+        if (reply->error() != QNetworkReply::NoError)
             throw LanReceiveException(l10n.lanUnreachable());
-    } catch (const LanTooMuch&) {
-        tooLong = true;
-        reply->abort();
+        break;
     }
-    const int status = http::statusOf(reply);
-    lanRefuseCommonStatus(reply, status);
-    if (status != 200)
-        throw LanReceiveException(fillIn(l10n.lanConnectStatus(), {{u"status", lanNumber(status)}}));
-    if (tooLong)
-        throw LanReceiveException(l10n.lanInvalidReply());
-    if (reply->error() != QNetworkReply::NoError)
-        throw LanReceiveException(l10n.lanUnreachable());
     const std::optional<Json> list = tryParseJson(body);
     if (!list || !list->is_array() || qsizetype(list->size()) > kManifestItemsLimit)
         throw LanReceiveException(l10n.lanInvalidReply());

@@ -218,6 +218,52 @@ TEST_F(LanReceiveTest, ManifestOffersPacksAndThisSystemsUpdatesAndNamesEachFailu
               l10n.lanUnreachable());
 }
 
+// A teacher's program of the kind that knows only Windows and macOS.
+class TwoSystemTeacher : public QObject {
+public:
+    explicit TwoSystemTeacher(QByteArray list) : m_list(std::move(list))
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray line = socket->readLine();
+                    socket->readAll();
+                    asked << QString::fromLatin1(line.trimmed());
+                    const bool unknown = line.contains("system=") && !line.contains("system=windows") &&
+                                         !line.contains("system=macos");
+                    const QByteArray body = unknown ? QByteArray("unknown system") : m_list;
+                    socket->write((unknown ? "HTTP/1.1 400 Bad Request\r\n" : "HTTP/1.1 200 OK\r\n") +
+                                  QByteArray("content-length: ") + QByteArray::number(body.size()) +
+                                  "\r\nconnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    QStringList asked;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_list;
+};
+
+TEST_F(LanReceiveTest, ATeacherThatKnowsNoLinuxIsAskedForItsPlainList)
+{
+    const LanItem pack = publishPack(u"a.zorvapack"_qs, u"a"_qs, "x", m_packs.key());
+    const LanItem windows = item(u"setup.msi"_qs, LanItemKind::appUpdate, "w", LanSystem::windows);
+    TwoSystemTeacher teacher(jsonBytes(Json::array({pack.toJson(), windows.toJson()})));
+    const QList<LanItem> offered =
+        wait(m_service.fetchManifest(QString::fromLatin1(kCode), u"127.0.0.1"_qs, teacher.port()));
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].id, u"a.zorvapack");
+    ASSERT_EQ(teacher.asked.size(), 2);
+    EXPECT_TRUE(teacher.asked[0].contains(u"system=linux"_qs));
+    EXPECT_FALSE(teacher.asked[1].contains(u"system="_qs));
+}
+
 TEST_F(LanReceiveTest, ResumesAfterTheServerStopsMidTransferAndInstallsThePack)
 {
     const QByteArray content = receiveTestBytes(12 * 1024 * 1024, 1);
