@@ -636,6 +636,9 @@ TEST_F(HostSessionTest, StoredFilesThatAreNotTheirsGiveWayToTheirBackups)
     EXPECT_TRUE(terminates(*run, kQuitMs));
     const QString output = QString::fromUtf8(run->readAll());
     EXPECT_EQ(failedSteps(output), QStringList{}) << output.toStdString();
+    // The huge file is refused by its size alone, never read.
+    EXPECT_TRUE(output.contains(QStringLiteral("p1.data.json: unreadable, set aside: larger than 16777216 bytes")))
+        << output.toStdString();
     EXPECT_TRUE(settingsText().contains(QStringLiteral("\"prayer.method\":\"egyptian\""))) << settingsText().toStdString();
     EXPECT_FALSE(settingsText().contains(QStringLiteral("junk")));
     EXPECT_EQ(planted(QStringLiteral("device_identity.json")), identity);

@@ -287,12 +287,12 @@ TEST_F(ZorvaVideoRenderTest, KilledMidRenderLeavesTheOutputAsItWas)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             ::_exit(3);
         }
-        // Killed once the render has written a good part of its file.
+        // Killed once the render has written a good part of its file, under whichever name.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         qint64 written = 0;
         while (written < 256 * 1024 && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            written = 0;
+            written = QFileInfo(target).size() - (target == output ? before.size() : 0);
             for (const QString& name : partialVideos(dir))
                 written = std::max(written, QFileInfo(dir.path(name)).size());
         }

@@ -188,7 +188,10 @@ TEST_F(ProfileManagerTest, AHugeDataFileGivesWayToItsBackup)
         // Sparse: 1.2 GB on paper, nothing on the disk.
         ASSERT_TRUE(huge.resize(qint64(1200) * 1000 * 1000));
     }
+    test::LogCapture log;
     EXPECT_EQ(wait(manager.readToolData("a", "tasbih")), (Json{{"n", 1}}));
+    // Refused by its size alone, never read.
+    EXPECT_EQ(log.linesStartingWith(dir.path("a.data.json: unreadable, set aside: larger than 16777216 bytes")).size(), 1);
     EXPECT_EQ(QFileInfo(dir.path("a.data.json.unreadable-20260301T120000000Z")).size(), qint64(1200) * 1000 * 1000);
     ASSERT_FALSE(manager.losses().isEmpty());
     EXPECT_EQ(manager.losses().last().kind, ProfileDataLoss::Kind::RolledBack);
