@@ -5,20 +5,24 @@
 // (at the latest as it goes), every sleep it holds ends with ClockStopped, so the
 // coroutines awaiting it unwind and free their frames instead of staying
 // suspended for the rest of the process; a sleep begun later ends so at once.
+// What waits on an abandoned sleep through a queued signal (a completion, a time
+// limit) unwinds on the loop's next turn: the clock does not turn the loop itself,
+// since it goes while the fixture around it is half gone.
+
+#include "base/async.h"
 
 #include <QMetaObject>
 #include <QObject>
 
 #include <algorithm>
 #include <coroutine>
-#include <stdexcept>
 #include <vector>
 
 namespace zorva::test {
 
-class ClockStopped : public std::runtime_error {
+class ClockStopped : public WaitAbandoned {
 public:
-    ClockStopped() : std::runtime_error("the test's clock stopped") {}
+    ClockStopped() : WaitAbandoned("the test's clock stopped") {}
 };
 
 template <typename Time>
