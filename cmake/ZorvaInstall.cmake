@@ -16,10 +16,15 @@ install(TARGETS zorva_opus zorva_pcm_player zorva_video zorva_whisper LIBRARY DE
 # pictures and documents beside the sources, the packaged assets that set-up and the
 # build made, and of the npm packages only the interface fonts and the two icon styles
 # drawn, with their licences.
+# A second build tree's npm and assets folders are links to the first's (scripts/test.sh),
+# which the install would copy as links.
+file(REAL_PATH ${CMAKE_BINARY_DIR}/assets zorva_packaged_assets)
+file(REAL_PATH ${CMAKE_BINARY_DIR}/npm zorva_npm)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${ZORVA_INSTALL_DATADIR}/assets
   PATTERN .gitkeep EXCLUDE)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION ${ZORVA_INSTALL_DATADIR}/packaged)
-set(zorva_npm_modules ${CMAKE_BINARY_DIR}/npm/node_modules)
+# The set-up's stamps of what it generated stay in the build tree.
+install(DIRECTORY ${zorva_packaged_assets}/ DESTINATION ${ZORVA_INSTALL_DATADIR}/packaged PATTERN ".*.stamp" EXCLUDE)
+set(zorva_npm_modules ${zorva_npm}/node_modules)
 foreach(font IN ITEMS zain almarai reem-kufi cairo)
   install(DIRECTORY ${zorva_npm_modules}/@expo-google-fonts/${font}
     DESTINATION ${ZORVA_INSTALL_DATADIR}/npm/node_modules/@expo-google-fonts
