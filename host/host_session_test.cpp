@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 
@@ -651,6 +652,114 @@ TEST_F(HostSessionTest, StoredFilesThatAreNotTheirsGiveWayToTheirBackups)
                   .entryList({QStringLiteral("p1.data.json.unreadable-*")}, QDir::Files)
                   .size(),
               1);
+}
+
+// The program as cmake --install lays it out, moved after the install, started in a
+// mount namespace where the source and build trees are empty: it shows its window
+// with its fonts and runs its plug-in from its own folders, and the desktop entry
+// and the autostart entry start the installed program.
+class InstalledProgramTest : public HostSessionTest {
+protected:
+    void SetUp() override
+    {
+        HostSessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty() || QProcess::execute(unshare, {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
+            GTEST_SKIP() << "this system makes no user and mount namespace, in which the build tree is hidden";
+        // The program's launch goes through the namespace: the trees are hidden first.
+        installed = work.filePath(QStringLiteral("moved/bin/zorva_host"));
+        program = unshare;
+    }
+
+    QStringList hiddenStart() const
+    {
+        const QString script = QStringLiteral(
+            "for tree in \"$1\" \"$2\"; do [ ! -d \"$tree\" ] || mount -t tmpfs none \"$tree\" || exit 9; done; "
+            "exec \"$3\"");
+        return {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                QDir(qEnvironmentVariable("ZORVA_TEST_BUILD_DIR")).absolutePath(),
+                QDir(qEnvironmentVariable("ZORVA_TEST_SOURCE_DIR")).absolutePath(), installed};
+    }
+
+    // A desktop entry's Exec argument for the temporary folders' paths, which hold spaces
+    // and none of the format's other reserved characters.
+    static QString execArgument(const QString& path)
+    {
+        return path.contains(QLatin1Char(' ')) ? QLatin1Char('"') + path + QLatin1Char('"') : path;
+    }
+
+    static QString fileText(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // The files mapped into the process, as the kernel names them.
+    static QStringList mappedFiles(qint64 pid)
+    {
+        QStringList files;
+        for (const QString& line : fileText(QStringLiteral("/proc/%1/maps").arg(pid)).split(QLatin1Char('\n'))) {
+            const qsizetype slash = line.indexOf(QLatin1Char('/'));
+            if (slash >= 0 && !files.contains(line.mid(slash)))
+                files << line.mid(slash);
+        }
+        return files;
+    }
+
+    QTemporaryDir work;
+    QString installed;
+};
+
+TEST_F(InstalledProgramTest, RunsFromItsPrefixWithTheBuildTreeHidden)
+{
+    const QString staged = work.filePath(QStringLiteral("staged"));
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), qEnvironmentVariable("ZORVA_TEST_BUILD_DIR"),
+                                            QStringLiteral("--prefix"), staged});
+    ASSERT_TRUE(install.waitForFinished(kWaitMs * 5));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+
+    // Links start the program where it was installed.
+    const QString entry = fileText(staged + QStringLiteral("/share/applications/zorva-duvirirar.desktop"));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=") + execArgument(staged + QStringLiteral("/bin/zorva_host"))
+                               + QStringLiteral(" %u\n")))
+        << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=x-scheme-handler/zorvaeducation;\n"))) << entry.toStdString();
+
+    const QString moved = work.filePath(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().rename(staged, moved));
+    desktop->becomeSystemTray();
+    auto process = launch(hiddenStart());
+    const std::optional<Window> window = waitForShownWindow();
+    ASSERT_TRUE(window) << process->readAll().toStdString();
+
+    // The application library and the voice link's speaker, which the program opens as it
+    // starts, come from the moved prefix, and so do the fonts the window is drawn with.
+    const QStringList mapped = mappedFiles(process->processId());
+    const auto fromPrefix = [&](const QString& end) {
+        return std::any_of(mapped.begin(), mapped.end(), [&](const QString& file) {
+            return file.startsWith(moved + QLatin1Char('/')) && file.endsWith(end);
+        });
+    };
+    EXPECT_TRUE(fromPrefix(QStringLiteral("/zorva-duvirirar/libzorva_app.so"))) << mapped.join(u'\n').toStdString();
+    EXPECT_TRUE(fromPrefix(QStringLiteral("/zorva-duvirirar/plugins/libzorva_pcm_player.so")))
+        << mapped.join(u'\n').toStdString();
+    EXPECT_TRUE(fromPrefix(QStringLiteral(".ttf"))) << mapped.join(u'\n').toStdString();
+
+    // At its first start the program turns starting at login on, for itself where it is now.
+    const QString autostart = home.filePath(QStringLiteral("config/autostart/zorva-duvirirar.desktop"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(autostart); }, kWaitMs));
+    EXPECT_TRUE(fileText(autostart).contains(QStringLiteral("\nExec=") + execArgument(installed)
+                                            + QStringLiteral(" --startup\n")))
+        << fileText(autostart).toStdString();
+
+    EXPECT_TRUE(terminates(*process, kQuitMs));
+    const QString output = QString::fromUtf8(process->readAll());
+    EXPECT_EQ(failedSteps(output), QStringList{}) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("no packaged font files"))) << output.toStdString();
 }
 
 } // namespace
