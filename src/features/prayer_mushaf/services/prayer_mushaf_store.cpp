@@ -1,5 +1,6 @@
 #include "features/prayer_mushaf/services/prayer_mushaf_store.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "profiles/profile_tool_data.h"
 #include "utils/serial_queue.h"
