@@ -18,6 +18,18 @@ namespace {
 // How often the window hears how much sound was taken.
 constexpr qint64 kMicReportEveryMs = 50;
 
+// The input device of `id`; the system's default when the id is empty or the
+// device is no longer there.
+QAudioDevice micInputDevice(const QByteArray& id)
+{
+    if (!id.isEmpty()) {
+        for (const QAudioDevice& input : QMediaDevices::audioInputs())
+            if (input.id() == id)
+                return input;
+    }
+    return QMediaDevices::defaultAudioInput();
+}
+
 QString micErrorName(QAudio::Error error)
 {
     switch (error) {
@@ -147,12 +159,12 @@ void MicrophoneRecorder::ensureThread()
     m_thread->start();
 }
 
-QCoro::Task<> MicrophoneRecorder::start(QString path, M4aSettings settings)
+QCoro::Task<> MicrophoneRecorder::start(QString path, M4aSettings settings, QByteArray deviceId)
 {
     if (m_recording || m_busy)
         throw RecordingError(u"a recording is running"_qs);
     // Asked here, on the window's thread, where the device list lives.
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    const QAudioDevice device = micInputDevice(deviceId);
     if (device.isNull())
         throw RecordingError(u"no input device"_qs);
     ensureThread();
@@ -271,13 +283,7 @@ QCoro::Task<> DesktopMicrophoneStream::start(MicrophoneStreamFormat format)
 {
     if (m_source)
         throw RecordingError(u"a stream is running"_qs);
-    QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (!format.deviceId.isEmpty()) {
-        for (const QAudioDevice& input : QMediaDevices::audioInputs()) {
-            if (input.id() == format.deviceId)
-                device = input;
-        }
-    }
+    const QAudioDevice device = micInputDevice(format.deviceId);
     if (device.isNull())
         throw RecordingError(u"no input device"_qs);
     QAudioFormat pcm;

@@ -1,5 +1,5 @@
 #pragma once
-// Recording from the desktop's default input device into an M4A file. The sound
+// Recording from the desktop's default input device, or a chosen one, into an M4A file. The sound
 // is taken from Qt Multimedia's audio source and encoded (m4a_writer.h) on a
 // thread of the recorder's own, so a busy window never makes it drop sound. When
 // the system stops delivering sound (the stream is corked, the device goes), the
@@ -34,10 +34,12 @@ public:
     // Whether the desktop offers an input device to record from.
     static bool inputDeviceAvailable();
 
-    // Starts recording into `path`, which appears once the recording stops. Throws
-    // RecordingError (no device, a device that refuses, an encoder that fails, a
-    // recording already running) or FileSystemError (a folder that cannot be written).
-    QCoro::Task<> start(QString path, M4aSettings settings = {});
+    // Starts recording into `path`, which appears once the recording stops, from the
+    // input device of `deviceId` (QAudioDevice::id); the default input when it is
+    // empty or no longer there. Throws RecordingError (no device, a device that
+    // refuses, an encoder that fails, a recording already running) or
+    // FileSystemError (a folder that cannot be written).
+    QCoro::Task<> start(QString path, M4aSettings settings = {}, QByteArray deviceId = {});
     // Ends the recording: true when the file now holds its sound, false when no
     // sound came at all (nothing is written then). Throws as start() does.
     QCoro::Task<bool> stop();

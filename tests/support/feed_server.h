@@ -9,9 +9,11 @@
 #include "support/tone_mp3.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 
 namespace zorva::test {
 
@@ -95,6 +97,22 @@ inline QByteArray feedJpegBytes(const QString& colour = QStringLiteral("teal"))
     const QString out = dir.filePath(QStringLiteral("thumb.jpg"));
     return detail::feedFixtureRun(QStringLiteral("convert"),
                                   {QStringLiteral("-size"), QStringLiteral("32x18"), QStringLiteral("xc:") + colour, out}, out);
+}
+
+// Serves `jpeg` as the feed thumbnail of each name ("/feeds/thumbs/<name>.jpg").
+inline void serveFeedThumbnails(HttpTestServer& server, std::initializer_list<const char*> names, const QByteArray& jpeg)
+{
+    for (const char* name : names)
+        server.route(QByteArray("/feeds/thumbs/") + name + ".jpg",
+                     [jpeg](const HttpRequest&) { return HttpResponse::text(200, jpeg, "image/jpeg"); });
+}
+
+// A video card's picture as drawn: the colour in the 16:9 picture area's corner,
+// away from its play button.
+inline QColor videoCardPictureCorner(QWidget* card)
+{
+    const QImage shot = card->grab().toImage();
+    return shot.pixelColor(card->width() / 5, card->width() * 9 / 16 / 5);
 }
 
 } // namespace zorva::test

@@ -6,14 +6,35 @@
 
 namespace zorva {
 
-LocalClipPlayer::LocalClipPlayer(QString file, QObject* parent)
-    : QObject(parent), m_file(std::move(file)), m_session(new MpvPictureSession(this))
+LocalClipPlayer::LocalClipPlayer(QString file, QObject* parent, AlertAudioFocus* focus)
+    : QObject(parent), m_file(std::move(file)), m_session(new MpvPictureSession(this)),
+      m_focus(focus ? *focus : AlertAudioFocus::instance())
 {
     connect(m_session, &MpvPictureSession::frameReady, this, &LocalClipPlayer::frameReady);
     m_session->setEventHandler([this](const mpv_event& event) { onEvent(event); });
+    m_focus.registerTarget(this);
 }
 
-LocalClipPlayer::~LocalClipPlayer() = default;
+LocalClipPlayer::~LocalClipPlayer() { m_focus.unregisterTarget(this); }
+
+QCoro::Task<> LocalClipPlayer::yieldToAlert()
+{
+    if (!m_held && m_playing) {
+        m_held = true;
+        pause();
+    }
+    co_return;
+}
+
+QCoro::Task<> LocalClipPlayer::resumeAfterAlert()
+{
+    if (m_held) {
+        m_held = false;
+        if (!m_playing)
+            play();
+    }
+    co_return;
+}
 
 LocalClipView* LocalClipPlayer::video()
 {
@@ -53,6 +74,9 @@ void LocalClipPlayer::onEvent(const mpv_event& event)
         const bool playing = *static_cast<int*>(property->data) == 0;
         if (playing != m_playing) {
             m_playing = playing;
+            // The user played it again: the end of the alert has nothing to resume.
+            if (playing)
+                m_held = false;
             emit playingChanged(playing);
         }
     }

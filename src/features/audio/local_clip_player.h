@@ -1,9 +1,11 @@
 #pragma once
 // Plays a video clip from a local file on a loop, with its picture drawn into a
 // widget of ours through the shared libmpv picture session. libmpv is loaded when
-// the first clip opens.
+// the first clip opens. A prayer alert pauses a playing clip and its end plays it
+// again, unless the user paused or resumed it meanwhile.
 
 #include "content/stream/mpv_picture.h"
+#include "services/alert_audio_focus.h"
 
 #include <QString>
 
@@ -11,10 +13,11 @@ namespace zorva {
 
 using LocalClipView = MpvPictureView;
 
-class LocalClipPlayer : public QObject {
+class LocalClipPlayer : public QObject, public AlertFocusTarget {
     Q_OBJECT
 public:
-    explicit LocalClipPlayer(QString file, QObject* parent = nullptr);
+    // `focus`: the application's alert focus unless a test gives its own.
+    explicit LocalClipPlayer(QString file, QObject* parent = nullptr, AlertAudioFocus* focus = nullptr);
     ~LocalClipPlayer() override;
 
     // Loops the clip; false (and nothing plays) when libmpv could not start.
@@ -27,6 +30,11 @@ public:
     // The view that shows the clip letterboxed on black; owned by the caller's layout.
     LocalClipView* video();
 
+    QCoro::Task<> yieldToAlert() override;
+    QCoro::Task<> resumeAfterAlert() override;
+    // Paused for an alert, to play again when it ends.
+    bool isHeld() const { return m_held; }
+
 signals:
     void playingChanged(bool playing);
     void frameReady();
@@ -37,7 +45,9 @@ private:
     QString m_file;
     MpvPictureSession* m_session;
     QPointer<LocalClipView> m_view;
+    AlertAudioFocus& m_focus;
     bool m_playing = false;
+    bool m_held = false;
 };
 
 } // namespace zorva

@@ -1,6 +1,9 @@
 #include "features/audio/local_clip_player.h"
 
+#include "services/alert_audio_focus.h"
+#include "support/fake_clock.h"
 #include "support/feed_server.h"
+#include "support/wait.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +13,17 @@
 
 namespace zorva {
 namespace {
+
+using namespace std::chrono_literals;
+
+QString writeFeedClip(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("clip with spaces.mp4"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(test::feedMp4Bytes()) <= 0)
+        return {};
+    return path;
+}
 
 TEST(LocalClipPlayerTest, LoopsTheClipsPictureAndAClickPausesIt)
 {
@@ -38,6 +52,54 @@ TEST(LocalClipPlayerTest, LoopsTheClipsPictureAndAClickPausesIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 5000));
     QTest::mouseClick(view, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 5000));
+}
+
+TEST(LocalClipPlayerTest, AnAlertPausesThePlayingClipAndItsEndPlaysItAgain)
+{
+    QTemporaryDir dir;
+    const QString path = writeFeedClip(dir);
+    ASSERT_FALSE(path.isEmpty()) << "ffmpeg made no clip";
+    test::FakeClock clock;
+    AlertAudioFocus focus(clock);
+    LocalClipPlayer player(path, nullptr, &focus);
+    ASSERT_TRUE(player.open());
+    LocalClipView* view = player.video();
+    view->resize(320, 180);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 15000));
+
+    // A prayer alert: the clip steps aside, and plays again once the alert is over.
+    auto alert = focus.acquire();
+    test::wait(alert->ready());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 5000));
+    EXPECT_TRUE(player.isHeld());
+    alert->release();
+    clock.advanceAndSettle(AlertAudioFocus::kResumeDelay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 5000));
+    EXPECT_FALSE(player.isHeld());
+
+    // Resumed by the user during an alert: the alert's end does not pause it again.
+    alert = focus.acquire();
+    test::wait(alert->ready());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 5000));
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 5000));
+    EXPECT_FALSE(player.isHeld());
+    alert->release();
+    clock.advanceAndSettle(AlertAudioFocus::kResumeDelay);
+    test::settle();
+    EXPECT_TRUE(player.isPlaying());
+
+    // Paused by the user before an alert: the alert's end does not start it.
+    QTest::mouseClick(view, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 5000));
+    alert = focus.acquire();
+    test::wait(alert->ready());
+    EXPECT_FALSE(player.isHeld());
+    alert->release();
+    clock.advanceAndSettle(AlertAudioFocus::kResumeDelay);
+    test::settle();
+    EXPECT_FALSE(player.isPlaying());
 }
 
 } // namespace

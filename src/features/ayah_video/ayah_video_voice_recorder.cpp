@@ -1,6 +1,7 @@
 #include "features/ayah_video/ayah_video_voice_recorder.h"
 
 #include "base/async.h"
+#include "base_ui/zorva_card.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/ayah_video/ayah_video_work_area.h"
 #include "features/ayah_video/zorva_video_library.h"
@@ -11,8 +12,12 @@
 #include "utils/arabic_digits.h"
 #include "utils/clock.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_close_button.h"
+#include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+
+#include "mushafcore/ui/tool_widgets.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -48,9 +53,9 @@ QString AyahVideoVoiceRecorder::lengthText(qint64 ms, bool arabic)
     return arabicDigits(text, arabic);
 }
 
-AyahVideoVoiceRecorder::AyahVideoVoiceRecorder(QList<AyahVideoText> texts, AyahVideoRecorderDevices devices,
-                                               QWidget* parent)
-    : QWidget(parent), m_texts(std::move(texts)), m_devices(std::move(devices))
+AyahVideoVoiceRecorder::AyahVideoVoiceRecorder(QList<AyahVideoText> texts, std::optional<SpeechMicrophone> microphone,
+                                               AyahVideoRecorderDevices devices, QWidget* parent)
+    : QWidget(parent), m_texts(std::move(texts)), m_microphone(std::move(microphone)), m_devices(std::move(devices))
 {
     setObjectName(u"ayahVideoVoiceRecorder"_qs);
     setFocusPolicy(Qt::StrongFocus);
@@ -60,22 +65,45 @@ AyahVideoVoiceRecorder::AyahVideoVoiceRecorder(QList<AyahVideoText> texts, AyahV
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    m_icon = new ZorvaIconView(u"mic"_qs, 24);
+    m_icon->setObjectName(u"ayahVideoRecorderIcon"_qs);
+    header->addWidget(m_icon, 0, Qt::AlignVCenter);
     header->addWidget(new ZorvaText(t.ayahVideoMyVoice(), scheme.text(ZorvaTextRole::TitleLarge)));
     m_time = new ZorvaText(QString(), scheme.text(ZorvaTextRole::TitleMedium));
     header->addWidget(m_time);
     header->addStretch(1);
+    // The way out whatever happens (no microphone, a refused one), but while the
+    // take is being finished.
+    m_close = new ZorvaCloseButton;
+    m_close->setObjectName(u"ayahVideoRecorderClose"_qs);
+    m_close->setFocusPolicy(Qt::NoFocus);
+    header->addWidget(m_close, 0, Qt::AlignVCenter);
     column->addLayout(header);
     column->addWidget(new ZorvaText(t.ayahVideoRecorderHint(), scheme.text(ZorvaTextRole::BodyMedium)));
     m_partLabel = new ZorvaText(QString(), scheme.text(ZorvaTextRole::LabelLarge));
     column->addWidget(m_partLabel);
+    // The ayah in the reader's Quran face, which has every mark the text uses.
+    auto* box = new ZorvaCard(ZorvaCard::Look{
+        .radius = 12,
+        .fill = [](const QPalette& p) { return withOpacity(ZorvaScheme(p).primary, 0.06); },
+        .border = [](const QPalette& p) { return ZorvaScheme(p).divider; }});
+    auto* boxColumn = new QVBoxLayout(box);
+    boxColumn->setContentsMargins(16, 12, 16, 12);
     ZorvaTextStyle quran = scheme.text(ZorvaTextRole::BodyLarge);
+    quran.family = mushafcore::tools::quranFont(kPartTextSize).family();
+    quran.size = kPartTextSize;
+    quran.height = kPartTextLineHeight;
     m_partText = new ZorvaText(QString(), quran);
+    m_partText->setObjectName(u"ayahVideoRecorderPart"_qs);
     m_partText->setAlignment(Qt::AlignHCenter);
     m_partText->setTextDirection(Qt::RightToLeft);
-    column->addWidget(m_partText);
+    boxColumn->addWidget(m_partText);
+    column->addWidget(box);
     ZorvaTextStyle error = scheme.text(ZorvaTextRole::BodyMedium);
     error.color = scheme.error;
     m_errorLine = new ZorvaText(QString(), error);
+    m_errorLine->setObjectName(u"ayahVideoRecorderError"_qs);
     column->addWidget(m_errorLine);
     m_action = new ZorvaButton(ZorvaButton::Kind::Filled, t.ayahVideoStartRecording(), u"mic"_qs);
     m_action->setObjectName(u"ayahVideoRecorderAction"_qs);
@@ -147,6 +175,10 @@ void AyahVideoVoiceRecorder::refresh()
     m_time->setText(m_phase == Phase::recording ? lengthText(elapsedMs(), recorderArabic()) : QString());
     m_errorLine->setText(m_error);
     m_errorLine->setVisible(!m_error.isEmpty());
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    m_icon->setName(m_phase == Phase::recording ? u"fiber_manual_record"_qs : u"mic"_qs);
+    m_icon->setColor(m_phase == Phase::recording ? scheme.error : scheme.primary);
+    m_close->setEnabled(m_phase != Phase::finishing);
     m_action->setEnabled(m_phase == Phase::ready || m_phase == Phase::recording);
     if (m_phase == Phase::recording) {
         m_action->setText(onLastPart() ? t.ayahVideoFinish() : t.ayahVideoNext());
@@ -176,7 +208,8 @@ QCoro::Task<> AyahVideoVoiceRecorder::start()
         const qint64 micros = Clock::system().nowMs() * 1000;
         const QString path = m_devices.takePath ? m_devices.takePath(micros) : AyahVideoWorkArea::instance().takePath(micros);
         m_recorder = std::make_unique<MicrophoneRecorder>();
-        QCoro::Task<> starting = m_recorder->start(path, kAyahVideoTakeFormat);
+        const QByteArray device = m_microphone ? m_microphone->id.toUtf8() : QByteArray();
+        QCoro::Task<> starting = m_recorder->start(path, kAyahVideoTakeFormat, device);
         co_await std::move(starting);
         if (self) {
             m_path = path;
@@ -264,17 +297,28 @@ void AyahVideoVoiceRecorder::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A click beside it does not close it (a take is easily lost so), but Escape
+    // does, as the close button, except while the take is being finished.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (m_phase != Phase::finishing)
+            if (ZorvaDialog* dialog = ZorvaDialog::of(this))
+                dialog->dismiss();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
-QCoro::Task<std::optional<AyahVideoTake>> recordAyahVideoVoice(QWidget* context, QList<AyahVideoText> texts,
+QCoro::Task<std::optional<AyahVideoTake>> recordAyahVideoVoice(QWidget* context,
+                                                               std::optional<SpeechMicrophone> microphone,
+                                                               QList<AyahVideoText> texts,
                                                                AyahVideoRecorderDevices devices)
 {
     ZorvaDialogOptions options;
     options.barrierDismissible = false;
     options.maxWidth = 720;
-    ZorvaDialog::Builder builder = [texts, devices](ZorvaDialog& dialog) {
-        auto* made = new AyahVideoVoiceRecorder(texts, devices);
+    ZorvaDialog::Builder builder = [texts, microphone, devices](ZorvaDialog& dialog) {
+        auto* made = new AyahVideoVoiceRecorder(texts, microphone, devices);
         dialog.setInitialFocus(made);
         return made;
     };

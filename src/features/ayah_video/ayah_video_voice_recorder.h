@@ -4,6 +4,7 @@
 // begins. The marks become the ayah timings of the video.
 
 #include "features/ayah_video/ayah_video_job.h"
+#include "features/prayer_mushaf/services/whisper_speech_source.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@ namespace zorva {
 
 class MicrophoneRecorder;
 class ZorvaButton;
+class ZorvaCloseButton;
+class ZorvaIconView;
 class ZorvaText;
 
 struct AyahVideoRecorderDevices {
@@ -37,7 +40,12 @@ public:
     enum class Phase { ready, starting, recording, finishing };
     static constexpr qint64 kLeastPartMs = 400;
 
-    AyahVideoVoiceRecorder(QList<AyahVideoText> texts, AyahVideoRecorderDevices devices, QWidget* parent = nullptr);
+    static constexpr double kPartTextSize = 26;
+    static constexpr double kPartTextLineHeight = 1.9;
+
+    // `microphone`: the input to record from; none for the system's default.
+    AyahVideoVoiceRecorder(QList<AyahVideoText> texts, std::optional<SpeechMicrophone> microphone,
+                           AyahVideoRecorderDevices devices, QWidget* parent = nullptr);
     ~AyahVideoVoiceRecorder() override;
 
     Phase phase() const { return m_phase; }
@@ -47,6 +55,9 @@ public:
     QString errorText() const { return m_error; }
     QString partLabel() const;
     ZorvaButton* actionButton() const { return m_action; }
+    ZorvaCloseButton* closeButton() const { return m_close; }
+    // The part's text as it is drawn, in the reader's Quran face.
+    ZorvaText* partText() const { return m_partText; }
     const std::optional<AyahVideoTake>& take() const { return m_take; }
     // The sound taken so far by the running recording.
     qint64 recordedMs() const;
@@ -67,6 +78,7 @@ private:
     void refresh();
 
     QList<AyahVideoText> m_texts;
+    std::optional<SpeechMicrophone> m_microphone;
     AyahVideoRecorderDevices m_devices;
     std::unique_ptr<MicrophoneRecorder> m_recorder;
     Phase m_phase = Phase::ready;
@@ -76,6 +88,8 @@ private:
     std::optional<QString> m_path;
     std::optional<AyahVideoTake> m_take;
     QString m_error;
+    ZorvaIconView* m_icon = nullptr;
+    ZorvaCloseButton* m_close = nullptr;
     ZorvaText* m_partLabel = nullptr;
     ZorvaText* m_partText = nullptr;
     ZorvaText* m_time = nullptr;
@@ -83,8 +97,11 @@ private:
     ZorvaButton* m_action = nullptr;
 };
 
-// Shows the recorder; the take, or none when it was closed without one.
-QCoro::Task<std::optional<AyahVideoTake>> recordAyahVideoVoice(QWidget* context, QList<AyahVideoText> texts,
+// Shows the recorder over `context`, recording from `microphone` (none: the
+// system's default input); the take, or none when it was closed without one.
+QCoro::Task<std::optional<AyahVideoTake>> recordAyahVideoVoice(QWidget* context,
+                                                               std::optional<SpeechMicrophone> microphone,
+                                                               QList<AyahVideoText> texts,
                                                                AyahVideoRecorderDevices devices);
 
 } // namespace zorva

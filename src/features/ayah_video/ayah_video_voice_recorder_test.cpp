@@ -2,6 +2,7 @@
 
 #include "features/ayah_video/zorva_video_library.h"
 #include "l10n/app_localizations.h"
+#include "support/audio_probe.h"
 #include "support/recording_test.h"
 #include "support/temp_dir.h"
 #include "widgets/zorva_button.h"
@@ -36,7 +37,7 @@ protected:
 TEST_F(AyahVideoVoiceRecorderTest, MarksAndTheTakeFromTheMicrophone)
 {
     QDir().mkpath(dir.path(u"voice"_qs));
-    AyahVideoVoiceRecorder recorder(twoParts(), recorderDevices());
+    AyahVideoVoiceRecorder recorder(twoParts(), std::nullopt, recorderDevices());
     QCoro::waitFor(recorder.start());
     ASSERT_EQ(recorder.phase(), AyahVideoVoiceRecorder::Phase::recording) << recorder.errorText().toStdString();
     EXPECT_EQ(recorder.actionButton()->text(), AppLocalizations::of().ayahVideoNext());
@@ -71,14 +72,15 @@ TEST_F(AyahVideoVoiceRecorderTest, RefusedOrClosedTakesLeaveNothing)
     QDir().mkpath(dir.path(u"voice"_qs));
     desktopAllows = false;
     {
-        AyahVideoVoiceRecorder recorder(twoParts(), recorderDevices());
+        AyahVideoVoiceRecorder recorder(twoParts(), std::nullopt, recorderDevices());
         QCoro::waitFor(recorder.start());
         EXPECT_EQ(recorder.phase(), AyahVideoVoiceRecorder::Phase::ready);
         EXPECT_EQ(recorder.errorText(), AppLocalizations::of().ayahVideoNoMicrophone());
     }
     desktopAllows = true;
     {
-        auto recorder = std::make_unique<AyahVideoVoiceRecorder>(QList<AyahVideoText>{{1, u"one part"_qs}}, recorderDevices());
+        auto recorder = std::make_unique<AyahVideoVoiceRecorder>(QList<AyahVideoText>{{1, u"one part"_qs}}, std::nullopt,
+                                                                 recorderDevices());
         QCoro::waitFor(recorder->start());
         ASSERT_EQ(recorder->phase(), AyahVideoVoiceRecorder::Phase::recording);
         EXPECT_EQ(recorder->actionButton()->text(), AppLocalizations::of().ayahVideoFinish()) << "one part: finish at once";
@@ -87,6 +89,55 @@ TEST_F(AyahVideoVoiceRecorderTest, RefusedOrClosedTakesLeaveNothing)
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(dir.path(u"voice"_qs)).isEmpty(); }, kSoundWaitMs))
         << "closing while recording deletes the partial take";
+}
+
+// A microphone beside the default one, hearing an output of its own.
+const QString kRecorderSideOutput = QStringLiteral("zorva_side");
+const QString kRecorderSideMicrophone = QStringLiteral("zorva_side_mic");
+
+bool recorderLists(const QString& id)
+{
+    const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+    return std::any_of(inputs.begin(), inputs.end(), [&id](const QAudioDevice& d) { return d.id() == id.toUtf8(); });
+}
+
+// The default microphone hears a silent output; the chosen one hears the tone.
+// Recording with the choice keeps the tone, without it the silence.
+TEST_F(AyahVideoVoiceRecorderTest, TheTakeComesFromTheChosenMicrophoneNotTheDefault)
+{
+    QDir().mkpath(dir.path(u"voice"_qs));
+    if (!recorderLists(kRecorderSideMicrophone)) {
+        ASSERT_TRUE(sound->addOutput(kRecorderSideOutput));
+        ASSERT_TRUE(sound->plugMicrophoneOn(kRecorderSideOutput, kRecorderSideMicrophone, false));
+    }
+    ASSERT_TRUE(sound->playTone(440.0, kRecorderSideOutput));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return recorderLists(kRecorderSideMicrophone)
+                   && QMediaDevices::defaultAudioInput().id() == zorva::test::SoundServer::kMicrophone.toUtf8();
+        },
+        kSoundWaitMs))
+        << "Qt lists both microphones, the quiet one as the default";
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "the chosen microphone" : "the default");
+        const std::optional<SpeechMicrophone> microphone =
+            chosen ? std::optional(SpeechMicrophone{kRecorderSideMicrophone, u"Side microphone"_qs}) : std::nullopt;
+        AyahVideoVoiceRecorder recorder({{1, u"one part"_qs}}, microphone, recorderDevices());
+        clock = 0;
+        QCoro::waitFor(recorder.start());
+        ASSERT_EQ(recorder.phase(), AyahVideoVoiceRecorder::Phase::recording) << recorder.errorText().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.recordedMs() > 1500; }, kSoundWaitMs));
+        clock = 1600;
+        QCoro::waitFor(recorder.finish());
+        ASSERT_TRUE(recorder.take().has_value()) << recorder.errorText().toStdString();
+        const std::optional<zorva::test::ProbedAudio> heard = zorva::test::probeAudio(recorder.take()->path);
+        ASSERT_TRUE(heard.has_value()) << "ffprobe and ffmpeg read the take";
+        if (chosen)
+            EXPECT_GT(heard->meanVolumeDb, -30.0) << "the tone the chosen microphone hears";
+        else
+            EXPECT_LT(heard->meanVolumeDb, -60.0) << "the silence the default microphone hears";
+    }
+    ASSERT_TRUE(sound->playTone());
 }
 
 TEST(AyahVideoTakeLengthTest, MinutesAndPaddedSeconds)

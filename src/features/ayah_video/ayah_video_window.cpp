@@ -11,13 +11,19 @@
 #include "features/ayah_video/zorva_video_library.h"
 #include "features/ayah_video/ayah_video_texts.h"
 #include "features/ayah_video/ayah_video_voice_recorder.h"
+#include "content/stream/published_reciters.h"
+#include "features/audio/reciter_bindings.h"
 #include "features/content_status/content_ui.h"
+#include "features/downloads/pack_download_button.h"
 #include "features/mushaf/surah_name.h"
+#include "features/prayer_mushaf/services/prayer_mushaf_store.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
+#include "mushafcore/audio_ctrl.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_library.h"
 #include "mushafcore/reader_hosts.h"
+#include "profiles/profile_manager.h"
 #include "services/settings_store.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
@@ -112,8 +118,19 @@ AyahVideoWindowServices AyahVideoWindowServices::app(const ContentRoot* root)
     services.pickSaveLocation = pickAyahVideoSaveLocation;
     services.jobServices = [root] { return AyahVideoJobServices::app(root); };
     services.ayahCount = videoSurahAyahCount;
-    services.recordVoice = [](QWidget* context, QList<AyahVideoText> texts) {
-        return recordAyahVideoVoice(context, std::move(texts), AyahVideoRecorderDevices::desktop());
+    services.profiles = &ProfileManager::instance();
+    services.recordVoice = [](QWidget* context, std::optional<SpeechMicrophone> microphone, QList<AyahVideoText> texts) {
+        return recordAyahVideoVoice(context, std::move(microphone), std::move(texts), AyahVideoRecorderDevices::desktop());
+    };
+    services.reciterPackId = []() -> std::optional<QString> {
+        const mushafcore::AudioCtrl* audio = mushafcore::AudioCtrl::instance();
+        if (!audio)
+            return std::nullopt;
+        const mushafcore::ReaderInfo reader = audio->ayahReader();
+        // Published reciters come only as streams: they have no pack.
+        if (reader.readerNamePath.isEmpty() || PublishedReciters::app().publishes(reader.readerNamePath))
+            return std::nullopt;
+        return ReciterPacksBinding::packIdOf(mushafcore::ReciterKind::ayah, reader);
     };
     services.texts = ayahVideoTexts;
     return services;
@@ -254,11 +271,19 @@ QCoro::Task<> AyahVideoWindow::record()
     if (m_busy || !m_services.recordVoice || !m_services.texts)
         co_return;
     QPointer<AyahVideoWindow> self(this);
+    std::optional<SpeechMicrophone> microphone;
+    if (m_services.profiles) {
+        QCoro::Task<std::optional<SpeechMicrophone>> choosing =
+            chosenPrayerMicrophone(*m_services.profiles, QStringLiteral("[ayah_video]"));
+        microphone = co_await std::move(choosing);
+        if (!self)
+            co_return;
+    }
     QCoro::Task<QList<AyahVideoText>> reading = m_services.texts(m_surah, m_from, m_to);
     const QList<AyahVideoText> texts = co_await std::move(reading);
     if (!self)
         co_return;
-    QCoro::Task<std::optional<AyahVideoTake>> recording = m_services.recordVoice(this, texts);
+    QCoro::Task<std::optional<AyahVideoTake>> recording = m_services.recordVoice(this, microphone, texts);
     std::optional<AyahVideoTake> take = co_await std::move(recording);
     if (!self) {
         if (take)
@@ -350,7 +375,15 @@ QWidget* AyahVideoWindow::buildVoice()
     });
     column->addWidget(m_reciterBox);
     m_noReciter = new ZorvaText(t.ayahVideoNoReciter(), ZorvaScheme::of(*this).text(ZorvaTextRole::BodyMedium));
+    m_noReciter->setObjectName(u"ayahVideoNoReciter"_qs);
     column->addWidget(m_noReciter);
+    // With no ayah reciter here, the chosen reciter's pack: once it is installed the
+    // registry's change rescans and fills the list.
+    if (const std::optional<QString> pack = m_services.reciterPackId ? m_services.reciterPackId() : std::nullopt) {
+        m_reciterDownload = new PackDownloadButton(*pack);
+        m_reciterDownload->setObjectName(u"ayahVideoReciterDownload"_qs);
+        column->addWidget(m_reciterDownload, 0, Qt::AlignLeading);
+    }
     return voice;
 }
 
@@ -396,6 +429,8 @@ void AyahVideoWindow::refresh()
     m_scanning->setVisible(!mine && !m_scanned);
     m_reciterBox->setVisible(!mine && m_scanned && !m_reciters.isEmpty());
     m_noReciter->setVisible(!mine && m_scanned && m_reciters.isEmpty());
+    if (m_reciterDownload)
+        m_reciterDownload->setVisible(!mine && m_scanned && m_reciters.isEmpty());
     const QString language = AppLocalizations::of().isEnglish() ? u"en"_qs : u"ar"_qs;
     QStringList names;
     int current = -1;

@@ -6,6 +6,7 @@
 
 #include "features/ayah_video/ayah_video_job.h"
 #include "features/audio/installed_reciters.h"
+#include "features/prayer_mushaf/services/whisper_speech_source.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -24,6 +25,8 @@ namespace zorva {
 
 class AyahVideoBackgroundSection;
 class ContentRoot;
+class PackDownloadButton;
+class ProfileToolData;
 class SettingsStore;
 class ZorvaButton;
 class ZorvaChoiceChip;
@@ -37,8 +40,16 @@ struct AyahVideoWindowServices {
     std::function<QCoro::Task<std::optional<QString>>(QWidget*, QString suggested)> pickSaveLocation;
     std::function<AyahVideoJobServices()> jobServices;
     std::function<int(int surah)> ayahCount;
-    // The recorder; empty: the microphone through the recorder dialog.
-    std::function<QCoro::Task<std::optional<AyahVideoTake>>(QWidget*, QList<AyahVideoText>)> recordVoice;
+    // Where the microphone chosen in the prayer mushaf's settings is read; none: the
+    // system's default input.
+    ProfileToolData* profiles = nullptr;
+    // The recorder over the window, from the microphone (none: the default input).
+    std::function<QCoro::Task<std::optional<AyahVideoTake>>(QWidget*, std::optional<SpeechMicrophone>,
+                                                            QList<AyahVideoText>)>
+        recordVoice;
+    // The pack of the ayah reciter the recitation controller has chosen, offered when
+    // no ayah reciter is installed; none when that reciter comes in no pack.
+    std::function<std::optional<QString>()> reciterPackId;
     std::function<QCoro::Task<QList<AyahVideoText>>(int surah, int from, int to)> texts;
 
     static AyahVideoWindowServices app(const ContentRoot* root);
@@ -59,6 +70,8 @@ public:
     bool isBusy() const { return m_busy; }
     ZorvaButton* makeButton() const { return m_make; }
     QComboBox* reciterBox() const { return m_reciterBox; }
+    // The download of the chosen reciter's pack, shown while no ayah reciter is installed.
+    PackDownloadButton* reciterDownload() const { return m_reciterDownload; }
     ZorvaChoiceChip* englishChip() const { return m_english; }
     ZorvaChoiceChip* muyassarChip() const { return m_muyassar; }
     QLineEdit* nameField() const { return m_name; }
@@ -113,6 +126,7 @@ private:
     QToolButton* m_toMore = nullptr;
     QComboBox* m_reciterBox = nullptr;
     ZorvaText* m_noReciter = nullptr;
+    PackDownloadButton* m_reciterDownload = nullptr;
     QWidget* m_scanning = nullptr;
     ZorvaChoiceChip* m_english = nullptr;
     ZorvaChoiceChip* m_muyassar = nullptr;

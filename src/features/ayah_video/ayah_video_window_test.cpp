@@ -1,15 +1,35 @@
 #include "features/ayah_video/ayah_video_background_section.h"
 #include "features/ayah_video/ayah_video_result.h"
+#include "features/ayah_video/ayah_video_voice_recorder.h"
 #include "features/ayah_video/ayah_video_window.h"
 
+#include "base/async.h"
 #include "base_ui/zorva_dialog.h"
+#include "content/download/content_downloader.h"
+#include "content/download/content_downloads.h"
+#include "content/download/shared_content_downloads.h"
+#include "features/downloads/pack_download_button.h"
+#include "support/fake_clock.h"
+#include "support/fake_tool_data.h"
+#include "support/http_test_server.h"
+#include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "support/window_screen_test.h"
+#include "utils/json.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_close_button.h"
+#include "widgets/zorva_text.h"
 #include "l10n/app_localizations.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include <QCoroTask>
 #include <QFile>
+#include <QFontInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -134,7 +154,8 @@ TEST(AyahVideoWindowTest, OwnVoiceTakeBelongsToItsRange)
         co_return texts;
     };
     const QString takePath = dir.write(u"voice/take_1.m4a"_qs, "take");
-    services.recordVoice = [&](QWidget*, QList<AyahVideoText> texts) -> QCoro::Task<std::optional<AyahVideoTake>> {
+    services.recordVoice = [&](QWidget*, std::optional<SpeechMicrophone>,
+                               QList<AyahVideoText> texts) -> QCoro::Task<std::optional<AyahVideoTake>> {
         asked = texts;
         co_return AyahVideoTake{takePath, {1500}, 65400};
     };
@@ -154,3 +175,214 @@ TEST(AyahVideoWindowTest, OwnVoiceTakeBelongsToItsRange)
     EXPECT_FALSE(QFile::exists(takePath)) << "a new range drops the take and its file";
     EXPECT_FALSE(window.makeButton()->isEnabled());
 }
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class AyahVideoWindowScreenTest : public zorva::test::WindowScreenTest {
+protected:
+    void SetUp() override
+    {
+        WindowScreenTest::SetUp();
+        // The interface's download queue, so the offer is the real pack button. No
+        // server: nothing is fetched, and a pack no catalog describes is offered.
+        SharedContentDownloads::setMaker([this] {
+            SharedContentDownloads::Parts parts;
+            parts.downloader = std::make_unique<ContentDownloader>(packs.root().paths().downloads, QUrl(), 10ms,
+                                                                   &zorva::test::directClient,
+                                                                   ContentDownloader::FreeBytes{}, clock);
+            parts.downloads = std::make_unique<ContentDownloads>(
+                packs.root(), *parts.downloader, [] { return QStringLiteral("1.4.2+57"); }, clock);
+            return parts;
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        WindowScreenTest::TearDown();
+        SharedContentDownloads::setMaker({});
+    }
+
+    zorva::test::FakeClock clock;
+    zorva::test::SignedPackRoot packs;
+    zorva::test::FakeToolData tools;
+};
+
+// No ayah reciter is installed: the window offers the pack of the reciter the
+// recitation controller has chosen; "My voice" records from the microphone chosen
+// in the prayer mushaf's settings.
+TEST_P(AyahVideoWindowScreenTest, WithoutAReciterItOffersTheChosenOnesPackAndMyVoiceUsesThePrayerMushafsMicrophone)
+{
+    tools.sections[{QStringLiteral("p1"), QStringLiteral("prayer_mushaf")}] =
+        parseJson(QByteArray(R"({"micId": "usb-1", "micLabel": "Desk microphone"})"));
+    AyahVideoWindowServices services = windowServicesWithAyat(7);
+    services.contentRoot = &packs.root();
+    services.profiles = &tools;
+    services.reciterPackId = [] { return std::optional<QString>(QStringLiteral("reciter.ayah.placeholder_reciter")); };
+    services.texts = [](int, int from, int to) -> QCoro::Task<QList<AyahVideoText>> {
+        QList<AyahVideoText> texts;
+        for (int ayah = from; ayah <= to; ++ayah)
+            texts.append({ayah, u"placeholder"_qs});
+        co_return texts;
+    };
+    std::optional<std::optional<SpeechMicrophone>> recordedFrom;
+    services.recordVoice = [&](QWidget*, std::optional<SpeechMicrophone> microphone,
+                               QList<AyahVideoText>) -> QCoro::Task<std::optional<AyahVideoTake>> {
+        recordedFrom = microphone;
+        co_return std::nullopt;
+    };
+    auto* screen = new AyahVideoWindow(1, 2, 3, services);
+    showInWindow(screen, {}, QSize(900, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->reciterDownload() && screen->reciterDownload()->isVisible(); }, 10000));
+    PackDownloadButton* download = screen->reciterDownload();
+    EXPECT_EQ(download->packId(), QStringLiteral("reciter.ayah.placeholder_reciter"));
+    EXPECT_EQ(download->mode(), QStringLiteral("download"));
+    ASSERT_NE(download->actionButton(), nullptr);
+    EXPECT_TRUE(download->actionButton()->isVisible());
+    auto* note = screen->findChild<ZorvaText*>(QStringLiteral("ayahVideoNoReciter"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_GT(download->mapTo(screen, QPoint()).y(), note->mapTo(screen, QPoint()).y()) << "the button under the text";
+    EXPECT_FALSE(screen->makeButton()->isEnabled());
+    shoot(QStringLiteral("ayah_video_no_reciter"));
+
+    // My voice: the reciter's offer gives way, and the recorder is asked for the chosen microphone.
+    screen->setVoiceKind(AyahVideoWindow::VoiceKind::mine);
+    zorva::test::settle();
+    EXPECT_FALSE(download->isVisible());
+    QCoro::waitFor(screen->record());
+    ASSERT_TRUE(recordedFrom.has_value());
+    EXPECT_EQ(*recordedFrom, (SpeechMicrophone{u"usb-1"_qs, u"Desk microphone"_qs}));
+    shoot(QStringLiteral("ayah_video_my_voice"));
+}
+
+// The recorder on a desktop that refuses the microphone: it says so, and still
+// lets the user go with Escape and with its close button; a click beside it does
+// not close it (a take is easily lost so).
+TEST_P(AyahVideoWindowScreenTest, WithNoMicrophoneTheRecorderIsLeftWithEscapeOrItsCloseButton)
+{
+    auto* holder = new QWidget;
+    showInWindow(holder, {}, QSize(900, 700));
+    AyahVideoRecorderDevices refused;
+    refused.microphoneAllowed = [] { return false; };
+    refused.takePath = [this](qint64 micros) { return packs.dir().path(QStringLiteral("voice/take_%1.m4a").arg(micros)); };
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "the close button");
+        bool ended = false;
+        std::optional<AyahVideoTake> take{AyahVideoTake{}};
+        fireAndForget(
+            [](QWidget* context, AyahVideoRecorderDevices devices, bool* ended,
+               std::optional<AyahVideoTake>* take) -> QCoro::Task<> {
+                QCoro::Task<std::optional<AyahVideoTake>> shown =
+                    recordAyahVideoVoice(context, std::nullopt, {{1, u"placeholder"_qs}}, std::move(devices));
+                *take = co_await std::move(shown);
+                *ended = true;
+            }(holder, refused, &ended, &take),
+            u"recorder"_qs);
+        zorva::test::settle();
+        auto* recorder = window->findChild<AyahVideoVoiceRecorder*>();
+        ASSERT_NE(recorder, nullptr);
+        recorder->actionButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder->errorText().isEmpty(); }, 5000));
+        EXPECT_EQ(recorder->errorText(), en("No microphone was found, or it may not be used.",
+                                            "لم يُعثر على ميكروفون، أو لم يُسمح باستعماله."));
+        EXPECT_EQ(recorder->phase(), AyahVideoVoiceRecorder::Phase::ready);
+        if (escape)
+            shoot(QStringLiteral("ayah_video_recorder_no_microphone"));
+        ZorvaDialog* dialog = ZorvaDialog::of(recorder);
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
+        zorva::test::settle();
+        EXPECT_FALSE(ended) << "a click beside it leaves it open";
+        ASSERT_NE(recorder->closeButton(), nullptr);
+        EXPECT_TRUE(recorder->closeButton()->isVisible());
+        EXPECT_TRUE(recorder->closeButton()->isEnabled());
+        EXPECT_EQ(recorder->closeButton()->toolTip(), en("Close", "إغلاق"));
+        if (escape)
+            QTest::keyClick(recorder, Qt::Key_Escape);
+        else
+            recorder->closeButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+        EXPECT_FALSE(take.has_value());
+        zorva::test::settle();
+        EXPECT_EQ(window->findChild<AyahVideoVoiceRecorder*>(), nullptr);
+    }
+}
+
+// Marks of the Quran's own writing on placeholder letters (no scripture): the
+// small high dotless head (its sukun), the small high rounded zero and the
+// superscript alef. An interface face lacks the first two, and the words break
+// apart at each one.
+TEST_P(AyahVideoWindowScreenTest, TheRecorderSetsThePartInAQuranFaceThatHasEveryMarkItUses)
+{
+    const QString marks = QStringLiteral(u"\u06E1\u06DF\u0670");
+    const QString marked = QStringLiteral(u"\u0628\u06E1\u062A\u0633\u06DF\u0645\u0647\u0670 \u0643\u06E1\u0644\u0646");
+    QString bare = marked;
+    for (const QChar mark : marks)
+        bare.remove(mark);
+    // The reader's packaged faces, as the application reads them.
+    const QString savedAssets = mushafcore::PackagedAssets::root();
+    mushafcore::PackagedAssets::setRoot(mushafcore::test::generatedAssets());
+    const auto restore = qScopeGuard([&] { mushafcore::PackagedAssets::setRoot(savedAssets); });
+    auto* recorder = new AyahVideoVoiceRecorder({{1, marked}}, std::nullopt, AyahVideoRecorderDevices{});
+    showInWindow(recorder, {}, QSize(720, 480));
+    zorva::test::settle();
+    ZorvaText* part = recorder->partText();
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->text(), marked);
+    shoot(QStringLiteral("ayah_video_recorder"));
+    // fontTools names the packaged face the part is set in and reads its character map.
+    const QString family = QFontInfo(part->textStyle().font()).family();
+    const QString fonts = ::test::buildDir() + QStringLiteral("/assets/packages/mushafcore/assets/fonts");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral(R"py(
+import glob, sys
+from fontTools.ttLib import TTFont
+family, folder, text = sys.argv[1], sys.argv[2], sys.argv[3]
+for path in sorted(glob.glob(folder + '/*.ttf')):
+    font = TTFont(path, lazy=True)
+    if font['name'].getDebugName(1) == family:
+        cmap = font.getBestCmap()
+        missing = sorted({'%04X' % ord(c) for c in text if not c.isspace() and ord(c) not in cmap})
+        print(path.split('/')[-1], ' '.join(missing))
+        sys.exit(0)
+print('none')
+)py"),
+                  family, fonts, marked});
+    ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+    const QStringList found = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u' ');
+    ASSERT_EQ(found.value(0), QStringLiteral("hafs.ttf"))
+        << "the part's face " << family.toStdString() << " is no packaged Quran face";
+    EXPECT_EQ(found.size(), 1) << "marks the face lacks: " << found.mid(1).join(u' ').toStdString();
+
+    // By pixels: the marks add ink over the letters and take no room of their own, so
+    // the marked words are as wide as the bare ones (a face without them splits the
+    // words into separate letters, which are wider).
+    const auto ink = [&](const QString& text, int* width) {
+        part->setText(text);
+        zorva::test::settle();
+        const QImage shot = part->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRgb ground = shot.pixel(0, 0);
+        int count = 0, left = shot.width(), right = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qAbs(qGray(shot.pixel(x, y)) - qGray(ground)) > 60) {
+                    ++count;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        *width = right - left + 1;
+        return count;
+    };
+    int markedWidth = 0, bareWidth = 0;
+    const int markedInk = ink(marked, &markedWidth);
+    const int bareInk = ink(bare, &bareWidth);
+    EXPECT_GT(markedInk, bareInk + 40) << "the three marks are drawn";
+    EXPECT_LE(std::abs(markedWidth - bareWidth), 3) << "marked " << markedWidth << " px, bare " << bareWidth << " px";
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(AyahVideoWindowScreenTest);
+
+} // namespace

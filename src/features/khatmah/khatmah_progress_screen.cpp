@@ -1,6 +1,7 @@
 #include "features/khatmah/khatmah_progress_screen.h"
 
 #include "features/content_status/content_ui.h"
+#include "features/donation/donation_card.h"
 #include "features/khatmah/khatmah_plan.h"
 #include "features/khatmah/khatmah_quran.h"
 #include "features/khatmah/khatmah_store.h"
@@ -646,7 +647,7 @@ KhatmahCard* progressRoundsCard(QWidget* screen, const Khatmah& k, const Progres
     return rounds;
 }
 
-// The finished khatmah: the completion line, starting again and the charity line.
+// The finished khatmah: the completion line, starting again, the charity line and the donation row.
 KhatmahCard* progressCompletionCard(QWidget* screen, const ProgressLook& look, std::function<void()> restart)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -668,6 +669,8 @@ KhatmahCard* progressCompletionCard(QWidget* screen, const ProgressLook& look, s
     ZorvaText* charity = khatmah_ui::text(l10n.khatmahCharityLine(), ZorvaTextRole::BodySmall, look.hint);
     charity->setAlignment(Qt::AlignHCenter);
     inner->addWidget(charity);
+    // The compact row, out of the keyboard's way as it is everywhere.
+    inner->addWidget(new DonationCard(true));
     return finished;
 }
 

@@ -3,6 +3,7 @@
 // with its portions to tick, and the page picker. Pictures of each in both
 // languages and both themes go to $ZORVA_SHOTS_DIR when it is set.
 
+#include "features/donation/donation_card.h"
 #include "features/khatmah/khatmah_create_window.h"
 #include "features/khatmah/khatmah_list_view.h"
 #include "features/khatmah/khatmah_plan.h"
@@ -213,7 +214,20 @@ TEST_P(KhatmahScreensTest, TheProgressScreenCountsRoundsAndTicksPortions)
     test::settle();
     EXPECT_TRUE(current(k.id).done);
     EXPECT_EQ(textOf(screen, "khatmahTimesCompleted"), en("Times completed: 1", "مرات الختم: ١"));
-    EXPECT_NE(screen->findChild<QWidget*>(u"khatmahCompletion"_qs), nullptr);
+    auto* completion = screen->findChild<QWidget*>(u"khatmahCompletion"_qs);
+    ASSERT_NE(completion, nullptr);
+    // Under the charity line, the compact donation row, which takes no keyboard focus.
+    auto* donation = completion->findChild<DonationCard*>();
+    ASSERT_NE(donation, nullptr);
+    EXPECT_TRUE(donation->isCompact());
+    EXPECT_TRUE(donation->isVisible());
+    EXPECT_EQ(donation->focusPolicy(), Qt::NoFocus);
+    ZorvaText* charity = nullptr;
+    for (ZorvaText* text : completion->findChildren<ZorvaText*>())
+        if (text->text() == en("Crown your Khatmah with a charity given for the sake of Allah", "توّج ختمتك بصدقةٍ تُخرجها لوجه الله"))
+            charity = text;
+    ASSERT_NE(charity, nullptr);
+    EXPECT_GT(donation->mapTo(completion, QPoint()).y(), charity->mapTo(completion, QPoint()).y());
     shootBoth(u"khatmah_progress_done"_qs);
     test::wait(screen->toggleWird(checklist->wirds()[10]));
     EXPECT_FALSE(current(k.id).done);

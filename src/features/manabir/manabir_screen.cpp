@@ -90,14 +90,6 @@ protected:
     }
 };
 
-QCoro::Task<> showManabirThumbnail(QPointer<VideoCard> card, FeedThumbnailImage source)
-{
-    QCoro::Task<std::optional<QImage>> loading = source.load();
-    const std::optional<QImage> image = co_await std::move(loading);
-    if (card && image)
-        card->setThumbnail(*image);
-}
-
 } // namespace
 
 QString manabirWhenText(const QDateTime& time, const QDateTime& now, bool arabic)
@@ -265,17 +257,12 @@ QWidget* ManabirScreen::videoCard(const ManabirItem& item, const QDateTime& now)
     props.semanticLabel = label.join(arabic ? QStringLiteral("، ") : QStringLiteral(", "));
     if (item.body && item.kind == ManabirKind::live)
         props.footer = new ManabirFoldingText(*item.body);
-    std::optional<FeedThumbnailImage> thumbnail;
-    if (item.picture && m_thumbnails) {
-        thumbnail.emplace(*item.picture, *m_thumbnails);
-        props.thumbnail = thumbnail->held();
-    }
     const QUrl url = item.url;
     props.onOpen = [this, url] { open(url); };
     auto* card = new VideoCard(std::move(props));
     card->setObjectName(QStringLiteral("manabirVideoCard"));
-    if (thumbnail && !card->showsThumbnail())
-        fireAndForget(showManabirThumbnail(card, *thumbnail), QStringLiteral("[manabir] thumbnail"));
+    if (item.picture && m_thumbnails)
+        card->showThumbnailFrom(FeedThumbnailImage(*item.picture, *m_thumbnails));
     return card;
 }
 

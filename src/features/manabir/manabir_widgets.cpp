@@ -218,7 +218,8 @@ void ManabirNoticePicture::enlarge()
     ZorvaDialog::open(this, [shown](ZorvaDialog&) -> QWidget* { return new ManabirPictureViewer(shown); }, options);
 }
 
-ManabirPictureViewer::ManabirPictureViewer(QImage image, QWidget* parent) : QWidget(parent), m_image(std::move(image))
+ManabirPictureViewer::ManabirPictureViewer(QImage image, QWidget* parent)
+    : ZoomablePicture(std::move(image), manabir_ui::kPictureBackdrop, manabir_ui::kMostZoom, parent)
 {
     setObjectName(QStringLiteral("manabirPictureViewer"));
     setAccessibleName(AppLocalizations::of().manabirPicture());
@@ -229,56 +230,15 @@ ManabirPictureViewer::ManabirPictureViewer(QImage image, QWidget* parent) : QWid
 
 QSize ManabirPictureViewer::sizeHint() const
 {
-    if (m_image.isNull())
+    if (image().isNull())
         return minimumSize();
     const int width = manabir_ui::kEnlargeWidth;
-    return QSize(width, int(std::round(width * double(m_image.height()) / m_image.width())));
-}
-
-void ManabirPictureViewer::setZoom(double zoom)
-{
-    m_zoom = std::clamp(zoom, 1.0, manabir_ui::kMostZoom);
-    if (m_zoom == 1.0)
-        m_pan = {};
-    update();
-}
-
-QRectF ManabirPictureViewer::pictureRect() const
-{
-    const QSizeF fitted = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * m_zoom;
-    return QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2) + m_pan, fitted);
-}
-
-void ManabirPictureViewer::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), manabir_ui::kPictureBackdrop);
-    painter.drawImage(pictureRect(), m_image);
-}
-
-void ManabirPictureViewer::wheelEvent(QWheelEvent* event)
-{
-    setZoom(m_zoom * std::pow(1.0015, event->angleDelta().y()));
-    event->accept();
-}
-
-void ManabirPictureViewer::mousePressEvent(QMouseEvent* event)
-{
-    m_grab = event->position() - m_pan;
-}
-
-void ManabirPictureViewer::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_zoom > 1.0 && (event->buttons() & Qt::LeftButton)) {
-        m_pan = event->position() - m_grab;
-        update();
-    }
+    return QSize(width, int(std::round(width * double(image().height()) / image().width())));
 }
 
 void ManabirPictureViewer::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    ZoomablePicture::resizeEvent(event);
     // The top end corner, 8 px in from both edges.
     const int inset = 8;
     const int x = layoutDirection() == Qt::RightToLeft ? inset : width() - inset - m_close->width();

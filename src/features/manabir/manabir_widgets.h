@@ -4,6 +4,7 @@
 // with its enlarge window.
 
 #include "content/feeds/feed_thumbnail_image.h"
+#include "widgets/zoomable_picture.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -109,32 +110,19 @@ private:
 };
 
 // The picture over the window, zoomable up to four times, with a close button.
-class ManabirPictureViewer : public QWidget {
+class ManabirPictureViewer : public ZoomablePicture {
     Q_OBJECT
 public:
     explicit ManabirPictureViewer(QImage image, QWidget* parent = nullptr);
 
-    double zoom() const { return m_zoom; }
-    void setZoom(double zoom);
     QAbstractButton* closeButton() const { return m_close; }
     // As wide as the window allows, at the picture's own shape.
     QSize sizeHint() const override;
 
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QRectF pictureRect() const;
-
-    QImage m_image;
-    double m_zoom = 1.0;
-    QPointF m_pan;
-    QPointF m_grab;
     QAbstractButton* m_close;
 };
 

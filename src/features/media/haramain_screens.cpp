@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base_ui/clear_layout.h"
+#include "content/feeds/feed_thumbnail_image.h"
 #include "features/content_status/content_ui.h"
 #include "features/media/feed_state_view.h"
 #include "features/media/video_card.h"
@@ -376,7 +377,8 @@ void HaramainImamsScreen::openOfficialPage()
 // --- lessons ---
 
 HaramainLessonsScreen::HaramainLessonsScreen(FeedClient& client, QWidget* parent)
-    : QWidget(parent), m_feed(std::make_unique<FeedController<HaramainLesson>>(FeedName::haramainLessons, client))
+    : QWidget(parent), m_feed(std::make_unique<FeedController<HaramainLesson>>(FeedName::haramainLessons, client)),
+      m_thumbnails(dynamic_cast<HttpFeedClient*>(&client))
 {
     setObjectName(QStringLiteral("haramainLessonsScreen"));
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -523,6 +525,8 @@ void HaramainLessonsScreen::fillGrid()
         props.onOpen = [this, lesson] { open(lesson); };
         auto* card = new VideoCard(std::move(props));
         card->setObjectName(QStringLiteral("haramainLessonCard"));
+        if (lesson.thumb && m_thumbnails)
+            card->showThumbnailFrom(FeedThumbnailImage(lesson.youtubeId, *m_thumbnails));
         cards.append(card);
     }
     if (cards.isEmpty()) {

@@ -23,6 +23,7 @@ namespace zorva {
 
 class Clock;
 class FeedStateView;
+class HttpFeedClient;
 class KeptCopyNotice;
 class VideoCard;
 
@@ -138,6 +139,8 @@ private:
     void open(const HaramainLesson& lesson);
 
     std::unique_ptr<FeedController<HaramainLesson>> m_feed;
+    // Where thumbnails come from: the feed client when it is the application's.
+    HttpFeedClient* m_thumbnails;
     FeedStateView* m_view;
     HaramainMosque m_mosque = HaramainMosque::makkah;
     std::optional<QString> m_subject;

@@ -5,6 +5,7 @@
 #include "features/media/video_card.h"
 #include "l10n/app_localizations.h"
 #include "support/fake_clock.h"
+#include "support/feed_server.h"
 #include "support/http_test_server.h"
 #include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
@@ -384,6 +385,33 @@ TEST_P(HaramainScreensTest, TheImamsScreenShowsTodayWithItsNextPrayerAndFollowsT
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount("/feeds/haramain_imams.json") == 3; }));
     // The client is the test's: the load ends before it goes.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->feed().loading(); }));
+}
+
+TEST_P(HaramainScreensTest, ALessonsCardShowsItsFeedThumbnailAndOneWithoutStaysOnThePlaceholder)
+{
+    std::vector<Json> items{haramainLessonJson("1", "makkah", "2026-02-01T18:00:00Z"),
+                            haramainLessonJson("2", "makkah", "2026-01-01T18:00:00Z")};
+    items[0]["thumb"] = true;
+    items[1]["thumb"] = "true"; // a string is no thumbnail
+    server.route("/feeds/haramain_lessons.json", [&items](const test::HttpRequest&) {
+        return test::HttpResponse::json(haramainFeed("haramain_lessons", items));
+    });
+    const QByteArray jpeg = test::feedJpegBytes(QStringLiteral("white"));
+    ASSERT_FALSE(jpeg.isEmpty());
+    test::serveFeedThumbnails(server, {"abcdefghij1", "abcdefghij2"}, jpeg);
+    HttpFeedClient client(server.url(QStringLiteral("/")), dir.path(QStringLiteral("feeds")), test::directClient);
+    auto* screen = new HaramainLessonsScreen(client);
+    showInWindow(screen, {}, QSize(1000, 900));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->feed().last().has_value(); }));
+    test::settle();
+    const QList<VideoCard*> cards = screen->cards();
+    ASSERT_EQ(cards.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cards[0]->showsThumbnail(); }, 10000)) << "the feed's thumbnail came";
+    test::settle();
+    const auto pictureCorner = [](VideoCard* card) { return test::videoCardPictureCorner(card); };
+    EXPECT_GT(pictureCorner(cards[0]).lightness(), 200) << qPrintable(pictureCorner(cards[0]).name());
+    EXPECT_EQ(pictureCorner(cards[1]).rgb(), video_card::kPlaceholder.rgb()) << "no thumb: the placeholder";
+    shoot(QStringLiteral("haramain_lessons_thumbnails"));
 }
 
 TEST_P(HaramainScreensTest, WithoutAServerBothScreensSayTheyAreOffline)

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base_ui/clear_layout.h"
+#include "content/feeds/feed_thumbnail_image.h"
 #include "features/content_status/content_ui.h"
 #include "features/media/feed_state_view.h"
 #include "features/media/video_card.h"
@@ -86,7 +87,8 @@ std::vector<LectureGroup> groupLectures(const std::vector<Lecture>& items, const
 }
 
 LecturesScreen::LecturesScreen(FeedClient& client, QWidget* parent)
-    : QWidget(parent), m_feed(std::make_unique<FeedController<Lecture>>(FeedName::lectures, client))
+    : QWidget(parent), m_feed(std::make_unique<FeedController<Lecture>>(FeedName::lectures, client)),
+      m_thumbnails(dynamic_cast<HttpFeedClient*>(&client))
 {
     setObjectName(QStringLiteral("lecturesScreen"));
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -161,6 +163,8 @@ QWidget* LecturesScreen::buildList(KeptCopyNotice* notice)
                 props.onOpen = [this, lecture] { open(lecture); };
                 auto* card = new VideoCard(std::move(props));
                 card->setObjectName(QStringLiteral("lectureCard"));
+                if (lecture.thumb && m_thumbnails)
+                    card->showThumbnailFrom(FeedThumbnailImage(lecture.youtubeId, *m_thumbnails));
                 cards.append(card);
             }
             auto* grid = new VideoGrid(cards);

@@ -17,6 +17,7 @@ class QComboBox;
 namespace zorva {
 
 class FeedStateView;
+class HttpFeedClient;
 class KeptCopyNotice;
 
 struct Lecture {
@@ -62,6 +63,8 @@ private:
     void open(const Lecture& lecture);
 
     std::unique_ptr<FeedController<Lecture>> m_feed;
+    // Where thumbnails come from: the feed client when it is the application's.
+    HttpFeedClient* m_thumbnails;
     FeedStateView* m_view;
     std::optional<QString> m_speaker;
 };

@@ -6,6 +6,7 @@
 
 #include "base/async.h"
 #include "l10n/app_localizations.h"
+#include "support/feed_server.h"
 #include "support/scoped_time_zone.h"
 #include "support/gate.h"
 #include "support/http_test_server.h"
@@ -447,6 +448,38 @@ TEST_P(MediaScreensTest, TheLecturesScreenListsTheServedFeedAndNarrowsItBySpeake
     EXPECT_EQ(screen->chosenSpeaker(), std::nullopt);
     ASSERT_NE(screen->speakerChoice(), nullptr);
     EXPECT_EQ(screen->speakerChoice()->currentIndex(), 0);
+}
+
+TEST_P(MediaScreensTest, ALecturesCardShowsItsFeedThumbnailAndOneWithoutStaysOnThePlaceholder)
+{
+    test::TempDir dir;
+    test::HttpTestServer server;
+    std::vector<Json> items{mediaLectureJson("a", 3, "زيد"), mediaLectureJson("b", 2, "زيد")};
+    items[0]["thumb"] = true;
+    server.route("/feeds/lectures.json", [&items](const test::HttpRequest&) {
+        return test::HttpResponse::json(mediaLecturesFeed(items));
+    });
+    const QByteArray jpeg = test::feedJpegBytes(QStringLiteral("white"));
+    ASSERT_FALSE(jpeg.isEmpty());
+    test::serveFeedThumbnails(server, {"abcdefghija", "abcdefghijb"}, jpeg);
+    HttpFeedClient client(server.url(QStringLiteral("/")), dir.path(QStringLiteral("feeds")), test::directClient);
+    auto* screen = new LecturesScreen(client);
+    showInWindow(screen, {}, QSize(1000, 800));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->feed().last().has_value(); }));
+    test::settle();
+    QList<VideoCard*> cards = screen->findChildren<VideoCard*>(QStringLiteral("lectureCard"));
+    ASSERT_EQ(cards.size(), 2);
+    VideoCard* withThumb = cards[0]->titleText()->text().endsWith(u'a') ? cards[0] : cards[1];
+    VideoCard* without = withThumb == cards[0] ? cards[1] : cards[0];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return withThumb->showsThumbnail(); }, 10000)) << "the feed's thumbnail came";
+    test::settle();
+    // By pixels, in the picture's corner away from the play button: the white
+    // thumbnail against the placeholder's dark brown.
+    const auto pictureCorner = [](VideoCard* card) { return test::videoCardPictureCorner(card); };
+    EXPECT_GT(pictureCorner(withThumb).lightness(), 200) << qPrintable(pictureCorner(withThumb).name());
+    EXPECT_EQ(pictureCorner(without).rgb(), video_card::kPlaceholder.rgb()) << "no thumb: the placeholder";
+    EXPECT_FALSE(without->showsThumbnail());
+    shoot(QStringLiteral("lectures_thumbnails"));
 }
 
 TEST_P(MediaScreensTest, WithoutAServerTheLecturesScreenSaysItIsOffline)

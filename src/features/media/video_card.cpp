@@ -1,5 +1,8 @@
 #include "features/media/video_card.h"
 
+#include "base/async.h"
+#include "content/feeds/feed_thumbnail_image.h"
+
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
 #include "widgets/zorva_icon_view.h"
@@ -12,6 +15,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -321,6 +325,27 @@ void VideoCard::setThumbnail(const QImage& image)
 {
     m_thumbnail = image;
     m_picture->update();
+}
+
+namespace {
+
+QCoro::Task<> loadVideoCardThumbnail(QPointer<VideoCard> card, FeedThumbnailImage source)
+{
+    QCoro::Task<std::optional<QImage>> loading = source.load();
+    const std::optional<QImage> image = co_await std::move(loading);
+    if (card && image)
+        card->setThumbnail(*image);
+}
+
+} // namespace
+
+void VideoCard::showThumbnailFrom(const FeedThumbnailImage& source)
+{
+    if (const std::optional<QImage> held = source.held()) {
+        setThumbnail(*held);
+        return;
+    }
+    fireAndForget(loadVideoCardThumbnail(this, source), QStringLiteral("[media] thumbnail"));
 }
 
 } // namespace zorva

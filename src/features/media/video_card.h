@@ -17,6 +17,7 @@ class QLayout;
 
 namespace zorva {
 
+class FeedThumbnailImage;
 class ZorvaInkWell;
 class ZorvaText;
 
@@ -68,6 +69,9 @@ public:
     bool showsThumbnail() const { return m_thumbnail.has_value(); }
     // A thumbnail that arrived after the card was built.
     void setThumbnail(const QImage& image);
+    // A feed's thumbnail: shown at once when this run already holds it, else once it
+    // has loaded; the placeholder stays when it never comes.
+    void showThumbnailFrom(const FeedThumbnailImage& source);
     ZorvaInkWell* tapArea() const { return m_tap; }
     ZorvaText* titleText() const { return m_title; }
     ZorvaText* subtitleText() const { return m_subtitle; }

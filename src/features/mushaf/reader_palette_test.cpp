@@ -91,6 +91,8 @@ TEST_F(ReaderPaletteTest, EveryTajweedColourStandsOutOnEveryLightPage)
     ASSERT_EQ(pages.size(), 6u);
     // The reader's own page before any palette applies.
     pages.emplace_back(QStringLiteral("reader default"), mushafcore::AppColors::getBackgroundColor(false));
+    // At night the book on the desk is lamp-lit paper, drawn as a light page.
+    pages.emplace_back(QStringLiteral("lamp paper"), QColor(0xFFF2E2C4u));
     const std::vector<mushafcore::TajweedRuleModel>& rules = mushafcore::getTajweedRulesListForLanguage(QStringLiteral("en"));
     ASSERT_EQ(rules.size(), 8u);
     for (const mushafcore::TajweedRuleModel& rule : rules)

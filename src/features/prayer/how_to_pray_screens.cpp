@@ -4,13 +4,18 @@
 #include "base/log.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_card.h"
+#include "base_ui/zorva_dialog.h"
 #include "content/content_root.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
+#include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
+#include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "widgets/handed_down.h"
+#include "widgets/zoomable_picture.h"
 #include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_close_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
@@ -24,7 +29,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zorva {
 
@@ -108,6 +116,166 @@ QWidget* guideColumn(QVBoxLayout*& column)
 }
 
 } // namespace
+
+// --- the step's picture ---
+
+QImage prayerStepImage(const PrayerStep& step)
+{
+    // The stem comes from the guide's file: a plain name, never a path.
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9][a-z0-9_-]{0,63}$"));
+    if (!plain.match(step.image).hasMatch())
+        return {};
+    return AppPictures::picture(step.imageAsset());
+}
+
+PrayerStepPicture::PrayerStepPicture(const PrayerStep& step, QWidget* parent)
+    : QAbstractButton(parent), m_title(step.title), m_image(prayerStepImage(step))
+{
+    setObjectName(QStringLiteral("prayerStepPicture"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    retranslate();
+    connect(this, &QAbstractButton::clicked, this, &PrayerStepPicture::enlarge);
+}
+
+void PrayerStepPicture::retranslate()
+{
+    const QString tip = AppLocalizations::of().howToPrayEnlarge();
+    setToolTip(tip);
+    setAccessibleName(m_title + QStringLiteral(" · ") + tip);
+}
+
+void PrayerStepPicture::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void PrayerStepPicture::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    // Its height follows the width the card gives it.
+    const int height = heightForWidth(width());
+    if (minimumHeight() != height || maximumHeight() != height)
+        setFixedHeight(height);
+}
+
+int PrayerStepPicture::heightForWidth(int width) const
+{
+    return std::clamp(int(std::lround(width * kHeightShare)), kLeastHeight, kMostHeight);
+}
+
+QSize PrayerStepPicture::sizeHint() const
+{
+    const int width = 480;
+    return QSize(width, heightForWidth(width));
+}
+
+void PrayerStepPicture::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF frame = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    painter.setPen(QPen(guideGold(), 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(frame, 12, 12);
+    if (!m_image.isNull()) {
+        const QRectF inner = frame.adjusted(8, 8, -8, -8);
+        const QSizeF fitted = QSizeF(m_image.size()).scaled(inner.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), m_image);
+    }
+    // The enlarge mark in the bottom corner at the end side.
+    const int side = 20;
+    const int inset = 10;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRect mark(rtl ? inset : width() - inset - side, height() - inset - side, side, side);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withOpacity(guidePrimary(), 0.12));
+    painter.drawRoundedRect(QRectF(mark).adjusted(-4, -4, 4, 4), 8, 8);
+    ZorvaIcons::icon(QStringLiteral("open_in_full"), guidePrimary(), side).paint(&painter, mark);
+    if (hasFocus()) {
+        painter.setPen(QPen(guidePrimary(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), 11, 11);
+    }
+}
+
+void PrayerStepPicture::enlarge()
+{
+    if (m_image.isNull())
+        return;
+    ZorvaDialogOptions options;
+    options.maxWidth = kEnlargedWidth;
+    options.maxHeightFactor = kEnlargedHeight;
+    const QString title = m_title;
+    const QImage image = m_image;
+    // Nothing waits for the window: it closes by itself.
+    ZorvaDialog::open(
+        this, [title, image](ZorvaDialog&) -> QWidget* { return new PrayerStepPictureWindow(title, image); }, options);
+}
+
+namespace {
+
+// The enlarged picture takes the dialog's width and the height its shape asks for
+// there; the dialog holds it to the window's height.
+class PrayerStepViewer final : public ZoomablePicture {
+public:
+    static constexpr int kLeastHeight = 240;
+
+    explicit PrayerStepViewer(const QImage& image) : ZoomablePicture(image, Qt::white, PrayerStepPicture::kMostZoom)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setMinimumSize(320, kLeastHeight);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (image().isNull() || image().width() <= 0)
+            return kLeastHeight;
+        return std::max(kLeastHeight, int(std::lround(double(width) * image().height() / image().width())));
+    }
+    QSize sizeHint() const override
+    {
+        const int width = PrayerStepPicture::kEnlargedWidth;
+        return QSize(width, heightForWidth(width));
+    }
+};
+
+} // namespace
+
+PrayerStepPictureWindow::PrayerStepPictureWindow(const QString& title, const QImage& image, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("prayerStepPictureWindow"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    ZorvaText* heading = guideText(title, ZorvaTextRole::TitleMedium, std::nullopt, true);
+    heading->setObjectName(QStringLiteral("prayerStepPictureTitle"));
+    header->addWidget(heading, 1);
+    header->addWidget(new ZorvaCloseButton, 0, Qt::AlignTop);
+    column->addLayout(header);
+    auto* ground = new ZorvaCard(ZorvaCard::Look{.radius = 12, .fill = [](const QPalette&) { return QColor(Qt::white); }});
+    auto* groundColumn = new QVBoxLayout(ground);
+    groundColumn->setContentsMargins(8, 8, 8, 8);
+    m_viewer = new PrayerStepViewer(image);
+    m_viewer->setObjectName(QStringLiteral("prayerStepPictureViewer"));
+    m_viewer->setAccessibleName(title);
+    groundColumn->addWidget(m_viewer);
+    column->addWidget(ground, 1);
+    ZorvaText* hint = guideText(AppLocalizations::of().howToPrayZoomHint(), ZorvaTextRole::BodySmall, guideHint());
+    hint->setObjectName(QStringLiteral("prayerStepPictureHint"));
+    hint->setAlignment(Qt::AlignHCenter);
+    column->addWidget(hint);
+}
 
 // --- shared pieces ---
 
@@ -367,6 +535,9 @@ QWidget* PrayerGuideScreen::stepsBody(const PrayerStepsGuide& guide)
         card->addLayout(header);
         if (!step.posture.isEmpty())
             card->addWidget(guideText(step.posture, ZorvaTextRole::BodyMedium, guideHint()));
+        // A step whose picture the application does not carry shows none.
+        if (!step.image.isEmpty() && !prayerStepImage(step).isNull())
+            card->addWidget(new PrayerStepPicture(step));
         if (!step.intro.isEmpty()) {
             ZorvaText* intro = guideText(step.intro, ZorvaTextRole::BodyLarge);
             ZorvaTextStyle style = intro->textStyle();

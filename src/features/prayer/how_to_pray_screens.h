@@ -7,7 +7,9 @@
 #include "features/content_status/loading_page.h"
 #include "features/prayer/how_to_pray_service.h"
 
+#include <QAbstractButton>
 #include <QCoroTask>
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -28,6 +30,58 @@ protected:
 
 private:
     QString m_text;
+};
+
+// A step's picture, packaged with the application ("assets/images/how_to_pray/
+// <stem>.webp"); a null image when it is not there or the stem is no plain name.
+QImage prayerStepImage(const PrayerStep& step);
+
+class ZoomablePicture;
+
+// A step's picture, fitted on a white ground with a gold border and an enlarge
+// mark at the end corner; a click opens it in a window where it zooms and moves.
+class PrayerStepPicture : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr double kHeightShare = 0.32;
+    static constexpr int kLeastHeight = 170;
+    static constexpr int kMostHeight = 320;
+    static constexpr int kEnlargedWidth = 900;
+    static constexpr double kEnlargedHeight = 0.9;
+    static constexpr double kMostZoom = 4.0;
+
+    explicit PrayerStepPicture(const PrayerStep& step, QWidget* parent = nullptr);
+
+    bool hasPicture() const { return !m_image.isNull(); }
+    const QImage& image() const { return m_image; }
+    void enlarge();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void retranslate();
+
+    QString m_title;
+    QImage m_image;
+};
+
+// The enlarged picture: the title with a close button, the picture on a white
+// rounded ground that zooms up to four times, and how to zoom it.
+class PrayerStepPictureWindow : public QWidget {
+    Q_OBJECT
+public:
+    PrayerStepPictureWindow(const QString& title, const QImage& image, QWidget* parent = nullptr);
+    ZoomablePicture* viewer() const { return m_viewer; }
+
+private:
+    ZoomablePicture* m_viewer;
 };
 
 QWidget* prayerRecitationBlock(const PrayerRecitation& recitation);

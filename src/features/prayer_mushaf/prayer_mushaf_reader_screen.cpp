@@ -15,6 +15,7 @@
 #include "utils/arabic_digits.h"
 #include "widgets/motion.h"
 #include "widgets/notice_host.h"
+#include "widgets/window_shown_watch.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_style.h"
@@ -207,12 +208,8 @@ PrayerMushafReaderScreen::PrayerMushafReaderScreen(std::shared_ptr<const PrayerM
         if (const std::optional<PrayerMushafAyah> ayah = m_corpus->ayahByUq(*startAyahUq))
             startWord = ayah->firstWord;
     buildController(startWord);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
-            applicationShown(false);
-        else if (state == Qt::ApplicationActive)
-            applicationShown(true);
-    });
+    m_shownWatch = new WindowShownWatch(this, this);
+    connect(m_shownWatch, &WindowShownWatch::shownChanged, this, &PrayerMushafReaderScreen::applicationShown);
     if (m_services.keepAwake)
         m_services.keepAwake(true);
     if (m_anchorUq)
@@ -225,6 +222,7 @@ PrayerMushafReaderScreen::PrayerMushafReaderScreen(std::shared_ptr<const PrayerM
 PrayerMushafReaderScreen::~PrayerMushafReaderScreen()
 {
     m_closed = true;
+    delete m_shownWatch;
     disconnect(qApp, nullptr, this, nullptr);
     if (m_ctrl) {
         m_ctrl->disconnect(this);

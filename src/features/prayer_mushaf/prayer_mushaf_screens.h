@@ -30,6 +30,7 @@ class ContentRoot;
 class PackDownloadButton;
 class PrayerMushafView;
 class ProfileToolData;
+class WindowShownWatch;
 class ZorvaText;
 
 // The content id of the speech model and the pack that brings it.
@@ -166,7 +167,7 @@ public:
     void stepFont(double delta);
     void toggleLight();
     void toggleChrome();
-    // The application was hidden (false) or shown again (true).
+    // The window was hidden or minimised (false), or is on screen again (true).
     void applicationShown(bool shown);
 
 protected:
@@ -200,6 +201,9 @@ private:
     QTimer m_saveTimer;
     bool m_resumeOnReturn = false;
     bool m_closed = false;
+    // Follows the window, not the application: on X11 hiding or minimising it
+    // never makes the application hidden.
+    WindowShownWatch* m_shownWatch = nullptr;
 
     QWidget* m_bar = nullptr;
     QAbstractButton* m_choose = nullptr;

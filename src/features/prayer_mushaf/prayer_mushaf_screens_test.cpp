@@ -321,6 +321,48 @@ TEST_P(PrayerMushafScreensTest, TheStartPickerReadsEveryKindOfDigitAndRefusesWha
     EXPECT_EQ(picker.rangeText(), arabic ? u"\u0645\u0646 \u0661 \u0625\u0644\u0649 \u0663"_qs : QStringLiteral("From 1 to 3"));
 }
 
+// The reader on a window of its own, hidden and minimised as a user or the tray
+// would, on the platform's own window system (run on X11 under Xvfb as well):
+// X11 never reports the application hidden, so the window is what is followed.
+class PrayerMushafHiddenWindowTest : public PrayerMushafScreensTest {};
+
+TEST_P(PrayerMushafHiddenWindowTest, HidingOrMinimisingTheWindowPausesFollowingAndShowingItResumes)
+{
+    auto screen = reader(true, 15);
+    ASSERT_TRUE(m_source);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->controller().listening() == PrayerMushafListening::Listening; }, 5000));
+    // Reciting on into ayah 16 (uq 16) leaves a place to be written.
+    const int first = screensCorpus()->ayahByUq(15)->firstWord;
+    const int next = screensCorpus()->ayahByUq(16)->firstWord;
+    m_source->say(screensHeard(first, next + 2), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->saveTimerRunning(); }, 5000));
+
+    // Hidden (closed to the tray): paused at once, and the place written.
+    screen->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->controller().listening() == PrayerMushafListening::Off; }, 5000));
+    EXPECT_EQ(m_data.stored("p1", "prayer_mushaf")["ayah"], 16);
+    EXPECT_FALSE(screen->saveTimerRunning());
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->controller().listening() == PrayerMushafListening::Listening; }, 5000));
+
+    // Minimised: the same.
+    screen->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->controller().listening() == PrayerMushafListening::Off; }, 5000));
+    screen->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->controller().listening() == PrayerMushafListening::Listening; }, 5000));
+
+    // Paused by the user first: hiding and showing leave it paused.
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->controller().listening() == PrayerMushafListening::Off; }, 5000));
+    screen->hide();
+    test::settle();
+    screen->show();
+    test::settle();
+    EXPECT_EQ(screen->controller().listening(), PrayerMushafListening::Off);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, PrayerMushafHiddenWindowTest, ::testing::Values(Qt::LeftToRight), test::directionName);
+
 ZORVA_IN_BOTH_DIRECTIONS(PrayerMushafScreensTest);
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_card.h"
 #include "base_ui/zorva_dialog.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
 #include "features/content_status/content_ui.h"
 #include "features/qiyam/qiyam_mushaf_screen.h"
 #include "l10n/app_localizations.h"
@@ -13,6 +15,7 @@
 #include "mushafcore/ui/tool_widgets.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_content_bounds.h"
@@ -158,9 +161,10 @@ ZorvaSelectableText* muqantirinCopyable(const QString& text, const ZorvaTextStyl
     return out;
 }
 
-// The hadith of the three milestones, its translation outside Arabic and its
-// gloss; every text can be selected and copied.
-QWidget* muqantirinHadithCard()
+// The hadith of the three milestones with its narrator, its translation outside
+// Arabic, its sources, grading and gloss; every text can be selected and copied.
+// The references come from content: without it the card says they are missing.
+QWidget* muqantirinHadithCard(const std::optional<MuqantirinHadithReferences>& references, bool referencesRead)
 {
     const AppLocalizations& t = AppLocalizations::of();
     const ZorvaScheme scheme(qApp->palette());
@@ -172,6 +176,10 @@ QWidget* muqantirinHadithCard()
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
+    ZorvaTextStyle reference = scheme.text(ZorvaTextRole::BodySmall);
+    reference.color = scheme.hint;
+    if (references && !references->narrator.isEmpty())
+        column->addWidget(muqantirinCopyable(references->narrator, reference, "muqantirinHadithNarrator"));
     ZorvaTextStyle hadith = ZorvaEduTheme::quranStyle(scheme.ink, kMuqantirinHadithSize);
     hadith.height = kMuqantirinHadithLineHeight;
     ZorvaSelectableText* text = muqantirinCopyable(QStringLiteral("«") + t.muqantirinHadith() + QStringLiteral("»"),
@@ -188,9 +196,19 @@ QWidget* muqantirinHadithCard()
         column->addWidget(muqantirinCopyable(t.muqantirinHadithTranslation(), meaning, "muqantirinHadithTranslation"));
     }
     column->addWidget(ZorvaRule::horizontal());
-    ZorvaTextStyle reference = scheme.text(ZorvaTextRole::BodySmall);
-    reference.color = scheme.hint;
-    column->addWidget(muqantirinCopyable(t.muqantirinGloss(), reference, "muqantirinHadithGloss"));
+    if (references) {
+        if (!references->source.isEmpty())
+            column->addWidget(muqantirinCopyable(references->source, reference, "muqantirinHadithSource"));
+        if (!references->grading.isEmpty())
+            column->addWidget(muqantirinCopyable(references->grading, reference, "muqantirinHadithGrading"));
+    } else if (referencesRead) {
+        column->addWidget(muqantirinCopyable(t.muqantirinReferencesNotInstalled(), reference,
+                                             "muqantirinHadithReferencesMissing"));
+    }
+    const QString gloss = references && !references->glossReference.isEmpty()
+                              ? t.muqantirinGloss() + QLatin1Char(' ') + references->glossReference
+                              : t.muqantirinGloss();
+    column->addWidget(muqantirinCopyable(gloss, reference, "muqantirinHadithGloss"));
     return card;
 }
 
@@ -390,22 +408,50 @@ void MuqantirinRangeWindow::refresh()
 // --- screen ---
 
 MuqantirinScreen::MuqantirinScreen(ProfileToolData& profiles, SurahLoader surahs, QiyamOpener openQiyam,
-                                   QWidget* parent)
-    : QWidget(parent), m_store(profiles), m_loadSurahs(std::move(surahs)), m_openQiyam(std::move(openQiyam))
+                                   const ContentRoot* root, QWidget* parent)
+    : QWidget(parent), m_store(profiles), m_root(root), m_loadSurahs(std::move(surahs)),
+      m_openQiyam(std::move(openQiyam))
 {
     setObjectName(QStringLiteral("muqantirinScreen"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     rebuild();
+    if (m_root) {
+        // A library pack installed while the screen is open brings the references.
+        connect(&m_root->registry(), &Observable::changed, this,
+                [this] { fireAndForget(loadReferences(), QStringLiteral("[muqantirin] references")); });
+    }
+    fireAndForget(loadReferences(), QStringLiteral("[muqantirin] references"));
     fireAndForget(load(), QStringLiteral("[muqantirin] load"));
 }
 
 void MuqantirinScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        QMetaObject::invokeMethod(
+            this, [this] { fireAndForget(loadReferences(), QStringLiteral("[muqantirin] references")); },
+            Qt::QueuedConnection);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
         QMetaObject::invokeMethod(this, &MuqantirinScreen::rebuild, Qt::QueuedConnection);
+}
+
+QCoro::Task<> MuqantirinScreen::loadReferences()
+{
+    std::optional<MuqantirinHadithReferences> read;
+    if (m_root) {
+        QPointer<MuqantirinScreen> self(this);
+        QCoro::Task<std::optional<MuqantirinHadithReferences>> loading =
+            MuqantirinHadithReferences::load(*m_root, muqantirinArabic());
+        read = co_await std::move(loading);
+        if (!self)
+            co_return;
+    }
+    m_references = std::move(read);
+    m_referencesRead = true;
+    if (m_left)
+        rebuildLeft();
 }
 
 QCoro::Task<> MuqantirinScreen::load()
@@ -634,7 +680,7 @@ void MuqantirinScreen::rebuildLeft()
         flow->addWidget(clear);
     }
     column->addWidget(chips);
-    column->addWidget(muqantirinHadithCard());
+    column->addWidget(muqantirinHadithCard(m_references, m_referencesRead));
     column->addStretch(1);
     pane->addWidget(new ZorvaScrollArea(content));
     if (!m_plan.isEmpty()) {
@@ -667,7 +713,8 @@ QCoro::Task<> openMuqantirin(QWidget* context)
         co_return out;
     };
     MuqantirinScreen::QiyamOpener open = [](QWidget* from, int start) { return openQiyamMushaf(from, start); };
-    auto* screen = new MuqantirinScreen(ProfileManager::instance(), std::move(surahs), std::move(open));
+    const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
+    auto* screen = new MuqantirinScreen(ProfileManager::instance(), std::move(surahs), std::move(open), root);
     co_await navigator->pushAndWait(screen, QStringLiteral("muqantirin"));
 }
 

@@ -3,6 +3,7 @@
 // its milestones, ready-made picks, the 114 surahs to tick whole or in part,
 // and the button that opens the qiyam mushaf at the first chosen verse.
 
+#include "features/qiyam/muqantirin_hadith.h"
 #include "features/qiyam/muqantirin_store.h"
 
 #include <QCoroTask>
@@ -15,6 +16,7 @@ class QCheckBox;
 
 namespace zorva {
 
+class ContentRoot;
 class ProfileToolData;
 class ZorvaRangeSlider;
 class ZorvaText;
@@ -59,7 +61,9 @@ public:
     using SurahLoader = std::function<QCoro::Task<std::vector<MuqantirinSurah>>()>;
     using QiyamOpener = std::function<QCoro::Task<>(QWidget* context, int startAyahUq)>;
 
-    MuqantirinScreen(ProfileToolData& profiles, SurahLoader surahs, QiyamOpener openQiyam, QWidget* parent = nullptr);
+    // `root`: where the hadith card's narrator, sources and grading come from.
+    MuqantirinScreen(ProfileToolData& profiles, SurahLoader surahs, QiyamOpener openQiyam,
+                     const ContentRoot* root = nullptr, QWidget* parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     bool failed() const { return m_failed; }
@@ -69,6 +73,9 @@ public:
     MuqantirinSurahRow* row(int surah) const { return m_rows.value(surah - 1); }
 
     QCoro::Task<> load();
+    // The hadith card's references, in the interface language.
+    QCoro::Task<> loadReferences();
+    bool referencesRead() const { return m_referencesRead; }
     void update(MuqantirinPlan plan);
     // Opens the range window for the surah and applies what it is closed with.
     QCoro::Task<> editRange(int surah);
@@ -83,6 +90,9 @@ private:
     QCoro::Task<> save(MuqantirinPlan plan);
 
     MuqantirinStore m_store;
+    const ContentRoot* m_root;
+    std::optional<MuqantirinHadithReferences> m_references;
+    bool m_referencesRead = false;
     SurahLoader m_loadSurahs;
     QiyamOpener m_openQiyam;
     bool m_loading = true;

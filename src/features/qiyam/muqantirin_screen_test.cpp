@@ -8,6 +8,7 @@
 #include "base_ui/zorva_dialog.h"
 #include "support/dialogs.h"
 #include "support/fake_tool_data.h"
+#include "support/signed_pack_root.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
 #include "widgets/zorva_choice.h"
@@ -16,6 +17,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QCheckBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,14 +46,14 @@ protected:
         WindowScreenTest::TearDown();
     }
 
-    MuqantirinScreen* open(int surahs = 114)
+    MuqantirinScreen* open(int surahs = 114, const ContentRoot* root = nullptr)
     {
         MuqantirinScreen::SurahLoader loader = [surahs] { return loadMadeUp(surahs); };
         MuqantirinScreen::QiyamOpener opener = [this](QWidget*, int start) -> QCoro::Task<> {
             opened.push_back(start);
             co_return;
         };
-        auto* screen = new MuqantirinScreen(data, std::move(loader), std::move(opener));
+        auto* screen = new MuqantirinScreen(data, std::move(loader), std::move(opener), root);
         showInWindow(screen, {}, QSize(1200, 860));
         test::settle();
         return screen;
@@ -127,6 +129,49 @@ TEST_P(MuqantirinScreenTest, PicksTicksAndReadingFromTheFirstChosenVerse)
     EXPECT_TRUE(screen->plan().isEmpty());
     EXPECT_EQ(screen->lastAnnouncement(), en("Recorded among the devout", "كُتب من القانتين")) << "a fall announces nothing";
     EXPECT_EQ(data.stored("p1", "muqantirin")["plan"], Json::object());
+}
+
+TEST_P(MuqantirinScreenTest, TheHadithsNarratorSourcesAndGradingComeFromTheLibraryPack)
+{
+    test::SignedPackRoot packs;
+    MuqantirinScreen* screen = open(114, &packs.root());
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->referencesRead(); }, 5000));
+    test::settle();
+    const auto line = [screen](const char* name) {
+        const auto* text = screen->findChild<ZorvaSelectableText*>(QLatin1String(name));
+        return text ? text->toPlainText() : QStringLiteral("<none>");
+    };
+    // Not installed: the card says so, and keeps the hadith and its gloss.
+    EXPECT_EQ(line("muqantirinHadithNarrator"), QStringLiteral("<none>"));
+    EXPECT_EQ(line("muqantirinHadithSource"), QStringLiteral("<none>"));
+    EXPECT_EQ(line("muqantirinHadithReferencesMissing"),
+              en("Its narrator, sources and grading are not installed on this computer: they come with the library's content pack.",
+                 "راويه ومصادره ودرجته غير مثبَّتة على هذا الجهاز: تأتي مع حزمة محتوى المكتبة."));
+    EXPECT_EQ(line("muqantirinHadithGloss"),
+              en("Muqantirin: those given a qintar of reward.", "«المقنطرين»: أي أُعطي قنطارًا من الأجر."));
+    shoot(QStringLiteral("muqantirin_references_missing"));
+
+    // Placeholder lines of a fixture pack, installed while the page is open; the
+    // English grading is missing, so the Arabic one stands in.
+    ASSERT_TRUE(packs.install(QStringLiteral("library.qiyam"), {QStringLiteral("library")},
+                              {{QStringLiteral("library/muqantirin_hadith.json"), QByteArray(R"json({
+                                  "narratorAr": "راوٍ مؤقت", "narratorEn": "Placeholder narrator",
+                                  "sourceAr": "مصدر مؤقت 1398 و1144", "sourceEn": "Placeholder source 1398, 1144",
+                                  "gradingAr": "درجة مؤقتة 642",
+                                  "glossReferenceAr": "مرجع مؤقت (4/113)", "glossReferenceEn": "Placeholder reference (4/113)"})json")}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line("muqantirinHadithNarrator") != QStringLiteral("<none>"); }, 5000));
+    test::settle();
+    EXPECT_EQ(line("muqantirinHadithNarrator"), en("Placeholder narrator", "راوٍ مؤقت"));
+    EXPECT_EQ(line("muqantirinHadithSource"), en("Placeholder source 1398, 1144", "مصدر مؤقت ١٣٩٨ و١١٤٤"));
+    EXPECT_EQ(line("muqantirinHadithGrading"), en("درجة مؤقتة 642", "درجة مؤقتة ٦٤٢"));
+    EXPECT_EQ(line("muqantirinHadithGloss"), en("Muqantirin: those given a qintar of reward. Placeholder reference (4/113)",
+                                                "«المقنطرين»: أي أُعطي قنطارًا من الأجر. مرجع مؤقت (٤/١١٣)"));
+    EXPECT_EQ(line("muqantirinHadithReferencesMissing"), QStringLiteral("<none>"));
+    // The narrator line heads the card, above the hadith.
+    const auto* narrator = screen->findChild<ZorvaSelectableText*>(QStringLiteral("muqantirinHadithNarrator"));
+    const auto* hadith = screen->findChild<ZorvaSelectableText*>(QStringLiteral("muqantirinHadithText"));
+    EXPECT_LT(narrator->mapTo(screen, QPoint()).y(), hadith->mapTo(screen, QPoint()).y());
+    shoot(QStringLiteral("muqantirin_references"));
 }
 
 TEST_P(MuqantirinScreenTest, ThePartOfASurahIsChosenInTheRangeWindow)

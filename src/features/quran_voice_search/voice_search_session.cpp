@@ -6,6 +6,7 @@
 #include "features/prayer_mushaf/services/prayer_speech_source.h"
 #include "features/prayer_mushaf/services/whisper_speech_source.h"
 #include "utils/clock.h"
+#include "widgets/window_shown_watch.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -27,8 +28,9 @@ QCoro::Task<> voiceSearchRetireSource(std::shared_ptr<PrayerSpeechSource> source
 
 } // namespace
 
-VoiceSearchSession::VoiceSearchSession(std::unique_ptr<PrayerSpeechSource> source, Clock& clock, QObject* parent)
-    : Observable(parent), m_source(std::move(source)), m_clock(clock)
+VoiceSearchSession::VoiceSearchSession(std::unique_ptr<PrayerSpeechSource> source, Clock& clock, QWidget* window,
+                                       QObject* parent)
+    : Observable(parent), m_source(std::move(source)), m_clock(clock), m_window(window)
 {
 }
 
@@ -51,9 +53,10 @@ QCoro::Task<> VoiceSearchSession::start()
     m_heard.clear();
     m_error.reset();
     m_phase = VoiceSearchPhase::preparing;
-    if (!m_lifecycle) {
-        m_lifecycle = connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
+    if (!m_shownWatch) {
+        m_shownWatch = new WindowShownWatch(m_window, this);
+        connect(m_shownWatch, &WindowShownWatch::shownChanged, this, [this](bool shown) {
+            if (!shown)
                 appHidden();
         });
     }
@@ -192,7 +195,8 @@ void VoiceSearchSession::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    disconnect(m_lifecycle);
+    delete m_shownWatch;
+    m_shownWatch = nullptr;
     ++m_attempt;
     ++m_quietSerial;
     m_timersArmed = false;

@@ -8,6 +8,8 @@
 
 #include <QCoroTask>
 #include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 
 #include <chrono>
@@ -18,6 +20,7 @@ namespace zorva {
 
 class Clock;
 class PrayerSpeechSource;
+class WindowShownWatch;
 struct RecitationTranscript;
 
 enum class VoiceSearchPhase { preparing, listening, done, failed };
@@ -31,8 +34,11 @@ public:
     static constexpr std::chrono::milliseconds kCap{20000};
     static constexpr int kWordsForShortQuiet = 2;
 
-    // Owns the source from here on; it is not started yet.
-    VoiceSearchSession(std::unique_ptr<PrayerSpeechSource> source, Clock& clock, QObject* parent = nullptr);
+    // Owns the source from here on; it is not started yet. Listening ends when
+    // `window`'s window is hidden or minimised (or, without one, when the
+    // application is hidden).
+    VoiceSearchSession(std::unique_ptr<PrayerSpeechSource> source, Clock& clock, QWidget* window = nullptr,
+                       QObject* parent = nullptr);
     ~VoiceSearchSession() override;
 
     VoiceSearchPhase phase() const { return m_phase; }
@@ -63,7 +69,8 @@ private:
     QString m_heard;
     std::optional<VoiceSearchError> m_error;
     QList<QMetaObject::Connection> m_subscription;
-    QMetaObject::Connection m_lifecycle;
+    QPointer<QWidget> m_window;
+    WindowShownWatch* m_shownWatch = nullptr;
     int m_attempt = 0;
     int m_quietSerial = 0;
     bool m_timersArmed = false;

@@ -146,23 +146,16 @@ QCoro::Task<> VoiceSearchWindow::open()
         co_return;
     QPointer<VoiceSearchWindow> self(this);
     m_opening = true;
-    std::optional<SpeechMicrophone> microphone;
-    try {
-        PrayerMushafStore store(*m_services.speech.profiles);
-        QCoro::Task<PrayerMushafPrefs> loading = store.load();
-        const PrayerMushafPrefs prefs = co_await std::move(loading);
-        microphone = prefs.microphone;
-    } catch (...) {
-        logLine(QStringLiteral("[voice_search] the chosen microphone could not be read: ") +
-                errorText(std::current_exception()));
-    }
+    QCoro::Task<std::optional<SpeechMicrophone>> reading =
+        chosenPrayerMicrophone(*m_services.speech.profiles, QStringLiteral("[voice_search]"));
+    const std::optional<SpeechMicrophone> microphone = co_await std::move(reading);
     if (!self)
         co_return;
     m_opening = false;
     if (m_closed || m_session)
         co_return;
     m_session = std::make_unique<VoiceSearchSession>(m_services.speech.speech.makeSource(*path, microphone),
-                                                     *m_services.clock);
+                                                     *m_services.clock, this);
     connect(m_session.get(), &Observable::changed, this, &VoiceSearchWindow::onSession);
     refresh();
     fireAndForget(m_session->start(), QStringLiteral("[voice_search] start"));

@@ -185,5 +185,30 @@ TEST_F(VoiceSearchWindowTest, ClosingWhileTheSearchRunsGivesNoResult)
     EXPECT_FALSE(result.has_value());
 }
 
+// The window hidden or minimised while the user recites, on the platform's own
+// window system (run on X11 under Xvfb as well): listening ends and what was
+// heard so far is searched.
+class VoiceSearchHiddenWindowTest : public VoiceSearchWindowTest {};
+
+TEST_F(VoiceSearchHiddenWindowTest, HidingOrMinimisingTheWindowEndsListeningAndSearchesWhatWasHeard)
+{
+    for (const bool minimise : {false, true}) {
+        SCOPED_TRACE(minimise ? "minimised" : "hidden");
+        finished = false;
+        result.reset();
+        auto window = open();
+        ASSERT_EQ(window->session()->phase(), VoiceSearchPhase::listening);
+        say(kA + u' ' + kB + u' ' + kC);
+        if (minimise)
+            window->showMinimized();
+        else
+            window->hide();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 30000)) << "listening ended with the window";
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->query, kA + u' ' + kB + u' ' + kC);
+        EXPECT_EQ(result->ayahUqs, (std::vector<int>{40}));
+    }
+}
+
 } // namespace
 } // namespace zorva

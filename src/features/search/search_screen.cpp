@@ -5,6 +5,7 @@
 #include "features/arabic_language/arabic_language_screen.h"
 #include "features/arabic_language/arabic_language_search.h"
 #include "features/content_status/content_ui.h"
+#include "features/hadith_check/hadith_check_screen.h"
 #include "features/library/hadith/hadith_reader_screen.h"
 #include "features/library/akhlaq/akhlaq_screen.h"
 #include "features/library/encyclopedia/encyclopedia_screen.h"
@@ -18,9 +19,11 @@
 #include "features/mushaf/mushaf_screen.h"
 #include "features/search/quran_search_source.h"
 #include "l10n/app_localizations.h"
+#include "l10n/plural.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
 #include "widgets/quran_quoted_text.h"
+#include "widgets/zorva_action_tile.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
@@ -309,23 +312,61 @@ void SearchScreen::open(const SearchHit& hit)
     }
 }
 
+ZorvaActionTile* SearchScreen::verifyTile() const
+{
+    for (ZorvaActionTile* tile : m_listPage->findChildren<ZorvaActionTile*>(QStringLiteral("searchVerifyHadith")))
+        if (!tile->isHidden())
+            return tile;
+    return nullptr;
+}
+
 void SearchScreen::rebuild()
 {
     m_progress->setVisible(m_warming);
     clearLayout(m_list, LayoutWidgets::hideThenDeleteLater);
+    const AppLocalizations& t = AppLocalizations::of();
     if (m_query.isEmpty()) {
-        m_hint->setText(AppLocalizations::of().searchTypeToSearch());
+        m_hint->setText(t.searchTypeToSearch());
         m_body->setCurrentIndex(0);
         return;
     }
-    if (m_results.isEmpty()) {
+    const bool verify = m_query.toUcs4().size() >= kVerifyFrom;
+    if (m_results.isEmpty() && !verify) {
         // While the index warms up an empty list says nothing yet.
-        m_hint->setText(m_warming ? QString() : AppLocalizations::of().searchNoResults());
+        m_hint->setText(m_warming ? QString() : t.searchNoResults());
         m_body->setCurrentIndex(0);
+        return;
+    }
+    if (verify) {
+        const QString query = m_query;
+        auto* tile = new ZorvaActionTile(ZorvaActionTile::Props{
+            .icon = QStringLiteral("verified"),
+            .title = t.searchVerifyHadith(),
+            .subtitle = fillIn(t.searchVerifyHadithSubtitle(), {{u"query", query}}),
+            .onTap =
+                [this, query] {
+                    if (m_services.openHadithCheck)
+                        fireAndForget(m_services.openHadithCheck(this, query), QStringLiteral("search: hadith check"));
+                },
+        });
+        tile->setObjectName(QStringLiteral("searchVerifyHadith"));
+        m_list->addWidget(tile);
+    }
+    if (m_results.isEmpty()) {
+        m_hint->setText(m_warming ? QString() : t.searchNoResults());
+        if (!m_warming) {
+            ZorvaText* none = content_ui::text(t.searchNoResults(), ZorvaTextRole::BodyLarge, ZorvaScheme::of(*this).hint);
+            none->setObjectName(QStringLiteral("searchNoResults"));
+            none->setAlignment(Qt::AlignHCenter);
+            m_list->addSpacing(kSearchSectionGap);
+            m_list->addWidget(none);
+        }
+        m_list->addStretch();
+        m_body->setCurrentIndex(1);
         return;
     }
     const QColor label = ZorvaEduTheme::emeraldOn(palette());
-    bool first = true;
+    bool first = !verify;
     for (const SearchSection& section : m_results) {
         if (!first)
             m_list->addSpacing(kSearchSectionGap - kSearchGap);
@@ -400,6 +441,8 @@ QCoro::Task<> openSearch(QWidget* context, SearchScreen::Services services)
     if (!services.openMushaf) {
         services.openMushaf = [](QWidget* from, int page, int ayah) { return zorva::openMushaf(from, page, ayah); };
     }
+    if (!services.openHadithCheck)
+        services.openHadithCheck = [](QWidget* from, QString query) { return zorva::openHadithCheck(from, std::move(query)); };
     co_await navigator->pushAndWait(new SearchScreen(std::move(services)), QStringLiteral("search"));
 }
 

@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace zorva {
 
+class ZorvaActionTile;
 class ZorvaText;
 
 // One hit: title (an ayah in the Quran style), optional subtitle, and a chevron;
@@ -43,6 +44,8 @@ class SearchScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDebounceMs = 200;
+    // From this many characters the query can be checked as a hadith.
+    static constexpr int kVerifyFrom = 3;
 
     struct Services {
         GlobalSearchService* service = nullptr;
@@ -51,6 +54,8 @@ public:
         std::function<QCoro::Task<>(QWidget* context, QString toolId)> openTool;
         // The mushaf at a page (the print on screen) with an ayah (its unique number).
         std::function<QCoro::Task<>(QWidget* context, int page, int ayah)> openMushaf;
+        // The hadith verifier with the query.
+        std::function<QCoro::Task<>(QWidget* context, QString query)> openHadithCheck;
     };
 
     explicit SearchScreen(Services services, QWidget* parent = nullptr);
@@ -61,6 +66,8 @@ public:
     const QString& query() const { return m_query; }
     const QList<SearchSection>& results() const { return m_results; }
     QList<SearchHitTile*> tiles() const;
+    // The "Verify a hadith" tile over the results, when it is shown.
+    ZorvaActionTile* verifyTile() const;
 
     // Searches at once (the debounce ends here).
     void runSearch(const QString& text);

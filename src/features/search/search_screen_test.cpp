@@ -22,6 +22,8 @@
 #include "support/window_screen_test.h"
 
 #include "widgets/handed_down.h"
+#include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_text.h"
 
 #include <QAction>
@@ -78,6 +80,10 @@ protected:
             opened.append({page, ayah});
             return []() -> QCoro::Task<> { co_return; }();
         };
+        services.openHadithCheck = [this](QWidget*, QString query) {
+            checked.append(query);
+            return []() -> QCoro::Task<> { co_return; }();
+        };
         auto* screen = new SearchScreen(std::move(services));
         showInWindow(screen);
         EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->warming(); }, 30000));
@@ -100,6 +106,7 @@ protected:
 
     QList<OpenedAyah> opened;
     QStringList openedTools;
+    QStringList checked;
 };
 
 TEST_P(SearchScreenTest, TypingShowsSectionsInCategoryOrderAndAnAyahOpensTheMushaf)
@@ -173,6 +180,58 @@ TEST_P(SearchScreenTest, TypingQuicklySearchesOnceWithTheLastText)
     EXPECT_TRUE(screen->field()->text().isEmpty());
     EXPECT_TRUE(screen->results().isEmpty());
     EXPECT_TRUE(screen->query().isEmpty());
+}
+
+TEST_P(SearchScreenTest, FromThreeCharactersATileOffersToVerifyTheQueryAsAHadith)
+{
+    std::vector<std::unique_ptr<SearchSource>> sources;
+    sources.push_back(std::make_unique<QuranSearchSource>(
+        []() -> QCoro::Task<std::vector<mushafcore::SurahModel>> { co_return mushafcore::test::generatedSurahs(); }));
+    GlobalSearchService service(std::move(sources));
+    SearchScreen* screen = show(service);
+
+    // Two characters (after trimming) are not enough.
+    screen->field()->setText(QStringLiteral("  zq  "));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->query() == QStringLiteral("zq"); }, 5000));
+    zorva::test::settle();
+    EXPECT_EQ(screen->verifyTile(), nullptr);
+    EXPECT_EQ(message(*screen), en("No results", "لا توجد نتائج"));
+
+    // Three, with no hit: the tile, then "No results" under it.
+    screen->field()->setText(QStringLiteral(u"زقظ"));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->query() == QStringLiteral(u"زقظ"); }, 5000));
+    zorva::test::settle();
+    EXPECT_TRUE(screen->results().isEmpty());
+    ZorvaActionTile* tile = screen->verifyTile();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->isVisible());
+    EXPECT_EQ(tile->titleText()->text(), en("Verify a hadith", "تحقّق من صحة الحديث"));
+    EXPECT_EQ(tile->subtitleText()->text(),
+              rtl() ? QStringLiteral(u"ابحث عن «زقظ» في الدرر السنية")
+                    : QStringLiteral(u"Search “زقظ” on al-Durar al-Saniyyah"));
+    auto* none = screen->findChild<ZorvaText*>(QStringLiteral("searchNoResults"));
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_GT(none->mapTo(screen, QPoint()).y(), tile->mapTo(screen, QPoint()).y());
+    shootBothThemes(QStringLiteral("search_verify_none"));
+
+    // Over the hits, first; a click opens the verifier with the query.
+    screen->field()->setText(QStringLiteral("baqarah"));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->query() == QStringLiteral("baqarah"); }, 5000));
+    zorva::test::settle();
+    ASSERT_FALSE(screen->results().isEmpty());
+    tile = screen->verifyTile();
+    ASSERT_NE(tile, nullptr);
+    ASSERT_FALSE(screen->tiles().isEmpty());
+    EXPECT_LT(tile->mapTo(screen, QPoint()).y(), screen->tiles().front()->mapTo(screen, QPoint()).y());
+    // A change of theme lays the list out again: the tile is found anew after it.
+    shootBothThemes(QStringLiteral("search_verify"));
+    zorva::test::settle();
+    tile = screen->verifyTile();
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile->tapArea(), Qt::LeftButton);
+    zorva::test::settle();
+    EXPECT_EQ(checked, QStringList{QStringLiteral("baqarah")});
 }
 
 namespace {

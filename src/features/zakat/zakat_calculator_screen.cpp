@@ -5,12 +5,15 @@
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_card.h"
 #include "base_ui/zorva_dialog.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "utils/clock.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_content_bounds.h"
@@ -266,8 +269,9 @@ void ZakatNumberField::setInvalid(bool invalid)
 
 // --- screen ---
 
-ZakatCalculatorScreen::ZakatCalculatorScreen(ProfileToolData& profiles, Clock& clock, QWidget* parent)
-    : QWidget(parent), m_store(profiles), m_clock(clock)
+ZakatCalculatorScreen::ZakatCalculatorScreen(ProfileToolData& profiles, Clock& clock, const ContentRoot* root,
+                                             QWidget* parent)
+    : QWidget(parent), m_store(profiles), m_clock(clock), m_root(root)
 {
     setObjectName(QStringLiteral("zakatCalculatorScreen"));
     auto* screen = new QVBoxLayout(this);
@@ -275,6 +279,79 @@ ZakatCalculatorScreen::ZakatCalculatorScreen(ProfileToolData& profiles, Clock& c
     screen->setSpacing(0);
     build();
     fireAndForget(loadHawl(), QStringLiteral("[zakat] load"));
+    if (m_root) {
+        // A library pack installed while the screen is open brings its references.
+        connect(&m_root->registry(), &Observable::changed, this,
+                [this] { fireAndForget(loadSources(), QStringLiteral("[zakat] sources")); });
+    }
+    fireAndForget(loadSources(), QStringLiteral("[zakat] sources"));
+}
+
+QCoro::Task<> ZakatCalculatorScreen::loadSources()
+{
+    std::optional<ZakatSources> read;
+    if (m_root) {
+        QPointer<ZakatCalculatorScreen> self(this);
+        QCoro::Task<std::optional<ZakatSources>> loading = ZakatSources::load(*m_root);
+        read = co_await std::move(loading);
+        if (!self)
+            co_return;
+    }
+    m_sources = std::move(read);
+    m_sourcesRead = true;
+    refreshSources();
+}
+
+void ZakatCalculatorScreen::refreshSources()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const ZorvaScheme scheme(qApp->palette());
+    const std::pair<QWidget*, const QList<ZakatSource>*> lists[] = {
+        {m_livestockSources, m_sources ? &m_sources->livestock : nullptr},
+        {m_cropsSources, m_sources ? &m_sources->crops : nullptr},
+    };
+    for (const auto& [holder, list] : lists) {
+        if (!holder)
+            continue;
+        QLayout* column = holder->layout();
+        clearLayout(column, LayoutWidgets::deleteNow, NestedLayouts::emptied);
+        ZorvaText* heading = content_ui::text(t.zakatSources(), ZorvaTextRole::TitleSmall);
+        ZorvaTextStyle bold = heading->textStyle();
+        bold.weight = int(QFont::Bold);
+        heading->setTextStyle(bold);
+        column->addWidget(heading);
+        if (!m_sourcesRead)
+            continue;
+        if (!list || list->isEmpty()) {
+            ZorvaText* missing = zakatNote(t.zakatSourcesNotInstalled(), true);
+            missing->setObjectName(QStringLiteral("zakatSourcesNotInstalled"));
+            column->addWidget(missing);
+            continue;
+        }
+        for (const ZakatSource& source : *list) {
+            auto* row = new QWidget;
+            row->setObjectName(QStringLiteral("zakatSource"));
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 4, 0, 4);
+            line->setSpacing(10);
+            auto* icon = new ZorvaIconView(QStringLiteral("menu_book"), 18);
+            icon->setColor(ZorvaEduTheme::emeraldOn(qApp->palette()));
+            line->addWidget(icon, 0, Qt::AlignTop);
+            auto* texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            ZorvaText* title = content_ui::text(zakatShaped(source.title), ZorvaTextRole::BodyMedium);
+            title->setObjectName(QStringLiteral("zakatSourceTitle"));
+            title->setTextDirection(Qt::RightToLeft);
+            texts->addWidget(title);
+            ZorvaText* address = content_ui::text(source.address, ZorvaTextRole::BodySmall, scheme.hint);
+            address->setObjectName(QStringLiteral("zakatSourceAddress"));
+            address->setTextDirection(Qt::LeftToRight);
+            address->setAlignment(Qt::AlignTrailing);
+            texts->addWidget(address);
+            line->addLayout(texts, 1);
+            column->addWidget(row);
+        }
+    }
 }
 
 void ZakatCalculatorScreen::changeEvent(QEvent* event)
@@ -310,6 +387,7 @@ void ZakatCalculatorScreen::build()
     refreshLivestock();
     refreshCrops();
     refreshHawl();
+    refreshSources();
 }
 
 void ZakatCalculatorScreen::showSection(Section zakatSectionPage)
@@ -576,6 +654,11 @@ QWidget* ZakatCalculatorScreen::buildLivestock()
     m_livestockResult->setObjectName(QStringLiteral("zakatLivestockResult"));
     column->addWidget(m_livestockResult);
     column->addWidget(zakatNote(t.zakatWaqas(), true));
+    m_livestockSources = new QWidget;
+    m_livestockSources->setObjectName(QStringLiteral("zakatLivestockSources"));
+    new QVBoxLayout(m_livestockSources);
+    m_livestockSources->layout()->setContentsMargins(0, 8, 0, 0);
+    column->addWidget(m_livestockSources);
     column->addStretch(1);
     return page;
 }
@@ -666,6 +749,11 @@ QWidget* ZakatCalculatorScreen::buildCrops()
     const QString kg = zakatShaped(QString::number(qRound(ZakatCrops::kNisabKilograms)));
     column->addWidget(zakatNote(fillIn(t.zakatCropNisabRule(), {{u"kg", kg}}), true));
     column->addWidget(zakatNote(t.zakatNoDeductions(), true));
+    m_cropsSources = new QWidget;
+    m_cropsSources->setObjectName(QStringLiteral("zakatCropsSources"));
+    new QVBoxLayout(m_cropsSources);
+    m_cropsSources->layout()->setContentsMargins(0, 8, 0, 0);
+    column->addWidget(m_cropsSources);
     column->addStretch(1);
     return page;
 }
@@ -698,7 +786,8 @@ QCoro::Task<> openZakatCalculator(QWidget* context)
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
     if (!navigator)
         co_return;
-    auto* screen = new ZakatCalculatorScreen(ProfileManager::instance(), Clock::system());
+    const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
+    auto* screen = new ZakatCalculatorScreen(ProfileManager::instance(), Clock::system(), root);
     co_await navigator->pushAndWait(screen, QStringLiteral("zakat_calculator"));
 }
 

@@ -4,6 +4,7 @@
 // the last payment is stored, through the hawl store.
 
 #include "features/zakat/zakat_hawl_store.h"
+#include "features/zakat/zakat_sources.h"
 #include "features/zakat/zakat_tables.h"
 
 #include <QCoroTask>
@@ -17,6 +18,7 @@ class QStackedWidget;
 namespace zorva {
 
 class Clock;
+class ContentRoot;
 class ProfileToolData;
 class ZorvaSegmented;
 class ZorvaText;
@@ -51,7 +53,9 @@ public:
     enum class Section { money, livestock, crops };
     enum class HawlLoad { loading, ready, failed };
 
-    ZakatCalculatorScreen(ProfileToolData& profiles, Clock& clock, QWidget* parent = nullptr);
+    // `root`: where the references of the livestock and crops sections come from.
+    ZakatCalculatorScreen(ProfileToolData& profiles, Clock& clock, const ContentRoot* root = nullptr,
+                          QWidget* parent = nullptr);
 
     Section section() const { return m_section; }
     void showSection(Section section);
@@ -60,6 +64,10 @@ public:
     const std::optional<QDate>& lastPaid() const { return m_lastPaid; }
 
     QCoro::Task<> loadHawl();
+    QCoro::Task<> loadSources();
+    // What the references file held, once it was read; none when it is not installed.
+    const std::optional<ZakatSources>& sources() const { return m_sources; }
+    bool sourcesRead() const { return m_sourcesRead; }
     QCoro::Task<> savePaidDate(QDateTime date);
     QCoro::Task<> choosePaidDate();
 
@@ -75,9 +83,13 @@ private:
     void refreshLivestock();
     void refreshCrops();
     void refreshHawl();
+    void refreshSources();
 
     ZakatHawlStore m_store;
     Clock& m_clock;
+    const ContentRoot* m_root;
+    std::optional<ZakatSources> m_sources;
+    bool m_sourcesRead = false;
     Section m_section = Section::money;
     HawlLoad m_hawlLoad = HawlLoad::loading;
     std::optional<QDate> m_lastPaid;
@@ -101,6 +113,8 @@ private:
     QWidget* m_livestockResult = nullptr;
     QWidget* m_cropsResult = nullptr;
     QWidget* m_hawlCard = nullptr;
+    QWidget* m_livestockSources = nullptr;
+    QWidget* m_cropsSources = nullptr;
 };
 
 QCoro::Task<> openZakatCalculator(QWidget* context);

@@ -7,7 +7,9 @@
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
+#include "support/signed_pack_root.h"
 #include "support/wait.h"
+#include "utils/json.h"
 #include "support/window_screen_test.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_text.h"
@@ -52,9 +54,9 @@ protected:
         WindowScreenTest::TearDown();
     }
 
-    ZakatCalculatorScreen* open()
+    ZakatCalculatorScreen* open(const ContentRoot* root = nullptr)
     {
-        auto* screen = new ZakatCalculatorScreen(data, clock);
+        auto* screen = new ZakatCalculatorScreen(data, clock, root);
         showInWindow(screen, {}, QSize(900, 900));
         test::settle();
         return screen;
@@ -184,6 +186,65 @@ TEST_P(ZakatScreenTest, CropsAtTheChosenRate)
     test::settle();
     EXPECT_EQ(textOf(result, "zakatCropsDue"), en("75 kg", "٧٥ كيلو"));
     shoot(QStringLiteral("zakat_crops"));
+}
+
+// References of the fixture pack: placeholder titles, one of them with digits.
+QByteArray zakatFixtureSources(int livestock, int crops)
+{
+    Json document = Json::object();
+    for (const auto& [key, count] : {std::pair("livestock", livestock), std::pair("crops", crops)}) {
+        Json list = Json::array();
+        for (int i = 1; i <= count; ++i)
+            list.push_back({{"title", "مرجع " + std::string(key) + " " + std::to_string(i) + "/12"},
+                            {"address", "books.example.org/ref/" + std::to_string(i)}});
+        document[key] = list;
+    }
+    // Dropped: no title, an address with a scheme, an address with a space.
+    document["crops"].push_back({{"address", "books.example.org/x"}});
+    document["crops"].push_back({{"title", "مرجع"}, {"address", "https://books.example.org/x"}});
+    document["crops"].push_back({{"title", "مرجع"}, {"address", "books.example.org/a b"}});
+    return jsonBytes(document);
+}
+
+TEST_P(ZakatScreenTest, TheLivestockAndCropsReferencesComeFromTheLibraryPackOrSayTheyAreNotInstalled)
+{
+    test::SignedPackRoot packs;
+    ZakatCalculatorScreen* screen = open(&packs.root());
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->sourcesRead(); }, 5000));
+    test::settle();
+    for (const char* section : {"zakatLivestockSources", "zakatCropsSources"}) {
+        const QWidget* sources = screen->findChild<QWidget*>(QLatin1String(section));
+        ASSERT_NE(sources, nullptr);
+        EXPECT_EQ(cardTexts(sources),
+                  (QStringList{en("Sources", "المصادر"),
+                               en("The references are not installed on this computer: they come with the library's content pack.",
+                                  "المراجع غير مثبَّتة على هذا الجهاز: تأتي مع حزمة محتوى المكتبة.")}))
+            << section;
+    }
+    screen->showSection(ZakatCalculatorScreen::Section::crops);
+    test::settle();
+    shoot(QStringLiteral("zakat_sources_not_installed"));
+
+    // The pack installed while the screen is open: nine and six references, in file order.
+    ASSERT_TRUE(packs.install(QStringLiteral("library.zakat"), {QStringLiteral("library")},
+                              {{QStringLiteral("library/zakat_sources.json"), zakatFixtureSources(9, 6)}}));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->sources().has_value(); }, 5000));
+    test::settle();
+    EXPECT_EQ(screen->sources()->livestock.size(), 9);
+    ASSERT_EQ(screen->sources()->crops.size(), 6) << "entries without a title or a plain address are left out";
+    const QWidget* crops = screen->findChild<QWidget*>(QStringLiteral("zakatCropsSources"));
+    const QList<ZorvaText*> titles = crops->findChildren<ZorvaText*>(QStringLiteral("zakatSourceTitle"));
+    const QList<ZorvaText*> addresses = crops->findChildren<ZorvaText*>(QStringLiteral("zakatSourceAddress"));
+    ASSERT_EQ(titles.size(), 6);
+    ASSERT_EQ(addresses.size(), 6);
+    // Digits shaped in the Arabic interface; the address as it is, read left to right.
+    EXPECT_EQ(titles[1]->text(), rtl() ? QStringLiteral(u"مرجع crops ٢/١٢") : QStringLiteral(u"مرجع crops 2/12"));
+    EXPECT_EQ(addresses[1]->text(), QStringLiteral("books.example.org/ref/2"));
+    EXPECT_EQ(screen->findChild<ZorvaText*>(QStringLiteral("zakatSourcesNotInstalled")), nullptr);
+    shoot(QStringLiteral("zakat_sources_crops"));
+    screen->showSection(ZakatCalculatorScreen::Section::livestock);
+    test::settle();
+    shoot(QStringLiteral("zakat_sources_livestock"));
 }
 
 TEST_P(ZakatScreenTest, TheHawlCardKeepsThePaymentDate)

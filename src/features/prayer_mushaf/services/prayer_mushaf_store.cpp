@@ -1,5 +1,7 @@
 #include "features/prayer_mushaf/services/prayer_mushaf_store.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "profiles/profile_tool_data.h"
 #include "utils/serial_queue.h"
 
@@ -118,6 +120,20 @@ QCoro::Task<> PrayerMushafStore::saveMicrophone(std::optional<SpeechMicrophone> 
         section["micId"] = microphone->id.toStdString();
         section["micLabel"] = microphone->label.toStdString();
     });
+}
+
+QCoro::Task<std::optional<SpeechMicrophone>> chosenPrayerMicrophone(ProfileToolData& profiles, QString area)
+{
+    std::optional<SpeechMicrophone> microphone;
+    try {
+        PrayerMushafStore store(profiles);
+        QCoro::Task<PrayerMushafPrefs> loading = store.load();
+        const PrayerMushafPrefs prefs = co_await std::move(loading);
+        microphone = prefs.microphone;
+    } catch (...) {
+        logLine(area + QStringLiteral(" the chosen microphone could not be read: ") + errorText(std::current_exception()));
+    }
+    co_return microphone;
 }
 
 } // namespace zorva

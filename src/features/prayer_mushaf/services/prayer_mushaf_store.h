@@ -58,4 +58,10 @@ private:
     std::shared_ptr<SerialQueue> m_chain;
 };
 
+// The microphone chosen in the prayer mushaf's settings, which voice search and
+// the ayah video's own voice record from too; none for the system's default. A
+// read that fails is logged ("<area> the chosen microphone could not be read: "
+// and the error) and gives the default.
+QCoro::Task<std::optional<SpeechMicrophone>> chosenPrayerMicrophone(ProfileToolData& profiles, QString area);
+
 } // namespace zorva

@@ -2,14 +2,19 @@
 
 #include "features/mushaf/surah_name.h"
 #include "l10n/app_localizations.h"
+#include "l10n/plural.h"
 #include "utils/arabic_digits.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_style.h"
 
+#include "mushafcore/mushaf_paragraph.h"
+#include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/surah_banner.h"
+#include "mushafcore/ui/spoken_nodes_accessible.h"
 #include "mushafcore/ui/tool_widgets.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
@@ -47,6 +52,46 @@ QFont prayerViewFont(double size)
     return font;
 }
 
+// The reader's ayah-number face; the Quran text face when it cannot be read.
+QFont prayerViewNumberFont(double size)
+{
+    const std::optional<QString> family = mushafcore::ShapingFonts::familyOf(mushafcore::QuranFontsService::kAyahNumberAsset);
+    QFont font = family ? QFont(*family) : prayerViewFont(size);
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    return font;
+}
+
+QAccessibleInterface* prayerViewportAccessible(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget->objectName() != QLatin1String("prayerMushafViewport"))
+        return nullptr;
+    auto* view = qobject_cast<PrayerMushafView*>(widget->parentWidget());
+    if (!view || view->viewport() != widget)
+        return nullptr;
+    // The column's viewport: one read-only item per laid-out ayah text and rule,
+    // made again when what is laid out changes.
+    QPointer<PrayerMushafView> guard(view);
+    return new mushafcore::SpokenNodesAccessible(
+        widget,
+        [guard] {
+            std::vector<mushafcore::SpokenPageNode> nodes;
+            if (guard)
+                for (const PrayerMushafView::SpokenItem& item : guard->spokenItems())
+                    nodes.push_back({item.label, int(nodes.size())});
+            return nodes;
+        },
+        [guard](int index) -> QRect {
+            if (!guard)
+                return {};
+            const std::vector<PrayerMushafView::SpokenItem> items = guard->spokenItems();
+            if (index < 0 || index >= int(items.size()))
+                return {};
+            const QRect local = items[size_t(index)].area;
+            return QRect(guard->viewport()->mapToGlobal(local.topLeft()), local.size());
+        });
+}
+
 int prayerViewIndexOfUq(const PrayerMushafCorpus& corpus, int uq)
 {
     const std::vector<PrayerMushafAyah>& ayahs = corpus.ayahs();
@@ -65,7 +110,13 @@ PrayerMushafView::PrayerMushafView(std::shared_ptr<const PrayerMushafCorpus> cor
       m_fontSize(fontSize),
       m_followFrom(std::move(followFrom))
 {
+    static const bool accessibleFactory = [] {
+        QAccessible::installFactory(&prayerViewportAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleFactory);
     setObjectName(QStringLiteral("prayerMushafView"));
+    viewport()->setObjectName(QStringLiteral("prayerMushafViewport"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
@@ -293,6 +344,45 @@ std::optional<QRectF> PrayerMushafView::wordRect(int word) const
     return QRectF(columnLeft() + std::min(a, b), top + line.y(), std::abs(b - a), line.height());
 }
 
+QFont PrayerMushafView::ruleNumberFont() const { return prayerViewNumberFont(m_fontSize); }
+
+QRectF PrayerMushafView::ruleNumberBox(const Block& block, double top) const
+{
+    const PrayerMushafAyah& ayah = m_corpus->ayahs()[size_t(block.index)];
+    const QString number = arabicDigits(ayah.ayah, true);
+    const double numberWidth = QFontMetricsF(ruleNumberFont()).horizontalAdvance(number) + m_fontSize * 0.6;
+    const double y = top + block.bannerHeight + block.basmalaHeight + block.textHeight;
+    const double middle = columnLeft() + columnWidth() / 2;
+    return QRectF(middle - numberWidth / 2, y + kViewRuleGapFactor * m_fontSize, numberWidth, m_fontSize);
+}
+
+std::optional<QRectF> PrayerMushafView::ruleNumberRect(int uq) const
+{
+    const Block* block = blockOf(prayerViewIndexOfUq(*m_corpus, uq));
+    if (!block || m_corpus->ayahs()[size_t(block->index)].uq != uq)
+        return std::nullopt;
+    return ruleNumberBox(*block, block->top - verticalScrollBar()->value());
+}
+
+std::vector<PrayerMushafView::SpokenItem> PrayerMushafView::spokenItems() const
+{
+    std::vector<SpokenItem> items;
+    const AppLocalizations& t = AppLocalizations::of();
+    const int value = verticalScrollBar()->value();
+    const int left = int(std::floor(columnLeft()));
+    const int width = int(std::ceil(columnWidth()));
+    for (const std::unique_ptr<Block>& block : m_blocks) {
+        const PrayerMushafAyah& ayah = m_corpus->ayahs()[size_t(block->index)];
+        const double top = block->top - value;
+        const double textTop = top + block->bannerHeight + block->basmalaHeight;
+        items.push_back({prayerViewParagraph(*m_corpus, ayah).trimmed(),
+                         QRect(left, int(std::floor(textTop)), width, int(std::ceil(block->textHeight)))});
+        const QRectF rule(columnLeft(), textTop + block->textHeight, columnWidth(), block->ruleHeight);
+        items.push_back({fillIn(t.prayerMushafAyahRule(), {{u"n", arabicDigits(ayah.ayah, true)}}), rule.toAlignedRect()});
+    }
+    return items;
+}
+
 bool PrayerMushafView::isAnimating() const { return m_animation->state() == QAbstractAnimation::Running; }
 
 bool PrayerMushafView::userScrolling() const
@@ -447,21 +537,18 @@ void PrayerMushafView::paintEvent(QPaintEvent* event)
         block->layout->draw(&painter, QPointF(left, y), selections);
         y += block->textHeight;
 
-        // The rule broken by the ayah's number.
+        // The rule broken by the ayah's number, in the reader's ayah-number face.
         const QString number = arabicDigits(ayah.ayah, true);
-        QFont numberFont = prayerViewFont(m_fontSize);
-        const double numberWidth = QFontMetricsF(numberFont).horizontalAdvance(number) + m_fontSize * 0.6;
-        const double ruleY = y + kViewRuleGapFactor * m_fontSize + m_fontSize / 2;
+        const QRectF numberBox = ruleNumberBox(*block, top);
+        const double ruleY = numberBox.center().y();
         const double ruleLeft = left + kRuleInset;
         const double ruleRight = left + width - kRuleInset;
-        const double middle = (ruleLeft + ruleRight) / 2;
         painter.setPen(QPen(scheme.divider, 1));
-        painter.drawLine(QPointF(ruleLeft, ruleY), QPointF(middle - numberWidth / 2, ruleY));
-        painter.drawLine(QPointF(middle + numberWidth / 2, ruleY), QPointF(ruleRight, ruleY));
-        painter.setFont(numberFont);
+        painter.drawLine(QPointF(ruleLeft, ruleY), QPointF(numberBox.left(), ruleY));
+        painter.drawLine(QPointF(numberBox.right(), ruleY), QPointF(ruleRight, ruleY));
+        painter.setFont(ruleNumberFont());
         painter.setPen(scheme.primary);
-        painter.drawText(QRectF(middle - numberWidth / 2, y + kViewRuleGapFactor * m_fontSize, numberWidth, m_fontSize),
-                         Qt::AlignCenter, number);
+        painter.drawText(numberBox, Qt::AlignCenter, number);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "utils/observable.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QPointer>
 #include <QTextLayout>
 #include <QTimer>
@@ -66,6 +67,20 @@ public:
     // A drag or wheel of the user is in progress.
     bool userScrolling() const;
 
+    // What a screen reader finds in the column, in reading order: each laid-out
+    // ayah's text, then its rule as one item ("Ayah ١"), where each is drawn in
+    // the viewport.
+    struct SpokenItem {
+        QString label;
+        QRect area;
+        bool operator==(const SpokenItem&) const = default;
+    };
+    std::vector<SpokenItem> spokenItems() const;
+    // The face the rules' numbers are drawn in: the reader's ayah-number face.
+    QFont ruleNumberFont() const;
+    // Where the number of the laid-out ayah is drawn in the viewport; none when it is not laid out.
+    std::optional<QRectF> ruleNumberRect(int uq) const;
+
 signals:
     // A left click on the column (the reader shows or hides its controls).
     void clicked();
@@ -95,6 +110,8 @@ private:
 
     void build();
     std::unique_ptr<Block> makeBlock(int index) const;
+    // Where a block's rule number is drawn, the block's top being `top` in the viewport.
+    QRectF ruleNumberBox(const Block& block, double top) const;
     void extendIfNeeded();
     void updateRange();
     const Block* blockOf(int ayahIndex) const;

@@ -3,11 +3,20 @@
 
 #include "features/prayer_mushaf/widgets/prayer_mushaf_view.h"
 
+#include "l10n/app_localizations.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "support/screen_test.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
+#include "widgets/zorva_style.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -138,6 +147,95 @@ TEST_P(PrayerMushafViewTest, LightsOnlyAWordOfTheCorpusAndTheLastAyahReachesTheL
     test::settle();
     EXPECT_FALSE(m_view->isAnimating());
     EXPECT_NEAR(lineShare(lastWord), PrayerMushafView::kReadingLine, 0.02);
+}
+
+// The width of what is drawn in `colour` (within a few levels) inside `box`.
+int inkWidth(const QImage& image, const QRect& box, const QColor& colour)
+{
+    int left = box.right() + 1, right = box.left() - 1;
+    for (int y = std::max(0, box.top()); y <= std::min(image.height() - 1, box.bottom()); ++y)
+        for (int x = std::max(0, box.left()); x <= std::min(image.width() - 1, box.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    return right >= left ? right - left + 1 : 0;
+}
+
+// The same digits drawn by the test from a font file of the packaged assets.
+int referenceInkWidth(const QString& fontFile, const QString& text, int pixelSize)
+{
+    const int id = QFontDatabase::addApplicationFont(fontFile);
+    EXPECT_GE(id, 0) << fontFile.toStdString();
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty())
+        return -1;
+    QFont font(families.front());
+    font.setPixelSize(pixelSize);
+    QImage image(pixelSize * 6, pixelSize * 2, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.end();
+    return inkWidth(image, image.rect(), Qt::black);
+}
+
+TEST_P(PrayerMushafViewTest, EachRuleIsOneSpokenItemAndItsNumberIsInTheAyahNumberFace)
+{
+    // The reader's packaged faces, as the application reads them.
+    const QString savedAssets = mushafcore::PackagedAssets::root();
+    mushafcore::PackagedAssets::setRoot(mushafcore::test::generatedAssets());
+    const auto restore = qScopeGuard([&] { mushafcore::PackagedAssets::setRoot(savedAssets); });
+    open(45, viewCorpus()->ayahByUq(45)->firstWord);
+    // Ayah 5 of surah 2 (uq 45): "Ayah ٥" to a screen reader, one item, after its text.
+    QAccessibleInterface* viewport = QAccessible::queryAccessibleInterface(m_view->viewport());
+    ASSERT_NE(viewport, nullptr);
+    const QString expected = (AppLocalizations::of().isEnglish() ? QStringLiteral("Ayah ") : QStringLiteral(u"الآية "))
+                             + QStringLiteral(u"٥");
+    int found = -1;
+    int named = 0;
+    for (int i = 0; i < viewport->childCount(); ++i) {
+        QAccessibleInterface* node = viewport->child(i);
+        ASSERT_NE(node, nullptr);
+        const QString name = node->text(QAccessible::Name);
+        if (name == expected) {
+            found = i;
+            ++named;
+            EXPECT_EQ(node->role(), QAccessible::StaticText);
+            EXPECT_TRUE(node->state().readOnly);
+        }
+        EXPECT_NE(name, QStringLiteral(u"٥")) << "the rule's number is no item of its own";
+    }
+    ASSERT_GE(found, 1) << "no rule item named " << expected.toStdString();
+    EXPECT_EQ(named, 1) << "one item for the rule";
+    const QString text = viewport->child(found - 1)->text(QAccessible::Name);
+    EXPECT_TRUE(text.startsWith(viewCorpus()->words()[size_t(viewCorpus()->ayahByUq(45)->firstWord)].display))
+        << "the ayah's text comes just before its rule";
+    // Where the item says it is, the rule is drawn.
+    const std::optional<QRectF> number = m_view->ruleNumberRect(45);
+    ASSERT_TRUE(number);
+    const QRect area = viewport->child(found)->rect();
+    EXPECT_TRUE(area.contains(m_view->viewport()->mapToGlobal(number->center().toPoint())));
+
+    // By pixels: the number's ink is as wide as the ayah-number face draws it, not
+    // as the Quran text face does.
+    const QString fonts = ::test::buildDir() + QStringLiteral("/assets/packages/mushafcore/assets/fonts/");
+    const QString digits = QStringLiteral(u"٥");
+    const int size = int(m_view->fontSize());
+    const int numberFace = referenceInkWidth(fonts + QStringLiteral("ayahNumber.ttf"), digits, size);
+    const int textFace = referenceInkWidth(fonts + QStringLiteral("hafs.ttf"), digits, size);
+    ASSERT_GT(numberFace, 0);
+    ASSERT_GT(textFace, 0);
+    ASSERT_GT(std::abs(numberFace - textFace), 4) << "the two faces must tell apart";
+    const QImage shot = m_view->viewport()->grab().toImage();
+    const QColor primary = ZorvaScheme::of(*m_view).primary;
+    const int drawn = inkWidth(shot, number->toAlignedRect(), primary);
+    EXPECT_LE(std::abs(drawn - numberFace), 3) << "drawn " << drawn << ", number face " << numberFace << ", text face " << textFace;
+    EXPECT_LT(std::abs(drawn - numberFace), std::abs(drawn - textFace)) << "nearer the number face than the text face";
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(PrayerMushafViewTest);

@@ -8,6 +8,7 @@
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/ui/spoken_nodes_accessible.h"
 #include "mushafcore/ui/surah_info_window.h"
 #include "mushafcore/word_info_ctrl.h"
 #include "quran/colour_font_registry.h"
@@ -17,7 +18,6 @@
 #include "quran/render/page_header_footer.h"
 #include "mushafcore/thematic_mushaf.h"
 
-#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -141,63 +141,13 @@ size_t pageViewPaintDigest(const PageReaderState& state)
 // The page as a screen reader finds it: one spoken node per banner, basmalah and
 // ayah over the page area, in reading order, in place of glyphs that mean nothing
 // to it. The nodes are made again when the page's text changes (another print).
-class PageViewAccessible final : public QAccessibleWidget {
-public:
-    explicit PageViewAccessible(PageViewBuild* page) : QAccessibleWidget(page, QAccessible::Grouping) {}
-    ~PageViewAccessible() override { dropNodes(); }
-
-    int childCount() const override
-    {
-        refresh();
-        return int(m_ids.size());
-    }
-    QAccessibleInterface* child(int index) const override
-    {
-        refresh();
-        return index >= 0 && index < int(m_ids.size()) ? QAccessible::accessibleInterface(m_ids[size_t(index)]) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (size_t i = 0; i < m_ids.size(); ++i)
-            if (QAccessible::accessibleInterface(m_ids[i]) == child)
-                return int(i);
-        return -1;
-    }
-    // Every node covers the whole page: a point on the page finds the first.
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        return rect().contains(x, y) ? child(0) : nullptr;
-    }
-
-private:
-    void refresh() const
-    {
-        const std::vector<SpokenPageNode> nodes = static_cast<const PageViewBuild*>(widget())->spokenNodes();
-        if (nodes == m_nodes)
-            return;
-        dropNodes();
-        m_nodes = nodes;
-        auto* self = const_cast<PageViewAccessible*>(this);
-        for (const SpokenPageNode& node : nodes)
-            m_ids.push_back(QAccessible::registerAccessibleInterface(
-                new SpokenNodeAccessible(self, node, [self] { return self->rect(); })));
-    }
-    void dropNodes() const
-    {
-        for (const QAccessible::Id id : m_ids)
-            QAccessible::deleteAccessibleInterface(id);
-        m_ids.clear();
-        m_nodes.clear();
-    }
-
-    mutable std::vector<SpokenPageNode> m_nodes;
-    mutable std::vector<QAccessible::Id> m_ids;
-};
-
 QAccessibleInterface* pageAccessible(const QString&, QObject* object)
 {
     auto* page = qobject_cast<PageViewBuild*>(object);
-    return page ? new PageViewAccessible(page) : nullptr;
+    if (!page)
+        return nullptr;
+    QPointer<PageViewBuild> guard(page);
+    return new SpokenNodesAccessible(page, [guard] { return guard ? guard->spokenNodes() : std::vector<SpokenPageNode>{}; });
 }
 
 } // namespace

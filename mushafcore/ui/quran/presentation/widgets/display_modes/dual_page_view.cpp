@@ -14,6 +14,24 @@
 
 namespace mushafcore {
 
+std::optional<DeskPaper> DualPageView::lampPaper(bool isDark, bool fillsWindow)
+{
+    if (isDark && !fillsWindow)
+        return DeskPaper::lamp();
+    return std::nullopt;
+}
+
+ReaderViewArgs DualPageView::pageArgs(const ReaderViewArgs& args, bool fillsWindow)
+{
+    ReaderViewArgs out = args;
+    if (const std::optional<DeskPaper> paper = lampPaper(args.isDark, fillsWindow)) {
+        out.isDark = false;
+        out.textColor = paper->ink;
+        out.ayahNumberColor = paper->accent;
+    }
+    return out;
+}
+
 DualPageView::DualPageView(const ReaderViewArgs& args, bool fillsWindow, QWidget* parent)
     : ReaderPagedView(args, parent), m_fillsWindow(fillsWindow)
 {
@@ -51,8 +69,9 @@ DualPageView::DualPageView(const ReaderViewArgs& args, bool fillsWindow, QWidget
             self->m_args.onPageChanged(index);
         });
     };
-    // At night the pages are the night page, on the desk as when they fill the window.
-    const ReaderViewArgs itemArgs = args;
+    // At night the lamp lights the pages on the desk: light paper with dark ink. Filling
+    // the window, with no desk and no lamp, they are the night page.
+    const ReaderViewArgs itemArgs = pageArgs(args, fillsWindow);
     auto build = [itemArgs, fillsWindow](int index) -> QWidget* {
         auto* page = new PageViewBuild(itemArgs, index, true);
         // The book keeps its heads and page numbers clear of the bars, as the single page does.

@@ -12,6 +12,7 @@
 #include "mushafcore/qpc_v4_assets.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_reader_theme.h"
 #include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/reader_motion.h"
@@ -205,19 +206,32 @@ double pageViewsLuminance(const QColor& c)
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
-TEST_F(PageViewsTest, AtNightTheOpenBookShowsDarkPagesWithLightInkOnTheDeskAndFillingTheWindow)
+TEST_F(PageViewsTest, AtNightTheLampLightsLightPaperWithDarkInkOnTheDeskAndFillingTheWindowStaysDark)
 {
     wait(QuranFontsService::ensurePagesLoaded(50, 3));
     for (int page = 48; page <= 51; ++page)
         wait(m_ctrl->prewarmQpcV4Pages(page - 1));
+    // The reader's night palette is in force, as the application applies it.
+    QuranReaderTheme& palettes = QuranReaderTheme::instance();
+    const std::vector<ReaderSwatch> before = palettes.swatches();
+    const int mode = palettes.mode();
+    palettes.setSwatches({ReaderSwatch{QColor(0xFF1E1E1Eu), QColor(0xFF1E1E1Eu), QColor(0xFFE8E2D6u),
+                                       QColor(0xFFD8B86Au), QStringLiteral("night"), true}});
+    palettes.setMode(0);
     m_args.isDark = true;
     m_args.textColor = QColor(0xFFE8E2D6u);
+    const QColor lampPaper(0xFFF2E2C4u);
     for (const bool fills : {false, true}) {
         SCOPED_TRACE(fills ? "filling the window" : "on the desk");
         DualPageView& view = show<DualPageView>(49, QSize(1400, 1000), fills);
         QWidget* leaf = view.findChild<QWidget*>(QStringLiteral("dual_page_48"));
         ASSERT_TRUE(leaf);
         const QImage shot = leaf->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        if (const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            view.grab().save(QDir(shots).filePath(fills ? QStringLiteral("book_night_filling.png")
+                                                        : QStringLiteral("book_night_desk.png")));
+        }
         // The page's paper: the commonest colour of its middle band.
         std::map<QRgb, int> counts;
         for (int y = shot.height() / 3; y < shot.height() * 2 / 3; y += 3)
@@ -225,18 +239,28 @@ TEST_F(PageViewsTest, AtNightTheOpenBookShowsDarkPagesWithLightInkOnTheDeskAndFi
                 ++counts[shot.pixel(x, y)];
         const QColor paper = QColor::fromRgb(
             std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
-        EXPECT_LT(pageViewsLuminance(paper), 0.05) << qPrintable(paper.name());
-        // Ink: pixels far from the paper; at night they are lighter than it.
-        int lighter = 0;
+        const double paperLight = pageViewsLuminance(paper);
+        if (fills) {
+            EXPECT_LT(paperLight, 0.05) << "no desk, no lamp: the night page " << qPrintable(paper.name());
+        } else {
+            EXPECT_LE(std::abs(paper.red() - lampPaper.red()) + std::abs(paper.green() - lampPaper.green())
+                          + std::abs(paper.blue() - lampPaper.blue()),
+                      6)
+                << "the lamp's paper, not " << qPrintable(paper.name());
+        }
+        // Ink: pixels far from the paper; under the lamp darker than it, at night lighter.
+        int ink = 0;
         for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y)
             for (int x = 0; x < shot.width(); ++x) {
                 const double l = pageViewsLuminance(shot.pixelColor(x, y));
-                lighter += l > pageViewsLuminance(paper) + 0.3;
+                ink += fills ? l > paperLight + 0.3 : l < paperLight - 0.3;
             }
-        EXPECT_GT(lighter, 2000) << "the text is drawn in light ink";
+        EXPECT_GT(ink, 2000) << (fills ? "light ink on the night page" : "dark ink on the lamp's paper");
         m_views.clear();
         settle();
     }
+    palettes.setSwatches(before);
+    palettes.setModeIndex(mode);
 }
 
 TEST_F(PageViewsTest, ArrowKeysTurnOnePageTheLeftArrowForwards)
