@@ -30,11 +30,22 @@ speak() { # target, text, [voice]
 # Adhan voices: a slow rising and falling phrase, pitched apart per voice.
 voices=(mulla fida hadhrawi qassas bukhari surayhi shukri alafasy makkah abdulbasit husary rajhi)
 base=220
+# The program names these after their muezzins: "stand-ins.txt" lists every file made
+# here, so that it can say a voice is a stand-in. A real recording put in a stand-in's
+# place is taken off the list by hand.
 for voice in "${voices[@]}"; do
-  tone "$out/adhan/$voice.mp3" synth 1.5 sine "$base" synth 1.5 sine "$((base * 5 / 4))" : \
-    synth 2 sine "$((base * 3 / 2))" : synth 2 sine "$base"
+  if [ ! -s "$out/adhan/$voice.mp3" ]; then
+    tone "$out/adhan/$voice.mp3" synth 1.5 sine "$base" synth 1.5 sine "$((base * 5 / 4))" : \
+      synth 2 sine "$((base * 3 / 2))" : synth 2 sine "$base"
+    echo "adhan/$voice.mp3" >> "$out/stand-ins.txt"
+  fi
   base=$((base + 12))
 done
+# Trees set up before the list existed: every voice there was made here.
+if [ ! -e "$out/stand-ins.txt" ]; then
+  for voice in "${voices[@]}"; do echo "adhan/$voice.mp3"; done > "$out/stand-ins.txt"
+fi
+sort -u -o "$out/stand-ins.txt" "$out/stand-ins.txt"
 tone "$out/extra/tathweeb.mp3" synth 1.5 sine 262 : synth 1.5 sine 330 : synth 2 sine 294
 tone "$out/extra/haya.mp3" synth 0.6 sine 392 : synth 0.9 sine 523
 tone "$out/extra/dhikr.mp3" synth 0.8 sine 349 : synth 0.8 sine 440

@@ -94,6 +94,12 @@ public:
     // The effective interface language, canonical.
     QString effectiveUiLocale() const;
     int defaultSelectedTafsirIndex() const;
+    // The entry shown before the reader chooses one: the interface language's own
+    // when it is installed.
+    int firstRunIndex() const;
+    // The reader's screens set the interface language here; while nothing was chosen
+    // the shown entry follows it.
+    void setUiLanguageCode(const QString& code);
 
 signals:
     // Views registered under these tags rebuild.
@@ -104,6 +110,8 @@ private:
     void migrateCatalog();
     void loadPersistedCustoms();
     void loadSelectedDefaultTafseer();
+    // The translation's code that goes with the first-run entry.
+    QString firstRunTranslationCode() const;
     void persistCustoms();
     QCoro::Task<std::optional<QString>> contentText(QString databaseName) const;
 

@@ -1,7 +1,9 @@
 #include "mushafcore/tafsir_ctrl.h"
 
+#include "base/async.h"
 #include "base/json_number.h"
 #include "mushafcore/gzip_json_asset_service.h"
+#include "mushafcore/packaged_assets.h"
 #include "mushafcore/quran_content.h"
 #include "mushafcore/reader_box.h"
 #include "quran/reader_directories.h"
@@ -21,6 +23,15 @@ namespace {
 
 const char* kBuiltInTranslationAsset = "packages/mushafcore/assets/en.json.gz";
 const char* kBuiltInTranslationPlainAsset = "packages/mushafcore/assets/en.json";
+const char* kBuiltInTafsirFolder = "packages/mushafcore/assets/";
+
+// The packaged tafsir is optional: a build may carry none.
+bool builtInTafsirPackaged()
+{
+    const QString root = PackagedAssets::root();
+    return QFile::exists(root + (root.endsWith(u'/') ? QString() : QStringLiteral("/"))
+                         + QString::fromLatin1(kBuiltInTafsirFolder) + TafsirCatalogue::builtInDatabaseName());
+}
 
 void log(const char* area, const QString& line)
 {
@@ -247,7 +258,7 @@ void TafsirCtrl::refreshAvailability()
     const int start = translationsStartIndex();
     for (size_t i = 0; i < m_catalogue.size(); ++i) {
         const int p = int(i);
-        next[p] = p == builtIn || p == start || m_catalogue[i].isCustom
+        next[p] = (p == builtIn && builtInTafsirPackaged()) || p == start || m_catalogue[i].isCustom
                   || QuranContent::source().has(QStringLiteral("tafsir/") + m_catalogue[i].databaseName);
     }
     availability.set(std::move(next));
@@ -265,26 +276,61 @@ int TafsirCtrl::defaultSelectedTafsirIndex() const
     const int preferred = TafsirCatalogue::preferredIndex(m_catalogue);
     if (preferred >= 0 && isAvailable(preferred))
         return preferred;
-    return TafsirCatalogue::builtInIndex(m_catalogue);
+    const int builtIn = TafsirCatalogue::builtInIndex(m_catalogue);
+    if (builtIn >= 0 && isAvailable(builtIn))
+        return builtIn;
+    // Any Arabic tafsir on this computer before one that is not; with none, the
+    // packaged one's place, which says it is not installed.
+    const int start = translationsStartIndex();
+    for (size_t i = 0; i < m_catalogue.size(); ++i)
+        if ((start < 0 || int(i) < start) && !m_catalogue[i].isTranslation && isAvailable(int(i)))
+            return int(i);
+    return builtIn;
+}
+
+int TafsirCtrl::firstRunIndex() const
+{
+    const QString language = effectiveUiLocale();
+    if (language == QLatin1String("ar"))
+        return defaultSelectedTafsirIndex();
+    const QString code = TafsirCatalogue::firstRunTranslationCode(m_catalogue, language);
+    // The language's own translation, installed or not: its window says what brings it.
+    for (size_t i = 0; i < m_catalogue.size(); ++i)
+        if (m_catalogue[i].isTranslation && m_catalogue[i].fileName == code)
+            return int(i);
+    return defaultSelectedTafsirIndex();
+}
+
+QString TafsirCtrl::firstRunTranslationCode() const
+{
+    if (isCurrentATranslation())
+        return selectedTafsir().fileName;
+    return TafsirCatalogue::firstRunTranslationCode(m_catalogue, effectiveUiLocale());
+}
+
+void TafsirCtrl::setUiLanguageCode(const QString& code)
+{
+    const bool changed = uiLanguageCode != code;
+    uiLanguageCode = code;
+    // Until the reader chooses an entry, the start follows the interface language.
+    if (!changed || !m_initialized || storedInt(kSelectedKey))
+        return;
+    const int index = firstRunIndex();
+    if (index == selectedIndex.get())
+        return;
+    selectedIndex.set(index);
+    translationCode = storedString(kTranslationKey).value_or(firstRunTranslationCode());
+    notify({kMenuListTag, kContentTag});
+    zorva::fireAndForget(showsTafsirRows() ? fetchData() : fetchTranslate(), QStringLiteral("tafsir: language"));
 }
 
 void TafsirCtrl::loadSelectedDefaultTafseer()
 {
-    const QString language = effectiveUiLocale();
-    const QString code = TafsirCatalogue::firstRunTranslationCode(m_catalogue, language);
-    if (const std::optional<int> stored = storedInt(kSelectedKey)) {
+    if (const std::optional<int> stored = storedInt(kSelectedKey))
         selectedIndex.set(*stored);
-    } else if (language == QLatin1String("ar")) {
-        selectedIndex.set(defaultSelectedTafsirIndex());
-    } else {
-        int index = -1;
-        for (size_t i = 0; i < m_catalogue.size() && index < 0; ++i) {
-            if (m_catalogue[i].isTranslation && m_catalogue[i].fileName == code)
-                index = int(i);
-        }
-        selectedIndex.set(index >= 0 ? index : defaultSelectedTafsirIndex());
-    }
-    translationCode = storedString(kTranslationKey).value_or(code);
+    else
+        selectedIndex.set(firstRunIndex());
+    translationCode = storedString(kTranslationKey).value_or(firstRunTranslationCode());
     if (const std::optional<double> size = storedDouble("FONT_SIZE"))
         setFontSize(*size);
 }

@@ -2,12 +2,16 @@
 #include "mushafcore/tafsir_ctrl.h"
 #include "mushafcore/tafsir_packs.h"
 
+#include "mushafcore/packaged_assets.h"
 #include "mushafcore/reader_box.h"
 #include "tests/fake_pack_content.h"
 
+#include "support/temp_dir.h"
 #include "support/wait.h"
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -204,10 +208,60 @@ TEST_F(TafsirCatalogueTest, CustomTafsirsLoadUntilTheFirstBadOne)
     EXPECT_TRUE(ctrl->isCurrentATranslation());
 }
 
+// The packaged tafsir counts as installed only when the build carries its file.
+TEST_F(TafsirCatalogueTest, ThePackagedTafsirIsThereOnlyWithItsFile)
+{
+    const QString before = PackagedAssets::root();
+    zorva::test::TempDir assets;
+    PackagedAssets::setRoot(assets.path());
+    EXPECT_FALSE(started(QStringLiteral("en"))->isAvailable(3));
+    QDir().mkpath(assets.path(QStringLiteral("packages/mushafcore/assets")));
+    QFile file(assets.path(QStringLiteral("packages/mushafcore/assets/muyassar.json.gz")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(gzipped("[]"));
+    file.close();
+    EXPECT_TRUE(started(QStringLiteral("en"))->isAvailable(3));
+    PackagedAssets::setRoot(before);
+}
+
+// Before the reader chooses, the start is an entry this computer has, in the
+// interface language, and it follows that language when it changes.
+TEST_F(TafsirCatalogueTest, TheFirstRunEntryIsAnInstalledOneOfTheInterfaceLanguage)
+{
+    const QString before = PackagedAssets::root();
+    zorva::test::TempDir assets;
+    PackagedAssets::setRoot(assets.path());
+    // Neither the preferred nor the packaged tafsir is here: with nothing installed the
+    // packaged one's place stays, which reads as not installed.
+    auto bare = started(QStringLiteral("ar"));
+    EXPECT_EQ(bare->selectedIndex.get(), 3);
+    EXPECT_FALSE(bare->isAvailable(3));
+    content.files.insert(QStringLiteral("tafsir/arabic-tafsir-02.json.gz"), "[]");
+    auto ctrl = started(QStringLiteral("ar"));
+    EXPECT_EQ(ctrl->selectedIndex.get(), 1);
+    QStringList tags;
+    QObject::connect(ctrl.get(), &TafsirCtrl::updated, [&tags](const QStringList& t) { tags << t; });
+    ctrl->setUiLanguageCode(QStringLiteral("en"));
+    EXPECT_EQ(ctrl->selectedIndex.get(), 25) << "the English translation, which is packaged";
+    EXPECT_TRUE(ctrl->isCurrentATranslation());
+    EXPECT_TRUE(tags.contains(TafsirCtrl::kContentTag));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ctrl->isLoading.get(); }));
+    ctrl->setUiLanguageCode(QStringLiteral("ar"));
+    EXPECT_EQ(ctrl->selectedIndex.get(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ctrl->isLoading.get(); }));
+    EXPECT_FALSE(stored("TAFSEER_VAL")) << "a start that follows the language is no choice";
+    // A chosen entry stays whatever the language.
+    awaitTask(ctrl->handleRadioValueChanged(1));
+    awaitTask(ctrl->handleRadioValueChanged(0));
+    awaitTask(ctrl->handleRadioValueChanged(1));
+    ctrl->setUiLanguageCode(QStringLiteral("en"));
+    EXPECT_EQ(ctrl->selectedIndex.get(), 1);
+    PackagedAssets::setRoot(before);
+}
+
 TEST_F(TafsirCatalogueTest, AvailabilityFollowsInstalledContent)
 {
     auto ctrl = started(QStringLiteral("en"));
-    EXPECT_TRUE(ctrl->isAvailable(3));
     EXPECT_TRUE(ctrl->isAvailable(25));
     EXPECT_FALSE(ctrl->isAvailable(26));
     content.files.insert(QStringLiteral("tafsir/es.json.gz"), "{}");

@@ -139,7 +139,7 @@ QuranLibraryScreen::~QuranLibraryScreen()
 
 void QuranLibraryScreen::placeTheme()
 {
-    TafsirCtrl::instance().uiLanguageCode = m_options.languageCode;
+    TafsirCtrl::instance().setUiLanguageCode(m_options.languageCode);
     AudioHandler::setLabelLanguage(m_options.languageCode);
     // Fresh records at each new look: every component below follows the change.
     QuranLibraryTheme::defaults(this, m_options.isDark, m_options.languageCode).place(this);

@@ -449,6 +449,8 @@ QCoro::Task<FeedLoad> HttpFeedClient::load(FeedName name)
     }
     if (std::optional<FeedSnapshot> kept = cached(name))
         co_return FeedCached{std::move(*kept), offline};
+    if (address.isEmpty())
+        co_return FeedNoServer{};
     if (offline)
         co_return FeedOffline{};
     co_return FeedUnavailable{};

@@ -190,10 +190,10 @@ TEST_F(FeedClientTest, AKeptCopyOfAnotherFeedIsNoKeptCopy)
     EXPECT_FALSE(log.linesStartingWith(QStringLiteral("feeds: kept lectures unreadable: ")).isEmpty());
 }
 
-TEST_F(FeedClientTest, ABuildWithoutAServerGoesStraightToTheKeptCopyAsOffline)
+TEST_F(FeedClientTest, ABuildWithoutAServerGoesStraightToTheKeptCopyOrSaysItHasNone)
 {
     HttpFeedClient none{QUrl(), dir.path(QStringLiteral("feeds")), test::directClient};
-    EXPECT_TRUE(std::holds_alternative<FeedOffline>(test::wait(none.load(FeedName::lectures))));
+    EXPECT_TRUE(std::holds_alternative<FeedNoServer>(test::wait(none.load(FeedName::lectures))));
     keep(feedLecturesDocument());
     const FeedLoad result = test::wait(none.load(FeedName::lectures));
     ASSERT_TRUE(std::holds_alternative<FeedCached>(result));

@@ -66,7 +66,9 @@ struct FeedCached {
 };
 struct FeedOffline {};
 struct FeedUnavailable {};
-using FeedLoad = std::variant<FeedFresh, FeedCached, FeedOffline, FeedUnavailable>;
+// The build names no content server and nothing was kept: no connection would help.
+struct FeedNoServer {};
+using FeedLoad = std::variant<FeedFresh, FeedCached, FeedOffline, FeedUnavailable, FeedNoServer>;
 
 // The snapshot a result carries, or null.
 const FeedSnapshot* snapshotOf(const FeedLoad& load);

@@ -8,6 +8,7 @@
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_progress.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,6 +25,16 @@ constexpr int kCardSpinnerSize = 18;
 QString cardRatioText(double ratio)
 {
     return QString::number(ratio, 'f', 1);
+}
+
+void giveKeyboardBack(const QPointer<QWidget>& window, const QPointer<QWidget>& focused)
+{
+    if (!window || !window->isVisible())
+        return;
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    if (focused && focused->window() == window)
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -92,7 +103,12 @@ QCoro::Task<> saveCardImage(QWidget* context, QPointer<QWidget> card, QString su
     NoticeHost* host = context ? NoticeHost::of(context) : nullptr;
     QPointer<QObject> hostAlive(dynamic_cast<QObject*>(host));
     const bool hostIsObject = hostAlive != nullptr;
+    // The save dialog takes the keyboard; with no window manager to hand it back
+    // the screen would stay deaf to its keys (the save shortcut among them).
+    QPointer<QWidget> window(context ? context->window() : nullptr);
+    QPointer<QWidget> focused(QApplication::focusWidget());
     const std::optional<QString> path = co_await pick(context, suggestedName);
+    giveKeyboardBack(window, focused);
     if (!path)
         co_return;
     bool saved = false;

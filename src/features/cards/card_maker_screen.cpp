@@ -8,6 +8,7 @@
 #include "l10n/plural.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
+#include "widgets/notice_host.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_flow.h"
 #include "widgets/zorva_navigator.h"
@@ -484,10 +485,14 @@ QCoro::Task<> CardMakerScreen::save()
     if (!hasText || !CardAuthor::isValid(m_author->text())) {
         m_tried = true;
         refresh();
-        if (hasText)
-            m_author->setFocus();
-        else
-            m_text->setFocus();
+        QWidget* field = hasText ? static_cast<QWidget*>(m_author) : m_text;
+        ZorvaText* error = hasText ? m_authorError : m_textError;
+        field->setFocus();
+        // The field's error may lie far above the button that was pressed: it is
+        // brought into view and said, so the refusal is never silent.
+        m_body->reveal(field, error);
+        if (NoticeHost* host = NoticeHost::of(this))
+            host->showNotice(fillIn(AppLocalizations::of().cardNotSaved(), {{u"reason", error->text()}}));
         co_return;
     }
     m_saving = true;

@@ -4,18 +4,23 @@
 
 #include "features/cards/card_maker_screen.h"
 
+#include "base_ui/zorva_scroll_area.h"
+#include "features/cards/card_image_export.h"
 #include "features/cards/card_preview_layout.h"
 #include "l10n/app_localizations.h"
+#include "l10n/plural.h"
 #include "support/notice_window.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_text.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -152,6 +157,75 @@ TEST_P(CardMakerTest, CtrlSSavesTheCardFromAnyFieldAndThePreviewSitsAtTheStart)
     EXPECT_GT(body->previewScale(), 1.0);
     ASSERT_TRUE(window->grab().save(::test::screenshotPath(u"card_maker_filled_%1.png"_qs.arg(language()))));
     QFile::copy(dir.path(u"card.png"_qs), ::test::screenshotPath(u"card_maker_export_%1.png"_qs.arg(language())));
+}
+
+// A refused save is seen where the user pressed: the screen scrolls to the
+// field that stops it and says why; with a name the same button saves the card.
+TEST_P(CardMakerTest, ARefusedSaveShowsWhyAndTheNextOneSavesTheCard)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    // A window no taller than a laptop's, where the author field lies far above the button.
+    window->resize(1200, 640);
+    screen->textField()->setPlainText(u"Placeholder card text"_qs);
+    QScrollBar* scroll = screen->body()->controlsScroll()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    ASSERT_GT(scroll->value(), 0);
+    QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
+    EXPECT_TRUE(suggested.isEmpty());
+    EXPECT_EQ(window->notices, QStringList{fillIn(t.cardNotSaved(), {{u"reason", t.cardAuthorShort()}})});
+    const QWidget* viewport = screen->body()->controlsScroll()->viewport();
+    for (const QWidget* shown : {static_cast<QWidget*>(screen->authorField()), static_cast<QWidget*>(screen->authorError())}) {
+        const QRect inViewport(shown->mapTo(viewport, QPoint(0, 0)), shown->size());
+        EXPECT_TRUE(viewport->rect().contains(inViewport)) << inViewport.y() << " in " << viewport->height();
+    }
+    EXPECT_TRUE(screen->authorField()->hasFocus());
+    ASSERT_TRUE(window->grab().save(::test::screenshotPath(u"card_maker_refused_%1.png"_qs.arg(language()))));
+
+    window->notices.clear();
+    // Typed as a user types it; key clicks know ASCII keys only.
+    screen->authorField()->insert(rtl() ? u"سارة خالد"_qs : u"Sara Khalid"_qs);
+    scroll->setValue(scroll->maximum());
+    QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->notices.isEmpty(); }, 20000));
+    EXPECT_EQ(window->notices, QStringList{t.cardImageSaved()});
+    EXPECT_EQ(QImage(dir.path(u"card.png"_qs)).width(), 1140);
+}
+
+// The save dialog takes the keyboard while it is open; once it is gone the screen
+// has it again, so Ctrl+S saves after a cancelled dialog, with no window manager
+// to hand the focus back.
+TEST_P(CardMakerTest, CtrlSSavesAgainAfterTheDialogWasCancelled)
+{
+    int asked = 0;
+    auto* owned = new CardMakerScreen([&](QWidget*, QString) -> QCoro::Task<std::optional<QString>> {
+        ++asked;
+        // A dialog of its own takes the keyboard, as the save dialog does, and closes.
+        QWidget dialog;
+        auto* field = new QLineEdit(&dialog);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        field->setFocus();
+        dialog.hide();
+        if (asked == 1)
+            co_return std::nullopt;
+        co_return dir.path(u"again"_qs);
+    });
+    delete screen;
+    screen = owned;
+    window->layout()->addWidget(screen);
+    screen->show();
+    screen->textField()->setPlainText(u"Placeholder card text"_qs);
+    screen->authorField()->setText(u"Sara Khalid"_qs);
+    screen->authorField()->setFocus();
+    QTest::keyClick(screen->authorField(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1 && !screen->isSaving(); }));
+    EXPECT_TRUE(window->notices.isEmpty());
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(asked, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->notices.isEmpty(); }, 20000));
+    EXPECT_EQ(window->notices, QStringList{AppLocalizations::of().cardImageSaved()});
+    EXPECT_TRUE(QFileInfo::exists(dir.path(u"again.png"_qs)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, CardMakerTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),

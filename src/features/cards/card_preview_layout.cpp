@@ -5,6 +5,7 @@
 #include "widgets/zorva_scaled_stage.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QShortcut>
 #include <QStyle>
 
@@ -20,6 +21,8 @@ constexpr double kPreviewMax = 646;
 // The two paddings and the gap between the boxes.
 constexpr double kPreviewGaps = 72;
 constexpr double kPreviewHeightLoss = 48;
+// Room kept around the controls brought into view.
+constexpr int kRevealMargin = 16;
 
 } // namespace
 
@@ -60,6 +63,21 @@ QRect CardPreviewLayout::previewRect() const
 QRect CardPreviewLayout::controlsRect() const
 {
     return m_scroll->geometry();
+}
+
+void CardPreviewLayout::reveal(QWidget* first, QWidget* last)
+{
+    QWidget* content = m_scroll->widget();
+    if (!content || !first || !last)
+        return;
+    // Errors shown a moment ago: their room is made before it is measured.
+    if (QLayout* layout = content->layout())
+        layout->activate();
+    content->resize(content->width(), std::max(content->height(), content->heightForWidth(content->width())));
+    const QRect area = QRect(first->mapTo(content, QPoint()), first->size())
+                           .united(QRect(last->mapTo(content, QPoint()), last->size()));
+    m_scroll->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + kRevealMargin,
+                            area.height() / 2 + kRevealMargin);
 }
 
 void CardPreviewLayout::resizeEvent(QResizeEvent* event)

@@ -37,6 +37,9 @@ public:
     QRect previewRect() const;
     QRect controlsRect() const;
     ZorvaScrollArea* controlsScroll() const { return m_scroll; }
+    // Scrolls the controls so that `first` to `last` (two of them, say a field
+    // and its error) are in view.
+    void reveal(QWidget* first, QWidget* last);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

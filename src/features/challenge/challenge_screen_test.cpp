@@ -47,6 +47,22 @@ TEST_P(ChallengeScreenTest, EachDoorRunsItsOwnOpener)
     shoot(QStringLiteral("challenge_doors"));
 }
 
+// The rankings are by the player's own city and country, wherever he lives: no
+// door names a country of its own.
+TEST_P(ChallengeScreenTest, NoDoorNamesACountry)
+{
+    auto* screen = new ChallengeScreen(ProfileModel{}, ChallengeScreen::Doors{});
+    showInWindow(screen);
+    const QString country = rtl() ? QStringLiteral("السعودية") : QStringLiteral("Saudi Arabia");
+    auto* board = screen->findChild<QAbstractButton*>(QStringLiteral("challengeDoorBoard"));
+    ASSERT_NE(board, nullptr);
+    const QList<ZorvaText*> texts = board->findChildren<ZorvaText*>();
+    ASSERT_EQ(texts.size(), 2);
+    for (const ZorvaText* text : screen->findChildren<ZorvaText*>())
+        EXPECT_FALSE(text->text().contains(country)) << text->text().toStdString();
+    EXPECT_TRUE(texts.last()->text().contains(rtl() ? QStringLiteral("بلدك") : QStringLiteral("your country")));
+}
+
 TEST_P(ChallengeScreenTest, WithoutAnActiveProfileNothingOpens)
 {
     if (ProfileManager::instance().activeProfile())

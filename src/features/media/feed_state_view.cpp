@@ -32,6 +32,9 @@ FeedViewState feedViewState(const std::optional<FeedLoad>& last, bool loading, b
         return {FeedViewKind::unavailable, false, retry};
     if (std::holds_alternative<FeedOffline>(*last))
         return {FeedViewKind::offline, false, retry};
+    // Trying again cannot bring a server the build does not name.
+    if (std::holds_alternative<FeedNoServer>(*last))
+        return {FeedViewKind::noServer, false, false};
     const bool notice = std::holds_alternative<FeedCached>(*last);
     return {hasItems ? FeedViewKind::list : FeedViewKind::empty, notice, retry};
 }
@@ -176,6 +179,10 @@ void FeedStateView::refresh()
     case FeedViewKind::offline:
         content = buildMessage(QStringLiteral("wifi_off"), l10n.mediaFeedOffline());
         content->setObjectName(QStringLiteral("feedOffline"));
+        break;
+    case FeedViewKind::noServer:
+        content = buildMessage(QStringLiteral("cloud_off"), l10n.mediaFeedNoServer());
+        content->setObjectName(QStringLiteral("feedNoServer"));
         break;
     case FeedViewKind::empty: {
         content = new QWidget;

@@ -20,7 +20,7 @@ class ZorvaButton;
 class ZorvaIconView;
 class ZorvaText;
 
-enum class FeedViewKind { progress, unavailable, offline, list, empty };
+enum class FeedViewKind { progress, unavailable, offline, noServer, list, empty };
 
 struct FeedViewState {
     FeedViewKind kind = FeedViewKind::progress;

@@ -414,7 +414,7 @@ TEST_P(HaramainScreensTest, ALessonsCardShowsItsFeedThumbnailAndOneWithoutStaysO
     shoot(QStringLiteral("haramain_lessons_thumbnails"));
 }
 
-TEST_P(HaramainScreensTest, WithoutAServerBothScreensSayTheyAreOffline)
+TEST_P(HaramainScreensTest, WithoutAServerBothScreensSayNoneIsSet)
 {
     HttpFeedClient client(QUrl(), dir.path(QStringLiteral("feeds")), test::directClient);
     test::FakeClock clock;
@@ -422,13 +422,13 @@ TEST_P(HaramainScreensTest, WithoutAServerBothScreensSayTheyAreOffline)
     showInWindow(imams, {}, QSize(800, 600));
     ASSERT_TRUE(QTest::qWaitFor([&] { return imams->feed().last().has_value(); }));
     test::settle();
-    EXPECT_EQ(imams->stateView()->state().kind, FeedViewKind::offline);
-    shoot(QStringLiteral("haramain_imams_offline"));
+    EXPECT_EQ(imams->stateView()->state().kind, FeedViewKind::noServer);
+    shoot(QStringLiteral("haramain_imams_no_server"));
     auto* lessons = new HaramainLessonsScreen(client);
     showInWindow(lessons, {}, QSize(800, 600));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lessons->feed().last().has_value(); }));
     test::settle();
-    EXPECT_EQ(lessons->stateView()->state().kind, FeedViewKind::offline);
+    EXPECT_EQ(lessons->stateView()->state().kind, FeedViewKind::noServer);
 }
 
 TEST_P(HaramainScreensTest, TheLessonsScreenListsAMosquesTalksNewestFirstAndNarrowsThemBySubject)

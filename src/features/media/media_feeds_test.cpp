@@ -92,6 +92,7 @@ TEST(MediaFeedState, EachResultAndLoadChoosesItsDisplay)
         {"unavailable, reloading", FeedUnavailable{}, true, false, {K::progress, false, false}},
         {"offline", FeedOffline{}, false, false, {K::offline, false, true}},
         {"offline, reloading", FeedOffline{}, true, false, {K::progress, false, false}},
+        {"no server", FeedNoServer{}, false, false, {K::noServer, false, false}},
         {"fresh list", fresh, false, true, {K::list, false, true}},
         {"fresh list, reloading", fresh, true, true, {K::list, false, false}},
         {"fresh, empty", fresh, false, false, {K::empty, false, true}},
@@ -482,7 +483,9 @@ TEST_P(MediaScreensTest, ALecturesCardShowsItsFeedThumbnailAndOneWithoutStaysOnT
     shoot(QStringLiteral("lectures_thumbnails"));
 }
 
-TEST_P(MediaScreensTest, WithoutAServerTheLecturesScreenSaysItIsOffline)
+// No connection would bring a server the build does not name: the screen says
+// which is missing and offers no retry.
+TEST_P(MediaScreensTest, WithoutAServerTheLecturesScreenSaysNoneIsSet)
 {
     test::TempDir dir;
     HttpFeedClient client(QUrl(), dir.path(QStringLiteral("feeds")), test::directClient);
@@ -490,9 +493,15 @@ TEST_P(MediaScreensTest, WithoutAServerTheLecturesScreenSaysItIsOffline)
     showInWindow(screen, {}, QSize(900, 640));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->feed().last().has_value(); }));
     test::settle();
-    EXPECT_EQ(screen->stateView()->state().kind, FeedViewKind::offline);
-    EXPECT_NE(shown("feedOffline"), nullptr);
-    shootBothThemes(QStringLiteral("lectures_offline"));
+    EXPECT_EQ(screen->stateView()->state().kind, FeedViewKind::noServer);
+    auto* message = qobject_cast<ZorvaMessage*>(shown("feedNoServer"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(shown("feedOffline"), nullptr);
+    EXPECT_EQ(message->messageText()->text(),
+              en("This section's content comes from a content server, and this copy of the program has none set.",
+                 "يأتي محتوى هذا القسم من خادم محتوى، ولم يُضبط خادم في هذه النسخة من البرنامج."));
+    EXPECT_EQ(message->actionButton(), nullptr) << "no retry";
+    shootBothThemes(QStringLiteral("lectures_no_server"));
 }
 
 TEST_P(MediaScreensTest, TheHubListsOnlyWhatItCanOpen)

@@ -177,7 +177,7 @@ TEST_P(ReadingsScreenTest, ReadingsPlayOneAtATimeWithTheirStateInTheRowAndTheBar
     EXPECT_EQ(opened.last(), QUrl(u"https://a.example/c.mp3"_qs));
 }
 
-TEST_P(ReadingsScreenTest, WithoutAServerTheReadingsSayTheyAreOffline)
+TEST_P(ReadingsScreenTest, WithoutAServerTheReadingsSayNoneIsSet)
 {
     test::TempDir dir;
     HttpFeedClient client(QUrl(), dir.path(QStringLiteral("feeds")), test::directClient);
@@ -185,9 +185,9 @@ TEST_P(ReadingsScreenTest, WithoutAServerTheReadingsSayTheyAreOffline)
     showInWindow(screen, {}, QSize(800, 600));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->feed().last().has_value(); }));
     test::settle();
-    EXPECT_EQ(screen->stateView()->state().kind, FeedViewKind::offline);
+    EXPECT_EQ(screen->stateView()->state().kind, FeedViewKind::noServer);
     EXPECT_FALSE(screen->bar()->isVisible());
-    shootBothThemes(QStringLiteral("readings_offline"));
+    shootBothThemes(QStringLiteral("readings_no_server"));
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ReadingsScreenTest);

@@ -88,7 +88,7 @@ void wireReaderNeighbours()
         // The first-run tafsir follows the interface language, not the machine's locale:
         // an Arabic reader opens on the Arabic tafsir.
         TafsirCtrl& tafsir = TafsirCtrl::instance();
-        tafsir.uiLanguageCode = AppLocalizations::of().isEnglish() ? u"en"_qs : u"ar"_qs;
+        tafsir.setUiLanguageCode(AppLocalizations::of().isEnglish() ? u"en"_qs : u"ar"_qs);
         return tafsir.onInit();
     };
     neighbours.loadThematic = [] {

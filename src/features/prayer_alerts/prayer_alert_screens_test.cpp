@@ -232,6 +232,32 @@ TEST_P(PrayerAlertScreensTest, ThePanelCountsEventsCountsDownAndRestores)
     EXPECT_EQ(empty.masterSubtitle(), en("8 of 8 are on", "٨ من ٨ مفعّلة"));
 }
 
+// The list's bell and the prayer's own window tell the same story: with the adhan
+// switched off in the window, the bell says its reminders are on without it.
+TEST_P(PrayerAlertScreensTest, TheBellSaysWhenThePrayersAdhanIsOff)
+{
+    test::FakeClock clock(QDateTime(test::kPrayerWednesday, QTime(20, 0), Qt::UTC));
+    PrayerAlertsPanel panel(PrayerAlertsPanel::Services{alerts, prayers, clock,
+                                                       [](const PrayerPlace&, const QDateTime&) { return std::optional<PrayerData>(); }});
+    ASSERT_TRUE(alerts.isOn(E::fajr));
+    EXPECT_EQ(panel.rowBell(E::fajr)->accessibleName(), en("Fajr Prayer alert: on", "تنبيه صلاة الفجر: مفعّل"));
+    openWindow(E::fajr, std::nullopt);
+    test::settle();
+    auto* view = top<PrayerAlertWindow>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->rowParts(QStringLiteral("adhan")).toggle->isChecked());
+    view->rowParts(QStringLiteral("adhan")).toggle->click();
+    test::settle();
+    EXPECT_FALSE(alerts.config(E::fajr).adhanAlert);
+    EXPECT_FALSE(top<PrayerAlertWindow>()->rowParts(QStringLiteral("adhan")).toggle->isChecked());
+    EXPECT_EQ(panel.rowBell(E::fajr)->accessibleName(),
+              en("Fajr Prayer alert: on, without the adhan", "تنبيه صلاة الفجر: مفعّل، بلا أذان"));
+    EXPECT_EQ(panel.rowBell(E::fajr)->toolTip(), panel.rowBell(E::fajr)->accessibleName());
+    EXPECT_EQ(panel.rowBell(E::dhuhr)->accessibleName(), en("Dhuhr Prayer alert: on", "تنبيه صلاة الظهر: مفعّل"));
+    wait(alerts.setEvent(E::fajr, false));
+    EXPECT_EQ(panel.rowBell(E::fajr)->accessibleName(), en("Fajr Prayer alert: off", "تنبيه صلاة الفجر: متوقف"));
+}
+
 TEST_P(PrayerAlertScreensTest, ThePerPrayerWindowKeepsEveryStepInRange)
 {
     const QDateTime friday(test::kPrayerFriday, QTime(12, 0), Qt::UTC);
@@ -305,6 +331,51 @@ TEST_P(PrayerAlertScreensTest, ThePerPrayerWindowKeepsEveryStepInRange)
     EXPECT_FALSE(view->rowEnabled(QStringLiteral("iqamahDelay")));
     EXPECT_FALSE(view->rowEnabled(QStringLiteral("tone")));
     EXPECT_TRUE(view->rowEnabled(QStringLiteral("endCountdown")));
+}
+
+// A voice named after its muezzin is honest about its file: a stand-in the build made
+// says so, a voice with no file cannot be chosen, a recording shows as it is.
+TEST_P(PrayerAlertScreensTest, ThePickerSaysWhichVoicesAreStandInsOrNotInstalled)
+{
+    test::TempDir assets;
+    QDir().mkpath(assets.path(QStringLiteral("sounds/adhan")));
+    for (const char* voice : {"makkah", "alafasy"}) {
+        QFile file(assets.path(QStringLiteral("sounds/adhan/%1.mp3").arg(QLatin1String(voice))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ID3");
+    }
+    QFile list(assets.path(QStringLiteral("sounds/stand-ins.txt")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("adhan/makkah.mp3\nextra/haya.mp3\n");
+    list.close();
+    const QString before = packagedSoundRoot();
+    packagedSoundRoot() = assets.path();
+    const auto restore = qScopeGuard([before] { packagedSoundRoot() = before; });
+
+    openPicker(E::dhuhr, QStringLiteral("alafasy"),
+               [](const AppLocalizations& l10n) { return adhanSoundGroups(l10n, E::dhuhr, QStringLiteral("alafasy")); });
+    test::settle();
+    auto* picker = top<PrayerSoundPickerWindow>();
+    ASSERT_NE(picker, nullptr);
+    const QString standIn = en("A stand-in tone: this copy of the program has no recording of this voice",
+                               "نغمة بديلة: لا تحمل هذه النسخة من البرنامج تسجيلًا لهذا الصوت");
+    const QString missing = en("Not installed on this computer", "غير مثبّت على هذا الجهاز");
+    EXPECT_EQ(picker->rowNote(QStringLiteral("makkah")), standIn);
+    EXPECT_EQ(picker->rowNote(QStringLiteral("alafasy")), QString());
+    EXPECT_EQ(picker->rowNote(QStringLiteral("husary")), missing);
+    EXPECT_EQ(picker->rowNote(QStringLiteral("haya")), QString()) << "a tone is what it says";
+    EXPECT_EQ(picker->rowNote(QStringLiteral("announce")), QString());
+    EXPECT_TRUE(picker->row(QStringLiteral("makkah"))->isEnabled());
+    EXPECT_FALSE(picker->row(QStringLiteral("husary"))->isEnabled());
+    EXPECT_FALSE(picker->previewButton(QStringLiteral("husary"))->isEnabled());
+    EXPECT_TRUE(picker->row(QStringLiteral("makkah"))->accessibleName().endsWith(standIn));
+    shoot(ZorvaDialog::openOver(window.get()).last(), QStringLiteral("prayer_sound_picker_voices"));
+    QTest::mouseClick(picker->row(QStringLiteral("husary")), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(top<PrayerSoundPickerWindow>(), picker) << "a voice with no file is not chosen";
+    QTest::mouseClick(picker->row(QStringLiteral("makkah")), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(top<PrayerSoundPickerWindow>(), nullptr) << "a stand-in can be chosen";
 }
 
 TEST_P(PrayerAlertScreensTest, ThePickerListsImportsAndRefusesWithTheRightWords)

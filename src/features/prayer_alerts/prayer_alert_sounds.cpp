@@ -1,5 +1,10 @@
 #include "features/prayer_alerts/prayer_alert_sounds.h"
 
+#include "utils/build_info.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace zorva {
@@ -103,6 +108,31 @@ std::optional<QString> bundledSoundAsset(const QString& id, PrayerEvent event, b
     if (adhanVoiceIds().contains(id))
         return QStringLiteral("assets/sounds/adhan/%1.mp3").arg(id);
     return std::nullopt;
+}
+
+QString& packagedSoundRoot()
+{
+    static QString root = QString::fromUtf8(buildinfo::packagedAssetsDir());
+    return root;
+}
+
+PackagedVoice packagedVoiceState(const QString& id, const QString& assetRoot)
+{
+    if (id == QLatin1String("announce") || !adhanVoiceIds().contains(id))
+        return PackagedVoice::recorded;
+    const QString relative = QStringLiteral("adhan/%1.mp3").arg(id);
+    const QDir sounds(QDir(assetRoot).filePath(QStringLiteral("sounds")));
+    if (!QFileInfo(sounds.filePath(relative)).isFile())
+        return PackagedVoice::missing;
+    // The list names a few dozen files; anything longer is not read.
+    constexpr qint64 kStandInListMax = 64 * 1024;
+    QFile list(sounds.filePath(QStringLiteral("stand-ins.txt")));
+    if (!list.open(QIODevice::ReadOnly) || list.size() > kStandInListMax)
+        return PackagedVoice::recorded;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (QString::fromUtf8(line.trimmed()) == relative)
+            return PackagedVoice::standIn;
+    return PackagedVoice::recorded;
 }
 
 QString alertToneAsset(const QString& id)

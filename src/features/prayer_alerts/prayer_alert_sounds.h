@@ -37,6 +37,14 @@ QString alertToneAsset(const QString& id);
 QString preAdhanSoundAsset(PrayerEvent event, bool friday);
 inline const QString kChimeAsset = QStringLiteral("assets/sounds/alarm/chime.mp3");
 
+// A packaged adhan voice as this build carries it: its recording, a stand-in the build
+// made in its place (listed in "sounds/stand-ins.txt" under the asset root), or no file.
+enum class PackagedVoice { recorded, standIn, missing };
+// The packaged asset folder; tests put another in its place.
+QString& packagedSoundRoot();
+// Only the named adhan voices are looked at; every other id reads as recorded.
+PackagedVoice packagedVoiceState(const QString& id, const QString& assetRoot = packagedSoundRoot());
+
 bool isMarkerToneFor(const QString& id, PrayerEvent event);
 bool isAdhanSoundFor(const QString& id, PrayerEvent prayer);
 

@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zorva {
 
 namespace {
@@ -477,7 +479,13 @@ void PrayerAlertsPanel::refresh()
         row->bell->setIcon(ZorvaIcons::icon(on ? QStringLiteral("notifications_active") : QStringLiteral("notifications_off"),
                                             on ? scheme.primary : scheme.hint, 22));
         const AppLocalizations& tipTexts = AppLocalizations::forLanguage(english);
-        const QString tip = fillIn(on ? tipTexts.alertPanelBellOn() : tipTexts.alertPanelBellOff(), {{u"name", name}});
+        // The prayer's other alerts keep the bell on with its adhan off: the bell says which.
+        const bool adhanOff = std::find(kFivePrayers.begin(), kFivePrayers.end(), event) != kFivePrayers.end() &&
+                              !settings.config(event).adhanAlert;
+        const QString tip = fillIn(!on       ? tipTexts.alertPanelBellOff()
+                                   : adhanOff ? tipTexts.alertPanelBellOnNoAdhan()
+                                              : tipTexts.alertPanelBellOn(),
+                                   {{u"name", name}});
         row->bell->setToolTip(tip);
         row->bell->setAccessibleName(tip);
         row->fade->setOpacity(master ? 1.0 : kMutedBellOpacity);

@@ -219,11 +219,12 @@ QList<PrayerSoundGroup> markerSoundGroups(PrayerEvent event, const QString&)
 // One sound: listen or stop, its name, a check mark when chosen, and an optional control at the end.
 class PrayerSoundPickerWindow::Row : public QAbstractButton {
 public:
-    Row(const QString& id, const QString& name, bool current, bool previewing, QWidget* trailing)
+    Row(const QString& id, const QString& name, bool current, bool previewing, QWidget* trailing,
+        const QString& note = {})
         : m_id(id), m_current(current)
     {
         setCursor(Qt::PointingHandCursor);
-        setAccessibleName(name);
+        setAccessibleName(note.isEmpty() ? name : name + QStringLiteral(". ") + note);
         const ZorvaScheme scheme(palette());
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(6, 4, 10, 4);
@@ -233,7 +234,17 @@ public:
         row->addWidget(m_preview);
         m_name = new ZorvaText(name, prayerUiStyle(palette(), ZorvaTextRole::BodyLarge, scheme.ink,
                                                    current ? std::optional<int>(kSoundPickerBold) : std::nullopt));
-        row->addWidget(m_name, 1, Qt::AlignVCenter);
+        if (note.isEmpty()) {
+            row->addWidget(m_name, 1, Qt::AlignVCenter);
+        } else {
+            auto* words = new QVBoxLayout;
+            words->setSpacing(2);
+            words->addWidget(m_name);
+            m_note = new ZorvaText(note, prayerUiStyle(palette(), ZorvaTextRole::BodySmall, scheme.hint));
+            m_note->setObjectName(QStringLiteral("prayerSoundNote"));
+            words->addWidget(m_note);
+            row->addLayout(words, 1);
+        }
         if (current) {
             auto* check = new ZorvaIconView(QStringLiteral("check"), kPickerRowIcon);
             check->setColor(scheme.primary);
@@ -245,6 +256,7 @@ public:
 
     QString id() const { return m_id; }
     QString name() const { return m_name->text(); }
+    QString note() const { return m_note ? m_note->text() : QString(); }
     void setPreviewing(bool previewing)
     {
         const QString tip = previewing ? AppLocalizations::of().alertPanelStop() : AppLocalizations::of().alertPanelListen();
@@ -282,6 +294,7 @@ private:
     bool m_current;
     QToolButton* m_preview;
     ZorvaText* m_name;
+    ZorvaText* m_note = nullptr;
 };
 
 PrayerSoundPickerWindow::PrayerSoundPickerWindow(PrayerEvent event, PrayerSoundGroupBuilder groups, QString current,
@@ -357,8 +370,15 @@ void PrayerSoundPickerWindow::rebuild()
     const ZorvaScheme scheme(pal);
 
     const auto addRow = [&](const QString& id, QAbstractButton* trailing) {
+        // A voice named after its muezzin says when this build has only a stand-in for it,
+        // and cannot be chosen when it has no file at all.
+        const PackagedVoice voice = packagedVoiceState(id);
+        const QString note = voice == PackagedVoice::standIn   ? l10n.alertSoundStandIn()
+                             : voice == PackagedVoice::missing ? l10n.alertSoundNotInstalled()
+                                                               : QString();
         auto* row = new Row(id, prayerSoundName(l10n, id, arabic, m_library), id == m_current, m_previewing == id,
-                            trailing);
+                            trailing, note);
+        row->setEnabled(voice != PackagedVoice::missing);
         row->trailing = trailing;
         connect(row, &QAbstractButton::clicked, this, [this, id] { choose(id); });
         connect(row->previewButton(), &QToolButton::clicked, this,
@@ -573,6 +593,14 @@ QString PrayerSoundPickerWindow::rowName(const QString& id) const
     for (const Row* row : m_rows)
         if (row->id() == id)
             return row->name();
+    return {};
+}
+
+QString PrayerSoundPickerWindow::rowNote(const QString& id) const
+{
+    for (const Row* row : m_rows)
+        if (row->id() == id)
+            return row->note();
     return {};
 }
 

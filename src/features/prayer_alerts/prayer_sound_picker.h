@@ -67,6 +67,8 @@ public:
     // The ids of the rows in order, own sounds last.
     QStringList rowIds() const;
     QString rowName(const QString& id) const;
+    // The line under a row's name (a stand-in, a voice not installed); empty for none.
+    QString rowNote(const QString& id) const;
     QAbstractButton* row(const QString& id) const;
     QAbstractButton* previewButton(const QString& id) const;
     QAbstractButton* deleteButton(const QString& id) const;

@@ -316,9 +316,11 @@ void PrayerMushafReaderScreen::followFrom(const PrayerMushafAyah& ayah, bool ann
         m_anchorUq = ayah.uq;
         showView();
     }
+    // Without the follower the page only moves as the reader scrolls: the notice says so.
     if (announce)
         if (NoticeHost* host = NoticeHost::of(this))
-            host->showNotice(AppLocalizations::of().prayerMushafFollowingFrom());
+            host->showNotice(m_ctrl->hasRecognizer() ? AppLocalizations::of().prayerMushafFollowingFrom()
+                                                     : AppLocalizations::of().prayerMushafReadingFromNoFollower());
     refresh();
 }
 

@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "support/fake_tool_data.h"
 #include "support/screen_test.h"
+#include "support/notice_window.h"
 #include "support/scripted_speech_source.h"
 #include "support/wait.h"
 #include "widgets/zorva_text.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace zorva {
 namespace {
@@ -134,6 +136,34 @@ TEST_P(PrayerMushafScreensTest, WithoutTheModelTheEntryOffersThePackAndStillRead
     EXPECT_FALSE(space.isAccepted());
     shown.reset();
     EXPECT_FALSE(m_held);
+}
+
+// "Follow from this ayah" moves the place either way; only a reader that can follow
+// the recitation says it follows.
+TEST_P(PrayerMushafScreensTest, FollowingFromAnAyahSaysWhetherThePageWillFollow)
+{
+    for (const bool withModel : {false, true}) {
+        SCOPED_TRACE(withModel ? "with the model" : "without the model");
+        test::NoticeWindow window;
+        window.setLayoutDirection(GetParam());
+        window.resize(900, 700);
+        auto* layout = new QVBoxLayout(&window);
+        auto* shown = new PrayerMushafReaderScreen(screensCorpus(), m_store, {}, 13, services(withModel));
+        layout->addWidget(shown);
+        window.show();
+        test::settle();
+        ASSERT_EQ(shown->controller().hasRecognizer(), withModel);
+        shown->followFrom(*screensCorpus()->ayahByUq(15), true);
+        EXPECT_EQ(shown->controller().focusWord(), screensCorpus()->ayahByUq(15)->firstWord);
+        ASSERT_EQ(window.notices.size(), 1);
+        const QString notice = window.notices.first();
+        const bool english = GetParam() == Qt::LeftToRight;
+        if (withModel)
+            EXPECT_EQ(notice, english ? u"Following from this ayah"_qs : u"يتابع من هذه الآية"_qs);
+        else
+            EXPECT_EQ(notice, english ? u"Reading from this ayah. The recitation follower is not installed, so the page moves only as you scroll."_qs
+                                      : u"القراءة من هذه الآية. متابعة التلاوة غير مثبّتة، فلا تتحرك الصفحة إلا بالتمرير."_qs);
+    }
 }
 
 TEST_P(PrayerMushafScreensTest, ThePackInstalledWhileOpenBringsQuickStartAndFollowingFromTheEye)

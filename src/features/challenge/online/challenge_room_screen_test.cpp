@@ -13,6 +13,7 @@
 #include "support/challenge_world.h"
 #include "support/interface_language.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_choice.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -352,6 +353,11 @@ TEST_F(ChallengeRoomScreenTest, TheRankingsShowTheChosenScopeOnlyAndTheUsersPlac
     w.world.server.failNext(u"eduContest"_qs, test::LiveGatewayServer::Fault::slowFirstByte(400));
     ChallengeBoardScreen board(w.bilal.get());
     ASSERT_TRUE(QTest::qWaitFor([&] { return board.loading(); }, 10000));
+    // The country scope is the player's own country, not one named for him.
+    auto* scopes = board.findChild<ZorvaSegmented*>(u"boardScopes"_qs);
+    ASSERT_NE(scopes, nullptr);
+    ASSERT_EQ(scopes->count(), 3);
+    EXPECT_EQ(scopes->segment(1)->text(), u"Your country"_qs);
     board.pick(ChallengeBoardScope::country);
     ASSERT_TRUE(QTest::qWaitFor([&] { return board.board().has_value(); }, 10000));
     EXPECT_EQ(board.board()->rows.first().name, u"Bilal"_qs);

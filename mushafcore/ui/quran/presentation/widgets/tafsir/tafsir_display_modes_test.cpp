@@ -5,11 +5,13 @@
 
 #include "mushafcore/ui/patched_preload_page_view.h"
 #include "mushafcore/ui/quran_library_screen.h"
+#include "mushafcore/packaged_assets.h"
 #include "mushafcore/quran_content.h"
 #include "mushafcore/tafsir_ctrl.h"
 #include "tests/fake_pack_content.h"
 #include "mushafcore/testing/generated_reader.h"
 
+#include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 
@@ -162,7 +164,16 @@ TEST_F(TafsirModesTest, ExpandingShowsTheFootnotesUnderTheirHeadingAndCollapsing
 
 TEST_F(TafsirModesTest, ChooserListsPresentAndOfferedEntries)
 {
+    // A build that packages its tafsir: the controller finds the file as it starts.
+    zorva::test::TempDir packaged;
+    QDir().mkpath(packaged.path(QStringLiteral("packages/mushafcore/assets")));
+    QFile builtIn(packaged.path(QStringLiteral("packages/mushafcore/assets/muyassar.json.gz")));
+    ASSERT_TRUE(builtIn.open(QIODevice::WriteOnly));
+    builtIn.close();
+    const QString assets = PackagedAssets::root();
+    PackagedAssets::setRoot(packaged.path());
     TafsirCtrl& ctrl = tafsir(QStringLiteral("en"));
+    PackagedAssets::setRoot(assets);
     TafsirPacks& packs = TafsirPacks::instance();
     packs.isOffered = nullptr;
     packs.downloadControl = nullptr;
