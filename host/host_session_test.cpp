@@ -673,6 +673,29 @@ protected:
         program = unshare;
     }
 
+    // LeakSanitizer reads its suppressions as the program ends, when the trees are
+    // hidden: the program started here reads a copy outside them.
+    void keepLeakSuppressionsInSight()
+    {
+        QString options = qEnvironmentVariable("LSAN_OPTIONS");
+        const QRegularExpression named(QStringLiteral("suppressions=([^:]+)"));
+        const QRegularExpressionMatch found = named.match(options);
+        if (!found.hasMatch())
+            return;
+        const QString copy = work.filePath(QStringLiteral("lsan-suppressions.txt"));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(found.captured(1), copy));
+        options.replace(found.capturedStart(1), found.capturedLength(1), copy);
+        m_leakOptions.emplace(qgetenv("LSAN_OPTIONS"));
+        qputenv("LSAN_OPTIONS", options.toUtf8());
+    }
+    // The programs of later tests read the suppressions where they are.
+    ~InstalledProgramTest() override
+    {
+        if (m_leakOptions)
+            qputenv("LSAN_OPTIONS", *m_leakOptions);
+    }
+
     QStringList hiddenStart() const
     {
         const QString script = QStringLiteral(
@@ -710,6 +733,7 @@ protected:
 
     QTemporaryDir work;
     QString installed;
+    std::optional<QByteArray> m_leakOptions;
 };
 
 TEST_F(InstalledProgramTest, RunsFromItsPrefixWithTheBuildTreeHidden)
@@ -732,6 +756,7 @@ TEST_F(InstalledProgramTest, RunsFromItsPrefixWithTheBuildTreeHidden)
     const QString moved = work.filePath(QStringLiteral("moved"));
     ASSERT_TRUE(QDir().rename(staged, moved));
     desktop->becomeSystemTray();
+    keepLeakSuppressionsInSight();
     auto process = launch(hiddenStart());
     const std::optional<Window> window = waitForShownWindow();
     ASSERT_TRUE(window) << process->readAll().toStdString();
