@@ -682,7 +682,9 @@ protected:
         const QRegularExpressionMatch found = named.match(options);
         if (!found.hasMatch())
             return;
-        const QString copy = work.filePath(QStringLiteral("lsan-suppressions.txt"));
+        // The sanitizers' options are split at spaces, which the test's folders have.
+        ASSERT_TRUE(m_leakFolder.isValid());
+        const QString copy = m_leakFolder.filePath(QStringLiteral("lsan-suppressions.txt"));
         QFile::remove(copy);
         ASSERT_TRUE(QFile::copy(found.captured(1), copy));
         options.replace(found.capturedStart(1), found.capturedLength(1), copy);
@@ -734,6 +736,7 @@ protected:
     QTemporaryDir work;
     QString installed;
     std::optional<QByteArray> m_leakOptions;
+    QTemporaryDir m_leakFolder{QDir::tempPath() + QStringLiteral("/zorva-lsan-XXXXXX")};
 };
 
 TEST_F(InstalledProgramTest, RunsFromItsPrefixWithTheBuildTreeHidden)
