@@ -673,6 +673,31 @@ protected:
         program = unshare;
     }
 
+    // LeakSanitizer reads its suppressions as the program ends, when the trees are
+    // hidden: the program started here reads a copy outside them.
+    void keepLeakSuppressionsInSight()
+    {
+        QString options = qEnvironmentVariable("LSAN_OPTIONS");
+        const QRegularExpression named(QStringLiteral("suppressions=([^:]+)"));
+        const QRegularExpressionMatch found = named.match(options);
+        if (!found.hasMatch())
+            return;
+        // The sanitizers' options are split at spaces, which the test's folders have.
+        ASSERT_TRUE(m_leakFolder.isValid());
+        const QString copy = m_leakFolder.filePath(QStringLiteral("lsan-suppressions.txt"));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(found.captured(1), copy));
+        options.replace(found.capturedStart(1), found.capturedLength(1), copy);
+        m_leakOptions.emplace(qgetenv("LSAN_OPTIONS"));
+        qputenv("LSAN_OPTIONS", options.toUtf8());
+    }
+    // The programs of later tests read the suppressions where they are.
+    ~InstalledProgramTest() override
+    {
+        if (m_leakOptions)
+            qputenv("LSAN_OPTIONS", *m_leakOptions);
+    }
+
     QStringList hiddenStart() const
     {
         const QString script = QStringLiteral(
@@ -710,6 +735,8 @@ protected:
 
     QTemporaryDir work;
     QString installed;
+    std::optional<QByteArray> m_leakOptions;
+    QTemporaryDir m_leakFolder{QDir::tempPath() + QStringLiteral("/zorva-lsan-XXXXXX")};
 };
 
 TEST_F(InstalledProgramTest, RunsFromItsPrefixWithTheBuildTreeHidden)
@@ -732,6 +759,7 @@ TEST_F(InstalledProgramTest, RunsFromItsPrefixWithTheBuildTreeHidden)
     const QString moved = work.filePath(QStringLiteral("moved"));
     ASSERT_TRUE(QDir().rename(staged, moved));
     desktop->becomeSystemTray();
+    keepLeakSuppressionsInSight();
     auto process = launch(hiddenStart());
     const std::optional<Window> window = waitForShownWindow();
     ASSERT_TRUE(window) << process->readAll().toStdString();

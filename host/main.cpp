@@ -65,5 +65,7 @@ int main(int argc, char* argv[])
     pcmPlayer.registerWith(zorva::pcmPlayerChannel().host());
 
     zorva::startApp(arguments, channel, window);
-    return application.exec();
+    const int code = application.exec();
+    zorva::endApp(window);
+    return code;
 }

@@ -37,6 +37,7 @@
 #include "app/zorva_edu_app.h"
 #include "base/async.h"
 #include "base/log.h"
+#include "base/timer_sleeps.h"
 #include "utils/app_version.h"
 #include "content/content_key.h"
 #include "content/content_paths.h"
@@ -749,6 +750,14 @@ void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& w
         QCoreApplication::exit(1);
     });
     }, Qt::QueuedConnection);
+}
+
+void endApp(QMainWindow& window)
+{
+    delete window.takeCentralWidget();
+    // The sleeps ended with the loop already; this delivers the queued calls and
+    // deferred deletions the root's going left behind.
+    abandonTimerSleeps();
 }
 
 } // namespace zorva

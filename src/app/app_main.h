@@ -40,4 +40,10 @@ void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& w
 // The same with the root's services on `clock`: the scripted user moves its time on.
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window, Clock& clock);
 
+// Once the event loop has ended: deletes what the window shows while the program is
+// still whole, then delivers what that posted. Whatever waits on a screen still open
+// hears that it went (through a queued call) and unwinds, instead of staying
+// suspended while the program ends.
+void endApp(QMainWindow& window);
+
 } // namespace zorva

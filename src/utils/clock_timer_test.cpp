@@ -128,6 +128,8 @@ TEST(ClockTimerTest, WhatWaitsOnAClockThatGoesEndsAbandoned)
     test::settle();
     EXPECT_TRUE(abandoned) << "a sleep the clock still held ends with it";
     EXPECT_FALSE(woke);
+    // The limit hears of it through its completion, whose waiters resume on the loop's next turn.
+    test::settle();
     EXPECT_TRUE(limitAbandoned) << "a limit on that clock can never be reached";
     never->complete();
     test::settle();

@@ -1656,6 +1656,7 @@ int main(int argc, char* argv[])
         QCoreApplication::exit(1);
     });
     const int code = application.exec();
+    endApp(window);
     AnnouncementsSource::installApp(nullptr);
     say(QStringLiteral("%1 failed checks").arg(g_failures));
     return g_failures > 0 ? 1 : code;

@@ -322,7 +322,8 @@ void AudioTafsirScreen::replaceMiddle()
 {
     QWidget* old = m_middle;
     QWidget* made = middleFor(m_view);
-    m_paneRow->replaceWidget(old, made);
+    // The layout hands back the item that held the old pane: it is the caller's to free.
+    delete m_paneRow->replaceWidget(old, made);
     m_paneRow->setStretchFactor(made, kMiddleShare);
     discard(old);
 }

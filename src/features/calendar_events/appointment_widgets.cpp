@@ -331,7 +331,8 @@ QWidget* dayAppointments(CalendarEventStore& store, const QDate& day, QWidget* p
         if (!parentWidget || !parentWidget->layout())
             return;
         QWidget* fresh = dayAppointments(store, day, parentWidget);
-        parentWidget->layout()->replaceWidget(box, fresh);
+        // The item that held the old box comes back to the caller, to free.
+        delete parentWidget->layout()->replaceWidget(box, fresh);
         box->deleteLater();
     });
     return box;

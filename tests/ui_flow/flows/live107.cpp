@@ -71,12 +71,13 @@ std::optional<QByteArray> live107ReadPeerFile(const QString& name)
     return flow_peer::readPeerFile(name, kLive107PeerWaitMs);
 }
 
-// The speaker of the voice links, as the shipped program registers it at its start.
+// The speaker of the voice links is the one the flow program registers at its start,
+// as the shipped program does, and goes with it before the application does; this
+// only checks that its library is there.
 void live107RegisterSpeaker()
 {
-    static PcmPlayerPlugin speaker(QFile::decodeName(buildinfo::pcmPlayerLibrary()));
-    flow::check(speaker.available(), u"the PCM player library is there"_qs);
-    speaker.registerWith(pcmPlayerChannel().host());
+    const PcmPlayerPlugin probe(QFile::decodeName(buildinfo::pcmPlayerLibrary()));
+    flow::check(probe.available(), u"the PCM player library is there"_qs);
 }
 
 struct Live107Round {

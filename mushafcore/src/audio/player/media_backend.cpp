@@ -1,9 +1,11 @@
 #include "mushafcore/media_backend.h"
 
-#include <QCoroSignal>
+#include "base/next_emission.h"
+
 #include <QDir>
 
 #include <cmath>
+#include <tuple>
 
 namespace mushafcore {
 
@@ -91,11 +93,13 @@ QCoro::Task<> MediaBackend::open(QList<QUrl> items, int startIndex, Micros start
         co_return;
     }
     while (true) {
-        const auto [settled, error] = co_await qCoro(this, &MediaBackend::loadSettled);
-        if (settled != generation)
+        // Settled also as the backend goes, which a wait queued on the backend would miss.
+        const zorva::NextEmission settling(this, &MediaBackend::loadSettled);
+        const std::tuple<quint64, QString> settled = co_await settling;
+        if (std::get<0>(settled) != generation)
             continue;
-        if (!error.isEmpty())
-            throw MediaError(error);
+        if (!std::get<1>(settled).isEmpty())
+            throw MediaError(std::get<1>(settled));
         co_return;
     }
 }

@@ -1,11 +1,11 @@
 #include "mushafcore/ui/patched_preload_page_view.h"
 
+#include "base/next_emission.h"
 #include "core/utils/page_scroll.h"
 #include "mushafcore/reader_motion.h"
 #include "quran/presentation/widgets/display_modes/mushaf_spread_scroll_physics.h"
 
 #include <QApplication>
-#include <QCoroSignal>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -73,7 +73,10 @@ QCoro::Task<> ViewPageController::animateToPage(int index, QEasingCurve curve, s
     m_view->animateTo(index * m_view->itemExtent(), curve, duration);
     if (!m_view->isScrolling())
         co_return;
-    co_await qCoro(this, &ViewPageController::moveEnded);
+    // The end can be told twice before the loop turns (a turn that ends, then a quit
+    // that detaches and disposes the controller): the wait hears the first.
+    const zorva::NextEmission ended(this, &ViewPageController::moveEnded);
+    co_await ended;
 }
 
 void ViewPageController::dispose()

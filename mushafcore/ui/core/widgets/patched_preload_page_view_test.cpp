@@ -240,6 +240,28 @@ TEST_F(PagedListTest, AnAnimatedTurnEndsWhenItsViewGoes)
     EXPECT_TRUE(ended);
 }
 
+// The end of a move can be told twice before the loop turns: a stop, then the
+// controller's disposal at a quit. The turn ends once, and nothing reaches its wait
+// after it is over (the sanitizers would see a freed wait touched).
+TEST_F(PagedListTest, AnAnimatedTurnToldItsEndTwiceEndsOnce)
+{
+    ReaderMotion::setAnimationsDisabled(false);
+    auto controller = std::make_shared<ViewPageController>(5, 1.0);
+    makeOn(controller, Qt::Horizontal, Qt::RightToLeft);
+    int ended = 0;
+    const auto waitForTurn = [&]() -> QCoro::Task<> {
+        co_await controller->animateToPage(6, QEasingCurve::OutCubic, std::chrono::milliseconds(5000));
+        ++ended;
+    };
+    auto turn = waitForTurn();
+    ASSERT_TRUE(controller->isScrolling());
+    m_view->stopMotion();
+    controller->dispose();
+    EXPECT_EQ(ended, 0) << "the turn ends on a later turn of the loop";
+    settle();
+    EXPECT_EQ(ended, 1);
+}
+
 TEST_F(PagedListTest, WheelScrollsMoveAFreeColumnContinuously)
 {
     PatchedPreloadPageView::Options options;

@@ -82,6 +82,9 @@ ClassroomGameStudentScreen::~ClassroomGameStudentScreen()
 {
     m_poll->stop();
     m_redraw->stop();
+    // While the screen is whole: a read or an answer under way unwinds now.
+    if (m_client)
+        m_client->abandonUnderWay();
 }
 
 void ClassroomGameStudentScreen::showBody()
@@ -192,6 +195,9 @@ QCoro::Task<> ClassroomGameStudentScreen::read()
         if (m_view)
             if (const std::optional<qint64> now = jsonIntegral<qint64>(m_view->value("nowMs", Json())))
                 m_offsetMs = *now - m_clock.nowMs();
+    } catch (const WaitAbandoned&) {
+        // The screen is going.
+        co_return;
     } catch (const ClassroomLanException& error) {
         if (!self)
             co_return;

@@ -3,14 +3,17 @@
 #include "features/lan/pairing_code.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
+#include "base/async.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <QScopeGuard>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 namespace zorva {
@@ -27,6 +30,14 @@ LiveClassroomClient::LiveClassroomClient(const QString& host, quint16 port, cons
 }
 
 LiveClassroomClient::~LiveClassroomClient() = default;
+
+void LiveClassroomClient::abandonUnderWay()
+{
+    *m_abandoned = true;
+    const std::vector<QNetworkReply*> underWay = std::exchange(m_underWay, {});
+    for (QNetworkReply* reply : underWay)
+        reply->abort();
+}
 
 QCoro::Task<QByteArray> LiveClassroomClient::exchange(QString path, Query query, std::optional<QByteArray> body,
                                                       QByteArray type)
@@ -57,7 +68,17 @@ QCoro::Task<QByteArray> LiveClassroomClient::exchange(QString path, Query query,
         r->abort();
         r->deleteLater();
     });
+    const std::shared_ptr<bool> abandoned = m_abandoned;
+    m_underWay.push_back(reply);
+    const auto settled = qScopeGuard([this, reply, abandoned] {
+        if (!*abandoned)
+            m_underWay.erase(std::remove(m_underWay.begin(), m_underWay.end(), reply), m_underWay.end());
+    });
+    if (*abandoned)
+        reply->abort();
     co_await reply;
+    if (*abandoned)
+        throw WaitAbandoned("the classroom client was abandoned before the teacher's computer answered");
     const AppLocalizations& t = AppLocalizations::of();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     switch (status) {

@@ -11,12 +11,14 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace zorva {
 
@@ -42,6 +44,11 @@ public:
     // False again once the teacher's computer no longer knows the token (a new
     // session, or a join from this seat elsewhere): join again.
     bool hasJoined() const { return !m_token.isEmpty(); }
+    // Aborts every request under way: each ends with WaitAbandoned, at once, touching
+    // nothing of the client. For an owner about to go, while it is still whole (the
+    // network manager would otherwise take the replies along and leave their waits
+    // suspended for good).
+    void abandonUnderWay();
 
     // Every call throws ClassroomLanException with a text for the screen.
     QCoro::Task<> join(QString studentId, QString studentName, QString machineName);
@@ -73,6 +80,8 @@ private:
     QString m_code;
     QByteArray m_token;
     QNetworkAccessManager* m_network;
+    std::vector<QNetworkReply*> m_underWay;
+    std::shared_ptr<bool> m_abandoned = std::make_shared<bool>(false);
 };
 
 } // namespace zorva
