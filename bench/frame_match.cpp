@@ -1,12 +1,15 @@
 // Which frame that xwatch saw (bench/xwatch.sh) first showed the screen at rest, run by
 // bench/startup_first_frame.sh, never by CTest:
-//   frame_match OUTDIR [TAIL_MS]
+//   frame_match OUTDIR [TAIL_MS] [TOLERANCE]
 // OUTDIR holds what `xwatch exec` wrote with pictures on: frames.tsv (one line a batch of
 // damage: tag, ms since the start, area, box, the screen's hash, new or seen, its picture)
 // and the pictures of each new screen. The screen at rest is the last one. What keeps
 // moving on it (a blinking cursor, a clock's seconds, a pulse) is whatever changed in
-// the last TAIL_MS (default 1000) of the recording; outside that, the first frame equal
-// to the screen at rest is the one that showed it. Prints one line:
+// the last TAIL_MS (default 1000) of the recording; outside that, the first frame that
+// differs from the screen at rest in at most TOLERANCE pixels of the pictures (default
+// 750; xwatch keeps them at a quarter of the screen's size, so about 12000 on screen:
+// two alert dots in mid-pulse, never a card in another state) is the one that showed it.
+// Prints one line:
 //   first <ms> rest <ms> frames_before <n> distinct_before <n> moving <pixels>
 // where first is the first frame of any kind, rest that frame, and the counts say how
 // many batches and distinct screens came before it.
@@ -47,15 +50,16 @@ void markChanges(const QImage& a, const QImage& b, std::vector<bool>& mask)
     }
 }
 
-bool sameOutside(const QImage& a, const QImage& b, const std::vector<bool>& mask)
+bool sameOutside(const QImage& a, const QImage& b, const std::vector<bool>& mask, long tolerance)
 {
     if (a.size() != b.size())
         return false;
+    long differing = 0;
     for (int y = 0; y < a.height(); ++y) {
         const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
-            if (pa[x] != pb[x] && !mask[size_t(y) * size_t(a.width()) + size_t(x)])
+            if (pa[x] != pb[x] && !mask[size_t(y) * size_t(a.width()) + size_t(x)] && ++differing > tolerance)
                 return false;
     }
     return true;
@@ -71,6 +75,7 @@ int main(int argc, char** argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const double tailMs = argc >= 3 ? std::atof(argv[2]) : 1000;
+    const long tolerance = argc >= 4 ? std::atol(argv[3]) : 750;
     QFile file(folder + QStringLiteral("/frames.tsv"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         std::fprintf(stderr, "frame_match: no frames.tsv in %s\n", argv[1]);
@@ -121,7 +126,7 @@ int main(int argc, char** argv)
         if (!equal.contains(batch.hash)) {
             ++distinct;
             equal.insert(batch.hash, batch.hash == restHash || (pictures.contains(batch.hash)
-                                                                && sameOutside(picture(folder, pictures.value(batch.hash)), rest, moving)));
+                                                                && sameOutside(picture(folder, pictures.value(batch.hash)), rest, moving, tolerance)));
         }
         if (equal.value(batch.hash)) {
             std::printf("first %.2f rest %.2f frames_before %zu distinct_before %d moving %ld\n", batches.front().ms,
