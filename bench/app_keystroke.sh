@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# A keystroke in the application's city picker or in the reader's search box, run by
-# hand, never by CTest:
+# A keystroke in the application's city picker or in the reader's search box, timed
+# from outside the program, run by hand, never by CTest:
 #   bench/app_keystroke.sh city|search [build folder, default build] [word]
-# After the welcome in a fresh home folder, the application starts on a virtual X
-# server of 1600 x 1000 and opens, over its home screen, the city picker (word
-# "المدينة" unless given), or the mushaf and its search sheet ("الرحمن"); the word is
-# typed letter by letter, each key timed to the frame that shows its list, beside that
-# prefix's catalogue search or Quran query alone in the same process.
+# After the welcome in a fresh home folder, build/bench/app_driver starts the
+# application on a virtual X server of 1600 x 1000 and opens, over its home screen,
+# the city picker (word "المدينة" unless given), or the mushaf and its search sheet
+# ("الرحمن"). xwatch (bench/xwatch.sh) types the word key by key at the X server, a
+# second apart, and times each key to the last frame it set going (the one that shows
+# its list: nothing large is drawn for 600 ms after it), with the number of frames it
+# took. Then the application times each prefix's catalogue search or Quran query
+# alone, the keystroke's reference, in the same process.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$here/.."
@@ -16,11 +19,44 @@ case "${1:-}" in
   *) echo "usage: $0 city|search [build folder] [word]" >&2; exit 2 ;;
 esac
 build="$(cd "${2:-$root/build}" && pwd)"
-word=("${@:3:1}")
+if [ -n "${3:-}" ]; then word="$3"; elif [ "$mode" = --city ]; then word="المدينة"; else word="الرحمن"; fi
+# shellcheck source=bench/xwatch.sh
+source "$here/xwatch.sh"
 # shellcheck source=bench/welcomed_home.sh
 source "$here/welcomed_home.sh"
 
+# Runs on the virtual display: the driver, the keys once it is ready, then the reference.
+cat >"$home/keys.sh" <<'EOF'
+#!/usr/bin/env bash
+set -euo pipefail
+driver="$1" mode="$2" word="$3" xwatch="$4" out="$5"
+mkfifo "$out.in"
+"$driver" "$mode" "$word" <"$out.in" >"$out.driver" 2>"$out.log" &
+pid=$!
+exec 3>"$out.in"
+for _ in $(seq 1200); do
+  grep -q '^ready' "$out.driver" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || { echo "keystroke: the driver ended early" >&2; tail -n 20 "$out.log" >&2; exit 1; }
+  sleep 0.1
+done
+grep -q '^ready' "$out.driver" || { echo "keystroke: the driver was not ready in two minutes" >&2; exit 1; }
+XWATCH_NOGRAB=1 "$xwatch" keys 600 1000 "$out" "$word"
+echo typed >&3
+wait "$pid"
+grep -v '^ready' "$out.driver"
+EOF
+chmod +x "$home/keys.sh"
+
 echo "cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"${environment[@]}" "$root/scripts/with-xvfb.sh" 1600x1000x24 "$build/bench/startup_first_frame_bench" "$mode" "${word[@]}" \
-  2>/dev/null
+"${environment[@]}" "$root/scripts/with-xvfb.sh" 1600x1000x24 "$home/keys.sh" "$build/bench/app_driver" "$mode" \
+  "$word" "$xwatch" "$home/keys" >"$home/keys.log"
+# xwatch's line per key: "keyN U+XXXX  first F  first_big B  settled S  batches N ..."
+awk -F'\t' '
+  /^key/ { n++; split($1, k, " "); sub("first_big ", "", $3); sub("settled ", "", $4); sub("batches ", "", $5)
+    settled[n] = $4; printf "key %d (%s): results drawn at %.2f ms, first large frame %.2f ms, %d frames\n", n, k[2], $4, $3, $5 }
+  /^alone/ { print }
+  END {
+    longest = 0; for (i = 1; i <= n; i++) if (settled[i] > longest) longest = settled[i]
+    printf "keys: longest %.2f ms to the results\n", longest
+  }' "$home/keys.log"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

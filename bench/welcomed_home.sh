@@ -1,7 +1,9 @@
 # Sourced by the benchmarks that run the application on a virtual display: a fresh
 # home folder ($home, removed on exit), the environment to run it in ($environment)
 # and the scripted user's welcome gone through once in it, so the application starts
-# on its home screen. Needs $root (the source folder) and $build (the build folder).
+# on its home screen; with $city set, the first city the picker lists for that word
+# is stored as the user's city, so the home shows its prayer times. Needs $root (the
+# source folder) and $build (the build folder).
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 
@@ -10,3 +12,9 @@ environment=(env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY HOME="$home" XDG
 
 "${environment[@]}" "$root/scripts/with-xvfb.sh" 1600x1000x24 "$build/tests/ui_flow/zorva_ui_flow" welcome "$home/welcome" \
   >"$home/welcome.log" 2>&1 || { echo "$(basename "$0"): the welcome did not finish; see its log:" >&2; tail -n 20 "$home/welcome.log" >&2; exit 1; }
+
+if [ -n "${city:-}" ]; then
+  "${environment[@]}" "$root/scripts/with-xvfb.sh" 1600x1000x24 "$build/bench/app_driver" --choose-city "$city" \
+    >"$home/city.log" 2>&1 || { echo "$(basename "$0"): no city was stored; see its log:" >&2; tail -n 20 "$home/city.log" >&2; exit 1; }
+  grep '^city:' "$home/city.log" >&2 || true
+fi

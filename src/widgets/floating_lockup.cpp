@@ -1,5 +1,6 @@
 #include "widgets/floating_lockup.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "widgets/logo_lockup.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/motion.h"
@@ -28,6 +29,10 @@ FloatingLockup::FloatingLockup(QWidget* parent) : QWidget(parent), m_curve(QEasi
     m_curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&Motion::instance(), &Observable::changed, this, &FloatingLockup::updateMotion);
+    connect(&ZorvaDialogCover::instance(), &ZorvaDialogCover::changed, this, [this](QWidget* over) {
+        if (over == window())
+            updateMotion();
+    });
 }
 
 FloatingLockup::~FloatingLockup() = default;
@@ -115,7 +120,7 @@ void FloatingLockup::updateMotion()
         animation.stop();
         animation.setValue(kMiddle);
         onFrame();
-    } else if (!motion.tickersEnabled() || !isVisible()) {
+    } else if (!motion.tickersEnabled() || !isVisible() || ZorvaDialogCover::covers(this)) {
         // Nothing moves where nobody can see it; it carries on from here later.
         animation.stop();
     } else if (!animation.isAnimating()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The logo lockup drifting gently up and down: 3 px either way, a full cycle
 // every 8 s, easing at both ends. It rests in the middle while motion is reduced
-// and pauses while tickers are off. Only the drawing moves, never the layout, and
+// and pauses while tickers are off or a dialog covers it. Only the drawing moves, never the layout, and
 // only the lockup's own box is painted again, and only when the drawing has
 // moved by a visible step (half a device pixel): an idle home screen
 // repaints a few times a second, not at every animation frame.

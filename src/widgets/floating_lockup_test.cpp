@@ -1,11 +1,14 @@
 #include "widgets/floating_lockup.h"
 
+#include "base_ui/zorva_dialog.h"
+#include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_animation.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -135,6 +138,25 @@ TEST_F(FloatingLockupTest, TickersOffOrHiddenPauseItWhereItIs)
     EXPECT_NE(lockup.controllerValue(), paused) << "carries on from where it paused";
     lockup.hide();
     EXPECT_FALSE(lockup.isMoving());
+}
+
+TEST_F(FloatingLockupTest, ADialogOverItsWindowPausesItUntilItCloses)
+{
+    QWidget window;
+    window.resize(400, 400);
+    FloatingLockup inside(&window);
+    inside.resize(200, 317);
+    window.show();
+    EXPECT_TRUE(inside.isMoving());
+    ZorvaDialog* dialog = ZorvaDialog::open(&window, [](ZorvaDialog&) { return new QLabel(QStringLiteral("over")); });
+    test::settle();
+    EXPECT_FALSE(inside.isMoving()) << "nobody sees it beneath the dialog";
+    const double paused = inside.controllerValue();
+    pass(1000);
+    EXPECT_EQ(inside.controllerValue(), paused);
+    dialog->dismiss();
+    test::settle();
+    EXPECT_TRUE(inside.isMoving());
 }
 
 TEST_F(FloatingLockupTest, TheDarkSchemeDrawsTheDarkVariant)

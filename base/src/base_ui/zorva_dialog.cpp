@@ -114,6 +114,7 @@ ZorvaDialog* ZorvaDialog::open(QWidget* context, const Builder& builder, const Z
     dialog->show();
     dialog->raise();
     dialog->focusInside();
+    ZorvaDialogCover::instance().announce(window);
     // From here on the window owns it.
     return dialog.release();
 }
@@ -206,6 +207,7 @@ void ZorvaDialog::finish(std::optional<QVariant> result, bool destroying)
         return;
     m_closed = true;
     m_outcome->m_value = std::move(result);
+    ZorvaDialogCover::instance().announce(parentWidget());
     // Waiters resume from the event loop, never inside a click handler or a destructor.
     QMetaObject::invokeMethod(
         m_outcome.get(),
@@ -359,6 +361,36 @@ bool ZorvaDialog::eventFilter(QObject* watched, QEvent* event)
     if ((watched == m_content || watched == m_surface) && event->type() == QEvent::LayoutRequest)
         QMetaObject::invokeMethod(this, &ZorvaDialog::layoutSurface, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
+}
+
+ZorvaDialogCover& ZorvaDialogCover::instance()
+{
+    static ZorvaDialogCover cover;
+    return cover;
+}
+
+bool ZorvaDialogCover::covers(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    const QList<ZorvaDialog*> open = ZorvaDialog::openOver(widget->window());
+    if (open.isEmpty())
+        return false;
+    const ZorvaDialog* own = ZorvaDialog::of(widget);
+    return !own || own != open.last();
+}
+
+void ZorvaDialogCover::announce(QWidget* window)
+{
+    // Queued: a dialog closes inside click handlers and destructors, where the
+    // window beneath must not be asked about its dialogs yet.
+    QMetaObject::invokeMethod(
+        this,
+        [this, window = QPointer<QWidget>(window)] {
+            if (window)
+                emit changed(window);
+        },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<std::optional<QVariant>> showZorvaDialog(QWidget* context, ZorvaDialog::Builder builder,

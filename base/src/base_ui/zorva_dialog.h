@@ -144,6 +144,26 @@ private:
     QElapsedTimer m_sinceOwnFrame;
 };
 
+// Whether dialogs cover a widget, and word when that changes, so that what moves
+// beneath a dialog (a pulse, a drift) rests while nobody can see it.
+class ZorvaDialogCover : public QObject {
+    Q_OBJECT
+public:
+    static ZorvaDialogCover& instance();
+    // True while an open dialog lies over `widget`: over its window, and above the
+    // dialog the widget is shown in, if any.
+    static bool covers(const QWidget* widget);
+
+signals:
+    // A dialog opened or closed over `window`; sent from the event loop.
+    void changed(QWidget* window);
+
+private:
+    friend class ZorvaDialog;
+    using QObject::QObject;
+    void announce(QWidget* window);
+};
+
 // Shows a dialog and completes with the value it was closed with (absent when dismissed).
 QCoro::Task<std::optional<QVariant>> showZorvaDialog(QWidget* context, ZorvaDialog::Builder builder,
                                                      ZorvaDialogOptions options = {});

@@ -5,12 +5,15 @@
 #include "features/contests/contest_live.h"
 #include "features/contests/widgets/contest_alert_dot.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "l10n/app_localizations.h"
 #include "support/fake_clock.h"
 #include "support/interface_language.h"
+#include "support/wait.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_animation.h"
 
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,6 +75,86 @@ TEST(ContestBannerTest, ASpotShowsOnlyForTheContestFeaturesAndThePulseRespectsRe
     EXPECT_FALSE(spot.pulsing());
     EXPECT_EQ(spot.pulse(), 0.0);
     Motion::instance().setReduceMotion(false);
+    ZorvaAnimationController::setManualClock(false);
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs the animation clock on in frames, painting what each frame asked for.
+void runFor(int ms)
+{
+    for (int t = 0; t < ms; t += ZorvaAnimationController::kFrameMs) {
+        ZorvaAnimationController::advanceClock(ZorvaAnimationController::kFrameMs);
+        test::settle();
+    }
+}
+
+// The dot pulses a few times when it comes into sight, then rests and paints no more;
+// it rests too while a dialog covers it or its window is hidden, and pulses again
+// when it is uncovered.
+TEST(ContestBannerTest, TheDotPulsesWhenItComesIntoSightThenRestsAndDrawsNothing)
+{
+    test::FakeClock clock(QDateTime(QDate(2025, 1, 1), QTime(10, 0), Qt::UTC));
+    ContestLive live(clock);
+    ZorvaAnimationController::setManualClock(true);
+    Motion::instance().setReduceMotion(false);
+    QWidget window;
+    window.resize(300, 300);
+    ContestAlertSpot spot(26, live, [] { return QStringList{u"challenges"_qs}; }, &window);
+    window.show();
+    test::settle();
+    PaintCounter counter(spot);
+    ASSERT_TRUE(spot.isVisible());
+    EXPECT_TRUE(spot.pulsing());
+
+    runFor((ContestAlertDot::kPulses - 1) * 2 * ContestAlertDot::kPulseMs + ContestAlertDot::kPulseMs);
+    EXPECT_TRUE(spot.pulsing()) << "still in its last pulse";
+    EXPECT_GT(counter.paints, 0);
+    runFor(ContestAlertDot::kPulseMs + 2 * ZorvaAnimationController::kFrameMs);
+    EXPECT_FALSE(spot.pulsing()) << "at rest after its pulses";
+    EXPECT_EQ(spot.pulse(), 0.0);
+    counter.paints = 0;
+    runFor(10000);
+    EXPECT_EQ(counter.paints, 0) << "a dot at rest draws nothing";
+
+    // Shown again, it pulses again.
+    spot.hide();
+    spot.show();
+    test::settle();
+    EXPECT_TRUE(spot.pulsing());
+
+    // A dialog over its window stops it where nobody sees it; closing it brings the pulse back.
+    ZorvaDialog* dialog = ZorvaDialog::open(&window, [](ZorvaDialog&) { return new QLabel(u"dialog"_qs); });
+    test::settle();
+    EXPECT_TRUE(ZorvaDialogCover::covers(&spot));
+    EXPECT_FALSE(ZorvaDialogCover::covers(dialog->content())) << "the top dialog's own content is not covered";
+    EXPECT_FALSE(spot.pulsing()) << "covered by a dialog";
+    counter.paints = 0;
+    runFor(2000);
+    EXPECT_EQ(counter.paints, 0);
+    dialog->dismiss();
+    test::settle();
+    EXPECT_FALSE(ZorvaDialogCover::covers(&spot));
+    EXPECT_TRUE(spot.pulsing()) << "in sight again";
+
+    // Hidden with its window (tickers off), it rests.
+    Motion::instance().setTickersEnabled(false);
+    EXPECT_FALSE(spot.pulsing());
+    Motion::instance().setTickersEnabled(true);
+    EXPECT_TRUE(spot.pulsing());
     ZorvaAnimationController::setManualClock(false);
 }
 

@@ -1,5 +1,6 @@
 #include "features/contests/widgets/contest_alert_dot.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "features/contests/contest_live.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_animation.h"
@@ -21,8 +22,12 @@ ContestAlertDot::ContestAlertDot(double size, QWidget* parent)
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QString());
-    connect(m_pulse, &ZorvaAnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_pulse, &ZorvaAnimationController::valueChanged, this, &ContestAlertDot::onPulseFrame);
     connect(&Motion::instance(), &Observable::changed, this, &ContestAlertDot::follow);
+    connect(&ZorvaDialogCover::instance(), &ZorvaDialogCover::changed, this, [this](QWidget* over) {
+        if (over == window())
+            follow();
+    });
 }
 
 ContestAlertDot::~ContestAlertDot()
@@ -48,13 +53,39 @@ double ContestAlertDot::pulse() const
     return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(linear);
 }
 
+bool ContestAlertDot::inSight() const
+{
+    const Motion& motion = Motion::instance();
+    return isVisible() && motion.tickersEnabled() && !motion.reduceMotion() && !ZorvaDialogCover::covers(this);
+}
+
 void ContestAlertDot::follow()
 {
-    if (Motion::instance().reduceMotion() || !isVisible()) {
-        m_pulse->reset();
+    const bool now = inSight();
+    if (now && !m_wasInSight)
+        m_pulsesLeft = kPulses;
+    m_wasInSight = now;
+    if (!now || m_pulsesLeft == 0) {
+        if (m_pulse->isAnimating() || m_pulse->value() != 0) {
+            m_pulse->reset();
+            update();
+        }
     } else if (!m_pulse->isAnimating()) {
+        m_lastValue = m_pulse->value();
         m_pulse->repeat();
     }
+}
+
+void ContestAlertDot::onPulseFrame(double value)
+{
+    // The controller wraps from 1 to 0 at the end of each pulse.
+    if (value < m_lastValue && m_pulsesLeft > 0 && --m_pulsesLeft == 0) {
+        m_lastValue = 0;
+        m_pulse->reset();
+        update();
+        return;
+    }
+    m_lastValue = value;
     update();
 }
 
@@ -67,6 +98,7 @@ void ContestAlertDot::showEvent(QShowEvent* event)
 void ContestAlertDot::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_wasInSight = false;
     m_pulse->reset();
 }
 

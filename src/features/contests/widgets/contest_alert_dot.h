@@ -2,6 +2,8 @@
 // The red pulsing dot with an exclamation mark that says this week's contest is
 // open: on the home cards of the weekly contests and the daily challenges, and on
 // the contest banner. Callers place it; it is not read by assistive technology.
+// It pulses a few times each time it comes into sight (shown, its window shown
+// again, a dialog over it closed), then rests, so a screen left alone draws nothing.
 
 #include <QStringList>
 #include <QWidget>
@@ -17,6 +19,8 @@ class ContestAlertDot : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kPulseMs = 900;
+    // Pulses, there and back, each time the dot comes into sight.
+    static constexpr int kPulses = 3;
     static constexpr QRgb kRed = 0xFFE23744;
     // Room around the circle for the glow and the pulse.
     static constexpr double kMargin = 0.45;
@@ -38,9 +42,15 @@ protected:
 
 private:
     void follow();
+    // Visible, not covered by a dialog, its window shown, motion allowed.
+    bool inSight() const;
+    void onPulseFrame(double value);
 
     double m_size;
     ZorvaAnimationController* m_pulse;
+    bool m_wasInSight = false;
+    int m_pulsesLeft = 0;
+    double m_lastValue = 0;
 };
 
 // A dot that shows itself while the contest alerts on any of its features.

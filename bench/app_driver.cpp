@@ -1,0 +1,298 @@
+// Puts the application where a benchmark timed from outside needs it, run by the
+// benchmark scripts on a virtual display, never by CTest. It starts as zorva_host does;
+// the keys, clicks and frames are xwatch's (bench/xwatch.sh), at the X server.
+//   app_driver --choose-city WORD   at the home screen, opens the city picker, types WORD,
+//     takes the first city listed and stores it as the user's city, then ends
+//   app_driver --city [WORD]        opens the city picker over the home screen; once it
+//     rests, prints "ready" and waits for a line on its standard input (the keys are typed
+//     from outside meanwhile); then times, for each prefix of WORD (default "المدينة"), the
+//     catalogue search alone, prints it and ends
+//   app_driver --search [WORD]      the same with the reader's search box, opened over the
+//     mushaf screen (default "الرحمن"), beside each prefix's Quran query alone
+
+#include "app/app_main.h"
+#include "app/home/prayer_card.h"
+#include "app/zorva_edu_app.h"
+#include "base/async.h"
+#include "base/private_files.h"
+#include "features/mushaf/mushaf_screen.h"
+#include "features/prayer_times/city_catalog.h"
+#include "features/prayer_times/city_picker.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "host_window.h"
+#include "linux_host.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_library.h"
+#include "mushafcore/ui/reader_tools_sheet.h"
+#include "mushafcore/ui/search_tab.h"
+#include "platform/method_channel.h"
+#include "platform/pcm_player_plugin.h"
+#include "quran/presentation/controllers/quran/quran_search.h"
+#include "single_instance.h"
+#include "terminate_handshake.h"
+#include "utils/build_info.h"
+#include "widgets/zorva_navigator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Everything here runs from the application's own event loop, in steps: a nested
+// loop would run the start-up's coroutines inside the driver's frame.
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "app driver: %s\n", what);
+    std::fflush(stderr);
+    _exit(1);
+}
+
+// Runs `then` once whatever an action set going has had `ms` to finish.
+void afterSettling(int ms, std::function<void()> then)
+{
+    QTimer::singleShot(ms, qApp, std::move(then));
+}
+
+// Calls `then` with the first widget of that type that `ready` accepts, looking again
+// every 20 ms; fails after a minute. Any window: the home's band is laid out on a
+// stage of its own.
+template <typename Found>
+void whenWidget(std::function<bool(Found*)> ready, const char* what, std::function<void(Found*)> then)
+{
+    auto* poll = new QTimer(qApp);
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, waited, ready = std::move(ready), what,
+                                                    then = std::move(then)] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            // By name: the application library's meta-objects need not be the
+            // driver's copies, and qobject_cast compares them.
+            if (!widget->inherits(Found::staticMetaObject.className()))
+                continue;
+            auto* found = static_cast<Found*>(widget);
+            if (ready(found)) {
+                poll->stop();
+                poll->deleteLater();
+                delete waited;
+                then(found);
+                return;
+            }
+        }
+        if (waited->elapsed() > 60000)
+            fail(what);
+    });
+    poll->start(20);
+}
+
+void typeInProcess(QLineEdit* field, const QString& word)
+{
+    for (const QChar letter : word) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QCoreApplication::sendEvent(field, &release);
+    }
+}
+
+// Says the screen is ready for the keys, and once told that they were typed, times
+// `alone(prefix)` (the work a key sets off, without the screen) for every prefix of
+// `word`, prints it and ends the process.
+void readyThenReference(const QString& word, const char* unit, std::function<qsizetype(const QString&)> alone)
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    auto* typed = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+    QObject::connect(typed, &QSocketNotifier::activated, qApp, [word, unit, alone = std::move(alone)] {
+        double longest = 0, total = 0;
+        for (qsizetype letters = 1; letters <= word.size(); ++letters) {
+            QElapsedTimer reference;
+            reference.start();
+            const qsizetype found = alone(word.left(letters));
+            const double ms = double(reference.nsecsElapsed()) / 1e6;
+            std::printf("alone %lld \"%s\": %.2f ms, %lld %s\n", static_cast<long long>(letters),
+                        qPrintable(word.left(letters)), ms, static_cast<long long>(found), unit);
+            longest = std::max(longest, ms);
+            total += ms;
+        }
+        std::printf("alone: longest %.2f ms, total %.2f ms\n", longest, total);
+        std::fflush(stdout);
+        _exit(0);
+    });
+}
+
+// Opens the mushaf from the home screen and its search sheet over it.
+void openReaderSearch(const QString& word)
+{
+    // As a reminder opens it: over the route on top of the root navigator.
+    zorva::ZorvaNavigator* navigator = zorva::ZorvaEduApp::navigator();
+    QWidget* context = navigator ? navigator->top() : nullptr;
+    if (!context)
+        fail("no navigator to open the mushaf in");
+    zorva::fireAndForget(zorva::openMushaf(context, 1), QStringLiteral("mushaf"));
+    whenWidget<zorva::MushafScreen>(
+        [](zorva::MushafScreen* s) { return s->isVisible(); }, "the mushaf screen did not show",
+        [word](zorva::MushafScreen* screen) {
+            // The screen's opening transition and first pages are done before the sheet opens.
+            afterSettling(1500, [word, screen = QPointer<zorva::MushafScreen>(screen)] {
+                if (!screen)
+                    fail("the mushaf screen went away");
+                mushafcore::QuranReaderTools::openSearch(screen, QStringLiteral("ar"));
+                whenWidget<mushafcore::SearchTab>(
+                    [](mushafcore::SearchTab* t) { return t->isVisible(); }, "the search sheet did not show",
+                    [word](mushafcore::SearchTab* tab) {
+                        tab->field()->setFocus(Qt::OtherFocusReason);
+                        afterSettling(1000, [word] {
+                            readyThenReference(word, "results", [](const QString& prefix) {
+                                mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
+                                // Searched with the sheet's handler held back, so only the query is timed.
+                                const QSignalBlocker quiet(&ctrl.search());
+                                ctrl.search().runSearch(prefix);
+                                return qsizetype(ctrl.search().searchAyahResults().size() +
+                                                 ctrl.search().searchSurahResults().size());
+                            });
+                        });
+                    });
+            });
+        });
+}
+
+// Opens the city picker over the home screen; `then` gets it once it lists cities.
+void openCityPicker(QMainWindow& window, std::function<void(zorva::CityPicker*)> then,
+                    std::function<void(std::optional<zorva::PrayerPlace>)> chosen = {})
+{
+    zorva::fireAndForget([](QMainWindow* over,
+                            std::function<void(std::optional<zorva::PrayerPlace>)> done) -> QCoro::Task<> {
+        std::optional<zorva::PrayerPlace> place = co_await zorva::showCityPicker(over->centralWidget());
+        if (done)
+            done(std::move(place));
+    }(&window, std::move(chosen)), QStringLiteral("city picker"));
+    whenWidget<zorva::CityPicker>(
+        [](zorva::CityPicker* p) { return p->shown() == zorva::CityPicker::Shown::results; },
+        "the city picker showed no list", std::move(then));
+}
+
+void typeIntoCityPicker(QMainWindow& window, const QString& word)
+{
+    openCityPicker(window, [word](zorva::CityPicker* picker) {
+        picker->searchField()->setFocus(Qt::OtherFocusReason);
+        afterSettling(1000, [word] {
+            readyThenReference(word, "cities", [](const QString& prefix) {
+                return qsizetype(zorva::CityCatalog::instance().search(prefix).size());
+            });
+        });
+    });
+}
+
+// The user's city, stored as the picker's caller stores it; ends once the home screen's
+// prayer card shows that city's times.
+void chooseCity(QMainWindow& window, const QString& word)
+{
+    openCityPicker(
+        window,
+        [word](zorva::CityPicker* picker) {
+            typeInProcess(picker->searchField(), word);
+            auto* poll = new QTimer(qApp);
+            auto* waited = new QElapsedTimer;
+            waited->start();
+            QObject::connect(poll, &QTimer::timeout, qApp, [poll, waited, picker = QPointer<zorva::CityPicker>(picker)] {
+                if (!picker)
+                    fail("the city picker went away");
+                if (picker->rows().isEmpty()) {
+                    if (waited->elapsed() > 60000)
+                        fail("the city picker found no city for the word");
+                    return;
+                }
+                poll->stop();
+                std::printf("city: %s, %s\n", qPrintable(picker->rows().first().first),
+                            qPrintable(picker->rows().first().second));
+                picker->choose(0);
+            });
+            poll->start(20);
+        },
+        [](std::optional<zorva::PrayerPlace> place) {
+            if (!place)
+                fail("the city picker closed without a city");
+            zorva::fireAndForget([](zorva::PrayerPlace stored) -> QCoro::Task<> {
+                co_await zorva::PrayerSettings::instance().setPlace(std::move(stored));
+            }(std::move(*place)), QStringLiteral("store the city"));
+        });
+    whenWidget<zorva::PrayerCard>(
+        [](zorva::PrayerCard* card) { return card->isVisible() && !card->showsChooseCity(); },
+        "the prayer card did not show the city's times", [](zorva::PrayerCard*) {
+            // The settings' file is written behind the change the card followed.
+            afterSettling(1000, [] {
+                std::fflush(stdout);
+                _exit(0);
+            });
+        });
+}
+
+} // namespace
+
+// The host program's start, line for line as in host/main.cpp, then the mode's work once
+// the home screen is up.
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        fail("usage: app_driver --choose-city WORD | --city [WORD] | --search [WORD]");
+    const QString mode = QString::fromUtf8(argv[1]);
+    QString word = argc >= 3 ? QString::fromUtf8(argv[2]) : QString();
+    if (mode == u"--city" && word.isEmpty())
+        word = QStringLiteral("المدينة");
+    else if (mode == u"--search" && word.isEmpty())
+        word = QStringLiteral("الرحمن");
+    else if (mode == u"--choose-city" && word.isEmpty())
+        fail("--choose-city needs a word");
+    else if (mode != u"--city" && mode != u"--search" && mode != u"--choose-city")
+        fail("unknown mode");
+
+    zorva::keepNewFilesPrivate();
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zorva Duvirirar"));
+    QApplication::setOrganizationName(QStringLiteral("Zorva"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList arguments;
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    zorva::makePrivateFolders(dataFolder);
+    zorva::makeFolderPrivate(dataFolder);
+    zorva::host::SingleInstance instance(dataFolder);
+    if (!instance.claim())
+        fail("another copy of the application runs on this data folder");
+    zorva::HostChannel channel;
+    zorva::host::HostWindow window;
+    zorva::host::LinuxHost host(channel.host(), window, arguments);
+    zorva::host::TerminateHandshake handshake(channel.host());
+    zorva::PcmPlayerPlugin pcmPlayer(QFile::decodeName(zorva::buildinfo::pcmPlayerLibrary()));
+    pcmPlayer.registerWith(zorva::pcmPlayerChannel().host());
+    zorva::startApp(arguments, channel, window);
+    // The home screen is up and its start-up work done before the mode acts.
+    whenWidget<zorva::PrayerCard>(
+        [](zorva::PrayerCard* card) { return card->isVisible(); }, "the home screen did not show",
+        [&window, mode, word](zorva::PrayerCard*) {
+            afterSettling(1500, [&window, mode, word] {
+                if (mode == u"--choose-city")
+                    chooseCity(window, word);
+                else if (mode == u"--city")
+                    typeIntoCityPicker(window, word);
+                else
+                    openReaderSearch(word);
+            });
+        });
+    return application.exec();
+}
