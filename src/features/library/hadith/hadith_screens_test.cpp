@@ -185,7 +185,7 @@ TEST_P(HadithScreensTest, TheReaderStepsInTheReadingDirectionAndSavesOnce)
     EXPECT_EQ(store.saved(), QStringList{QStringLiteral("velkor/4")});
     ASSERT_FALSE(window->notices.isEmpty());
     EXPECT_EQ(window->notices.last(), en("Saved to “Saved hadiths”", "حُفظ الحديث في «المحفوظة»"));
-    EXPECT_TRUE(reader->saveButton()->toolTip().startsWith(en("Remove from saved  (⌘D)", "إزالة من المحفوظة  (⌘D)")));
+    EXPECT_TRUE(reader->saveButton()->toolTip().startsWith(en("Remove from saved  (Ctrl+D)", "إزالة من المحفوظة  (Ctrl+D)")));
 
     // The last hadith: Page Down does nothing and Next is off.
     reader->go(39);
