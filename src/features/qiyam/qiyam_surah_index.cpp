@@ -83,7 +83,7 @@ protected:
         nameFont.setWeight(m_current ? QFont::ExtraBold : QFont::DemiBold);
         p.setFont(nameFont);
         p.setPen(m_current ? scheme.primary : scheme.ink);
-        const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment start = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         p.drawText(nameRect, start, QFontMetrics(nameFont).elidedText(name(), Qt::ElideRight, nameRect.width()));
         p.setFont(font());
         p.setPen(scheme.hint);
