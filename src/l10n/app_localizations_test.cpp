@@ -177,6 +177,28 @@ TEST(PlainTexts, EveryLineHasBothLanguagesInItsPlace)
     }
 }
 
+// Each catalogue line's name and Arabic text.
+struct ArabicLine {
+    const char* name;
+    QStringView ar;
+};
+const ArabicLine kArabicLines[] = {
+#define ZORVA_TEXT(name, en, ar) {#name, u"" ar},
+#include "l10n/all_texts.inc"
+#undef ZORVA_TEXT
+};
+
+// Arabic texts join their parts with the Arabic comma: "أنجزت ٠ · بقي ٥" reads as "٠٠".
+TEST(PlainTexts, ArabicTextsJoinWithTheArabicComma)
+{
+    for (const ArabicLine& line : kArabicLines)
+        EXPECT_FALSE(::test::hasLatinJoiner(line.ar)) << line.name << ": " << line.ar.toString().toStdString();
+    // The composed texts too: the prayer methods' authorities and a school term's state.
+    const AppLocalizationsAr arabic;
+    for (const QString& composed : {arabic.prayerMethodName(u"dubai"), arabic.schoolCalEndsIn(5, u"٥"_qs)})
+        EXPECT_FALSE(::test::hasLatinJoiner(composed)) << composed.toStdString();
+}
+
 TEST(AppLocalizations, ComposedPluralsAndSelects)
 {
     const AppLocalizationsEn en;

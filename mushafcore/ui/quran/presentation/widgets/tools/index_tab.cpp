@@ -1,5 +1,7 @@
 #include "mushafcore/ui/index_tab.h"
 
+#include "base/detail_joiner.h"
+
 #include "core/l10n/reader_l10n.h"
 #include "mushafcore/reader_texts.h"
 #include "core/utils/reader_tools_rules.h"
@@ -414,7 +416,7 @@ void IndexTab::buildResumeRow(QWidget* host)
                     auto* card = new ResumeCard(
                         ql::indexLastAyah(m_lang), shownName(surah, m_lang),
                         m_lang != QStringLiteral("en"),
-                        ayahWord + QLatin1Char(' ') + indexNum(ayah->numberInSurah, m_lang) + QStringLiteral(" · ")
+                        ayahWord + QLatin1Char(' ') + indexNum(ayah->numberInSurah, m_lang) + zorva::detailJoiner(qlIsRtl(m_lang))
                             + pageLabel(m_lang, page),
                         QStringLiteral("bookmark_added"), m_style.textColor, m_style.accentColor, m_lang, host);
                     card->setObjectName(QStringLiteral("resumeLastAyah"));
