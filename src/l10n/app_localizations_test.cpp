@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include "support/catalogue_text.h"
@@ -197,6 +198,22 @@ TEST(PlainTexts, ArabicTextsJoinWithTheArabicComma)
     const AppLocalizationsAr arabic;
     for (const QString& composed : {arabic.prayerMethodName(u"dubai"), arabic.schoolCalEndsIn(5, u"٥"_qs)})
         EXPECT_FALSE(::test::hasLatinJoiner(composed)) << composed.toStdString();
+}
+
+// An Arabic sentence names a key in Arabic; the key's own label, as printed on it,
+// appears only as a hint in parentheses ("رجوع  (Esc)").
+TEST(PlainTexts, ArabicSentencesNameKeysInArabic)
+{
+    const QRegularExpression key(QStringLiteral("\\b(Enter|Return|Esc|Escape|Tab|Space|Shift|Ctrl|Home|End|Page)\\b"));
+    for (const ArabicLine& line : kArabicLines) {
+        const QString ar = line.ar.toString();
+        for (QRegularExpressionMatchIterator it = key.globalMatch(ar); it.hasNext();) {
+            const qsizetype at = it.next().capturedStart();
+            const qsizetype open = ar.lastIndexOf(u'(', at);
+            const bool hinted = open >= 0 && ar.lastIndexOf(u')', at) < open;
+            EXPECT_TRUE(hinted) << line.name << ": " << ar.toStdString();
+        }
+    }
 }
 
 TEST(AppLocalizations, ComposedPluralsAndSelects)
