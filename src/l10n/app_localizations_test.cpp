@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGlyphRun>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <QWidget>
 
 #include "support/catalogue_text.h"
@@ -214,6 +216,32 @@ TEST(PlainTexts, ArabicSentencesNameKeysInArabic)
             EXPECT_TRUE(hinted) << line.name << ": " << ar.toStdString();
         }
     }
+}
+
+// A file's extension in an Arabic text is an isolated left-to-right run: laid out
+// right to left, "(.zorvapack)" keeps its point before the name, not after it.
+TEST(PlainTexts, FileExtensionsInArabicReadLeftToRight)
+{
+    const QString text = AppLocalizationsAr().lanAddPack();
+    const qsizetype point = text.indexOf(u".zorvapack");
+    ASSERT_GE(point, 0) << text.toStdString();
+    QTextLayout layout(text, QFont(QStringLiteral("Noto Sans Arabic"), 20));
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(2000);
+    layout.endLayout();
+    // The point's glyph lies left of the name's first letter.
+    const auto glyphX = [&](qsizetype at) {
+        const QList<QGlyphRun> runs = layout.glyphRuns(int(at), 1);
+        return runs.isEmpty() || runs.first().positions().isEmpty() ? qreal(-1) : runs.first().positions().first().x();
+    };
+    const qreal pointX = glyphX(point);
+    const qreal nameX = glyphX(point + 1);
+    ASSERT_GE(pointX, 0);
+    EXPECT_LT(pointX, nameX) << text.toStdString();
 }
 
 TEST(AppLocalizations, ComposedPluralsAndSelects)
