@@ -264,6 +264,11 @@ TEST_P(ServiceCardTest, SmallCategoryWindowsShowEveryTileWhole)
         for (ToolTile* tile : categoryWindow->tiles()) {
             const QRect at(tile->mapTo(area->viewport(), QPoint(0, 0)), tile->size());
             EXPECT_TRUE(viewport.contains(at)) << tile->feature().id.toStdString() << " lies outside the view";
+            // Clear of the window's edges.
+            const QRect inWindow(tile->mapTo(categoryWindow, QPoint(0, 0)), tile->size());
+            EXPECT_GE(inWindow.left(), CategoryWindow::kTilesInset) << tile->feature().id.toStdString();
+            EXPECT_LE(inWindow.right(), categoryWindow->width() - 1 - CategoryWindow::kTilesInset)
+                << tile->feature().id.toStdString();
             EXPECT_EQ(tile->box()->height(), ToolTile::kGlyphSize + 2 * ToolTile::kBoxPaddingV)
                 << tile->feature().id.toStdString();
             const QRect title(tile->titleText()->mapTo(tile, QPoint(0, 0)), tile->titleText()->size());
