@@ -114,6 +114,12 @@ QCoro::Task<> ProfileManager::load(ProfileStore* given)
         m_profiles.append(first);
         m_activeId = first.id;
         co_await writeIndex();
+    } else if (index.recovered > 0 && !activeProfile()) {
+        // The list was lost and found again from the data files: it names no
+        // active profile, and nothing would ever write it again. The first
+        // profile becomes active and the list is written, so the next start finds it.
+        m_activeId = m_profiles.first().id;
+        co_await writeIndex();
     }
     notifyChanged();
 }

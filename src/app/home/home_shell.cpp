@@ -318,22 +318,35 @@ DegradedStartupBanner::DegradedStartupBanner(const QList<StartupFailure>& failur
     column->addLayout(row);
     column->addSpacing(kGap);
     // Without the key store nothing is sealed: a user who cancelled the keyring's
-    // prompt must learn what that leaves off this computer.
-    const bool keyStoreFailed = std::any_of(failures.begin(), failures.end(), [](const StartupFailure& failure) {
-        return failure.step == QLatin1String(DataProtection::kStartupStep);
-    });
-    if (keyStoreFailed) {
-        m_keyStoreNote = new ZorvaText(QString(), {}, this);
+    // prompt, or whose prompt never came, must learn in plain words what that
+    // leaves off this computer and what still works. Its failure gets no
+    // technical line: its text names the platform's parts, not the user's.
+    QList<StartupFailure> listed;
+    for (const StartupFailure& failure : failures) {
+        if (failure.step != QLatin1String(DataProtection::kStartupStep)) {
+            listed.append(failure);
+            continue;
+        }
+        m_keyStoreWaited = failure.error.endsWith(QLatin1String(DataProtection::kKeyWaitExpired));
+        if (!m_keyStoreNote)
+            m_keyStoreNote = new ZorvaText(QString(), {}, this);
+    }
+    if (m_keyStoreNote) {
         column->addWidget(m_keyStoreNote);
+        if (!listed.isEmpty())
+            column->addSpacing(kGap);
+    }
+    if (listed.isEmpty()) {
+        m_body->hide();
+    } else {
+        column->addWidget(m_body);
         column->addSpacing(kGap);
     }
-    column->addWidget(m_body);
-    column->addSpacing(kGap);
-    for (int i = 0; i < failures.size(); ++i) {
+    for (int i = 0; i < listed.size(); ++i) {
         if (i > 0)
             column->addSpacing(kLineGap);
         // Step names and error texts are technical English: always left to right.
-        auto* line = new ZorvaText(failures[i].step + QStringLiteral(" — ") + failures[i].error, {}, this);
+        auto* line = new ZorvaText(listed[i].step + QStringLiteral(" — ") + listed[i].error, {}, this);
         line->setTextDirection(Qt::LeftToRight);
         line->setLayoutDirection(Qt::LeftToRight);
         line->setAlignment(Qt::AlignLeft);
@@ -351,7 +364,7 @@ void DegradedStartupBanner::restyle()
     m_title->setText(l10n.homeDegradedTitle());
     m_body->setText(l10n.homeDegradedBody());
     if (m_keyStoreNote)
-        m_keyStoreNote->setText(l10n.homeDegradedKeyStore());
+        m_keyStoreNote->setText(m_keyStoreWaited ? l10n.homeDegradedKeyStoreWait() : l10n.homeDegradedKeyStore());
     setAccessibleName(l10n.homeDegradedLabel());
     static_cast<ZorvaIconView*>(m_icon)->setColor(amber);
     ZorvaTextStyle title = scheme.text(ZorvaTextRole::TitleSmall);

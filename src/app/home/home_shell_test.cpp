@@ -17,6 +17,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "l10n/app_localizations.h"
+#include "platform/data_protection.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "support/account_screens.h"
@@ -544,38 +545,65 @@ TEST_P(HomeShellTest, DegradedBannerIsWholeAndScrollsIntoViewAtTheDefaultWindow)
 
 TEST_P(HomeShellTest, AKeyStoreThatDidNotOpenIsToldInTheUsersOwnWords)
 {
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const QString refused = QStringLiteral("DataProtectionException: the Keychain gave no sealing key");
+    const QString unanswered =
+        QStringLiteral("DataProtectionException: ") + QString::fromLatin1(DataProtection::kKeyWaitExpired);
     struct Case {
-        const char* step;
-        bool told;
+        const char* name;
+        QList<StartupFailure> failures;
+        QString note; // empty: none
+        QStringList lines;
     };
-    // Only the key store's failure leaves data unsealed; another step's failure says nothing of it.
-    const Case cases[] = {{"data protection", true}, {"announcements", false}};
+    const Case cases[] = {
+        {"refused, alone", {{QStringLiteral("data protection"), refused}}, l10n.homeDegradedKeyStore(), {}},
+        {"not answered in time", {{QStringLiteral("data protection"), unanswered}}, l10n.homeDegradedKeyStoreWait(), {}},
+        {"refused, with another step",
+         {{QStringLiteral("data protection"), refused}, {QStringLiteral("announcements"), QStringLiteral("bad feed")}},
+         l10n.homeDegradedKeyStore(),
+         {QStringLiteral("announcements — bad feed")}},
+        // Only the key store's failure leaves data unsealed; another step's failure says nothing of it.
+        {"another step", {{QStringLiteral("announcements"), refused}}, {}, {QStringLiteral("announcements — ") + refused}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.step);
+        SCOPED_TRACE(c.name);
         report = StartupReport();
-        report.record(QString::fromLatin1(c.step), QStringLiteral("the Keychain gave no sealing key"));
+        for (const StartupFailure& failure : c.failures)
+            report.record(failure.step, failure.error);
         HomeShell& home = build(QSize(1280, 990));
         DegradedStartupBanner* banner = home.degradedBanner();
         ASSERT_NE(banner, nullptr);
+        QStringList lines;
+        for (ZorvaText* line : banner->lines())
+            lines << line->text();
+        EXPECT_EQ(lines, c.lines);
         ZorvaText* note = banner->keyStoreNote();
-        if (!c.told) {
+        if (c.note.isEmpty()) {
             EXPECT_EQ(note, nullptr);
             continue;
         }
         ASSERT_NE(note, nullptr);
         EXPECT_TRUE(note->isVisible());
-        EXPECT_EQ(note->text(),
-                  rtl() ? QStringLiteral("تعذّر فتح مخزن المفاتيح في هذا الحاسب، فلا يمكن حفظ حسابك على الإنترنت ولا "
-                                         "الوقفات التدبرية المحفوظة على هذا الحاسب حتى يُفتح.")
-                        : QStringLiteral("The computer's key store could not be opened, so your online account and the "
-                                         "cached reflections cannot be kept on this computer until it can be opened."));
+        EXPECT_EQ(note->text(), c.note);
+        // What the user reads is in their words: no error class, no macOS part.
+        for (const ZorvaText* shown : banner->findChildren<ZorvaText*>()) {
+            if (!shown->isVisibleTo(banner))
+                continue;
+            EXPECT_FALSE(shown->text().contains(QStringLiteral("DataProtection"))) << shown->text().toStdString();
+            EXPECT_FALSE(shown->text().contains(QStringLiteral("Keychain"))) << shown->text().toStdString();
+        }
         // Read in the interface's direction, unlike the technical lines, and placed
         // before them, under the title.
         EXPECT_EQ(note->layoutDirection(), rtl() ? Qt::RightToLeft : Qt::LeftToRight);
         EXPECT_GT(note->y(), banner->titleText()->geometry().bottom());
-        ASSERT_EQ(banner->lines().size(), 1);
-        EXPECT_LT(note->geometry().bottom(), banner->lines().at(0)->y());
+        if (!banner->lines().isEmpty()) {
+            EXPECT_LT(note->geometry().bottom(), banner->lines().at(0)->y());
+        }
         EXPECT_LE(note->geometry().bottom(), banner->height() - DegradedStartupBanner::kPadding);
+        const QString file = ::test::screenshotPath(QStringLiteral("home_key_store_%1_%2.png")
+                                                        .arg(rtl() ? QStringLiteral("ar") : QStringLiteral("en"))
+                                                        .arg(QString::fromLatin1(c.name).replace(u' ', u'_').remove(u',')));
+        EXPECT_TRUE(banner->grab().toImage().save(file)) << file.toStdString();
     }
 }
 

@@ -553,7 +553,13 @@ void profiles()
         if (round == 0)
             picture(QStringLiteral("profiles-delete-confirmation-") + AppSettings::instance().languageCode());
         click(remove, QStringLiteral("Delete (confirmed)"));
-        check(waitFor([&] { return int(manager.profiles().size()) == rows - 1; }),
+        // The manager drops the profile from its list before its files and index are
+        // written, and tells the picker only then: the next round must see the rows
+        // of the list after the deletion, not a stale row of the one just deleted.
+        check(waitFor([&] {
+                  ProfilePickerDialog* redrawn = shown<ProfilePickerDialog>();
+                  return int(manager.profiles().size()) == rows - 1 && redrawn && int(redrawn->rows().size()) == rows - 1;
+              }),
               QStringLiteral("a profile was deleted"));
     }
     picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker with one profile"));

@@ -30,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -94,7 +95,8 @@ void typeInDialog(const QString& text)
 // xdg-open starts with the link; it finds this copy running and hands the link over.
 bool openThroughDesktop(const QString& link)
 {
-    const QString program = QCoreApplication::applicationDirPath() + u"/zorva_host"_qs;
+    // The build tree's program: <build>/host beside this <build>/tests/ui_flow.
+    const QString program = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(u"../../host/zorva_host"_qs);
     QProcess setup;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"ZORVA_HOST_PROGRAM"_qs, program);

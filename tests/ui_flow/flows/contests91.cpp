@@ -16,6 +16,7 @@
 #include "features/contests/contests_screen.h"
 #include "features/contests/widgets/contest_components.h"
 #include "features/contests/widgets/contest_prize.h"
+#include "flow_clock.h"
 #include "profiles/profile_manager.h"
 #include "support/contest_functions.h"
 #include "support/live_gateway_server.h"
