@@ -63,9 +63,9 @@ if [ "${ZORVA_SETUP_ASSETS:-1}" != 0 ]; then
   "$here/setup-tajweed-lessons.sh"
   "$here/setup-random-adhkar.sh"
   "$here/setup-alert-sounds.sh"
-  # Interface fonts that hide their Arabic-Indic digits behind a stylistic set get a
-  # copy whose character map shows them (Debian's python3, which has fontTools).
-  PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$here/../tools/interface_fonts/own_digits.py" \
+  # Interface fonts that hide their Arabic-Indic digits behind a stylistic set, or lack the
+  # letters of transliteration, get a copy that draws them (Debian's python3, which has fontTools).
+  PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$here/../tools/interface_fonts/interface_copies.py" \
     --build-dir "${ZORVA_BUILD_DIR:-$here/../build}"
 fi
 # The app's links (zorvaeducation://) reach the program built here, for this user.

@@ -50,25 +50,47 @@ void MacMenuBar::changeEvent(QEvent* event)
 
 void MacMenuBar::build()
 {
+    const auto item = [this](QMenu* menu, QString (AppLocalizations::*title)() const, const QKeySequence& keys,
+                             auto run) {
+        QAction* action = menu->addAction(QString(), keys, this, run);
+        m_items.append({action, title});
+    };
+    m_appMenu = m_menuBar->addMenu(QString());
+    m_windowMenu = m_menuBar->addMenu(QString());
+    const auto quit = [this] { m_shell.quit(); };
+    const auto minimize = [this] { m_window.minimize(); };
+    const auto zoom = [this] { m_window.toggleZoom(); };
+#ifdef Q_OS_MACOS
     const auto act = [this](MacAppAction action) {
         return [this, action] { fireAndForget(m_shell.performMacAction(action), QStringLiteral("app shell: appAction")); };
     };
-    m_appMenu = m_menuBar->addMenu(QString());
-    m_items << m_appMenu->addAction(QString(), this, act(MacAppAction::About));
+    item(m_appMenu, &AppLocalizations::menuAbout, {}, act(MacAppAction::About));
     m_appMenu->addSeparator();
-    m_items << m_appMenu->addAction(QString(), this, &MacMenuBar::openSettings);
+    item(m_appMenu, &AppLocalizations::menuSettings, {}, [this] { openSettings(); });
     m_appMenu->addSeparator();
-    m_items << m_appMenu->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_H), this, act(MacAppAction::Hide));
-    m_items << m_appMenu->addAction(QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H), this,
-                                    act(MacAppAction::HideOthers));
-    m_items << m_appMenu->addAction(QString(), this, act(MacAppAction::ShowAll));
+    item(m_appMenu, &AppLocalizations::menuHide, QKeySequence(Qt::CTRL | Qt::Key_H), act(MacAppAction::Hide));
+    item(m_appMenu, &AppLocalizations::menuHideOthers, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H),
+         act(MacAppAction::HideOthers));
+    item(m_appMenu, &AppLocalizations::menuShowAll, {}, act(MacAppAction::ShowAll));
     m_appMenu->addSeparator();
-    m_items << m_appMenu->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { m_shell.quit(); });
-
-    m_windowMenu = m_menuBar->addMenu(QString());
-    m_items << m_windowMenu->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_M), this,
-                                       [this] { m_window.minimize(); });
-    m_items << m_windowMenu->addAction(QString(), this, [this] { m_window.toggleZoom(); });
+    item(m_appMenu, &AppLocalizations::menuQuit, QKeySequence(Qt::CTRL | Qt::Key_Q), quit);
+    item(m_windowMenu, &AppLocalizations::menuMinimize, QKeySequence(Qt::CTRL | Qt::Key_M), minimize);
+    item(m_windowMenu, &AppLocalizations::menuZoom, {}, zoom);
+#else
+    // These desktops hide no applications and zoom no windows: the menu holds what a
+    // program's own menu holds here. The settings item shows the shortcut bound around
+    // the child; it answers only inside the open menu, so the two never compete.
+    item(m_appMenu, &AppLocalizations::menuSettings, {}, [this] { openSettings(); });
+    m_items.last().action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_items.last().action->setShortcutContext(Qt::WidgetShortcut);
+    item(m_appMenu, &AppLocalizations::menuAbout, {}, [this] {
+        fireAndForget(m_shell.performMacAction(MacAppAction::About), QStringLiteral("app shell: appAction"));
+    });
+    m_appMenu->addSeparator();
+    item(m_appMenu, &AppLocalizations::menuQuit, QKeySequence(Qt::CTRL | Qt::Key_Q), quit);
+    item(m_windowMenu, &AppLocalizations::menuMinimize, QKeySequence(Qt::CTRL | Qt::Key_M), minimize);
+    item(m_windowMenu, &AppLocalizations::menuMaximize, {}, zoom);
+#endif
 }
 
 void MacMenuBar::retranslate()
@@ -76,11 +98,18 @@ void MacMenuBar::retranslate()
     const AppLocalizations& l10n = AppLocalizations::of();
     m_appMenu->setTitle(l10n.appName());
     m_windowMenu->setTitle(l10n.menuWindow());
-    const QStringList titles{l10n.menuAbout(),      l10n.menuSettings(), l10n.menuHide(),
-                             l10n.menuHideOthers(), l10n.menuShowAll(),  l10n.menuQuit(),
-                             l10n.menuMinimize(),   l10n.menuZoom()};
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        m_items[i]->setText(titles[i]);
+    for (const Item& entry : std::as_const(m_items))
+        entry.action->setText((l10n.*entry.title)());
+}
+
+QStringList MacMenuBar::itemTitles() const
+{
+    QStringList titles;
+    for (const QMenu* menu : {m_appMenu, m_windowMenu})
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                titles << action->text();
+    return titles;
 }
 
 void MacMenuBar::openSettings()

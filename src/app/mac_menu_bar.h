@@ -1,8 +1,9 @@
 #pragma once
-// The application menu (About, Settings…, Hide, Hide Others, Show All, Quit) and
-// the Window menu (Minimize, Zoom), in the interface language, with Ctrl+, for
-// the settings window. On desktops with a global menu bar the menus go there;
-// elsewhere they sit at the top of the window.
+// The application menu and the Window menu, in the interface language, with
+// Ctrl+, for the settings window. On a Mac: About, Settings…, Hide, Hide Others,
+// Show All, Quit; Minimize, Zoom. Elsewhere what a program's menu holds there:
+// Settings…, About, Quit; Minimize, Maximize. On desktops with a global menu bar
+// the menus go there; elsewhere they sit at the top of the window.
 
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,7 @@ class QMenuBar;
 
 namespace zorva {
 
+class AppLocalizations;
 class AppShell;
 class DesktopWindow;
 class ZorvaNavigator;
@@ -36,6 +38,8 @@ public:
     void setChild(QWidget* child);
 
     QMenuBar* menuBar() const { return m_menuBar; }
+    // The items' titles in menu order, both menus.
+    QStringList itemTitles() const;
     void openSettings();
 
 protected:
@@ -51,8 +55,12 @@ private:
     QMenuBar* m_menuBar;
     QMenu* m_appMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
+    struct Item {
+        QAction* action;
+        QString (AppLocalizations::*title)() const;
+    };
     // The items in menu order, to be titled by retranslate().
-    QList<QAction*> m_items;
+    QList<Item> m_items;
     QPointer<ZorvaNavigator> m_navigator;
     SettingsOpener m_settingsOpener;
 };

@@ -6,6 +6,7 @@
 #include "base/async.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/settings/settings_window.h"
+#include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
 #include "platform/desktop_window.h"
 #include "support/fake_host.h"
@@ -13,7 +14,10 @@
 #include "support/screen_test.h"
 #include "widgets/zorva_navigator.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,6 +73,34 @@ TEST_P(MacMenuBarTest, TheMenuAndItsShortcutOpenTheWindowOnce)
     EXPECT_EQ(open.first()->surface()->width(), SettingsWindow::kMaxWidth);
     open.first()->dismiss();
     test::settle();
+}
+
+// Off a Mac the menus hold what a program's menus hold on this desktop: nothing to
+// hide other programs or show them all, in the interface language.
+TEST_P(MacMenuBarTest, TheMenusFollowThisDesktop)
+{
+    test::FakeHost host;
+    AppShell shell(host.appEnd());
+    window = showWindow(QSize(800, 600));
+    DesktopWindow desktop(*window, DesktopWindow::Displays{}, [] { return true; });
+    MacMenuBar bar(shell, desktop, window.get());
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const QStringList titles = bar.itemTitles();
+#ifdef Q_OS_MACOS
+    EXPECT_TRUE(titles.contains(l10n.menuHideOthers()));
+#else
+    EXPECT_EQ(titles, (QStringList{l10n.menuSettings(), l10n.menuAbout(), l10n.menuQuit(), l10n.menuMinimize(),
+                                   l10n.menuMaximize()}));
+    EXPECT_EQ(titles.first(), AppLocalizations::forLanguage(!rtl()).menuSettings());
+    for (const QString& mac : {l10n.menuHide(), l10n.menuHideOthers(), l10n.menuShowAll()}) {
+        EXPECT_FALSE(titles.contains(mac)) << mac.toStdString();
+    }
+    QStringList keys;
+    for (const QAction* action : bar.menuBar()->actions().first()->menu()->actions())
+        if (!action->isSeparator())
+            keys << action->shortcut().toString(QKeySequence::PortableText);
+    EXPECT_EQ(keys, (QStringList{u"Ctrl+,"_qs, QString(), u"Ctrl+Q"_qs}));
+#endif
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(MacMenuBarTest);

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGlyphRun>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QWidget>
 
 #include "support/catalogue_text.h"
@@ -175,6 +178,70 @@ TEST(PlainTexts, EveryLineHasBothLanguagesInItsPlace)
             EXPECT_TRUE(kArabicInBoth.contains(QLatin1String(line.name))) << line.name << " is Arabic in English";
         }
     }
+}
+
+// Each catalogue line's name and Arabic text.
+struct ArabicLine {
+    const char* name;
+    QStringView ar;
+};
+const ArabicLine kArabicLines[] = {
+#define ZORVA_TEXT(name, en, ar) {#name, u"" ar},
+#include "l10n/all_texts.inc"
+#undef ZORVA_TEXT
+};
+
+// Arabic texts join their parts with the Arabic comma: "أنجزت ٠ · بقي ٥" reads as "٠٠".
+TEST(PlainTexts, ArabicTextsJoinWithTheArabicComma)
+{
+    for (const ArabicLine& line : kArabicLines)
+        EXPECT_FALSE(::test::hasLatinJoiner(line.ar)) << line.name << ": " << line.ar.toString().toStdString();
+    // The composed texts too: the prayer methods' authorities and a school term's state.
+    const AppLocalizationsAr arabic;
+    for (const QString& composed : {arabic.prayerMethodName(u"dubai"), arabic.schoolCalEndsIn(5, u"٥"_qs)})
+        EXPECT_FALSE(::test::hasLatinJoiner(composed)) << composed.toStdString();
+}
+
+// An Arabic sentence names a key in Arabic; the key's own label, as printed on it,
+// appears only as a hint in parentheses ("رجوع  (Esc)").
+TEST(PlainTexts, ArabicSentencesNameKeysInArabic)
+{
+    const QRegularExpression key(QStringLiteral("\\b(Enter|Return|Esc|Escape|Tab|Space|Shift|Ctrl|Home|End|Page)\\b"));
+    for (const ArabicLine& line : kArabicLines) {
+        const QString ar = line.ar.toString();
+        for (QRegularExpressionMatchIterator it = key.globalMatch(ar); it.hasNext();) {
+            const qsizetype at = it.next().capturedStart();
+            const qsizetype open = ar.lastIndexOf(u'(', at);
+            const bool hinted = open >= 0 && ar.lastIndexOf(u')', at) < open;
+            EXPECT_TRUE(hinted) << line.name << ": " << ar.toStdString();
+        }
+    }
+}
+
+// A file's extension in an Arabic text is an isolated left-to-right run: laid out
+// right to left, "(.zorvapack)" keeps its point before the name, not after it.
+TEST(PlainTexts, FileExtensionsInArabicReadLeftToRight)
+{
+    const QString text = AppLocalizationsAr().lanAddPack();
+    const qsizetype point = text.indexOf(u".zorvapack");
+    ASSERT_GE(point, 0) << text.toStdString();
+    QTextLayout layout(text, QFont(QStringLiteral("Noto Sans Arabic"), 20));
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(2000);
+    layout.endLayout();
+    // The point's glyph lies left of the name's first letter.
+    const auto glyphX = [&](qsizetype at) {
+        const QList<QGlyphRun> runs = layout.glyphRuns(int(at), 1);
+        return runs.isEmpty() || runs.first().positions().isEmpty() ? qreal(-1) : runs.first().positions().first().x();
+    };
+    const qreal pointX = glyphX(point);
+    const qreal nameX = glyphX(point + 1);
+    ASSERT_GE(pointX, 0);
+    EXPECT_LT(pointX, nameX) << text.toStdString();
 }
 
 TEST(AppLocalizations, ComposedPluralsAndSelects)

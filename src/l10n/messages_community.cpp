@@ -184,7 +184,7 @@ QString AppLocalizations::hadithChapterSummary(int count, const QString& fromTex
         {.one = u"حديث واحد", .two = u"حديثان", .few = u"{count} أحاديث", .many = u"{count} حديثًا",
          .other = u"{count} حديث"});
     return hadiths
-        + fillIn(isEnglish() ? QStringView(u" · {fromText}–{toText}") : QStringView(u" · من {fromText} إلى {toText}"),
+        + fillIn(isEnglish() ? QStringView(u" · {fromText}–{toText}") : QStringView(u"، من {fromText} إلى {toText}"),
                  {{u"fromText", fromText}, {u"toText", toText}});
 }
 

@@ -4,6 +4,8 @@
 
 #include "l10n/app_localizations.h"
 
+#include "base/detail_joiner.h"
+
 namespace zorva {
 
 QString AppLocalizations::waqfGradeName(QStringView key) const
@@ -159,7 +161,7 @@ QString AppLocalizations::khatmahSurahsSummary(int surahCount, int pageCount) co
         {.one = u"1 page", .other = u"{pageCount} pages"},
         {.one = u"صفحة واحدة", .two = u"صفحتان", .few = u"{pageCount} صفحات", .other = u"{pageCount} صفحة"},
         {{u"pageCount", QString::number(pageCount)}});
-    return surahs + QStringLiteral(u" · ") + pages;
+    return surahs + detailJoiner(!isEnglish()) + pages;
 }
 
 QString AppLocalizations::memStepReviewHintCount(int count) const

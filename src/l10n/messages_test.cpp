@@ -64,8 +64,8 @@ const PluralRow kPluralRows[] = {
      {"بعد ٠ يوم", "بعد يوم", "بعد يومين", "بعد ٣ أيام", "بعد ١١ يومًا", "بعد ١٠٠ يوم"},
      {"In 0 days", "In 1 day", "In 2 days", "In 3 days"}},
     {"schoolCalEndsIn", CALL(l.schoolCalEndsIn(n, shown(l, n))),
-     {"جارية · تنتهي بعد ٠ يوم", "جارية · تنتهي بعد يوم", "جارية · تنتهي بعد يومين", "جارية · تنتهي بعد ٣ أيام",
-      "جارية · تنتهي بعد ١١ يومًا", "جارية · تنتهي بعد ١٠٠ يوم"},
+     {"جارية، تنتهي بعد ٠ يوم", "جارية، تنتهي بعد يوم", "جارية، تنتهي بعد يومين", "جارية، تنتهي بعد ٣ أيام",
+      "جارية، تنتهي بعد ١١ يومًا", "جارية، تنتهي بعد ١٠٠ يوم"},
      {"Under way · ends in 0 days", "Under way · ends in 1 day", "Under way · ends in 2 days",
       "Under way · ends in 3 days"}},
     {"schoolCalLength", CALL(l.schoolCalLength(n, shown(l, n))),
@@ -115,8 +115,8 @@ const PluralRow kPluralRows[] = {
      {"مضى 0 يوم", "مضى يوم واحد", "مضى يومان", "مضت 3 أيام", "مضى 11 يومًا", "مضى 100 يوم"},
      {"0 days so far", "1 day so far", "2 days so far", "3 days so far"}},
     {"khatmahSurahsSummary", CALL(l.khatmahSurahsSummary(n, n)),
-     {"0 سورة · 0 صفحة", "سورة واحدة · صفحة واحدة", "سورتان · صفحتان", "3 سور · 3 صفحات", "11 سورة · 11 صفحة",
-      "100 سورة · 100 صفحة"},
+     {"0 سورة، 0 صفحة", "سورة واحدة، صفحة واحدة", "سورتان، صفحتان", "3 سور، 3 صفحات", "11 سورة، 11 صفحة",
+      "100 سورة، 100 صفحة"},
      {"0 surahs · 0 pages", "1 surah · 1 page", "2 surahs · 2 pages", "3 surahs · 3 pages"}},
     {"memStepReviewHintCount", CALL(l.memStepReviewHintCount(n)),
      {"راجع 0 وجه ممّا حفظت", "راجع وجهًا واحدًا ممّا حفظت", "راجع وجهين ممّا حفظت", "راجع 3 أوجه ممّا حفظت",
@@ -244,8 +244,8 @@ const PluralRow kPluralRows[] = {
      {"٠ يوم", "يوم واحد", "يومان", "3 أيام", "11 يومًا", "100 يوم"},
      {"0 days", "1 day", "2 days", "3 days"}},
     {"hadithChapterSummary", CALL(l.hadithChapterSummary(n, shown(l, 1), shown(l, 12))),
-     {"0 حديث · من ١ إلى ١٢", "حديث واحد · من ١ إلى ١٢", "حديثان · من ١ إلى ١٢", "3 أحاديث · من ١ إلى ١٢",
-      "11 حديثًا · من ١ إلى ١٢", "100 حديث · من ١ إلى ١٢"},
+     {"0 حديث، من ١ إلى ١٢", "حديث واحد، من ١ إلى ١٢", "حديثان، من ١ إلى ١٢", "3 أحاديث، من ١ إلى ١٢",
+      "11 حديثًا، من ١ إلى ١٢", "100 حديث، من ١ إلى ١٢"},
      {"0 hadiths · 1–12", "1 hadith · 1–12", "2 hadiths · 1–12", "3 hadiths · 1–12"}},
     {"hadithCheckResultCount", CALL(l.hadithCheckResultCount(n)),
      {"0 نتيجة", "نتيجة واحدة", "نتيجتان", "3 نتائج", "11 نتيجة", "100 نتيجة"},
@@ -516,15 +516,15 @@ TEST(ParametrisedMessages, DigitsStayAsciiUntilTheCallerShapesThem)
     EXPECT_EQ(s(shapeArabicDigits(ar.appointmentsInMinutes(11))), "بعد ١١ دقيقة");
     // 12 hadiths with the range already written in Arabic-Indic digits.
     const QString summary = ar.hadithChapterSummary(12, QStringLiteral(u"١"), QStringLiteral(u"١٢"));
-    EXPECT_EQ(s(summary), "12 حديثًا · من ١ إلى ١٢");
-    EXPECT_EQ(s(shapeArabicDigits(summary)), "١٢ حديثًا · من ١ إلى ١٢");
+    EXPECT_EQ(s(summary), "12 حديثًا، من ١ إلى ١٢");
+    EXPECT_EQ(s(shapeArabicDigits(summary)), "١٢ حديثًا، من ١ إلى ١٢");
 }
 
 TEST(ParametrisedMessages, SchoolCalendarArabicOneIgnoresTheCountText)
 {
     const AppLocalizationsAr ar;
     const AppLocalizationsEn en;
-    EXPECT_EQ(s(ar.schoolCalEndsIn(1, QStringLiteral(u"١"))), "جارية · تنتهي بعد يوم");
+    EXPECT_EQ(s(ar.schoolCalEndsIn(1, QStringLiteral(u"١"))), "جارية، تنتهي بعد يوم");
     EXPECT_EQ(s(en.schoolCalEndsIn(1, QStringLiteral("1"))), "Under way · ends in 1 day");
 }
 
@@ -541,10 +541,10 @@ TEST(ParametrisedMessages, ReadingAndReminderWorkedCases)
               "Recite Al-Mulk 3 times");
     EXPECT_EQ(s(en.notifDeedSayTitle(2, QStringLiteral("Alhamdulillah"), QStringLiteral("2"))),
               "Alhamdulillah — twice");
-    EXPECT_EQ(s(ar.khatmahSurahsSummary(2, 11)), "سورتان · 11 صفحة");
+    EXPECT_EQ(s(ar.khatmahSurahsSummary(2, 11)), "سورتان، 11 صفحة");
     EXPECT_EQ(s(en.khatmahSurahsSummary(2, 11)), "2 surahs · 11 pages");
     // Each part of the summary follows its own count.
-    EXPECT_EQ(s(ar.khatmahSurahsSummary(1, 5)), "سورة واحدة · 5 صفحات");
+    EXPECT_EQ(s(ar.khatmahSurahsSummary(1, 5)), "سورة واحدة، 5 صفحات");
     // A label with braces is inserted as it stands.
     EXPECT_EQ(s(en.notifDeedSayTitle(5, QStringLiteral("{countText}"), QStringLiteral("5"))),
               "{countText} — 5 times");

@@ -15,6 +15,20 @@ ShortcutActivator ShortcutKeys::primary(Qt::Key key, bool shift, bool includeRep
 
 QString ShortcutKeys::label(const ShortcutActivator& activator)
 {
+#ifdef Q_OS_MACOS
+    return macSymbols(activator);
+#else
+    return keyNames(activator);
+#endif
+}
+
+QString ShortcutKeys::keyNames(const ShortcutActivator& activator)
+{
+    return activator.sequence().toString(QKeySequence::NativeText);
+}
+
+QString ShortcutKeys::macSymbols(const ShortcutActivator& activator)
+{
     const Qt::KeyboardModifiers modifiers = activator.combination.keyboardModifiers();
     QString text;
     if (modifiers & Qt::MetaModifier)

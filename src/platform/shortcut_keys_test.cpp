@@ -18,7 +18,7 @@ TEST(ShortcutKeysTest, PrimaryUsesTheCommandKeyWithOptionalShift)
     EXPECT_EQ(shifted.sequence(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 }
 
-TEST(ShortcutKeysTest, LabelsUseMacSymbolsInOrder)
+TEST(ShortcutKeysTest, MacSymbolsInOrder)
 {
     struct Case {
         QKeyCombination combination;
@@ -32,8 +32,29 @@ TEST(ShortcutKeysTest, LabelsUseMacSymbolsInOrder)
         {QKeyCombination(Qt::AltModifier, Qt::Key_1), "⌥1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShortcutKeys::label({c.combination}), QString::fromUtf8(c.label)) << c.label;
-    EXPECT_EQ(ShortcutKeys::label(ShortcutKeys::primary(Qt::Key_Comma)), QString::fromUtf8("⌘,"));
+        EXPECT_EQ(ShortcutKeys::macSymbols({c.combination}), QString::fromUtf8(c.label)) << c.label;
+    EXPECT_EQ(ShortcutKeys::macSymbols(ShortcutKeys::primary(Qt::Key_Comma)), QString::fromUtf8("⌘,"));
+}
+
+// Off a Mac the labels are the key names Qt's own menus show, Ctrl for the primary key.
+TEST(ShortcutKeysTest, LabelsOnThisDesktopNameTheKeys)
+{
+    struct Case {
+        ShortcutActivator activator;
+        const char* label;
+    };
+    const Case cases[] = {
+        {ShortcutKeys::primary(Qt::Key_S, true), "Ctrl+Shift+S"},
+        {ShortcutKeys::primary(Qt::Key_F), "Ctrl+F"},
+        {ShortcutKeys::primary(Qt::Key_Comma), "Ctrl+,"},
+        {{QKeyCombination(Qt::AltModifier, Qt::Key_1)}, "Alt+1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShortcutKeys::keyNames(c.activator), QString::fromLatin1(c.label)) << c.label;
+#ifndef Q_OS_MACOS
+        EXPECT_EQ(ShortcutKeys::label(c.activator), QString::fromLatin1(c.label)) << c.label;
+#endif
+    }
 }
 
 TEST(ShortcutKeysTest, InstalledShortcutFollowsTheRepeatRule)

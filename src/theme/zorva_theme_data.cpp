@@ -1,5 +1,6 @@
 #include "theme/zorva_theme_data.h"
 
+#include "theme/form_direction.h"
 #include "theme/zorva_icons.h"
 
 #include <QApplication>
@@ -192,6 +193,7 @@ void ZorvaThemeData::applyTo(QApplication& application) const
     application.setPalette(palette());
     application.setFont(text(ZorvaTextRole::BodyMedium).font());
     application.setStyleSheet(styleSheet());
+    FormDirection::install(application);
 }
 
 } // namespace zorva

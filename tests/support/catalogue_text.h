@@ -31,4 +31,22 @@ inline bool hasWords(QStringView text)
     return false;
 }
 
+// Whether a text joins its parts with the middle dot or the bullet of Latin text
+// (a bullet that opens a line marks a list item and is fine). Beside Arabic-Indic
+// digits either dot reads as a zero; Arabic text joins with the Arabic comma.
+inline bool hasLatinJoiner(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != 0x00B7 && c != 0x2022)
+            continue;
+        qsizetype before = i - 1;
+        while (before >= 0 && text[before] == u' ')
+            --before;
+        if (before >= 0 && text[before] != u'\n')
+            return true;
+    }
+    return false;
+}
+
 } // namespace test

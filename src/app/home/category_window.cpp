@@ -236,8 +236,13 @@ CategoryWindow::CategoryWindow(const ServiceCategory& category, std::vector<AppF
     header->addStretch(1);
     header->addWidget(m_close, 0, Qt::AlignVCenter);
 
+    // The wrap lays its tiles out edge to edge: the inset comes from a frame around it.
     auto* tiles = new QWidget;
-    auto* wrap = new ZorvaTileWrap(ToolTile::kWidth, tiles);
+    auto* inset = new QVBoxLayout(tiles);
+    inset->setContentsMargins(kTilesInset, kTilesInset, kTilesInset, kTilesInset);
+    auto* wrapped = new QWidget(tiles);
+    inset->addWidget(wrapped);
+    auto* wrap = new ZorvaTileWrap(ToolTile::kWidth, wrapped);
     for (int i = 0; i < int(features.size()); ++i) {
         auto* tile = new ToolTile(features[size_t(i)], [this, i] {
             emit chosen(i);

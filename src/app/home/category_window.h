@@ -77,6 +77,8 @@ public:
     static constexpr int kIconSize = 22;
     static constexpr int kIconGap = 8;
     static constexpr double kDividerOpacity = 0.5;
+    // Room between the tiles and the window's edges (and the divider above them).
+    static constexpr int kTilesInset = 16;
 
     // What the home screen adds to each tile once it is made (the race invitations' dot).
     using TileDecoration = std::function<void(ToolTile& tile)>;

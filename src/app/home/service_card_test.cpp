@@ -5,7 +5,9 @@
 #include "base_ui/zorva_dialog.h"
 #include "features/contests/widgets/contest_alert_dot.h"
 #include "l10n/app_localizations.h"
+#include "support/contrast.h"
 #include "support/screen_test.h"
+#include "support/test_paths.h"
 #include "theme/app_font.h"
 #include "theme/app_pictures.h"
 #include "support/wait.h"
@@ -16,6 +18,8 @@
 
 #include <QDir>
 #include <QEnterEvent>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -264,6 +268,11 @@ TEST_P(ServiceCardTest, SmallCategoryWindowsShowEveryTileWhole)
         for (ToolTile* tile : categoryWindow->tiles()) {
             const QRect at(tile->mapTo(area->viewport(), QPoint(0, 0)), tile->size());
             EXPECT_TRUE(viewport.contains(at)) << tile->feature().id.toStdString() << " lies outside the view";
+            // Clear of the window's edges.
+            const QRect inWindow(tile->mapTo(categoryWindow, QPoint(0, 0)), tile->size());
+            EXPECT_GE(inWindow.left(), CategoryWindow::kTilesInset) << tile->feature().id.toStdString();
+            EXPECT_LE(inWindow.right(), categoryWindow->width() - 1 - CategoryWindow::kTilesInset)
+                << tile->feature().id.toStdString();
             EXPECT_EQ(tile->box()->height(), ToolTile::kGlyphSize + 2 * ToolTile::kBoxPaddingV)
                 << tile->feature().id.toStdString();
             const QRect title(tile->titleText()->mapTo(tile, QPoint(0, 0)), tile->titleText()->size());
@@ -309,6 +318,47 @@ TEST_P(ServiceCardTest, ToolTileAlertDotSitsOnTheGlyphsTopEndCornerUncut)
         QDir().mkpath(shots);
         window->grab().save(QDir(shots).filePath(rtl() ? QStringLiteral("tool_tile_dot_ar.png")
                                                        : QStringLiteral("tool_tile_dot_en.png")));
+    }
+}
+
+// Every tile's title can be read in every palette, the dark one too: the title's
+// colour against the pixels drawn around it reaches 4.5:1.
+TEST_P(ServiceCardTest, TileTitlesReadInEveryPaletteByContrast)
+{
+    for (const ZorvaPalette palette : kAllPalettes) {
+        ZorvaEduTheme::themeDataFor(palette).applyTo(*qApp);
+        for (const ServiceCategory& category : serviceCategories()) {
+            std::vector<AppFeature> features;
+            for (const QString& id : category.featureIds)
+                features.push_back(feature(id, log));
+            if (features.size() < 2)
+                continue;
+            CategoryWindow* categoryWindow = tapCard(category.id, features, QSize(1280, 820));
+            ASSERT_NE(categoryWindow, nullptr) << category.id.toStdString();
+            QWidget* surface = openDialog()->surface();
+            const QImage still = surface->grab().toImage();
+            if (palette == ZorvaPalette::Dark && category.id == serviceCategories().front().id)
+                still.save(::test::screenshotPath(rtl() ? u"category_window_dark_ar.png"_qs : u"category_window_dark_en.png"_qs));
+            for (ToolTile* tile : categoryWindow->tiles()) {
+                ZorvaText* title = tile->titleText();
+                const QRect box = QRect(title->mapTo(surface, QPoint(0, 0)), title->size()).intersected(still.rect());
+                ASSERT_FALSE(box.isEmpty());
+                // What lies behind: the commonest colour along the box's edges.
+                QHash<QRgb, int> seen;
+                for (int x = box.left(); x <= box.right(); ++x)
+                    for (const int y : {box.top(), box.bottom()})
+                        ++seen[still.pixel(x, y)];
+                const QRgb behind = std::max_element(seen.cbegin(), seen.cend()).key();
+                const QColor ink = title->textStyle().color;
+                EXPECT_GE(::test::contrast(ink, QColor(behind)), 4.5)
+                    << "palette " << int(palette) << " " << category.id.toStdString() << " "
+                    << tile->feature().id.toStdString() << ": " << ink.name().toStdString() << " on "
+                    << QColor(behind).name().toStdString();
+            }
+            openDialog()->dismiss();
+            test::settle();
+            window.reset();
+        }
     }
 }
 

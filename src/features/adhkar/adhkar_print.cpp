@@ -1,5 +1,6 @@
 #include "features/adhkar/adhkar_print.h"
 
+#include "base/detail_joiner.h"
 #include "features/adhkar/adhkar_widgets.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/raster_pdf.h"
@@ -358,7 +359,8 @@ QList<AdhkarPaginator::Block> AdhkarPrintDocument::blocksOf(const Dhikr& dhikr, 
     if (dhikr.source)
         meta.append(*dhikr.source);
     if (!meta.isEmpty())
-        add(plain(meta.join(QStringLiteral("   ·   "))), m_style.meta, direction, 8);
+        add(plain(direction == Qt::RightToLeft ? joinDetails(meta, true) : meta.join(QStringLiteral("   \u00B7   "))), m_style.meta,
+            direction, 8);
     return blocks;
 }
 

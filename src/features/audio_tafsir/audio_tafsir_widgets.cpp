@@ -1,6 +1,7 @@
 #include "features/audio_tafsir/audio_tafsir_widgets.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "features/audio_tafsir/audio_tafsir_player.h"
 #include "features/audio_tafsir/mukhtasar_player.h"
 #include "features/content_status/content_ui.h"
@@ -400,7 +401,7 @@ AudioTafsirPartsPane::AudioTafsirPartsPane(int surah, QList<TafsirTrack> parts, 
     column->setContentsMargins(0, 0, 0, audio_tafsir_style::kPadding);
     column->setSpacing(0);
     m_intro = new AudioTafsirPaneIntro(surah,
-                                       l10n.atSarmadName() + QStringLiteral(" · ") +
+                                       l10n.atSarmadName() + detailJoiner(arabic) +
                                            audioTafsirPartsCount(int(m_parts.size()), arabic),
                                        l10n.atSarmadIntro(), [this, onPlay] { onPlay(m_parts, 0); });
     column->addWidget(m_intro);
@@ -597,7 +598,7 @@ void AudioTafsirNowPlayingBar::refresh()
     const bool arabic = !l10n.isEnglish();
     const int current = *m_player.current();
     const int count = int(m_player.queue().size());
-    setTexts(audioTafsirSurahName(this, track->surah()) + QStringLiteral(" · ") + audioTafsirPartLabel(*track, arabic),
+    setTexts(audioTafsirSurahName(this, track->surah()) + detailJoiner(arabic) + audioTafsirPartLabel(*track, arabic),
              fillIn(l10n.atPartOf(), {{u"number", arabicDigits(current + 1, arabic)}, {u"count", arabicDigits(count, arabic)}}),
              false);
     if (mushafcore::MediaBackend* audio = m_player.audioPlayer(); audio && m_seekFor != audio) {

@@ -1,6 +1,7 @@
 #include "features/audio_tafsir/tafsir_ayat_pane.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base/log.h"
 #include "content/content_root.h"
 #include "content/download/content_downloads.h"
@@ -392,7 +393,7 @@ void TafsirAyatPane::buildList()
     ZorvaText* title = content_ui::text(l10n.atAyatExplained(), ZorvaTextRole::TitleMedium);
     title->setAccessibleName(l10n.atAyatExplained());
     introColumn->addWidget(title);
-    m_spanLine = content_ui::text(m_surahName + QStringLiteral(" · ") + ayatSpanLabel(m_span), ZorvaTextRole::BodySmall,
+    m_spanLine = content_ui::text(m_surahName + detailJoiner(!AppLocalizations::of().isEnglish()) + ayatSpanLabel(m_span), ZorvaTextRole::BodySmall,
                                   scheme.hint);
     m_spanLine->setObjectName(QStringLiteral("tafsirSpanLine"));
     introColumn->addWidget(m_spanLine);

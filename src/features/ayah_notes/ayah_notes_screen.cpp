@@ -1,6 +1,7 @@
 #include "features/ayah_notes/ayah_notes_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/ayah_notes/ayah_note_ayah.h"
@@ -285,7 +286,7 @@ QString AyahNotesScreen::filterName() const
         parts << surahNameIn(AppLocalizations::of().localeName(), *m_surah);
     if (m_kind)
         parts << ayahNoteTagLabel(AppLocalizations::of(), *m_kind);
-    return parts.isEmpty() ? AppLocalizations::of().ayahNotesAll() : parts.join(QStringLiteral(" · "));
+    return parts.isEmpty() ? AppLocalizations::of().ayahNotesAll() : joinDetails(parts, !AppLocalizations::of().isEnglish());
 }
 
 QString AyahNotesScreen::orderName(Order order)

@@ -321,7 +321,7 @@ TEST_P(CalendarScreensTest, TheSchoolLayerSwitchesOnAndOffAndIsRemembered)
         statuses << card->statusText();
     }
     EXPECT_EQ(shown, (QStringList{u"now"_qs, u"tomorrow"_qs, u"holiday"_qs})) << "the first three not yet over";
-    EXPECT_EQ(statuses, (QStringList{en("Under way · ends in 2 days", "جارية · تنتهي بعد يومين"), en("In 1 day", "بعد يوم"),
+    EXPECT_EQ(statuses, (QStringList{en("Under way · ends in 2 days", "جارية، تنتهي بعد يومين"), en("In 1 day", "بعد يوم"),
                                      en("In 11 days", "بعد ١١ يومًا")}));
     EXPECT_NE(section->findChild<QWidget*>(u"schoolEstimatedNote"_qs), nullptr);
     EXPECT_EQ(schoolMarked(screen), (QList<QDate>{QDate(2025, 3, 8), QDate(2025, 3, 9), QDate(2025, 3, 10), QDate(2025, 3, 11),

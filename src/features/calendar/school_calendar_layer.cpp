@@ -1,6 +1,7 @@
 #include "features/calendar/school_calendar_layer.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/zorva_dialog.h"
 #include "base_ui/zorva_setting_row.h"
 #include "features/calendar/calendar_sections.h"
@@ -208,7 +209,7 @@ SchoolEventCard::SchoolEventCard(const SchoolEvent& event, const QDateTime& mome
     QString length;
     if (!event.isSingleDay()) {
         length = schoolDays(&AppLocalizations::schoolCalLength, event.lengthInDays(), lang);
-        gregorian += QStringLiteral(" · ") + length;
+        gregorian += detailJoiner(lang == u"ar") + length;
     }
     const QString hijriText = schoolHijriRange(event, lang, hijri);
     texts->addWidget(calendar_ui::text(gregorian, ZorvaTextRole::BodySmall, scheme.hint, this));

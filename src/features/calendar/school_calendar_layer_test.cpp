@@ -43,9 +43,9 @@ TEST(SchoolCalendarTextsTest, StatusLabelsInBothLanguages)
     };
     const Case cases[] = {
         {"a one-day event today", today, today, "Today", "اليوم"},
-        {"its last day", today.addDays(-3), today, "Under way · today is its last day", "جارية · اليوم آخر أيامها"},
-        {"three days left", today.addDays(-1), today.addDays(3), "Under way · ends in 3 days", "جارية · تنتهي بعد ٣ أيام"},
-        {"one day left", today, today.addDays(1), "Under way · ends in 1 day", "جارية · تنتهي بعد يوم"},
+        {"its last day", today.addDays(-3), today, "Under way · today is its last day", "جارية، اليوم آخر أيامها"},
+        {"three days left", today.addDays(-1), today.addDays(3), "Under way · ends in 3 days", "جارية، تنتهي بعد ٣ أيام"},
+        {"one day left", today, today.addDays(1), "Under way · ends in 1 day", "جارية، تنتهي بعد يوم"},
         {"starts tomorrow", today.addDays(1), today.addDays(5), "In 1 day", "بعد يوم"},
         {"starts in two days", today.addDays(2), today.addDays(2), "In 2 days", "بعد يومين"},
         {"starts in 11 days", today.addDays(11), today.addDays(20), "In 11 days", "بعد ١١ يومًا"},

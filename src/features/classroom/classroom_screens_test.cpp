@@ -217,7 +217,7 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return roster->students().size() == 1; }, kSlowWait));
     EXPECT_EQ(roster->students()[0].halaqaId, roster->halaqat()[0].id);
     EXPECT_TRUE(roster->students()[0].id.startsWith(u"st_"));
-    EXPECT_EQ(roster->headerTexts(), QStringList{en("Dawn  ·  1", "Dawn  ·  ١")});
+    EXPECT_EQ(roster->headerTexts(), QStringList{en("Dawn  ·  1", "Dawn، ١")});
     shoot(roster, "roster");
     navigator->removeRoute(roster);
 
@@ -243,7 +243,7 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     EXPECT_EQ(issued.to, 7);
     EXPECT_TRUE(issued.id.startsWith(u"as_") && issued.id.endsWith(u"_"_qs + issued.studentId));
     EXPECT_EQ(assignments->tiles()[0]->subtitleText()->text(),
-              en("Talib  ·  Pages 5–7  ·  No deadline", "Talib  ·  الصفحات ٥–٧  ·  بلا موعد"));
+              en("Talib  ·  Pages 5–7  ·  No deadline", "Talib، الصفحات ٥–٧، بلا موعد"));
     shoot(assignments, "assignments");
     navigator->removeRoute(assignments);
 
@@ -319,7 +319,7 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     QStringList labels;
     for (ZorvaText* text : submissions->cards()[0]->findChildren<ZorvaText*>())
         labels << text->text();
-    EXPECT_TRUE(labels.contains(en("Pages 10–12  ·  95%  ·  Excellent", "الصفحات ١٠–١٢  ·  ٩٥٪  ·  ممتاز"))) << labels.join(u'|').toStdString();
+    EXPECT_TRUE(labels.contains(en("Pages 10–12  ·  95%  ·  Excellent", "الصفحات ١٠–١٢، ٩٥٪، ممتاز"))) << labels.join(u'|').toStdString();
     // The session's first grade starts at its own score; saving stores the mark shown.
     auto gradeButtons = submissions->cards()[0]->findChildren<ZorvaButton*>(u"gradeButton"_qs);
     ASSERT_EQ(gradeButtons.size(), 2);
@@ -385,7 +385,7 @@ TEST_P(ClassroomScreensTest, DeadlinesShowOverdueWorkInRedUntilItIsDone)
     const QColor red = classroomOverdueRed(*screen);
     for (int i = 0; i < 3; ++i) {
         ZorvaActionTile* tile = screen->tiles()[i];
-        const QString deadline = tile->subtitleText()->text().section(u"  ·  "_qs, 2);
+        const QString deadline = tile->subtitleText()->text().section(rtl() ? u"، "_qs : u"  ·  "_qs, 2);
         EXPECT_TRUE(deadline.startsWith(en(cases[i].english, cases[i].arabic))) << cases[i].id << " " << deadline.toStdString();
         EXPECT_EQ(tile->tileColor() == red, cases[i].red) << cases[i].id;
         // An empty title shows the page range.

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/atomic_file.h"
+#include "base/detail_joiner.h"
 #include "base/log.h"
 #include "utils/clock.h"
 #include "base_ui/zorva_dialog.h"
@@ -208,6 +209,8 @@ QColor classroomOverdueRed(const QWidget& widget)
 }
 
 bool classroomEnglish() { return AppLocalizations::of().isEnglish(); }
+
+QString classroomJoiner() { return classroomEnglish() ? u"  \u00B7  "_qs : detailJoiner(true); }
 
 QString classroomDigits(const QString& text) { return classroomEnglish() ? text : shapeArabicDigits(text); }
 

@@ -94,6 +94,9 @@ QColor classroomOverdueRed(const QWidget& widget);
 // Arabic-Indic digits under the Arabic catalogue.
 QString classroomDigits(const QString& text);
 bool classroomEnglish();
+// Between the parts of a detail line: a spaced middle dot in English, the Arabic comma
+// in Arabic.
+QString classroomJoiner();
 // "Pages 3–7".
 QString classroomPageRange(qint64 from, qint64 to);
 // "No deadline", "Due ..." or "Overdue since ...".

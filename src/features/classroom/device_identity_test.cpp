@@ -7,6 +7,7 @@
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "utils/json.h"
 
 #include <QDir>
 #include <QFile>

@@ -169,7 +169,7 @@ void MyWorkScreen::showList()
         auto* tile = new ZorvaActionTile({.icon = u"menu_book"_qs,
                                           .startControl = check,
                                           .title = assignment.title.isEmpty() ? range : assignment.title,
-                                          .subtitle = range + u"  ·  "_qs + classroomDeadlineText(assignment, now),
+                                          .subtitle = range + classroomJoiner() + classroomDeadlineText(assignment, now),
                                           .color = accent,
                                           .trailing = trailing,
                                           .strikeTitle = done,

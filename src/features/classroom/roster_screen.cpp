@@ -194,7 +194,7 @@ void RosterScreen::showLists()
 void RosterScreen::addGroup(QVBoxLayout* column, const QString& title, std::optional<Halaqa> halaqa, int count)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    const QString text = count < 0 ? title : title + u"  ·  "_qs + classroomDigits(QString::number(count));
+    const QString text = count < 0 ? title : title + classroomJoiner() + classroomDigits(QString::number(count));
     m_headers << text;
     auto* row = new QHBoxLayout;
     row->addWidget(content_ui::text(text, ZorvaTextRole::TitleSmall, std::nullopt, column->parentWidget()), 1);

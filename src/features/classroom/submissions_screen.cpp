@@ -61,7 +61,7 @@ QString submissionGradeLabel(const std::optional<Grade>& grade)
         return l10n.classroomNotGraded();
     QString text = fillIn(l10n.classroomGraded(), {{u"score", submissionPercent(grade->score)}});
     if (!grade->note.isEmpty())
-        text += u"  ·  "_qs + grade->note;
+        text += classroomJoiner() + grade->note;
     return text;
 }
 
@@ -212,7 +212,7 @@ QWidget* SubmissionsScreen::card(const Submission& submission)
     auto* header = new QHBoxLayout;
     auto* names = new QVBoxLayout;
     names->addWidget(content_ui::text(submission.studentName, ZorvaTextRole::TitleMedium, std::nullopt, frame));
-    names->addWidget(content_ui::text(formatTasmeeDate(submission.submittedAt(), !classroomEnglish()) + u"  ·  "_qs +
+    names->addWidget(content_ui::text(formatTasmeeDate(submission.submittedAt(), !classroomEnglish()) + classroomJoiner() +
                                           DeviceIdentity::fingerprintOf(submission.key),
                                       ZorvaTextRole::BodySmall, scheme.hint, frame));
     header->addLayout(names, 1);
@@ -262,7 +262,7 @@ QWidget* SubmissionsScreen::card(const Submission& submission)
     if (!submission.sessions.empty()) {
         column->addWidget(content_ui::text(l10n.classroomSessionsHeading(), ZorvaTextRole::TitleSmall, std::nullopt, frame));
         for (const SubmittedSession& session : submission.sessions)
-            row(pagesText(session.pages) + u"  ·  "_qs + submissionPercent(session.score) + u"  ·  "_qs +
+            row(pagesText(session.pages) + classroomJoiner() + submissionPercent(session.score) + classroomJoiner() +
                     submissionGradeBand(session.score),
                 submissionGradeLabel(gradeOf(QString(), session.id)),
                 [this, submission, session] { fireAndForget(grade(submission, session), u"submissions grade"_qs); });

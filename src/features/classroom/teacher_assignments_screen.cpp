@@ -325,7 +325,7 @@ void TeacherAssignmentsScreen::showList()
         auto* tile = new ZorvaActionTile(
             {.icon = u"assignment"_qs,
              .title = assignment.title.isEmpty() ? range : assignment.title,
-             .subtitle = assignment.studentName + u"  ·  "_qs + range + u"  ·  "_qs + classroomDeadlineText(assignment, now),
+             .subtitle = QStringList{assignment.studentName, range, classroomDeadlineText(assignment, now)}.join(classroomJoiner()),
              .color = accent,
              .trailing = remove,
              .onTap = [this, assignment] { fireAndForget(compose(assignment), u"assignments"_qs); }},

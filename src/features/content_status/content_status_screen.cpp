@@ -1,6 +1,7 @@
 #include "features/content_status/content_status_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "utils/app_version.h"
@@ -397,7 +398,7 @@ QWidget* ContentStatusScreen::packTile(const Row& row)
     auto* texts = new QVBoxLayout;
     texts->addWidget(content_ui::text(row.name, ZorvaTextRole::TitleSmall, std::nullopt, tile));
     const bool arabic = !content_ui::english();
-    const QString detail = (arabic ? shapeArabicDigits(row.version) : row.version) + QStringLiteral(" · ") + sizeText(row.size);
+    const QString detail = (arabic ? shapeArabicDigits(row.version) : row.version) + detailJoiner(arabic) + sizeText(row.size);
     texts->addWidget(content_ui::text(detail, ZorvaTextRole::BodySmall, scheme.hint, tile));
     line->addLayout(texts, 1);
     if (row.machineWide) {

@@ -13,6 +13,7 @@
 #include "widgets/motion.h"
 #include "widgets/zorva_animation.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -69,6 +70,17 @@ TEST(ContestBannerTest, ASpotShowsOnlyForTheContestFeaturesAndThePulseRespectsRe
     EXPECT_TRUE(spot.pulsing());
     ZorvaAnimationController::advanceClock(ContestAlertDot::kPulseMs);
     EXPECT_NEAR(spot.pulse(), 1.0, 0.05) << "at the top of the pulse after 900 ms";
+    // There the glow is at its widest, and it fades out inside the dot's own square:
+    // nothing of it is cut off at the edges.
+    QImage drawn(spot.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    spot.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    int rim = 0;
+    for (int i = 0; i < drawn.width(); ++i)
+        for (const QPoint at : {QPoint(i, 0), QPoint(i, drawn.height() - 1), QPoint(0, i), QPoint(drawn.width() - 1, i)})
+            rim = std::max(rim, qAlpha(drawn.pixel(at)));
+    EXPECT_LT(rim, 8) << "the glow is cut at the edge of a " << drawn.width() << " px square";
+    EXPECT_GT(qAlpha(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), 250);
     ZorvaAnimationController::advanceClock(ContestAlertDot::kPulseMs / 2);
     EXPECT_NEAR(spot.pulse(), 0.5, 0.05);
     Motion::instance().setReduceMotion(true);

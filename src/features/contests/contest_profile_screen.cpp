@@ -1,6 +1,7 @@
 #include "features/contests/contest_profile_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "features/content_status/content_ui.h"
 #include "features/contests/widgets/contest_badges.h"
@@ -81,7 +82,7 @@ QWidget* profileRecentRow(const ContestRecent& recent, bool arabic, const ZorvaS
     if (recent.cityRank && !recent.cityLabel.isEmpty())
         parts.append(fillIn(t.contestRecentCity(), {{u"city", recent.cityLabel}, {u"rank", QString::number(*recent.cityRank)}}));
     if (!parts.isEmpty()) {
-        ZorvaText* ranks = content_ui::text(contestDigits(parts.join(QStringLiteral(" · ")), arabic),
+        ZorvaText* ranks = content_ui::text(contestDigits(joinDetails(parts, arabic), arabic),
                                             ZorvaTextRole::BodySmall, withOpacity(scheme.ink, 0.65));
         ranks->setObjectName(QStringLiteral("contestRecentRanks"));
         column->addWidget(ranks);

@@ -1,6 +1,7 @@
 #include "features/contests/contest_review_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "features/content_status/content_ui.h"
 #include "features/contests/widgets/contest_components.h"
@@ -70,7 +71,7 @@ ContestReviewCard::ContestReviewCard(int index, const ContestReviewQuestion& que
     ZorvaTextStyle header = scheme.text(ZorvaTextRole::LabelMedium);
     header.weight = 700;
     header.color = withOpacity(scheme.ink, 0.6);
-    column->addWidget(new ZorvaText(contestDigits(QString::number(index + 1), arabic) + QStringLiteral(" · ")
+    column->addWidget(new ZorvaText(contestDigits(QString::number(index + 1), arabic) + detailJoiner(arabic)
                                         + contestDifficultyLabel(t, question.difficulty),
                                     header));
     if (const std::optional<QString> ask = contestAskLabel(t, question.ask)) {

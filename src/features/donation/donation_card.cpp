@@ -1,6 +1,7 @@
 #include "features/donation/donation_card.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "theme/app_pictures.h"
@@ -263,7 +264,7 @@ void DonationCard::buildBanner()
         sideColumn->addWidget(new DonationBar(progress->percent()));
         const QString amounts = fillIn(l10n.donationCollected(), {{u"collected", formatDonationAmount(progress->collected)},
                                                                  {u"target", formatDonationAmount(progress->target)}});
-        sideColumn->addWidget(new ZorvaText(amounts + QStringLiteral(" · ") + formatDonationPercent(progress->percent()),
+        sideColumn->addWidget(new ZorvaText(amounts + detailJoiner(!AppLocalizations::of().isEnglish()) + formatDonationPercent(progress->percent()),
                                             tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint)));
     }
     if (m_complete) {

@@ -95,7 +95,7 @@ TEST_P(DonationCardTest, TheBannerShowsProgressAndOpensTheCampaignPage)
     // The campaign's title and badge are Arabic texts: only the Arabic interface shows them.
     EXPECT_EQ(says(banner, "Give a little, and the reward is yours", "عنوان الحملة"), true);
     EXPECT_EQ(banner->findChild<QWidget*>(QStringLiteral("donationCases")) != nullptr, rtl());
-    EXPECT_TRUE(says(banner, "2,500 of 10,000 SAR · 25%", "2,500 من 10,000 ر.س · 25%"));
+    EXPECT_TRUE(says(banner, "2,500 of 10,000 SAR · 25%", "2,500 من 10,000 ر.س، 25%"));
     ASSERT_NE(banner->donateButton(), nullptr);
     shoot(QStringLiteral("donation_banner_progress"));
     banner->donateButton()->click();

@@ -128,7 +128,7 @@ TEST_P(DownloadsScreenTest, ListsTheCatalogDownloadsInstallsAndRemovesAPack)
     for (ZorvaText* text : tile(QStringLiteral("alpha"))->findChildren<ZorvaText*>())
         texts << text->text();
     EXPECT_TRUE(texts.contains(en("Pack alpha", "حزمة alpha")));
-    EXPECT_TRUE(texts.contains(en("3 MB · version 1.0", "٣ ميغابايت · الإصدار ١.٠")));
+    EXPECT_TRUE(texts.contains(en("3 MB · version 1.0", "٣ ميغابايت، الإصدار ١.٠")));
     shoot(QStringLiteral("downloads_list"));
 
     // What the button shows while the pack moves through the queue.

@@ -1,5 +1,6 @@
 #include "features/journal/journal_feedback.h"
 
+#include "base/detail_joiner.h"
 #include "features/content_status/content_ui.h"
 #include "features/journal/journal_widgets.h"
 #include "l10n/app_localizations.h"
@@ -115,7 +116,7 @@ QString journalWhen(const QDateTime& time, const QDateTime& now, bool english)
     else
         pattern = sameYear ? QStringLiteral("ddd، d MMM") : QStringLiteral("ddd، d MMM yyyy");
     const QString date = journalShaped(journalLocale(english).toString(local.date(), pattern), english);
-    return date + (english ? QStringLiteral(" · ") : QStringLiteral("، ")) + clock;
+    return date + detailJoiner(!english) + clock;
 }
 
 QString journalWhen(const QDateTime& time, const QDateTime& now)

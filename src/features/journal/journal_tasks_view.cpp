@@ -1,5 +1,6 @@
 #include "features/journal/journal_tasks_view.h"
 
+#include "base/detail_joiner.h"
 #include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/journal/journal_feedback.h"
@@ -382,7 +383,7 @@ QWidget* JournalTasksView::sectionHeader(const QString& title, int count, QWidge
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(4, 12, 4, 0);
-    const QString separator = tasksArabic() ? QStringLiteral(" ، ") : QStringLiteral(" · ");
+    const QString separator = detailJoiner(tasksArabic());
     auto* label = content_ui::text(title + separator + arabicDigits(count, tasksArabic()), ZorvaTextRole::TitleSmall,
                                    std::nullopt, header);
     label->setObjectName(QStringLiteral("journalSection"));
@@ -437,7 +438,7 @@ QWidget* JournalTasksView::taskTile(const JournalTask& task, const QDateTime& no
         icon = QStringLiteral("check");
         colour = success;
     } else if (overdue) {
-        when = l10n.journalOverdue() + (tasksArabic() ? QStringLiteral("، ") : QStringLiteral(" · ")) + journalWhen(*task.dueAt, now);
+        when = l10n.journalOverdue() + detailJoiner(tasksArabic()) + journalWhen(*task.dueAt, now);
         icon = QStringLiteral("alarm_off");
         colour = error;
     } else if (task.dueAt) {

@@ -1,5 +1,6 @@
 #include "features/khatmah/khatmah_progress_screen.h"
 
+#include "base/detail_joiner.h"
 #include "features/content_status/content_ui.h"
 #include "features/donation/donation_card.h"
 #include "features/khatmah/khatmah_plan.h"
@@ -239,7 +240,7 @@ QString KhatmahPagePicker::positionLine() const
     if (m_ayahUq >= 1 && place.ayah)
         pieces << fillIn(AppLocalizations::of().khatmahAyahPart(), {{u"n", shownNumber(*place.ayah)}});
     pieces << pickerPageText(m_page);
-    return pieces.join(QStringLiteral(" · "));
+    return joinDetails(pieces, arabic);
 }
 
 void KhatmahPagePicker::refresh()
@@ -873,7 +874,7 @@ QWidget* KhatmahProgressScreen::buildView(const Khatmah& k)
     if (!place.surahName.isEmpty()) {
         QString text = place.surahName;
         if (k.ayahUq >= 1 && place.ayah)
-            text += QStringLiteral(" · ") + fillIn(l10n.khatmahAyahPart(), {{u"n", shownNumber(*place.ayah)}});
+            text += detailJoiner(arabic) + fillIn(l10n.khatmahAyahPart(), {{u"n", shownNumber(*place.ayah)}});
         centred(text, ZorvaTextRole::TitleSmall, std::nullopt, QStringLiteral("khatmahProgressPlace"));
     }
 

@@ -133,7 +133,7 @@ TEST_P(KhatmahScreensTest, TheCreateWindowsDefaultsPresetsAndPreview)
     EXPECT_TRUE(fami[0].contains(u"«فمي بشوق»")) << fami[0].toStdString();
     EXPECT_EQ(fami[1], en("ف Al-Fatihah · م Al-Ma’idah · ي Yunus · ب Bani Isra’il (Al-Isra) · ش Ash-Shu’ara · "
                           "و Was-Saffat · ق Qaf",
-                          "ف الفاتحة · م المائدة · ي يونس · ب بني إسرائيل (الإسراء) · ش الشعراء · و والصافات · ق ق"));
+                          "ف الفاتحة، م المائدة، ي يونس، ب بني إسرائيل (الإسراء)، ش الشعراء، و والصافات، ق ق"));
     shootBoth(u"khatmah_create_sahaba"_qs);
     create->setStartPage(1);
     EXPECT_EQ(create->plannedDays(), 7);

@@ -1,5 +1,6 @@
 #include "features/khatmah/khatmah_text.h"
 
+#include "base/detail_joiner.h"
 #include "features/khatmah/khatmah_plan.h"
 #include "features/khatmah/khatmah_quran.h"
 #include "features/prayer_times/app_hijri.h"
@@ -59,7 +60,8 @@ std::optional<QString> khatmahDatesLine(const AppLocalizations& l10n, const QStr
         parts << l10n.khatmahDatesTook(khatmahCalendarDays(*start, *end));
     if (parts.isEmpty())
         return std::nullopt;
-    return arabicDigits(parts.join(QStringLiteral(" · ")), language == QLatin1String("ar"));
+    const bool arabic = language == QLatin1String("ar");
+    return arabicDigits(joinDetails(parts, arabic), arabic);
 }
 
 std::optional<QString> khatmahCurrentDatesLine(const Khatmah& khatmah, const AppLocalizations& l10n,

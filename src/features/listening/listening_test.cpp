@@ -722,7 +722,7 @@ TEST_P(MyDownloadsTest, ListsCatalogueRecitersBySectionAndName)
     ASSERT_NE(screen->rowOf(baseName), nullptr);
     auto* base = screen->rowOf(baseName)->findChild<ZorvaText*>(QStringLiteral("reciterDetail"));
     ASSERT_NE(base, nullptr);
-    EXPECT_TRUE(base->text().endsWith(en(" · In the base install", " · ضمن التثبيت الأساسي"))) << base->text().toStdString();
+    EXPECT_TRUE(base->text().endsWith(en(" · In the base install", "، ضمن التثبيت الأساسي"))) << base->text().toStdString();
     shootBothThemes(QStringLiteral("my_downloads"));
 
     QTest::mouseClick(screen->playButtonOf(removableName), Qt::LeftButton);

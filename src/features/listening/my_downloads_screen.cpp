@@ -1,6 +1,7 @@
 #include "features/listening/my_downloads_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "content/content_registry.h"
@@ -220,7 +221,7 @@ QWidget* MyDownloadsScreen::row(const InstalledReciter& reciter)
     texts->addWidget(title);
     QString detail = formatContentSize(l10n, arabic, reciter.bytes);
     if (!reciter.packId)
-        detail += QStringLiteral(" · ") + l10n.myDownloadsBaseInstall();
+        detail += detailJoiner(arabic) + l10n.myDownloadsBaseInstall();
     ZorvaText* size = content_ui::text(detail, ZorvaTextRole::BodySmall, scheme.hint, card);
     size->setObjectName(QStringLiteral("reciterDetail"));
     texts->addWidget(size);

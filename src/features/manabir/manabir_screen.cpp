@@ -1,6 +1,7 @@
 #include "features/manabir/manabir_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "content/feeds/feed_client.h"
@@ -105,7 +106,7 @@ QString manabirWhenText(const QDateTime& time, const QDateTime& now, bool arabic
     if (days == 1)
         return fillIn(l10n.manabirTomorrow(), {{u"time", clock}});
     const QString pattern = local.date().year() == today.date().year() ? QStringLiteral("ddd, MMM d") : QStringLiteral("ddd, MMM d, yyyy");
-    return arabicDigits(locale.toString(local.date(), pattern), arabic) + QStringLiteral(" · ") + clock;
+    return arabicDigits(locale.toString(local.date(), pattern), arabic) + detailJoiner(arabic) + clock;
 }
 
 ManabirScreen::ManabirScreen(FeedClient& client, Clock& clock, QWidget* parent)
@@ -242,7 +243,7 @@ QWidget* ManabirScreen::videoCard(const ManabirItem& item, const QDateTime& now)
     if (const std::optional<QString> host = manabirHostLabel(item.url))
         parts << *host;
     if (!parts.isEmpty())
-        props.subtitle = parts.join(QStringLiteral(" · "));
+        props.subtitle = joinDetails(parts, !AppLocalizations::of().isEnglish());
     const bool upcoming = item.startsAt && *item.startsAt > now;
     if (upcoming)
         props.badges = {VideoBadge{fillIn(l10n.manabirStarts(), {{u"when", manabirWhenText(*item.startsAt, now, arabic)}}),

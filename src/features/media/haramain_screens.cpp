@@ -1,6 +1,7 @@
 #include "features/media/haramain_screens.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/clear_layout.h"
 #include "content/feeds/feed_thumbnail_image.h"
 #include "features/content_status/content_ui.h"
@@ -512,7 +513,7 @@ void HaramainLessonsScreen::fillGrid()
         VideoCard::Props props;
         props.title = lesson.title;
         if (!details.isEmpty())
-            props.subtitle = details.join(QStringLiteral(" · "));
+            props.subtitle = joinDetails(details, arabic);
         if (!kind.isEmpty())
             props.badges = {VideoBadge{kind, video_card::kDarkBadge}};
         QStringList label;

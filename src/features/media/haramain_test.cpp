@@ -330,7 +330,7 @@ TEST_P(HaramainScreensTest, TheImamsScreenShowsTodayWithItsNextPrayerAndFollowsT
     ASSERT_EQ(screen->dayChoice()->count(), 2);
     EXPECT_EQ(screen->dayChoice()->currentIndex(), 0);
     EXPECT_EQ(screen->dayChoice()->itemText(0),
-              en("Today — Friday, March 6, 2026 · 17 رمضان 1447", "اليوم — الجمعة، ٦ مارس ٢٠٢٦ · ١٧ رمضان ١٤٤٧"));
+              en("Today — Friday, March 6, 2026 · 17 رمضان 1447", "اليوم — الجمعة، ٦ مارس ٢٠٢٦، ١٧ رمضان ١٤٤٧"));
     EXPECT_TRUE(screen->dayChoice()->itemText(1).startsWith(en("Tomorrow — ", "غدًا — ")));
     QList<HaramainPrayerRow*> rows = screen->rows();
     ASSERT_EQ(rows.size(), 3);

@@ -3,6 +3,7 @@
 #include "mushafcore/audio_ctrl.h"
 #include "mushafcore/media_backend.h"
 
+#include "base/detail_joiner.h"
 #include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/memorization/memorization_record_transport.h"
@@ -523,9 +524,9 @@ void MemStartPicker::rebuild()
     for (int juz : m_listed) {
         QString title = memFilled(t.memSchedJuz(), {{u"n", memNum(juz)}});
         if (juz == 1)
-            title += u" · "_qs + t.memSchedJuzFirst();
+            title += detailJoiner(!t.isEnglish()) + t.memSchedJuzFirst();
         if (juz == 30)
-            title += u" · "_qs + t.memSchedJuzAmma();
+            title += detailJoiner(!t.isEnglish()) + t.memSchedJuzAmma();
         auto* badge = new QWidget;
         badge->setFixedSize(36, 36);
         auto* badgeText = content_ui::text(memShaped(memNum(juz)), ZorvaTextRole::LabelLarge, std::nullopt, badge);
@@ -1017,7 +1018,7 @@ QWidget* MemorizationScreen::buildList()
         const QString id = plan.id;
         auto* tile = new ZorvaActionTile({.leading = badge,
                                           .title = plan.name.isEmpty() ? paceName : plan.name,
-                                          .subtitle = parts.join(u" · "_qs),
+                                          .subtitle = joinDetails(parts, !AppLocalizations::of().isEnglish()),
                                           .trailing = planMenuButton(plan),
                                           .onTap = [this, id] { openPlanId(id); }});
         tile->setObjectName(u"memPlanTile"_qs);

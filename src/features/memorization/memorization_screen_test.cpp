@@ -90,8 +90,8 @@ TEST_P(MemorizationScreenTest, SetupWithoutPlansAndListWithThem)
     const QList<ZorvaActionTile*> tiles = test::shownAll<ZorvaActionTile>(screen, u"memPlanTile"_qs);
     ASSERT_EQ(tiles.size(), 2);
     EXPECT_EQ(tiles[0]->titleText()->text(), en("Half a page a day", "نصف وجه في اليوم"));
-    EXPECT_EQ(tiles[0]->subtitleText()->text(), en("Half a page a day · 3 of 1208", "نصف وجه في اليوم · ٣ من ١٢٠٨"));
-    EXPECT_EQ(tiles[1]->subtitleText()->text(), en("A page a day · downwards · 604 of 604", "وجه في اليوم · نزولًا · ٦٠٤ من ٦٠٤"));
+    EXPECT_EQ(tiles[0]->subtitleText()->text(), en("Half a page a day · 3 of 1208", "نصف وجه في اليوم، ٣ من ١٢٠٨"));
+    EXPECT_EQ(tiles[1]->subtitleText()->text(), en("A page a day · downwards · 604 of 604", "وجه في اليوم، نزولًا، ٦٠٤ من ٦٠٤"));
     shootBothThemes(u"memorization_list"_qs);
 
     screen->newPlan();
@@ -110,7 +110,7 @@ TEST_P(MemorizationScreenTest, SetupWithoutPlansAndListWithThem)
     test::settle();
     EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"pageTitle"_qs)->text(), en("Memorization Schedule", "جدول الحفظ"));
     EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"memPortion"_qs)->text(),
-              en("Half-page 2 — Second half · Juz 1", "نصف صفحة ٢ — النصف الثاني · الجزء ١"));
+              en("Half-page 2 — Second half · Juz 1", "نصف صفحة ٢ — النصف الثاني، الجزء ١"));
 }
 
 TEST_P(MemorizationScreenTest, TwoPagesADayDownFromJuzAmmaOpensOnItsFirstDay)
@@ -154,7 +154,7 @@ TEST_P(MemorizationScreenTest, TwoPagesADayDownFromJuzAmmaOpensOnItsFirstDay)
     EXPECT_EQ(plan.perDay, 2);
     test::settle();
     EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"memPortion"_qs)->text(),
-              en("Pages 582–583 · Juz 30", "الصفحات ٥٨٢–٥٨٣ · الجزء ٣٠"));
+              en("Pages 582–583 · Juz 30", "الصفحات ٥٨٢–٥٨٣، الجزء ٣٠"));
     EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"memCounter"_qs)->text(), en("1 of 305", "١ من ٣٠٥"));
     // The first day has nothing before it to repeat, link or review.
     for (const char* absent : {"memStep_repeat", "memStep_link", "memStep_review"})
@@ -495,9 +495,9 @@ TEST_P(MemorizationScreenTest, DashboardTextsFollowThePlan)
         return p;
     };
     EXPECT_EQ(memPortionLabel(plan(MemorizationPace::halfPage, 1, 7)),
-              en("Half-page 4 — Second half · Juz 1", "نصف صفحة ٤ — النصف الثاني · الجزء ١"));
+              en("Half-page 4 — Second half · Juz 1", "نصف صفحة ٤ — النصف الثاني، الجزء ١"));
     EXPECT_EQ(memPortionLabel(plan(MemorizationPace::hizbQuarter, 1, 0, 119)),
-              en("Quarter 4 of ḥizb 12 · Pages 119–121 · Juz 6", "الربع ٤ من الحزب ١٢ · الصفحات ١١٩–١٢١ · الجزء ٦"));
+              en("Quarter 4 of ḥizb 12 · Pages 119–121 · Juz 6", "الربع ٤ من الحزب ١٢، الصفحات ١١٩–١٢١، الجزء ٦"));
     EXPECT_EQ(memPacingHint(plan(MemorizationPace::pages, 3, 0)),
               en("Recite today's portion within 3–5 min", "سمِّع ورد اليوم خلال من ٣ إلى ٥ د"));
     EXPECT_EQ(memPacingHint(plan(MemorizationPace::pages, 1, 0)),

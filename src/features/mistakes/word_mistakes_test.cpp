@@ -228,7 +228,7 @@ TEST_P(MistakeReviewScreenTest, ListsMostMissedFirstAndEmptiesWhenCleared)
     // Before the names load: numbers for surahs, and nothing opens yet.
     QList<ZorvaText*> where = test::shownAll<ZorvaText>(screen, u"mistakeLocation"_qs);
     ASSERT_EQ(where.size(), 3);
-    EXPECT_EQ(where[2]->text(), en("2 · ayah 255 · word 4", "٢ · آية ٢٥٥ · كلمة ٤"));
+    EXPECT_EQ(where[2]->text(), en("2 · ayah 255 · word 4", "٢، آية ٢٥٥، كلمة ٤"));
     for (QAbstractButton* open : test::shownAll<QAbstractButton>(screen, u"mistakeOpen"_qs))
         EXPECT_FALSE(open->isEnabled());
     names.open();
@@ -238,10 +238,10 @@ TEST_P(MistakeReviewScreenTest, ListsMostMissedFirstAndEmptiesWhenCleared)
     const QList<ZorvaText*> words = test::shownAll<ZorvaText>(screen, u"mistakeWord"_qs);
     ASSERT_EQ(words.size(), 3);
     EXPECT_EQ(words[0]->text(), u"Fixture word seven"_qs);
-    EXPECT_EQ(words[1]->text(), en("Fixture Surah · ayah 7 · word 1", "Fixture surah · آية ٧ · كلمة ١"));
+    EXPECT_EQ(words[1]->text(), en("Fixture Surah · ayah 7 · word 1", "Fixture surah، آية ٧، كلمة ١"));
     EXPECT_EQ(words[2]->text(), u"Fixture word yesterday"_qs);
     EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"mistakesSummary"_qs)->text(),
-              en("3 words · 11 marks", "٣ كلمة · ١١ تعليمة خطأ"));
+              en("3 words · 11 marks", "٣ كلمة، ١١ تعليمة خطأ"));
     EXPECT_EQ(test::shownAll<ZorvaText>(screen, u"mistakeCount"_qs)[0]->text(), en("×7", "×٧"));
     shootBothThemes(u"mistake_review"_qs);
 

@@ -1,6 +1,7 @@
 #include "features/mushaf/edition_index_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base/log.h"
 #include "base_ui/clear_layout.h"
 #include "content/quran_divisions.h"
@@ -580,7 +581,7 @@ void EditionIndexScreen::refillSurahs()
             QString subtitle = editionAyahCount(facts->ayahsNumber, english);
             if (makki)
                 subtitle = (*makki ? AppLocalizations::of().editionIndexMeccan() : AppLocalizations::of().editionIndexMedinan())
-                           + QStringLiteral(" · ") + subtitle;
+                           + detailJoiner(!english) + subtitle;
             props.subtitle = subtitle;
         }
         ZorvaTextStyle trailing = scheme.text(ZorvaTextRole::LabelMedium);

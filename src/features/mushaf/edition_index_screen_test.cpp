@@ -190,7 +190,7 @@ TEST_P(EditionIndexTest, TheFilterRanksSurahsEnterOpensTheFirstAndEscapeClearsIt
                 first = tile;
         return first != nullptr;
     }, 20000));
-    EXPECT_EQ(first->subtitleText()->text(), en("Meccan · 7 ayahs", "مكية · ٧ آيات"));
+    EXPECT_EQ(first->subtitleText()->text(), en("Meccan · 7 ayahs", "مكية، ٧ آيات"));
     // The facts' names match too.
     screen->surahFilter()->setText(u"Opening"_qs);
     test::settle();
@@ -247,7 +247,7 @@ TEST_P(EditionIndexTest, JuzAndQuarterViewsSelectWhereTheReaderIs)
         auto* second = screen->findChild<ZorvaActionTile*>(u"editionQuarter_1"_qs);
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(second->titleText()->text(), en("Quarter of the hizb", "ربع الحزب"));
-        EXPECT_EQ(second->subtitleText()->text(), en("S2 · Ayah 26", "S2 · الآية ٢٦"));
+        EXPECT_EQ(second->subtitleText()->text(), en("S2 · Ayah 26", "S2، الآية ٢٦"));
         QTest::mouseClick(second->tapArea(), Qt::LeftButton);
         EXPECT_EQ(lastChosen(), std::optional<int>(6));
         shoot(u"b27_edition_index_quarters"_qs);

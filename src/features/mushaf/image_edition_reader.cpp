@@ -1,6 +1,7 @@
 #include "features/mushaf/image_edition_reader.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base/log.h"
 #include "features/mushaf/edition_deck.h"
 #include "features/mushaf/edition_index_screen.h"
@@ -141,7 +142,7 @@ QString ImageEditionReaderScreen::title() const
         if (entry.startPage <= m_currentPage)
             surah = entry.name;
     if (!surah.isEmpty())
-        title += QStringLiteral(" · ") + surah;
+        title += detailJoiner(!AppLocalizations::of().isEnglish()) + surah;
     return title;
 }
 

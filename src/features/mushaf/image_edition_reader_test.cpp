@@ -88,7 +88,7 @@ TEST_P(ImageEditionReaderTest, OpensWithinTheEditionAndTurnsByKeyWheelAndEdge)
     ASSERT_NE(deck, nullptr);
     ASSERT_NE(deck->leaf(0), nullptr);
     EXPECT_TRUE(static_cast<ImageEditionLeaf*>(deck->leaf(0))->hasPicture());
-    EXPECT_EQ(deck->leaf(0)->accessibleName(), en("Shamarly Mushaf · Page 1", "مصحف الشمرلي · الصفحة ١"));
+    EXPECT_EQ(deck->leaf(0)->accessibleName(), en("Shamarly Mushaf · Page 1", "مصحف الشمرلي، الصفحة ١"));
     // Only the page after the first is decoded ahead.
     const QString folder = *ImageMushafSource(shamarlyEdition(), root).leavesDirectory();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ImageEditionLeaf::isCached(ImageMushafSource::leafFile(folder, 2)); }, 20000));
@@ -138,7 +138,7 @@ TEST_P(ImageEditionReaderTest, ChromeBookmarksAndTheIndexFollowTheStore)
 {
     install();
     ImageEditionReaderScreen* reader = open(5);
-    EXPECT_EQ(reader->title(), en("Shamarly Mushaf · آل عمران", "مصحف الشمرلي · آل عمران"));
+    EXPECT_EQ(reader->title(), en("Shamarly Mushaf · آل عمران", "مصحف الشمرلي، آل عمران"));
     EXPECT_EQ(reader->topBar(), nullptr);
     QTest::mouseClick(reader->deck()->leaf(4), Qt::LeftButton);
     ASSERT_TRUE(reader->chromeShown());

@@ -642,8 +642,8 @@ TEST_F(MushafScreenTest, ToolButtonsShowOnlyForWiredToolsAndOpenThemWithTheLangu
     std::vector<QString> tips;
     for (ReaderBarButton* button : screen.header()->buttons())
         tips.push_back(button->toolTip());
-    EXPECT_EQ(tips, (std::vector<QString>{u"Search the mushaf  (⌘F)"_qs, u"Dark mode"_qs, u"Index  (⌘I)"_qs,
-                                          u"Bookmarks"_qs, u"Reader settings  (⌘,)"_qs}));
+    EXPECT_EQ(tips, (std::vector<QString>{u"Search the mushaf  (Ctrl+F)"_qs, u"Dark mode"_qs, u"Index  (Ctrl+I)"_qs,
+                                          u"Bookmarks"_qs, u"Reader settings  (Ctrl+,)"_qs}));
     EXPECT_EQ(screen.header()->leadingButton()->toolTip(), u"Back to home  (Esc)");
     QTest::keyClick(&screen, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(&screen, Qt::Key_I, Qt::ControlModifier);

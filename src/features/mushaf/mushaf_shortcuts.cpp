@@ -46,8 +46,14 @@ const std::vector<std::pair<QKeyCombination, MushafIntent>>& MushafShortcuts::bi
         {shortcutCombo(Qt::Key_G, Qt::ControlModifier), MushafIntent::GoToPage},
         {shortcutCombo(Qt::Key_I, Qt::ControlModifier), MushafIntent::OpenIndex},
         {shortcutCombo(Qt::Key_Comma, Qt::ControlModifier), MushafIntent::OpenReaderSettings},
+#ifdef Q_OS_MACOS
         {shortcutCombo(Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier), MushafIntent::ToggleFullScreen},
         {shortcutCombo(Qt::Key_F11), MushafIntent::ToggleFullScreen},
+#else
+        // F11 is full screen on these desktops, so it comes first and gives the hint.
+        {shortcutCombo(Qt::Key_F11), MushafIntent::ToggleFullScreen},
+        {shortcutCombo(Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier), MushafIntent::ToggleFullScreen},
+#endif
         // Ctrl++ is Shift and = on most layouts; the keypad's plus comes without Shift.
         {shortcutCombo(Qt::Key_Equal, Qt::ControlModifier), MushafIntent::ZoomIn},
         {shortcutCombo(Qt::Key_Plus, Qt::ControlModifier), MushafIntent::ZoomIn},

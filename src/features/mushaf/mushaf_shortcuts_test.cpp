@@ -90,11 +90,11 @@ TEST(MushafShortcutsTest, HintsNameTheFirstBindingThePanelDoesNotClaim)
     } cases[] = {
         {MushafIntent::NextPage, pageDown, left},
         {MushafIntent::PreviousPage, pageUp, right},
-        {MushafIntent::OpenSearch, u"⌘F"_qs, u"⌘F"_qs},
-        {MushafIntent::GoToPage, u"⌘G"_qs, u"⌘G"_qs},
-        {MushafIntent::OpenIndex, u"⌘I"_qs, u"⌘I"_qs},
-        {MushafIntent::OpenReaderSettings, u"⌘,"_qs, u"⌘,"_qs},
-        {MushafIntent::ToggleFullScreen, u"⌃⌘F"_qs, u"⌃⌘F"_qs},
+        {MushafIntent::OpenSearch, u"Ctrl+F"_qs, u"Ctrl+F"_qs},
+        {MushafIntent::GoToPage, u"Ctrl+G"_qs, u"Ctrl+G"_qs},
+        {MushafIntent::OpenIndex, u"Ctrl+I"_qs, u"Ctrl+I"_qs},
+        {MushafIntent::OpenReaderSettings, u"Ctrl+,"_qs, u"Ctrl+,"_qs},
+        {MushafIntent::ToggleFullScreen, u"F11"_qs, u"F11"_qs},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MushafShortcuts::hintFor(c.intent), c.plain) << c.plain.toStdString();

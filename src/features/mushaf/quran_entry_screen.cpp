@@ -1,6 +1,7 @@
 #include "features/mushaf/quran_entry_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base/log.h"
 #include "base_ui/clear_layout.h"
 #include "content/content_registry.h"
@@ -153,7 +154,7 @@ QString quranEntryReadSubtitle(std::optional<int> lastPage, const QuranPageLocat
     if (location.ayah)
         parts << fillIn(l10n.quranEntryAyah(), {{u"ayah", arabicDigits(*location.ayah, arabic)}});
     parts << fillIn(l10n.editionIndexPage(), {{u"page", arabicDigits(*lastPage, arabic)}});
-    return parts.join(QStringLiteral(" • "));
+    return arabic ? joinDetails(parts, true) : parts.join(QStringLiteral(" \u2022 "));
 }
 
 QuranEntryServices QuranEntryServices::resolved(const QWidget* context) const

@@ -44,7 +44,7 @@ TEST(QuranEntrySubtitle, SaysWhereTheReadingStoppedOrInvitesToContinue)
         // A page without a name: the Quran text is not loaded.
         {50, {}, false, u"Continue reading where you left off"_qs},
         {50, {u"Al-Baqarah"_qs, 142}, false, u"Al-Baqarah • Ayah 142 • Page 50"_qs},
-        {50, {u"سورة البقرة"_qs, 142}, true, u"سورة البقرة • آية ١٤٢ • الصفحة ٥٠"_qs},
+        {50, {u"سورة البقرة"_qs, 142}, true, u"سورة البقرة، آية ١٤٢، الصفحة ٥٠"_qs},
         {7, {u"Al-Fatihah"_qs, std::nullopt}, false, u"Al-Fatihah • Page 7"_qs},
     };
     for (const auto& c : cases)
@@ -223,14 +223,14 @@ TEST_P(EditionsScreenTest, TheReadCardFollowsTheLastPageAndTheQiyamCardNeedsItsM
     ASSERT_NE(screen->editionsCard(), nullptr);
     EXPECT_EQ(screen->editionsCard()->subtitleText()->text(),
               en("Warsh Mushaf (Maghribi script) • Qaloon Mushaf • Indo-Pak Mushaf",
-                 "مصحف ورش الخط المغربي • مصحف قالون • مصحف نستعليق"));
+                 "مصحف ورش الخط المغربي، مصحف قالون، مصحف نستعليق"));
 
     QTest::mouseClick(screen->readCard()->tapArea(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->lastPage() == std::optional<int>(50); }, 20000));
     test::settle();
     EXPECT_EQ(mushafOpened, 1);
     EXPECT_EQ(screen->readCard()->subtitleText()->text(),
-              en("Aal-Imran • Ayah 1 • Page 50", "سورة آل عمران • آية ١ • الصفحة ٥٠"));
+              en("Aal-Imran • Ayah 1 • Page 50", "سورة آل عمران، آية ١، الصفحة ٥٠"));
     shoot(u"b27_quran_entry"_qs);
     ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
     showInWindow(new QuranEntryScreen(with));

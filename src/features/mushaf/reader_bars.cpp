@@ -142,7 +142,7 @@ void ReaderBarButton::paintEvent(QPaintEvent*)
         painter.setPen(m_colors.text);
         const QRectF textBox = rtl ? QRectF(4, 0, width() - kBarButtonSide - 4, height())
                                    : QRectF(kBarButtonSide, 0, width() - kBarButtonSide - 4, height());
-        painter.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_action.label);
+        painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_action.label);
     }
 }
 
@@ -591,7 +591,7 @@ void WirdToast::paintEvent(QPaintEvent*)
     painter.setPen(ink);
     const QRectF textBox = rtl ? QRectF(pill.left() + 12, pill.top(), pill.width() - 12 - 22 - 8 - 12, pill.height())
                                : QRectF(icon.right() + 8, pill.top(), pill.right() - 12 - icon.right() - 8, pill.height());
-    painter.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                      QFontMetrics(font).elidedText(*m_text, Qt::ElideRight, static_cast<int>(textBox.width())));
 }
 

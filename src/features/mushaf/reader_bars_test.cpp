@@ -32,7 +32,7 @@ TEST(ReaderBarActionTest, TheTipIsTheTooltipOrLabelThenTheHintInParentheses)
         QString tip;
         QString accessible;
     } cases[] = {
-        {{u"search"_qs, u"Search"_qs, u"Search the mushaf"_qs, u"⌘F"_qs, {}}, u"Search the mushaf  (⌘F)"_qs,
+        {{u"search"_qs, u"Search"_qs, u"Search the mushaf"_qs, u"Ctrl+F"_qs, {}}, u"Search the mushaf  (Ctrl+F)"_qs,
          u"Search the mushaf"_qs},
         {{u"arrow_back"_qs, u"Back to home"_qs, std::nullopt, u"Esc"_qs, {}}, u"Back to home  (Esc)"_qs,
          u"Back to home"_qs},

@@ -1,6 +1,7 @@
 #include "features/mushaf/text_edition_reader.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base/log.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/audio/riwayah_recitation.h"
@@ -159,7 +160,7 @@ QString TextEditionReaderScreen::title() const
         return text;
     const QString name = surahName(m_data->surahAt(m_currentPage));
     if (!name.isEmpty())
-        text += QStringLiteral(" · ") + name;
+        text += detailJoiner(!AppLocalizations::of().isEnglish()) + name;
     return text;
 }
 

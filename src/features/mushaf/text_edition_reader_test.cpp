@@ -164,7 +164,7 @@ TEST_P(TextEditionReaderTest, OpensAtAPageWithinTheEditionAndRecordsIt)
     // In English the reader's own surah names come first, when it holds them.
     const QString english = surahNameIn(QStringLiteral("en"), 1);
     EXPECT_EQ(open(edition, 1)->title(),
-              rtl() ? QStringLiteral("مصحف ورش الخط المغربي · الفاتحة")
+              rtl() ? QStringLiteral("مصحف ورش الخط المغربي، الفاتحة")
                     : QStringLiteral("Warsh Mushaf (Maghribi script) · ") + (english.isEmpty() ? QStringLiteral("الفاتحة") : english));
 }
 
@@ -446,7 +446,7 @@ protected:
     }
     QString ayahLine(int ayah) const
     {
-        return rtl() ? QStringLiteral(" · الآية ") + arabicDigits(ayah, true) : QStringLiteral(" · Ayah %1").arg(ayah);
+        return rtl() ? QStringLiteral("، الآية ") + arabicDigits(ayah, true) : QStringLiteral(" · Ayah %1").arg(ayah);
     }
 
     const RiwayahReciter first{QStringLiteral("fixture_first"), QStringLiteral("First fixture reciter"),

@@ -1,6 +1,7 @@
 #include "features/notification_center/notification_center_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/zorva_card.h"
 #include "base_ui/zorva_dialog.h"
 #include "base_ui/zorva_setting_row.h"
@@ -894,7 +895,7 @@ QPushButton* NotificationCenterScreen::countChip(ReminderKind kind, const Remind
                     QStringList times;
                     for (const int m : countedTimesFor(*settings, k, n))
                         times << reminderTimeLabel(m, ar);
-                    return times.join(QStringLiteral(" · "));
+                    return joinDetails(times, ar);
                 });
             if (answer && s)
                 s->save(k, s->m_services.settings.config(k).withCount(*answer));

@@ -1,6 +1,7 @@
 #include "features/prayer_mushaf/prayer_mushaf_screens.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base/log.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
@@ -493,7 +494,7 @@ void PrayerMushafReaderScreen::refresh()
         QString text = where(*shown);
         const int page = m_services.pageOf ? m_services.pageOf(shown->uq) : 0;
         if (page >= 1)
-            text += QStringLiteral(" · ")
+            text += detailJoiner(arabic)
                 + fillIn(l10n.prayerMushafPage(), {{u"page", arabicDigits(page, arabic)}});
         ZorvaTextStyle muted = scheme.text(ZorvaTextRole::LabelLarge);
         muted.color = scheme.hint;

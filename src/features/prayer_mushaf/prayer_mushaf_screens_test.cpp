@@ -3,13 +3,16 @@
 // and keyed, and the start picker's answers.
 
 #include "features/prayer_mushaf/prayer_mushaf_screens.h"
+#include "features/prayer_mushaf/widgets/prayer_mushaf_start_picker.h"
 #include "features/prayer_mushaf/widgets/prayer_mushaf_view.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "features/downloads/pack_download_button.h"
 #include "l10n/app_localizations.h"
 #include "support/fake_tool_data.h"
 #include "support/screen_test.h"
 #include "support/notice_window.h"
+#include "support/test_paths.h"
 #include "support/scripted_speech_source.h"
 #include "support/wait.h"
 #include "widgets/zorva_text.h"
@@ -18,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -392,6 +396,33 @@ TEST_P(PrayerMushafHiddenWindowTest, HidingOrMinimisingTheWindowPausesFollowingA
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, PrayerMushafHiddenWindowTest, ::testing::Values(Qt::LeftToRight), test::directionName);
+
+// The picker's title, labels and fields keep clear of its dialog's edges: a text
+// laid right up to the edge loses the first letter of an Arabic line there.
+TEST_P(PrayerMushafScreensTest, TheStartPickerKeepsItsTextsClearOfTheDialogsEdges)
+{
+    std::unique_ptr<QWidget> window = showWindow(QSize(900, 760));
+    QCoro::Task<std::optional<int>> picking =
+        showPrayerMushafStartPicker(window.get(), screensCorpus(), 14, [] { return std::map<int, int>{{1, 1}, {2, 7}}; });
+    test::settle();
+    auto* dialog = window->findChild<ZorvaDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const QImage still = dialog->surface()->grab().toImage();
+    still.save(::test::screenshotPath(rtl() ? u"prayer_mushaf_start_picker_ar.png"_qs : u"prayer_mushaf_start_picker_en.png"_qs));
+    const QColor fill = still.pixelColor(still.width() / 2, 4);
+    int ink = 0;
+    for (int y = 16; y < still.height() - 16; ++y)
+        for (const int x : {2, 4, 6, 8, 10, still.width() - 11, still.width() - 9, still.width() - 7, still.width() - 5,
+                            still.width() - 3}) {
+            const QColor c = still.pixelColor(x, y);
+            if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue()) > 90)
+                ++ink;
+        }
+    EXPECT_EQ(ink, 0) << "pixels drawn within 10 px of the dialog's sides";
+    dialog->dismiss();
+    test::settle();
+    EXPECT_EQ(test::wait(std::move(picking)), std::nullopt);
+}
 
 ZORVA_IN_BOTH_DIRECTIONS(PrayerMushafScreensTest);
 

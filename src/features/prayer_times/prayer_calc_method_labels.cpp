@@ -1,5 +1,6 @@
 #include "features/prayer_times/prayer_calc_method_labels.h"
 
+#include "base/detail_joiner.h"
 #include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 
@@ -37,7 +38,7 @@ QString PrayerCalcMethodLabels::paramsLabel(const prayercalc::CalculationParamet
                              ? arabicDigits(l10n.prayerIshaAfterMaghrib(params.ishaInterval), arabicDigitsWanted)
                              : fillIn(l10n.prayerMethodIshaAngle(), {{u"angle", angle(params.ishaAngle, arabicDigitsWanted)}});
     const QString fajr = fillIn(l10n.prayerMethodFajrAngle(), {{u"angle", angle(params.fajrAngle, arabicDigitsWanted)}});
-    return fajr + QStringLiteral(" · ") + isha;
+    return fajr + detailJoiner(!english) + isha;
 }
 
 } // namespace zorva

@@ -1,6 +1,7 @@
 #include "features/prayer_times/prayer_settings_window.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/zorva_dialog.h"
 #include "base_ui/zorva_setting_row.h"
 #include "features/prayer_times/prayer_ui_style.h"
@@ -254,7 +255,9 @@ void PrayerSettingsWindow::refresh()
     const prayercalc::PrayerCalcMethod method = calculation.method();
     m_method->setText(PrayerCalcMethodLabels::label(method, english));
     const QString basis = m_settings.method() ? AppLocalizations::of().prayerSettingsChosenHere() : automaticText();
-    m_methodDetail->setText(basis + QStringLiteral(" · ") + PrayerCalcMethodLabels::paramsLabel(method, english, !english));
+    // A whole sentence ends with its own stop; the Arabic comma would follow it.
+    const QString joiner = !english && basis.endsWith(u'.') ? u" "_qs : detailJoiner(!english);
+    m_methodDetail->setText(basis + joiner + PrayerCalcMethodLabels::paramsLabel(method, english, !english));
 
     m_shafi->setChecked(m_settings.madhab() == prayercalc::AsrMadhab::shafi);
     m_hanafi->setChecked(m_settings.madhab() == prayercalc::AsrMadhab::hanafi);

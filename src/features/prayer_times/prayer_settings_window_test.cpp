@@ -37,20 +37,20 @@ TEST(PrayerCalcMethodLabels, ParametersAndOffsetsAsWritten)
     };
     const Case cases[] = {
         {CalculationParameters(18.5, std::nullopt, 90), "Fajr 18.5° · Isha 90 min after Maghrib",
-         "الفجر ١٨.٥° · العشاء ٩٠ دقيقة بعد المغرب"},
-        {CalculationParameters(18, 17.0), "Fajr 18° · Isha 17°", "الفجر ١٨° · العشاء ١٧°"},
-        {CalculationParameters(19.5, 17.5), "Fajr 19.5° · Isha 17.5°", "الفجر ١٩.٥° · العشاء ١٧.٥°"},
+         "الفجر ١٨.٥°، العشاء ٩٠ دقيقة بعد المغرب"},
+        {CalculationParameters(18, 17.0), "Fajr 18° · Isha 17°", "الفجر ١٨°، العشاء ١٧°"},
+        {CalculationParameters(19.5, 17.5), "Fajr 19.5° · Isha 17.5°", "الفجر ١٩.٥°، العشاء ١٧.٥°"},
         // The minutes win over an angle that is also set.
-        {CalculationParameters(18, 17.0, 1), "Fajr 18° · Isha 1 min after Maghrib", "الفجر ١٨° · العشاء دقيقة بعد المغرب"},
+        {CalculationParameters(18, 17.0, 1), "Fajr 18° · Isha 1 min after Maghrib", "الفجر ١٨°، العشاء دقيقة بعد المغرب"},
         {CalculationParameters(18, std::nullopt, 2), "Fajr 18° · Isha 2 min after Maghrib",
-         "الفجر ١٨° · العشاء دقيقتين بعد المغرب"},
+         "الفجر ١٨°، العشاء دقيقتين بعد المغرب"},
         {CalculationParameters(18, std::nullopt, 5), "Fajr 18° · Isha 5 min after Maghrib",
-         "الفجر ١٨° · العشاء ٥ دقائق بعد المغرب"},
+         "الفجر ١٨°، العشاء ٥ دقائق بعد المغرب"},
         {CalculationParameters(18, std::nullopt, 103), "Fajr 18° · Isha 103 min after Maghrib",
-         "الفجر ١٨° · العشاء ١٠٣ دقائق بعد المغرب"},
+         "الفجر ١٨°، العشاء ١٠٣ دقائق بعد المغرب"},
         {CalculationParameters(18, std::nullopt, 111), "Fajr 18° · Isha 111 min after Maghrib",
-         "الفجر ١٨° · العشاء ١١١ دقيقة بعد المغرب"},
-        {CalculationParameters(18), "Fajr 18° · Isha —°", "الفجر ١٨° · العشاء —°"},
+         "الفجر ١٨°، العشاء ١١١ دقيقة بعد المغرب"},
+        {CalculationParameters(18), "Fajr 18° · Isha —°", "الفجر ١٨°، العشاء —°"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PrayerCalcMethodLabels::paramsLabel(c.params, true, false), QString::fromUtf8(c.english));
@@ -59,7 +59,7 @@ TEST(PrayerCalcMethodLabels, ParametersAndOffsetsAsWritten)
     EXPECT_EQ(PrayerCalcMethodLabels::label(PrayerCalcMethod::tehran, true),
               QStringLiteral("Institute of Geophysics, University of Tehran"));
     EXPECT_EQ(PrayerCalcMethodLabels::label(PrayerCalcMethod::bahrain, false),
-              QStringLiteral("البحرين · المجلس الأعلى للشؤون الإسلامية"));
+              QStringLiteral("البحرين — المجلس الأعلى للشؤون الإسلامية"));
 
     struct Offset {
         int offset;
@@ -180,7 +180,7 @@ TEST_P(PrayerSettingsWindowTest, EveryControlWritesAtOnceAndTheWindowFollows)
     EXPECT_EQ(view->cityButton()->text(), en("Choose the city", "اختر المدينة"));
     EXPECT_EQ(view->methodText(), en("Umm al-Qura, Makkah", "أم القرى — مكة المكرمة"));
     EXPECT_TRUE(view->methodDetail().startsWith(en("Automatic — the city's own national authority · ",
-                                                   "تلقائي — حسب الجهة المعتمدة في بلد المدينة · ")));
+                                                   "تلقائي — حسب الجهة المعتمدة في بلد المدينة، ")));
     EXPECT_TRUE(view->majorityOption()->isChecked());
 
     // A cancelled city picker changes nothing.
@@ -229,7 +229,7 @@ TEST_P(PrayerSettingsWindowTest, EveryControlWritesAtOnceAndTheWindowFollows)
     EXPECT_TRUE(methods->isRowSelected(turkey));
     EXPECT_FALSE(methods->isRowSelected(0));
     EXPECT_EQ(top<CalcMethodPicker>(), methods);
-    EXPECT_TRUE(view->methodDetail().startsWith(en("Chosen for this machine. · ", "اختيرت لهذا الجهاز. · ")));
+    EXPECT_TRUE(view->methodDetail().startsWith(en("Chosen for this machine. · ", "اختيرت لهذا الجهاز. ")));
     // The stored method again: nothing written.
     const int writes = storage.writes;
     methods->row(turkey)->click();

@@ -1,6 +1,7 @@
 #include "features/qiyam/muqantirin_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base/log.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_card.h"
@@ -144,7 +145,7 @@ QWidget* milestone(int number, bool reached)
     }
     label->setAlignment(Qt::AlignHCenter);
     column->addWidget(label);
-    box->setAccessibleName(arabicDigits(number, muqantirinArabic()) + QStringLiteral(" · ") +
+    box->setAccessibleName(arabicDigits(number, muqantirinArabic()) + detailJoiner(muqantirinArabic()) +
                            muqantirinMilestoneLabel(number));
     box->setProperty("reached", reached);
     return box;
@@ -231,7 +232,7 @@ QString muqantirinSubtitle(const MuqantirinSurah& surah, const std::optional<Qiy
         return muqantirinDigits(t.topicalVerses(surah.verses));
     return muqantirinDigits(fillIn(t.muqantirinPartial(), {{u"from", QString::number(portion->fromAyah)},
                                                            {u"to", QString::number(portion->toAyah)}}) +
-                            QStringLiteral(" · ") + t.topicalVerses(portion->toAyah - portion->fromAyah + 1));
+                            detailJoiner(muqantirinArabic()) + t.topicalVerses(portion->toAyah - portion->fromAyah + 1));
 }
 
 // --- surah row ---
@@ -666,7 +667,7 @@ void MuqantirinScreen::rebuildLeft()
     for (const MuqantirinShortcut shortcut : kMuqantirinShortcuts) {
         const MuqantirinPlan ready = MuqantirinPlan::of(shortcut, m_counts);
         auto* chip = new ZorvaChoiceChip(
-            shortcutLabel(shortcut) + QStringLiteral(" · ") + arabicDigits(ready.total(), arabic),
+            shortcutLabel(shortcut) + detailJoiner(arabic) + arabicDigits(ready.total(), arabic),
             m_plan.matches(shortcut, m_counts));
         chip->setObjectName(QStringLiteral("muqantirinShortcut%1").arg(int(shortcut)));
         // The pane holding the chip is rebuilt by the change: the click returns first.

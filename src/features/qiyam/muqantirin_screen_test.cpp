@@ -99,7 +99,7 @@ TEST_P(MuqantirinScreenTest, PicksTicksAndReadingFromTheFirstChosenVerse)
 
     // Juz Amma: surahs 78 to 114, 36 of ten verses and one of one.
     auto* amma = screen->findChild<QAbstractButton*>(QStringLiteral("muqantirinShortcut0"));
-    EXPECT_EQ(amma->text(), en("Juz Amma · 361", "جزء عمّ · ٣٦١"));
+    EXPECT_EQ(amma->text(), en("Juz Amma · 361", "جزء عمّ، ٣٦١"));
     amma->click();
     test::settle();
     EXPECT_EQ(screen->plan().total(), 361);
@@ -179,7 +179,7 @@ TEST_P(MuqantirinScreenTest, ThePartOfASurahIsChosenInTheRangeWindow)
     data.sections[{"p1", "muqantirin"}] = Json::parse(R"({"plan": {"5": [2, 4], "200": [1, 1]}})");
     MuqantirinScreen* screen = open();
     EXPECT_EQ(screen->plan().total(), 3);
-    EXPECT_EQ(screen->row(5)->subtitle()->text(), en("Verses 2–4 · 3 verses", "من الآية ٢ إلى الآية ٤ · ٣ آيات"));
+    EXPECT_EQ(screen->row(5)->subtitle()->text(), en("Verses 2–4 · 3 verses", "من الآية ٢ إلى الآية ٤، ٣ آيات"));
     EXPECT_EQ(screen->row(6)->subtitle()->text(), en("10 verses", "١٠ آيات"));
 
     fireAndForget(screen->editRange(5), QStringLiteral("range"));

@@ -1,6 +1,7 @@
 #include "features/qiyam/qiyam_surah_index.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base/log.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
@@ -50,7 +51,7 @@ public:
         setFixedHeight(QiyamSurahIndex::kRowHeight);
         setCursor(Qt::PointingHandCursor);
         setText(name());
-        setAccessibleName(name() + QStringLiteral(" · ") + QiyamSurahIndex::detailLine(surah, english));
+        setAccessibleName(name() + detailJoiner(!english) + QiyamSurahIndex::detailLine(surah, english));
     }
     int surah() const { return m_surah.number; }
 
@@ -83,7 +84,7 @@ protected:
         nameFont.setWeight(m_current ? QFont::ExtraBold : QFont::DemiBold);
         p.setFont(nameFont);
         p.setPen(m_current ? scheme.primary : scheme.ink);
-        const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment start = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         p.drawText(nameRect, start, QFontMetrics(nameFont).elidedText(name(), Qt::ElideRight, nameRect.width()));
         p.setFont(font());
         p.setPen(scheme.hint);
@@ -143,7 +144,7 @@ QString QiyamSurahIndex::detailLine(const mushafcore::SurahNamesModel& surah, bo
         place = t.qiyamMedinan();
     const QString count = english ? t.editionAyahCount(surah.ayahsNumber)
                                   : shapeArabicDigits(t.editionAyahCount(surah.ayahsNumber));
-    return place.isEmpty() ? count : place + QStringLiteral(" · ") + count;
+    return place.isEmpty() ? count : place + detailJoiner(!english) + count;
 }
 
 QiyamSurahIndex::QiyamSurahIndex(int currentSurah, SurahLoader loader, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "features/quiz/quiz_round_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "features/content_status/content_ui.h"
 #include "features/quiz/quiz_store.h"
 #include "l10n/app_localizations.h"
@@ -421,7 +422,7 @@ QWidget* QuizRoundScreen::buildPlaying()
                                           fillIn(l10n.quizAyahNumber(), {{u"number", content_ui::number(q.verse.ayah)}}),
                                           fillIn(l10n.quizJuzNumber(), {{u"number", content_ui::number(q.verse.juz)}}),
                                           fillIn(l10n.quizPageNumber(), {{u"number", content_ui::number(q.verse.page)}})}
-                                  .join(QStringLiteral("  \u2022  "));
+                                  .join(!AppLocalizations::of().isEnglish() ? detailJoiner(true) : QStringLiteral("  \u2022  "));
         ZorvaText* placeLine = content_ui::text(place, ZorvaTextRole::BodySmall, scheme.hint);
         placeLine->setObjectName(QStringLiteral("quizPlace"));
         placeLine->setAlignment(Qt::AlignHCenter);

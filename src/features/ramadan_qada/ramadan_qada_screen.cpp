@@ -171,7 +171,7 @@ void RamadanQadaDayTile::paintEvent(QPaintEvent*)
     ZorvaIcons::paint(painter, icon, m_day.fasted ? QStringLiteral("check_circle") : QStringLiteral("cancel"), state);
     const QRectF text = rtl ? QRectF(icon.right() + 8, 8, width() - icon.right() - 8 - pad, height() - 16)
                             : QRectF(pad, 8, icon.left() - 8 - pad, height() - 16);
-    const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment align = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     QFont bold = scheme.text(ZorvaTextRole::TitleSmall).font();
     bold.setBold(true);
     painter.setFont(bold);

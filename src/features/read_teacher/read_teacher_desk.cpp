@@ -1,6 +1,7 @@
 #include "features/read_teacher/read_teacher_desk.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/zorva_dialog.h"
 #include "content/live/read_teacher_service.h"
 #include "features/content_status/content_ui.h"
@@ -695,7 +696,7 @@ QWidget* TeacherDeskScreen::makeBody()
             QStringList names;
             for (ReadTrack track : approved)
                 names << ReadTrackLook::shortName(track, t);
-            ZorvaText* line = readDeskText(fillIn(t.readDeskApprovedFor(), {{u"tracks", names.join(u" · "_qs)}}),
+            ZorvaText* line = readDeskText(fillIn(t.readDeskApprovedFor(), {{u"tracks", joinDetails(names, !t.isEnglish())}}),
                                            ZorvaTextRole::BodySmall, withOpacity(Qt::white, 0.9));
             line->setObjectName(QStringLiteral("readDeskApproved"));
             who->addWidget(line);

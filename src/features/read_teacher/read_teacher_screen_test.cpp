@@ -525,10 +525,10 @@ TEST_P(ReadTeacherScreenTest, TheDonationCardFollowsItsProgress)
     } cases[] = {
         {std::nullopt, std::nullopt, "", false, true, "", "", ""},
         {0, 10, "Campaign", false, true, "", "", ""},
-        {1000, 333, "Campaign", true, true, "33%", "333 SAR raised · 667 SAR to go", "اكتمل 333 ريال · المتبقي 667 ريال"},
-        {1000, 1000, "Campaign", true, false, "100%", "1,000 SAR raised · 0 SAR to go", "اكتمل 1,000 ريال · المتبقي 0 ريال"},
-        {1000, 2500, "Campaign", true, false, "100%", "2,500 SAR raised · 0 SAR to go", "اكتمل 2,500 ريال · المتبقي 0 ريال"},
-        {3, 2, "Campaign", true, true, "66%", "2 SAR raised · 1 SAR to go", "اكتمل 2 ريال · المتبقي 1 ريال"},
+        {1000, 333, "Campaign", true, true, "33%", "333 SAR raised · 667 SAR to go", "اكتمل 333 ريال، المتبقي 667 ريال"},
+        {1000, 1000, "Campaign", true, false, "100%", "1,000 SAR raised · 0 SAR to go", "اكتمل 1,000 ريال، المتبقي 0 ريال"},
+        {1000, 2500, "Campaign", true, false, "100%", "2,500 SAR raised · 0 SAR to go", "اكتمل 2,500 ريال، المتبقي 0 ريال"},
+        {3, 2, "Campaign", true, true, "66%", "2 SAR raised · 1 SAR to go", "اكتمل 2 ريال، المتبقي 1 ريال"},
     };
     window->resize(760, 1240);
     auto* holder = new QWidget(window.get());

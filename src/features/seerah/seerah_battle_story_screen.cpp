@@ -1,6 +1,7 @@
 #include "features/seerah/seerah_battle_story_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/zorva_card.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "content/content_root.h"
@@ -33,7 +34,7 @@ QString seerahSourceParts(const SeerahBattleStories& stories, const SeerahBattle
     const QString pages = seerahPageLabel(story.pages());
     if (!pages.isEmpty())
         parts << pages;
-    return parts.join(QStringLiteral(" · "));
+    return joinDetails(parts, !AppLocalizations::of().isEnglish());
 }
 
 SeerahBattleStoryScreen::SeerahBattleStoryScreen(int row, SeerahTableRow tableRow, const ContentRoot* root,

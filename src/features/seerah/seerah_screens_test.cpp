@@ -226,7 +226,7 @@ TEST_P(SeerahScreensTest, TheTablesShowTheirPillsAndAnExpeditionOpensItsAccount)
     ASSERT_NE(prose, nullptr);
     EXPECT_EQ(prose->paragraphs(), (QStringList{"Quote one", "Quote two", "Quote three"}));
     EXPECT_EQ(shown(story, "seerahStorySource"),
-              QStringList{en("Fixture book · Fixture author · p. 12–13", "Fixture book · Fixture author · ص ١٢–١٣")});
+              QStringList{en("Fixture book · Fixture author · p. 12–13", "Fixture book، Fixture author، ص ١٢–١٣")});
     EXPECT_EQ(visible(story, "seerahQuotedNote"), !rtl()) << "only outside Arabic";
     shootBothThemes(QStringLiteral("seerah_battle"));
     navigator->pop();

@@ -1,6 +1,7 @@
 #include "features/tadabbur/tadabbur_card.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/surah_name.h"
 #include "features/quran_topics/quran_verse_card.h"
@@ -94,7 +95,7 @@ QString tadabburArabicReference(const TadabburEntry& entry)
 {
     const QString range = tadabburRangeLabel(AppLocalizations::forLanguage(false), entry);
     const QString name = surahNameIn(QStringLiteral("ar"), entry.surah);
-    return name.isEmpty() ? range : name + QStringLiteral(" · ") + range;
+    return name.isEmpty() ? range : name + detailJoiner(true) + range;
 }
 
 QString tadabburCardText(const TadabburEntry& entry)
@@ -172,7 +173,7 @@ TadabburCard::TadabburCard(TadabburEntry entry, bool showSurah, TadabburFavorite
     if (showSurah) {
         const QString name = surahNameIn(content_ui::languageCode(), m_entry.surah);
         if (!name.isEmpty())
-            m_label = name + QStringLiteral(" · ") + m_label;
+            m_label = name + detailJoiner(content_ui::languageCode() == u"ar") + m_label;
     }
     auto* header = new QHBoxLayout;
     header->setSpacing(4);

@@ -122,7 +122,7 @@ TEST_P(TadabburScreensTest, ReadsASurahFavouritesACardAndFindsItInTheFavourites)
     QTest::mouseClick(cards[0]->copyButton(), Qt::LeftButton);
     SystemClipboard::writer() = before;
     EXPECT_EQ(copied, u"\uFD3FPlaceholder quoted text\uFD3E\n"_qs + surahNameIn(u"ar"_qs, 2)
-                          + u" · الآيات ١–٢\n\nFirst placeholder reflection.\n\n"_qs + tadabburSourceLine());
+                          + u"، الآيات ١–٢\n\nFirst placeholder reflection.\n\n"_qs + tadabburSourceLine());
 
     TadabburFavoriteButton* heart = cards[1]->favoriteButton();
     EXPECT_FALSE(heart->selected());

@@ -245,7 +245,7 @@ TEST_P(TasmeeScreensTest, ASessionWhoseTakesWerePrunedKeepsItsScoreAndMarks)
     ASSERT_NE(marks, nullptr);
     const QList<ZorvaText*> lines = marks->findChildren<ZorvaText*>();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0]->text(), en("Surah 2 · ayah 255", "سورة ٢ · آية ٢٥٥"));
+    EXPECT_EQ(lines[0]->text(), en("Surah 2 · ayah 255", "سورة ٢، آية ٢٥٥"));
     EXPECT_EQ(lines[1]->text(), lines[0]->text());
     EXPECT_EQ(textOf(screen, "tasmeeSessionNote"), u"Review the ending");
     shootBothThemes(u"tasmee_session_pruned"_qs);

@@ -1,5 +1,6 @@
 #include "features/worship_tracker/worship_labels.h"
 
+#include "base/detail_joiner.h"
 #include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 
@@ -122,7 +123,7 @@ std::optional<QString> worshipSecondFast(const WorshipDayContext& day)
     for (qsizetype i = 1; i < day.fasts.size(); ++i)
         if (!labels.contains(day.fasts[i].label))
             labels.append(day.fasts[i].label);
-    return labels.join(u" · "_qs);
+    return joinDetails(labels, !AppLocalizations::of().isEnglish());
 }
 
 } // namespace zorva

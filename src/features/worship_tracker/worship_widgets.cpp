@@ -244,7 +244,7 @@ void WorshipChip::paintEvent(QPaintEvent*)
     p.setFont(f);
     p.setPen(ink);
     const QRect textRect = rtl ? QRect(14, 0, width() - 14 - 36, height()) : QRect(36, 0, width() - 36 - 14, height());
-    p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
 }
 
 // --- excuse switch, empty list, badge ---

@@ -137,7 +137,7 @@ TEST_F(AudioHandlerTest, TheListenedSurahsItemTakesTheLanguageAndThePlayersDurat
     AudioHandler::setLabelLanguage(QStringLiteral("ar"));
     run(ctrl.listenToSurah(2));
     EXPECT_EQ(handler.mediaItem()->title, surah(2).name);
-    EXPECT_EQ(handler.mediaItem()->album, QStringLiteral("القرآن الكريم • %1 آية").arg(surah(2).ayahs.size()));
+    EXPECT_EQ(handler.mediaItem()->album, QStringLiteral("القرآن الكريم، %1 آية").arg(surah(2).ayahs.size()));
 }
 
 TEST_F(AudioHandlerTest, AnAyahQueueOfTheInstalledClips)

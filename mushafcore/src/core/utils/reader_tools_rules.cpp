@@ -1,5 +1,7 @@
 #include "core/utils/reader_tools_rules.h"
 
+#include "base/detail_joiner.h"
+#include "core/l10n/reader_l10n.h"
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/surah_name_matcher.h"
@@ -108,7 +110,7 @@ QString surahMeta(const QString& languageCode, int ayahCount, bool isMeccan)
     const QString revelation = isMeccan ? ql::toolsMeccan(languageCode) : ql::toolsMedinan(languageCode);
     const QString n = convertNumbersAccordingToLang(QString::number(ayahCount), languageCode);
     const QString count = qlFill(ql::toolsVerseCount(languageCode), {{u"count", n}});
-    return revelation + QStringLiteral(" · ") + count;
+    return revelation + zorva::detailJoiner(qlIsRtl(languageCode)) + count;
 }
 
 } // namespace IndexRules

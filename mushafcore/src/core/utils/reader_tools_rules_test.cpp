@@ -86,7 +86,7 @@ TEST(IndexRulesTest, GridsOpenWithTheCurrentRowSecondFromTop)
 
 TEST(IndexRulesTest, SurahMetaWordOrderAndDigitsByLanguage)
 {
-    EXPECT_EQ(IndexRules::surahMeta(QStringLiteral("ar"), 7, true), QStringLiteral("مكية · آياتها: ٧"));
+    EXPECT_EQ(IndexRules::surahMeta(QStringLiteral("ar"), 7, true), QStringLiteral("مكية، آياتها: ٧"));
     EXPECT_EQ(IndexRules::surahMeta(QStringLiteral("en"), 286, false), QStringLiteral("Medinan · 286 verses"));
     // The generated metadata names the place in English.
     EXPECT_TRUE(IndexRules::isMeccan(QStringLiteral("Meccan")));

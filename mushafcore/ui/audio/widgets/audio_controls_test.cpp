@@ -282,9 +282,9 @@ TEST_F(AudioControlsTest, PillFormFollowsTheControllerState)
         {"preparing", [&] { state().preparingAyahs.set(true); }, "pillExpanded", ql::audioPreparing(QStringLiteral("en")),
          "play_arrow", false},
         {"playing", [&] { state().currentAyahUQ.set(uq); state().playing.set(true); }, "pillExpanded",
-         surahName + QStringLiteral(" · ٥"), "pause", true},
+         surahName + QStringLiteral("، ٥"), "pause", true},
         // A pill already expanded stays so when playing stops.
-        {"stopped", [&] { state().playing.set(false); }, "pillExpanded", surahName + QStringLiteral(" · ٥"),
+        {"stopped", [&] { state().playing.set(false); }, "pillExpanded", surahName + QStringLiteral("، ٥"),
          "play_arrow", true},
     };
     AudioPill* pill = showPill(false, QStringLiteral("en"));

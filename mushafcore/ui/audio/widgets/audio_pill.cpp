@@ -1,5 +1,7 @@
 #include "mushafcore/ui/audio_pill.h"
 
+#include "base/detail_joiner.h"
+
 #include "audio/audio_log.h"
 #include "audio/widgets/audio_controls_rules.h"
 #include "audio/widgets/audio_widgets.h"
@@ -242,7 +244,7 @@ QString AudioPill::recitationLabel() const
     const AyahModel* ayah = ayahByUq(*ctrl, ctrl->state().currentAyahUQ.get(), &surah);
     if (!ayah || !surah)
         return {};
-    return surah->name + QStringLiteral(" · ") + convertEnglishNumbersToArabic(QString::number(ayah->numberInSurah));
+    return surah->name + zorva::detailJoiner(true) + convertEnglishNumbersToArabic(QString::number(ayah->numberInSurah));
 }
 
 QWidget* AudioPill::expandedForm()

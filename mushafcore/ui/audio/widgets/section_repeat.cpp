@@ -1,5 +1,7 @@
 #include "audio/widgets/section_repeat.h"
 
+#include "base/detail_joiner.h"
+
 #include "base/async.h"
 #include "base_ui/clear_layout.h"
 #include "core/l10n/reader_l10n.h"
@@ -369,7 +371,7 @@ private:
         }
         scissors->setPixmap(icon);
         title->addWidget(scissors);
-        auto* heading = text(ql::audioTrimTitle(m_language) + QStringLiteral("  ·  ") + sheetNumber(m_surah, m_language) +
+        auto* heading = text(ql::audioTrimTitle(m_language) + zorva::detailJoiner(qlIsRtl(m_language)) + sheetNumber(m_surah, m_language) +
                                  QStringLiteral(":") + sheetNumber(m_ayah, m_language),
                              16, QFont::ExtraBold, Qt::white);
         heading->setObjectName(QStringLiteral("sectionTitle"));

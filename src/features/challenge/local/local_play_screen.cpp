@@ -1,6 +1,7 @@
 #include "features/challenge/local/local_play_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "features/challenge/challenge_leave.h"
 #include "features/challenge/challenge_question_card.h"
@@ -27,7 +28,7 @@ namespace {
 
 QString localPlayNames(const QStringList& names)
 {
-    return names.join(QStringLiteral(" · "));
+    return joinDetails(names, !AppLocalizations::of().isEnglish());
 }
 
 } // namespace

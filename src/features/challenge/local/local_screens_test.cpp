@@ -139,7 +139,7 @@ TEST_P(LocalScreensTest, CountsFollowWhatTheBankHoldsAndRoundToThePlayers)
         enabled += chip->isVisibleTo(window.get()) && chip->isEnabled();
     EXPECT_EQ(enabled, 3);
     EXPECT_TRUE(notes().contains(en("No reviewed, sourced questions yet for: Tawhid · Hadith.",
-                                    "لا توجد بعد أسئلة معتمدة بمصادرها في: توحيد · حديث.")));
+                                    "لا توجد بعد أسئلة معتمدة بمصادرها في: توحيد، حديث.")));
     setup->start();
     settle();
     ASSERT_NE(playScreen(), nullptr);

@@ -1,6 +1,7 @@
 #include "features/challenge/local/local_setup_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base/log.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_scroll_area.h"
@@ -283,7 +284,7 @@ void LocalSetupScreen::refreshForm()
             emptyCategories << challengeCategoryLabel(t, category);
     if (!emptyCategories.isEmpty())
         m_dynamic->addWidget(
-            challengeNote(fillIn(t.challengeNoCategory(), {{u"list", emptyCategories.join(QStringLiteral(" · "))}})));
+            challengeNote(fillIn(t.challengeNoCategory(), {{u"list", joinDetails(emptyCategories, !t.isEnglish())}})));
 
     m_dynamic->addSpacing(24);
     m_dynamic->addWidget(challengeSectionTitle(t.challengeDifficulty()));
@@ -300,7 +301,7 @@ void LocalSetupScreen::refreshForm()
             emptyLevels << challengeLevelLabel(t, level);
     if (!emptyLevels.isEmpty())
         m_dynamic->addWidget(
-            challengeNote(fillIn(t.challengeNoLevel(), {{u"list", emptyLevels.join(QStringLiteral(" · "))}})));
+            challengeNote(fillIn(t.challengeNoLevel(), {{u"list", joinDetails(emptyLevels, !t.isEnglish())}})));
 
     m_dynamic->addSpacing(8);
     auto* switchRow = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "features/challenge/online/challenge_board_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "content/live/zorva_accounts.h"
 #include "features/challenge/online/challenge_online_helpers.h"
 #include "features/content_status/content_ui.h"
@@ -146,7 +147,7 @@ QWidget* ChallengeBoardScreen::row(const ChallengeBoardRow& entry)
     layout->addWidget(boardCell(new ContestRankBadge(int(entry.rank)), kBoardRankColumn));
     QString name = entry.name;
     if (entry.countryCode)
-        name += QStringLiteral(" · ") + *entry.countryCode;
+        name += detailJoiner(!AppLocalizations::of().isEnglish()) + *entry.countryCode;
     ZorvaText* nameText = content_ui::text(name, entry.me ? ZorvaTextRole::TitleSmall : ZorvaTextRole::BodyLarge);
     nameText->setObjectName(QStringLiteral("boardName"));
     layout->addWidget(nameText, 1);

@@ -1,6 +1,7 @@
 #include "features/challenge/online/challenge_online_helpers.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "content/live/zorva_accounts.h"
 #include "features/challenge/local/challenge_bank.h"
 #include "features/contests/contest_store.h"
@@ -62,7 +63,7 @@ QString challengeAtHandle(const QString& handle)
 QString challengeSettingsLine(const AppLocalizations& t, const ChallengeSettings& settings, bool shaped)
 {
     return fillIn(t.roomSettingsLine(), {{u"count", arabicDigits(settings.count, shaped)}})
-           + QStringLiteral(" · ") + challengeCategoryLabel(t, settings.category) + QStringLiteral(" · ")
+           + detailJoiner(!t.isEnglish()) + challengeCategoryLabel(t, settings.category) + detailJoiner(!t.isEnglish())
            + challengeLevelLabel(t, settings.level);
 }
 

@@ -1,6 +1,7 @@
 #include "features/challenge/online/challenge_online_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "content/live/zorva_accounts.h"
 #include "features/challenge/online/challenge_online_helpers.h"
 #include "features/challenge/online/challenge_room_screen.h"
@@ -322,7 +323,7 @@ QWidget* ChallengeOnlineScreen::menu()
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    ZorvaText* who = content_ui::text(m_identity->name + QStringLiteral(" · ") + challengeAtHandle(m_identity->handle),
+    ZorvaText* who = content_ui::text(m_identity->name + detailJoiner(!t.isEnglish()) + challengeAtHandle(m_identity->handle),
                                       ZorvaTextRole::TitleMedium);
     who->setObjectName(QStringLiteral("onlineIdentity"));
     layout->addWidget(who);

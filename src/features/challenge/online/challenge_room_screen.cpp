@@ -1,6 +1,7 @@
 #include "features/challenge/online/challenge_room_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "features/challenge/challenge_question_card.h"
 #include "features/challenge/challenge_widgets.h"
 #include "features/challenge/local/challenge_bank.h"
@@ -510,7 +511,7 @@ QWidget* ChallengeRoomScreen::playerRow(const ChallengePlayer& player, std::opti
     if (inLobby)
         small.append(player.ready ? t.roomReady() : t.roomNotReady());
     if (!small.isEmpty())
-        texts->addWidget(content_ui::text(small.join(QStringLiteral(" · ")), ZorvaTextRole::BodySmall, scheme.hint));
+        texts->addWidget(content_ui::text(joinDetails(small, !t.isEnglish()), ZorvaTextRole::BodySmall, scheme.hint));
     line->addLayout(texts, 1);
     if (const std::optional<ChallengeReaction> reaction = player.reactionAt(now)) {
         ZorvaText* shown = content_ui::text(roomReactionEmoji(*reaction), ZorvaTextRole::HeadlineSmall);

@@ -237,7 +237,7 @@ TEST(ChallengeHelpersTest, RefusalsSettingsAndPlace)
               u"Questions: 15 · Fiqh · Medium"_qs);
     const AppLocalizations& ar = AppLocalizations::forLanguage(false);
     EXPECT_EQ(challengeSettingsLine(ar, {15, ChallengeCategory::all, ChallengeLevel::easy}, true),
-              u"عدد الأسئلة: ١٥ · الجميع · سهل"_qs);
+              u"عدد الأسئلة: ١٥، الجميع، سهل"_qs);
 
     EXPECT_EQ(challengePlaceOf(std::nullopt, u"en"_qs), ChallengePlace{});
     PrayerPlace riyadh{u"Riyadh"_qs, u"sa"_qs, 24.7, 46.7, u"الرياض"_qs, u"ar"_qs};

@@ -248,7 +248,7 @@ public:
         for (const ReceivedAttachment& file : service.attachments()) {
             column->addWidget(liveRoomLine(
                 u"description"_qs, scheme.primary, file.fileName, ZorvaTextRole::BodyLarge, u"liveRoomFileName"_qs,
-                file.studentName + u"  ·  "_qs + liveRoomTime(QDateTime::fromMSecsSinceEpoch(file.receivedAt)), nullptr,
+                file.studentName + classroomJoiner() + liveRoomTime(QDateTime::fromMSecsSinceEpoch(file.receivedAt)), nullptr,
                 this));
         }
     }

@@ -577,7 +577,7 @@ TEST_P(LiveClassroomScreensTest, TheLessonChatCarriesBothWaysAndFilesArriveOnThe
     test::settle();
     EXPECT_EQ(texts(page, "liveRoomFileName").size(), 1);
     EXPECT_TRUE(texts(page, "liveRoomFileName")[0].endsWith(u"notes.pdf"_qs));
-    EXPECT_EQ(texts(page, "liveRoomFilesKept"), QStringList{rtl() ? u"محفوظة على هذا الجهاز فقط · ٠ ميغابايت"_qs
+    EXPECT_EQ(texts(page, "liveRoomFilesKept"), QStringList{rtl() ? u"محفوظة على هذا الجهاز فقط، ٠ ميغابايت"_qs
                                                                   : u"Kept on this machine only · 0 MB"_qs});
     shoot("chat_joined");
     navigator->pop();

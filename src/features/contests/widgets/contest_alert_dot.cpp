@@ -18,7 +18,8 @@ ContestAlertDot::ContestAlertDot(double size, QWidget* parent)
     : QWidget(parent), m_size(size), m_pulse(new ZorvaAnimationController(2 * kPulseMs, this))
 {
     setObjectName(QStringLiteral("contestAlertDot"));
-    const int side = int(std::ceil(size * (1 + 2 * kMargin)));
+    // A pixel more on each side for the antialiased rim.
+    const int side = 2 * int(std::ceil(reach(size))) + 2;
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QString());
@@ -110,12 +111,12 @@ void ContestAlertDot::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF c = centre();
     painter.translate(c);
-    painter.scale(1 + 0.18 * t, 1 + 0.18 * t);
+    painter.scale(1 + kPulseGrowth * t, 1 + kPulseGrowth * t);
     const double r = m_size / 2;
 
     // The glow: spread beyond the circle, then a blur that fades out.
-    const double spread = 1 + 3 * t;
-    const double blur = 4 + 10 * t;
+    const double spread = 1 + (kGlowSpread - 1) * t;
+    const double blur = 4 + (kGlowBlur - 4) * t;
     const double outer = r + spread + blur / 2;
     QRadialGradient glow(QPointF(0, 0), outer);
     QColor strong = withOpacity(red, 0.35 + 0.4 * t);

@@ -22,8 +22,14 @@ public:
     // Pulses, there and back, each time the dot comes into sight.
     static constexpr int kPulses = 3;
     static constexpr QRgb kRed = 0xFFE23744;
-    // Room around the circle for the glow and the pulse.
-    static constexpr double kMargin = 0.45;
+    // At the pulse's height the dot grows by this much, and its glow reaches past the
+    // circle by the spread and half the blur.
+    static constexpr double kPulseGrowth = 0.18;
+    static constexpr double kGlowSpread = 4;
+    static constexpr double kGlowBlur = 14;
+    // The radius the glow reaches at the pulse's height, for a circle of `size`: the
+    // widget is as large as that, so the glow fades out before its edges.
+    static double reach(double size) { return (1 + kPulseGrowth) * (size / 2 + kGlowSpread + kGlowBlur / 2); }
 
     explicit ContestAlertDot(double size, QWidget* parent = nullptr);
     ~ContestAlertDot() override;

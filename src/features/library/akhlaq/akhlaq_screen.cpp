@@ -1,6 +1,7 @@
 #include "features/library/akhlaq/akhlaq_screen.h"
 
 #include "base/async.h"
+#include "base/detail_joiner.h"
 #include "base/log.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_card.h"
@@ -335,7 +336,7 @@ void AkhlaqTraitScreen::changeEvent(QEvent* event)
 
 QString AkhlaqTraitScreen::referenceLine() const
 {
-    return ProphetTraitSetChrome::title(m_set, AppLocalizations::of()) + QStringLiteral(" · ") + m_trait.name;
+    return ProphetTraitSetChrome::title(m_set, AppLocalizations::of()) + detailJoiner(!AppLocalizations::of().isEnglish()) + m_trait.name;
 }
 
 QString AkhlaqTraitScreen::definitionCopy() const

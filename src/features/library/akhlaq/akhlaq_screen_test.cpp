@@ -101,7 +101,7 @@ TEST_P(AkhlaqScreenTest, TheHubSearchesItsTraitsAndOpensOne)
     ASSERT_NE(evidenceCopy, nullptr);
     EXPECT_EQ(evidenceCopy->text(), rtl() ? QStringLiteral("Fixture wording ﴿ببب﴾\n\nFixture narrator\n\nFixture ref")
                                           : QStringLiteral("Fixture wording ﴿ببب﴾\n\nFixture tr\n\nFixture narrator\n\nFixture ref"));
-    const QString reference = en("Character & Manners · ", "الأخلاق · ") + QStringLiteral("سَبَبَ ثاء");
+    const QString reference = en("Character & Manners · ", "الأخلاق، ") + QStringLiteral("سَبَبَ ثاء");
     EXPECT_EQ(trait->referenceLine(), reference);
     EXPECT_EQ(trait->definitionCopy(), en("Linguistically", "لغةً") + QStringLiteral("\nFixture lang\n\n") +
                                            en("Technically", "اصطلاحاً") + QStringLiteral("\nFixture istilah\n\n") + reference);
@@ -127,7 +127,7 @@ TEST_P(AkhlaqScreenTest, ATraitShowsOnlyTheCardsItHasAndTheSetsOwnLabel)
     EXPECT_EQ(only->findChild<QWidget*>(QStringLiteral("akhlaqEvidenceCard")), nullptr);
     EXPECT_EQ(visibleTexts(only, "akhlaqIstilahLabel"), QStringList{en("Description", "الوصف")});
     EXPECT_EQ(only->definitionCopy(), en("Description", "الوصف") + QStringLiteral("\nFixture only istilah\n\n") +
-                                          en("Physical Description · ", "الصفات الخَلْقية · ") + QStringLiteral("إبتث"));
+                                          en("Physical Description · ", "الصفات الخَلْقية، ") + QStringLiteral("إبتث"));
 
     auto* empty = new AkhlaqTraitScreen(traits[2], ProphetTraitSet::khalq);
     showInWindow(empty);

@@ -160,7 +160,7 @@ TEST_P(HadithScreensTest, TheReaderStepsInTheReadingDirectionAndSavesOnce)
     EXPECT_EQ(reader->listSize(), 40);
     EXPECT_FALSE(reader->previousButton()->isEnabled());
     EXPECT_TRUE(reader->nextButton()->isEnabled());
-    EXPECT_EQ(reader->numberLine()->text(), en("Hadith 1 · 1 of 10 in this book", "حديث رقم ١ · ١ من ١٠ في هذا الكتاب"));
+    EXPECT_EQ(reader->numberLine()->text(), en("Hadith 1 · 1 of 10 in this book", "حديث رقم ١، ١ من ١٠ في هذا الكتاب"));
     // The first hadith is recorded as the place once the screen shows.
     EXPECT_EQ(store.lastRead().at(HadithBook::velkor), 1);
     QWidget* area = reader->readingArea();
@@ -185,7 +185,7 @@ TEST_P(HadithScreensTest, TheReaderStepsInTheReadingDirectionAndSavesOnce)
     EXPECT_EQ(store.saved(), QStringList{QStringLiteral("velkor/4")});
     ASSERT_FALSE(window->notices.isEmpty());
     EXPECT_EQ(window->notices.last(), en("Saved to “Saved hadiths”", "حُفظ الحديث في «المحفوظة»"));
-    EXPECT_TRUE(reader->saveButton()->toolTip().startsWith(en("Remove from saved  (⌘D)", "إزالة من المحفوظة  (⌘D)")));
+    EXPECT_TRUE(reader->saveButton()->toolTip().startsWith(en("Remove from saved  (Ctrl+D)", "إزالة من المحفوظة  (Ctrl+D)")));
 
     // The last hadith: Page Down does nothing and Next is off.
     reader->go(39);

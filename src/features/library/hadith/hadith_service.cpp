@@ -1,5 +1,6 @@
 #include "features/library/hadith/hadith_service.h"
 
+#include "base/detail_joiner.h"
 #include "content/content_root.h"
 #include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
@@ -110,7 +111,7 @@ std::optional<std::pair<HadithBook, qint64>> Hadith::parseKey(QStringView key)
 
 QString Hadith::reference(bool arabic) const
 {
-    return HadithBookX::name(book, arabic) + QStringLiteral(" • ") + arabicDigits(idInBook, arabic);
+    return HadithBookX::name(book, arabic) + (arabic ? detailJoiner(true) : QStringLiteral(" \u2022 ")) + arabicDigits(idInBook, arabic);
 }
 
 std::optional<QString> HadithChapter::title(bool arabicFirst) const

@@ -347,7 +347,7 @@ TEST(HadithKeys, ParseOnlyACollectionAndANumberOfAtLeastOne)
     }
     EXPECT_EQ(Hadith::keyOf(HadithBook::muslim, 42), QStringLiteral("muslim/42"));
     const Hadith hadith{HadithBook::muslim, 25, {}, QStringLiteral("text"), {}};
-    EXPECT_TRUE(hadith.reference(true).endsWith(QStringLiteral(u" • ٢٥")));
+    EXPECT_TRUE(hadith.reference(true).endsWith(QStringLiteral(u"، ٢٥")));
     EXPECT_TRUE(hadith.reference(false).endsWith(QStringLiteral(" • 25")));
 }
 

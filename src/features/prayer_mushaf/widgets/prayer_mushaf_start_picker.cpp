@@ -1,6 +1,7 @@
 #include "features/prayer_mushaf/widgets/prayer_mushaf_start_picker.h"
 
 #include "base_ui/zorva_dialog.h"
+#include "features/content_status/content_ui.h"
 #include "features/mushaf/surah_name.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
@@ -90,8 +91,11 @@ PrayerMushafStartPicker::PrayerMushafStartPicker(std::shared_ptr<const PrayerMus
     const std::optional<PrayerMushafAyah> preset = m_corpus->ayahByUq(presetUq.value_or(1));
     m_surah = preset ? preset->surah : 1;
 
+    // The dialog's surface has no padding of its own: without this the texts touch
+    // its edge, and the first letter of an Arabic line is cut there.
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(content_ui::kDialogPadding, content_ui::kDialogPadding, content_ui::kDialogPadding,
+                               content_ui::kDialogPadding);
     column->setSpacing(kPickerGap);
     column->addWidget(pickerText(l10n.prayerMushafWhereStart(), ZorvaTextRole::TitleLarge, *this));
 
@@ -268,9 +272,12 @@ QCoro::Task<std::optional<int>> showPrayerMushafStartPicker(QWidget* context,
                                                             std::shared_ptr<const PrayerMushafCorpus> corpus,
                                                             std::optional<int> ayahUq, PrayerMushafPages pages)
 {
-    const std::optional<QVariant> result = co_await showZorvaDialog(context, [corpus, ayahUq, pages](ZorvaDialog& dialog) {
+    // Named first: a capturing temporary inside co_await is destroyed twice by GCC 12.
+    ZorvaDialog::Builder builder = [corpus, ayahUq, pages](ZorvaDialog& dialog) {
         return new PrayerMushafStartPicker(corpus, ayahUq, pages, &dialog);
-    });
+    };
+    QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(context, std::move(builder));
+    const std::optional<QVariant> result = co_await std::move(shown);
     if (!result || !result->canConvert<int>())
         co_return std::nullopt;
     co_return result->toInt();

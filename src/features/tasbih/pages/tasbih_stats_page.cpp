@@ -230,7 +230,7 @@ void TasbihWeekChart::paintEvent(QPaintEvent*)
     painter.setFont(small);
     painter.setPen(inks.hint);
     const QRectF axis = rtl ? QRectF(p.right() + 4, 0, kStatsAxisWidth - 4, height()) : QRectF(0, 0, kStatsAxisWidth - 4, height());
-    const Qt::Alignment axisAlign = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+    const Qt::Alignment axisAlign = Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
     const qint64 values[3] = {m_top, m_top / 2, 0};
     const double ys[3] = {p.top(), p.center().y(), p.bottom()};
     for (int k = 0; k < 3; ++k)

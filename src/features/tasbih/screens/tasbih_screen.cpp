@@ -133,7 +133,7 @@ protected:
         const QRect label = QStyle::visualRect(layoutDirection(), rect(),
                                                QRect(16 + icon + 12, 0, width() - 2 * (16 + icon + 12), height()));
         const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, label.width());
-        painter.drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+        painter.drawText(label, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "mushafcore/ui/ayah_menu_dialog.h"
 
+#include "base/detail_joiner.h"
+
 #include "base_ui/clear_layout.h"
 #include "mushafcore/reader_hosts.h"
 
@@ -823,7 +825,7 @@ QWidget* AyahMenuDialog::marks()
         const QString name = kNames[i](m_lang);
         const bool marked = !m_multi && onAyah && onAyah->color == value;
         if (marked) {
-            auto* sub = readerTextLabel(name + QStringLiteral(" · ") + removeText, readerUiFont(m_lang, 11.5, QFont::Medium),
+            auto* sub = readerTextLabel(name + zorva::detailJoiner(qlIsRtl(m_lang)) + removeText, readerUiFont(m_lang, 11.5, QFont::Medium),
                                   c.muted, row);
             sub->setWordWrap(true);
             texts->addWidget(sub);

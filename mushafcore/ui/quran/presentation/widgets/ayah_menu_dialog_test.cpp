@@ -139,7 +139,7 @@ TEST_F(AyahMenuTest, HeaderNamesTheAyahInTheMenuLanguageAndOnlyOneMenuOpens)
     auto* subtitle = menu->card()->findChild<QLabel*>(QStringLiteral("menuSubtitle"));
     ASSERT_TRUE(title && subtitle);
     EXPECT_EQ(title->text(), test::generatedSurahs().at(0).name);
-    EXPECT_EQ(subtitle->text(), QStringLiteral("الآية ٥ · الجزء ١ · الصفحة ١"));
+    EXPECT_EQ(subtitle->text(), QStringLiteral("الآية ٥، الجزء ١، الصفحة ١"));
     // The card stands left of and below the tap, inside the window.
     EXPECT_EQ(menu->card()->geometry().topLeft(), QPoint(500 - 340 - 6, 306));
     menu->close();

@@ -42,11 +42,11 @@ QIcon FontSizeExtension::fontSizeIcon(const QColor& colour, int size)
 
 QToolButton* FontSizeExtension::fontSizeDropDown(bool isDark, std::optional<FontSizeMenuStyle> style,
                                                  TafsirFontSizeTarget* target, QWidget* parent,
-                                                 std::optional<FontSizeButtonFace> face)
+                                                 std::optional<FontSizeButtonFace> face, const QString& languageCode)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("fontSizeButton"));
-    button->setAccessibleName(ql::fontSizeButton(QString()));
+    button->setAccessibleName(ql::fontSizeButton(languageCode));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     const int iconSize = face ? face->size : FontSizeButtonFace{}.size;

@@ -30,10 +30,12 @@ class FontSizeExtension {
 public:
     // The outlined text-format icon at `size` in `colour`.
     static QIcon fontSizeIcon(const QColor& colour, int size);
-    // Without a style the menu and slider keep the platform's colours.
+    // Without a style the menu and slider keep the platform's colours. The button is
+    // announced in the reader's language.
     static QToolButton* fontSizeDropDown(bool isDark, std::optional<FontSizeMenuStyle> style,
                                          TafsirFontSizeTarget* target, QWidget* parent = nullptr,
-                                         std::optional<FontSizeButtonFace> face = std::nullopt);
+                                         std::optional<FontSizeButtonFace> face = std::nullopt,
+                                         const QString& languageCode = QString());
 };
 
 } // namespace mushafcore

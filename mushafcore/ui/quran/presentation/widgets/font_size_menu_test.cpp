@@ -43,7 +43,11 @@ TEST_F(FontSizeMenuTest, TheSliderShowsTheSizeAndDraggingItToTheEndStoresFifty)
     QToolButton* button = FontSizeExtension::fontSizeDropDown(false, std::nullopt, &m_size, &m_window);
     QSlider* slider = sliderOf(button);
     ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(button->accessibleName(), QStringLiteral("Change Font Size"));
+    // Announced in the reader's language: Arabic unless told otherwise.
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("تغيير حجم الخط"));
+    EXPECT_EQ(FontSizeExtension::fontSizeDropDown(false, std::nullopt, &m_size, &m_window, std::nullopt, QStringLiteral("en"))
+                  ->accessibleName(),
+              QStringLiteral("Change Font Size"));
     EXPECT_EQ(slider->width(), 700) << "as wide as the window";
     EXPECT_EQ(slider->height(), 30);
     EXPECT_DOUBLE_EQ(slider->value() / 100.0, 24);

@@ -52,9 +52,11 @@ TafsirStyle TafsirStyle::defaults(const QWidget* context, bool isDark, std::opti
         return readerTextLabel(ql::tafsirWindowTabTafsir(QStringLiteral("ar")),
                                readerUiFont(QStringLiteral("en"), 20, QFont::Bold), primary, parent);
     };
-    style.fontSizeWidget = [isDark](const TafsirStyle& own, QWidget* parent, TafsirFontSizeTarget* target) -> QWidget* {
+    style.fontSizeWidget = [isDark, language = languageCode.value_or(QString())](const TafsirStyle& own, QWidget* parent,
+                                                                                TafsirFontSizeTarget* target) -> QWidget* {
         return FontSizeExtension::fontSizeDropDown(isDark, FontSizeMenuStyle{own.fontSizeButtonColor, own.fontSizeTrackColor},
-                                                   target, parent, FontSizeButtonFace{own.fontSizeIcon, own.fontSizeIconSize});
+                                                   target, parent, FontSizeButtonFace{own.fontSizeIcon, own.fontSizeIconSize},
+                                                   language);
     };
     style.titleColor = primary;
     style.sectionTitleColor = primary;

@@ -1,5 +1,7 @@
 #include "quran/presentation/widgets/bookmarks/bookmark_dialogs.h"
 
+#include "base/detail_joiner.h"
+
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
 #include "core/utils/grapheme_clusters.h"
@@ -30,15 +32,17 @@ constexpr int kAnswerYes = 1;
 constexpr int kAnswerNo = 2;
 constexpr qreal kDialogMaxWidth = 420;
 
-// "<surah name in the Quran font> · Ayah n", then " · label" when asked.
+// "<surah name in the Quran font> · Ayah n", then " · label" when asked (the Arabic comma
+// in a right-to-left language).
 QLabel* namingLine(const BookmarkModel& bookmark, const QString& lang, bool withLabel, bool dark, QWidget* parent)
 {
-    QString text = QStringLiteral("<span style=\"font-family:'%1'; font-size:15px\">%2</span> · %3")
-                       .arg(qlFontFamily(QStringLiteral("hafs")), bookmark.name.toHtmlEscaped(),
+    const QString joiner = zorva::detailJoiner(qlIsRtl(lang));
+    QString text = QStringLiteral("<span style=\"font-family:'%1'; font-size:15px\">%2</span>%3%4")
+                       .arg(qlFontFamily(QStringLiteral("hafs")), bookmark.name.toHtmlEscaped(), joiner,
                             qlFill(ql::bookmarksAyah(lang),
                                    {{u"ayah", convertNumbersAccordingToLang(QString::number(bookmark.ayahNumber), lang)}}));
     if (withLabel && bookmark.label)
-        text += QStringLiteral(" · ") + bookmark.label->toHtmlEscaped();
+        text += joiner + bookmark.label->toHtmlEscaped();
     QLabel* line = readerTextLabel(text, readerUiFont(lang, 12), withOpacity(AppColors::getTextColor(dark), 0.6), parent);
     line->setObjectName(QStringLiteral("bookmarkNaming"));
     line->setTextFormat(Qt::RichText);

@@ -162,7 +162,7 @@ TEST_F(BookmarkDialogsTest, ArabicWindowsReadRightToLeftWithArabicIndicDigits)
     EXPECT_EQ(ask->findChild<QLabel*>(QStringLiteral("bookmarkReplaceQuestion"))->text(),
               QStringLiteral("لديك فاصلة باللون «أصفر» من قبل. أتحذفها وتضع هذه مكانها؟"));
     // The existing bookmark is named with its label.
-    EXPECT_TRUE(ask->findChild<QLabel*>(QStringLiteral("bookmarkNaming"))->text().contains(QStringLiteral("· ورد")));
+    EXPECT_TRUE(ask->findChild<QLabel*>(QStringLiteral("bookmarkNaming"))->text().contains(QStringLiteral("، ورد")));
     if (!dir.isEmpty())
         ask->grab().save(QDir(dir).filePath(QStringLiteral("bookmark_replace_ar.png")));
     ask->dismiss();

@@ -1,5 +1,7 @@
 #include "mushafcore/ui/bookmarks_tab.h"
 
+#include "base/detail_joiner.h"
+
 #include "base_ui/clear_layout.h"
 #include "core/l10n/reader_l10n.h"
 #include "mushafcore/reader_texts.h"
@@ -349,7 +351,7 @@ QWidget* BookmarksTab::card(quint32 colour, const BookmarkModel& bookmark, QWidg
     QString detail = qlFill(ql::bookmarksAyah(m_lang),
                             {{u"ayah", convertNumbersAccordingToLang(QString::number(bookmark.ayahNumber), m_lang)}});
     if (bookmark.page > 0)
-        detail += QStringLiteral(" · ")
+        detail += zorva::detailJoiner(qlIsRtl(m_lang))
                   + qlFill(ql::bookmarksPage(m_lang),
                            {{u"page", convertNumbersAccordingToLang(QString::number(m_pageOf(bookmark)), m_lang)}});
     ElidedLabel* detailLine = elided(detail, readerUiFont(m_lang, 12), m_style.secondaryColor, qlIsRtl(m_lang), inner);

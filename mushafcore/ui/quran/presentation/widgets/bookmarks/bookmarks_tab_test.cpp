@@ -131,7 +131,7 @@ TEST_F(BookmarksTabTest, CardsNameTheAyahAndItsPageInTheActivePrint)
     EXPECT_EQ(m_tab->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(texts("bookmarkGroupTitle")[1], QStringLiteral("الفواصل الحمراء"));
     EXPECT_EQ(texts("bookmarkGroupCount")[1], QStringLiteral("عدد: ٢"));
-    EXPECT_EQ(fullTexts("bookmarkDetail")[0], QStringLiteral("آية ٢٥٥ · صفحة ٤٢"));
+    EXPECT_EQ(fullTexts("bookmarkDetail")[0], QStringLiteral("آية ٢٥٥، صفحة ٤٢"));
 }
 
 TEST_F(BookmarksTabTest, RemoveRenameAndOpenActOnTheirBookmark)

@@ -293,7 +293,7 @@ void ReaderSettingsWindow::rebuild()
                 const QRectF text = rtl ? QRectF(box.left() + 8, box.top(), iconX - 12 - box.left() - 8, box.height())
                                         : QRectF(iconX + 32, box.top(), box.right() - iconX - 40, box.height());
                 const QString shown = QFontMetricsF(font).elidedText(label, Qt::ElideRight, text.width());
-                painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+                painter.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
             },
             QSize(208, 46), nav);
         entry->setObjectName(QStringLiteral("nav_") + QString::number(static_cast<int>(section)));

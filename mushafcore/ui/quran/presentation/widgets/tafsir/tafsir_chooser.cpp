@@ -81,8 +81,8 @@ ChangeTafsirDialog::ChangeTafsirDialog(TafsirCtrl& tafsir, bool isDark, QString 
     : QToolButton(parent), m_tafsir(&tafsir), m_isDark(isDark), m_languageCode(std::move(languageCode))
 {
     setObjectName(QStringLiteral("change_tafsir_button"));
-    // The same label in every language, as the reader has always announced it.
-    setAccessibleName(ql::tafsirChooserTitle(QStringLiteral("en")));
+    // Announced in the reader's language, as the dialog it opens is titled.
+    setAccessibleName(ql::tafsirChooserTitle(m_languageCode));
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setAutoRaise(true);
     setFixedWidth(160);

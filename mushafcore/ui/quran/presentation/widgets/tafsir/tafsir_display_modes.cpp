@@ -295,7 +295,7 @@ void AyahTafsirInlinePage::rebuildList()
     headerRow->addStretch(1);
     headerRow->addWidget(FontSizeExtension::fontSizeDropDown(m_options.args.isDark,
                                                              FontSizeMenuStyle{style.toggleColor, withAlpha(style.toggleColor, 0.5)},
-                                                             &tafsir, header));
+                                                             &tafsir, header, std::nullopt, lang));
     column->addWidget(header);
     auto* rule = new QFrame(list);
     rule->setFixedHeight(5);

@@ -228,7 +228,9 @@ TEST_F(TafsirModesTest, ChoosingARowSelectsItAndStoresIt)
     EXPECT_EQ(m_box.get(QStringLiteral("TRANS")), nlohmann::ordered_json("fr"));
     ASSERT_EQ(ctrl.translations.get().size(), 1u);
     ChangeTafsirDialog button(ctrl, false, QStringLiteral("ar"));
-    EXPECT_EQ(button.accessibleName(), QStringLiteral("Change Tafsir"));
+    // Announced in the reader's language, like the dialog's title.
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("تغيير التفسير"));
+    EXPECT_EQ(ChangeTafsirDialog(ctrl, false, QStringLiteral("en")).accessibleName(), QStringLiteral("Change Tafsir"));
     // The Arabic screen names the chosen translation in Arabic.
     EXPECT_TRUE(button.text().startsWith(QStringLiteral("الفرنسية"))) << button.text().toStdString();
 }

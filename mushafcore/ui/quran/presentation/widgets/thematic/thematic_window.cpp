@@ -1,5 +1,6 @@
 #include "mushafcore/ui/thematic_window.h"
 
+#include "base/detail_joiner.h"
 #include "base_ui/clear_layout.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
@@ -398,12 +399,13 @@ QWidget* ThematicWindow::makeRow(const ThematicPassageRef& passage, std::optiona
                               ? tmNumber(passage->fromAyah, m_language)
                               : tmNumber(passage->fromAyah, m_language) + QChar(0x2013)
                                     + tmNumber(passage->toAyah, m_language);
-    const QString suffix = page ? QStringLiteral(" · ") + tmText(Tm::page, m_language) + QLatin1Char(' ')
+    const QString joiner = zorva::detailJoiner(qlIsRtl(m_language));
+    const QString suffix = page ? joiner + tmText(Tm::page, m_language) + QLatin1Char(' ')
                                       + tmNumber(*page, m_language)
                                 : QString();
     // The Arabic surah name must not turn an English line right to left.
     const QString lead = qlIsRtl(m_language) ? QString() : QString(QChar(0x200E));
-    QLabel* head = readerTextLabel(lead + name + QStringLiteral(" · ") + range + suffix,
+    QLabel* head = readerTextLabel(lead + name + joiner + range + suffix,
                                    readerUiFont(m_language, 14, QFont::Medium), accent, row);
     head->setObjectName(QStringLiteral("thematicRowHead"));
     texts->addWidget(head);

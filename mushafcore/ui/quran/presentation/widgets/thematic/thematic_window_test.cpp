@@ -100,7 +100,7 @@ TEST_F(ThematicWindowTest, ThisPageListsEachShownPagesPassagesUnderItsHeading)
     EXPECT_EQ(texts(*spread, "thematicPageHeading"), (QStringList{QStringLiteral("صفحة ٢"), QStringLiteral("صفحة ٣")}));
     EXPECT_TRUE(texts(*spread, "thematicTitlesNote").isEmpty()) << "Arabic readers need no note on Arabic titles";
     EXPECT_EQ(rowNames(*spread).size(), 3);
-    EXPECT_EQ(texts(*spread, "thematicRowHead").first(), QStringLiteral("سورة البقرة · ١–٥"));
+    EXPECT_EQ(texts(*spread, "thematicRowHead").first(), QStringLiteral("سورة البقرة، ١–٥"));
 }
 
 TEST_F(ThematicWindowTest, AllPassagesFiltersByTopicAndByTitleOrSurahName)

@@ -1,5 +1,7 @@
 #include "mushafcore/ui/index_tab.h"
 
+#include "base/detail_joiner.h"
+
 #include "core/l10n/reader_l10n.h"
 #include "mushafcore/reader_texts.h"
 #include "core/utils/reader_tools_rules.h"
@@ -106,7 +108,7 @@ protected:
         ReaderIcons::paintTinted(p, iconBox, m_icon, m_accent);
         QRect titleBox(inner.left(), inner.top(), inner.width(), titleH);
         titleBox = rtl ? titleBox.adjusted(0, 0, -21, 0) : titleBox.adjusted(21, 0, 0, 0);
-        const int align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+        const int align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
         drawLine(p, titleBox, m_title, m_titleFont, m_accent, align);
         const int nameH = int(QFontMetrics(m_nameFont).height() * 1.25);
         drawLine(p, QRect(inner.left(), titleBox.bottom() + 2, inner.width(), nameH), m_name, m_nameFont, m_text, align);
@@ -231,7 +233,7 @@ void IndexCard::paintEvent(QPaintEvent*)
     for (const Line& line : m_content.lines)
         total += lineHeight(line);
     qreal y = inner.center().y() - total / 2;
-    const Qt::Alignment h = m_content.align & Qt::AlignHCenter ? Qt::AlignHCenter : (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment h = m_content.align & Qt::AlignHCenter ? Qt::AlignHCenter : Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     for (const Line& line : m_content.lines) {
         QFont font = line.font;
         const qreal lineH = lineHeight(line);
@@ -414,7 +416,7 @@ void IndexTab::buildResumeRow(QWidget* host)
                     auto* card = new ResumeCard(
                         ql::indexLastAyah(m_lang), shownName(surah, m_lang),
                         m_lang != QStringLiteral("en"),
-                        ayahWord + QLatin1Char(' ') + indexNum(ayah->numberInSurah, m_lang) + QStringLiteral(" · ")
+                        ayahWord + QLatin1Char(' ') + indexNum(ayah->numberInSurah, m_lang) + zorva::detailJoiner(qlIsRtl(m_lang))
                             + pageLabel(m_lang, page),
                         QStringLiteral("bookmark_added"), m_style.textColor, m_style.accentColor, m_lang, host);
                     card->setObjectName(QStringLiteral("resumeLastAyah"));

@@ -393,6 +393,68 @@ TEST_F(ReaderToolsTest, IndexOpensAtTheCurrentPlaceAndFiltersSurahs)
     EXPECT_EQ(openDialog(), nullptr);
 }
 
+// The columns of a card's grab that hold text or an icon: pixels far from the card's
+// own fill, inside its rounded edge.
+std::pair<int, int> inkColumns(QWidget& card)
+{
+    const QImage still = card.grab().toImage();
+    const QColor fill = still.pixelColor(still.width() / 2, 3);
+    int first = -1, last = -1;
+    for (int x = 8; x < still.width() - 8; ++x)
+        for (int y = 6; y < still.height() - 6; ++y) {
+            const QColor c = still.pixelColor(x, y);
+            if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue()) > 120) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    return {first, last};
+}
+
+// The resume and surah cards read from the layout's start edge: their short texts
+// keep to the right in Arabic and to the left in English, also while the whole
+// application is laid out right to left (which turns a painter's alignment over).
+TEST_F(ReaderToolsTest, IndexCardsStartAtTheLanguagesStartEdge)
+{
+    ctrl().lastPage = 77;
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        const bool rtl = lang == QStringLiteral("ar");
+        QGuiApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        QuranReaderTools::openIndex(m_window.get(), lang);
+        settle();
+        auto* tab = openDialog()->findChild<IndexTab*>();
+        ASSERT_NE(tab, nullptr);
+        for (const char* name : {"resumeLastPage", "surahCard1"}) {
+            auto* card = tab->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(card, nullptr) << name;
+            const auto [first, last] = inkColumns(*card);
+            ASSERT_GE(first, 0) << name;
+            const int w = card->width();
+            const std::string what = lang.toStdString() + " " + name + " ink " + std::to_string(first) + ".."
+                                     + std::to_string(last) + " of " + std::to_string(w);
+            // The texts reach the start edge; the resume card's short texts leave its
+            // end third empty (a surah card's number stands there).
+            if (rtl)
+                EXPECT_GT(last, w * 85 / 100) << what;
+            else
+                EXPECT_LT(first, w * 15 / 100) << what;
+            if (QLatin1String(name) == QLatin1String("resumeLastPage")) {
+                if (rtl)
+                    EXPECT_GT(first, w / 3) << what;
+                else
+                    EXPECT_LT(last, w * 2 / 3) << what;
+            }
+        }
+        if (const QByteArray dir = qgetenv("ZORVA_SHOTS_DIR"); !dir.isEmpty())
+            openDialog()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("index_cards_%1.png").arg(lang)));
+        openDialog()->dismiss();
+        settle();
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(ReaderToolsTest, JuzHizbAndResumeCardsOpenTheirPages)
 {
     ctrl().selection().toggleStoppedAyah(uq(18, 10));

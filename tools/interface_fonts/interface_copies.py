@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Interface fonts whose Arabic-Indic digits come out in Western shapes get their own forms.
+"""Copies of the packaged interface fonts that draw what the interface writes.
 
 Some packaged interface fonts map the Arabic-Indic digits (U+0660..U+0669) to glyphs
 drawn exactly like the Western digits and keep the real Arabic-Indic forms behind a
-stylistic set, which Qt 6.4 cannot ask for. For each such font file this writes a copy
-whose character map points those digits at the stylistic set's forms, under
-<build>/assets/fonts/interface/<package>/<file>; the application registers a copy in
-place of the original. Fonts that already draw the digits are left alone.
+stylistic set, which Qt 6.4 cannot ask for: their copy's character map points those
+digits at the stylistic set's forms. Fonts that lack the letters of transliteration
+(ḥ, ā, ʿ ...) get them made from their own glyphs (transliteration_letters.py). The
+copies go under <build>/assets/fonts/interface/<package>/<file>; the application
+registers a copy in place of the original. Fonts that need neither are left alone.
 
-    own_digits.py --build-dir <build>
+    interface_copies.py --build-dir <build>
 """
 
 import argparse
@@ -17,6 +18,9 @@ import sys
 
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from transliteration_letters import add_letters  # noqa: E402
 
 PACKAGES = ["zain", "almarai", "reem-kufi", "cairo"]
 ARABIC_INDIC = [0x0660 + i for i in range(10)]
@@ -74,8 +78,10 @@ def main():
     args = parser.parse_args()
     npm = os.path.join(args.build_dir, "npm", "node_modules", "@expo-google-fonts")
     out_root = os.path.join(args.build_dir, "assets", "fonts", "interface")
-    here = os.path.abspath(__file__)
-    written = 0
+    here = os.path.dirname(os.path.abspath(__file__))
+    newest_tool = max(os.path.getmtime(os.path.join(here, name))
+                      for name in ("interface_copies.py", "transliteration_letters.py"))
+    digits = letters = 0
     for package in PACKAGES:
         for folder, _, files in os.walk(os.path.join(npm, package)):
             for name in sorted(files):
@@ -84,26 +90,31 @@ def main():
                 source = os.path.join(folder, name)
                 target = os.path.join(out_root, package, name)
                 if os.path.exists(target) and os.path.getmtime(target) >= max(os.path.getmtime(source),
-                                                                                os.path.getmtime(here)):
+                                                                                newest_tool):
                     continue
                 font = TTFont(source)
                 forms = own_forms(font)
                 if forms is None:
                     print(f"interface fonts: {name} draws Western digits and has no Arabic-Indic forms",
                           file=sys.stderr)
-                    continue
-                if not forms:
-                    continue
+                    forms = {}
                 for table in font["cmap"].tables:
                     if table.isUnicode():
                         for code, glyph in forms.items():
                             if code in table.cmap:
                                 table.cmap[code] = glyph
+                added = add_letters(font)
+                if not forms and not added:
+                    if os.path.exists(target):
+                        os.remove(target)
+                    continue
+                digits += bool(forms)
+                letters += bool(added)
                 os.makedirs(os.path.dirname(target), exist_ok=True)
                 font.save(target + ".tmp")
                 os.replace(target + ".tmp", target)
-                written += 1
-    print(f"interface fonts: {written} font files given their Arabic-Indic digits")
+    print(f"interface fonts: {digits} font files given their Arabic-Indic digits, "
+          f"{letters} the letters of transliteration")
 
 
 if __name__ == "__main__":
