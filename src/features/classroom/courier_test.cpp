@@ -319,9 +319,12 @@ TEST_F(CourierRoundTripTest, WorkTravelsFromTeacherToStudentAndBack)
                   uR"(,"done":["as_1"],"sessions":[{"id":"ts1","at":1000,"pages":[3,4],"words":8,"mistakes":1,"score":88,"note":"ok"}],"mistakes":[{"s":2,"a":255,"w":3,"t":"","n":4}],"key":"","week":0})"_qs);
 
     const ClassroomCourierService receiver(teacherKey, teacherProfiles, clock);
+    // The student's first file waits until the teacher trusts the computer that signed it.
     const auto imported = test::wait(receiver.importSubmissionFile(file));
     EXPECT_EQ(std::get<SubmissionFileResult>(imported),
-              (SubmissionFileResult{u"Talib"_qs, {{SubmissionImportOutcome::accepted, u"Talib"_qs}}}));
+              (SubmissionFileResult{u"Talib"_qs, {{SubmissionImportOutcome::awaitingConfirmation, u"Talib"_qs}}}));
+    EXPECT_TRUE(test::wait(classroom.submissions()).empty());
+    EXPECT_EQ(test::wait(classroom.trustDevice(student.id, studentKey.publicKey)), 1);
     EXPECT_EQ(std::get<SubmissionFileResult>(test::wait(receiver.importSubmissionFile(file))).results[0].outcome,
               SubmissionImportOutcome::duplicate);
     // A file made a millisecond later is new work.
