@@ -91,6 +91,12 @@ struct SubmittedMistake {
     bool operator==(const SubmittedMistake&) const = default;
 };
 
+// What a submission from a student's computer may carry in the texts the
+// teacher's screens draw; past them the file is refused whole.
+inline constexpr int kMaxSubmittedId = 128;
+inline constexpr int kMaxSubmittedName = 100;
+inline constexpr int kMaxSubmittedWord = 100;
+
 struct Submission {
     QString id;
     QString studentId;
@@ -107,6 +113,8 @@ struct Submission {
     QDateTime submittedAt() const;
     // The sessions' mean score, halves away from zero; 0 without sessions.
     int averageScore() const;
+    // Its ids, the student's name and the missed words within the caps above.
+    bool withinLimits() const;
 
     Json toJson() const;
     static std::optional<Submission> fromJson(const Json& value);

@@ -4,6 +4,7 @@
 // attachment names both sides apply. Readers are lenient: a damaged item is
 // dropped, a damaged field takes its default.
 
+#include "features/classroom/classroom_records.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -82,9 +83,9 @@ struct ClassroomRosterEntry {
 // it); the student's computer keeps to them before it sends.
 namespace classroom_limits {
 // Roster ids, in a body or a query.
-inline constexpr int kMaxIdLength = 128;
+inline constexpr int kMaxIdLength = kMaxSubmittedId;
 // A person's name: a student's, a sender's, a signer's (profile names are far shorter).
-inline constexpr int kMaxNameLength = 100;
+inline constexpr int kMaxNameLength = kMaxSubmittedName;
 // A computer's host name.
 inline constexpr int kMaxMachineName = 255;
 // A student's chat text is cut to this.

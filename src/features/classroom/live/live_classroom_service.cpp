@@ -866,7 +866,8 @@ void LiveClassroomService::setHandRaised(const QString& peerAddress, bool raised
                                          const QString& studentName)
 {
     if (raised) {
-        m_queue.raise(peerAddress, studentId, studentName);
+        // The queue shows the roster's name, as the rest of the page does.
+        m_queue.raise(peerAddress, studentId, seatName(studentId, studentName));
     } else {
         m_queue.lower(studentId);
         // The student on air left: so does the turn's voice.

@@ -517,7 +517,7 @@ TEST_F(LiveClassroomTest, EveryStringAStudentsComputerSendsHasACap)
 TEST_F(LiveClassroomTest, AnAttachmentNamePastItsCapIsRefusedByName)
 {
     std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
-    const QString atCap = QString(classroom_attachments::kMaxNameLength - 4, u'ب') + u".txt"_qs;
+    const QString atCap = QString(classroom_attachments::kMaxNameLength - 4, u'\u0628') + u".txt"_qs;
     const QString past = QString(classroom_attachments::kMaxNameLength - 3, u'a') + u".txt"_qs;
     // Past what a file system takes in one name.
     const QString farPast = QString(300, u'a') + u".txt"_qs;
