@@ -40,7 +40,7 @@ void BM_AccountSyncExchange(benchmark::State& state)
     instance.signInOnDisk(u"uid-amina"_qs);
     AccountSync sync(instance.manager,
                      [&](const QString& id) -> ZorvaAccountSession& { return instance.accounts.of(id); },
-                     AccountSync::Services{world.clock, instance.settings, instance.app, instance.exitTasks});
+                     instance.accountSyncServices());
     QSignalSpy exchanged(&sync, &AccountSync::exchanged);
     sync.start();
     test::settleUntil(world, [&] { return !exchanged.isEmpty(); });

@@ -8,5 +8,5 @@ trap 'rm -rf "$home"' EXIT
 environment=(env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/config"
   XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb)
 
-"${environment[@]}" "$root/scripts/with-xvfb.sh" 1600x1000x24 "$build/host/zorva_ui_flow" welcome "$home/welcome" \
+"${environment[@]}" "$root/scripts/with-xvfb.sh" 1600x1000x24 "$build/tests/ui_flow/zorva_ui_flow" welcome "$home/welcome" \
   >"$home/welcome.log" 2>&1 || { echo "$(basename "$0"): the welcome did not finish; see its log:" >&2; tail -n 20 "$home/welcome.log" >&2; exit 1; }

@@ -256,15 +256,23 @@ function(zorva_add_test_binary name)
   endif()
   if(ARG_HEADLESS)
     target_link_libraries(${name} PRIVATE zorva_test_support_headless ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE ${ZORVA_QT_CORE_PCH} <gtest/gtest.h> <gmock/gmock.h>)
+    set(pch ${ZORVA_QT_CORE_PCH} <gtest/gtest.h> <gmock/gmock.h>)
   else()
     target_link_libraries(${name} PRIVATE zorva_test_support ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE ${ZORVA_QT_PCH} <gtest/gtest.h> <gmock/gmock.h>)
+    set(pch ${ZORVA_QT_PCH} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   # Test code runs briefly: optimising it costs more build time than it saves.
   target_compile_options(${name} PRIVATE -O0)
   zorva_plain_test_code(${name})
   zorva_unity(${name})
+  # A precompiled header pays only for several objects: one batch would parse its
+  # headers once anyway, and making the header costs more than that parse.
+  get_target_property(compiled ${name} SOURCES)
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  list(LENGTH compiled compiled_count)
+  if(compiled_count GREATER 1)
+    target_precompile_headers(${name} PRIVATE ${pch})
+  endif()
 
   set(environment
     "QT_QPA_PLATFORM=offscreen;ZORVA_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};ZORVA_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

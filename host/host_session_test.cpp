@@ -3,6 +3,10 @@
 
 #include "support/print_qt.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -20,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 
@@ -254,6 +259,79 @@ private:
     QSet<long> m_pongs;
 };
 
+// A keyring prompter that takes every request and never shows a prompt: what the
+// user meets when the prompt opens on no screen they can see.
+class SilentPrompter : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.type() != QDBusMessage::MethodCallMessage)
+            return false;
+        ++requests;
+        connection.send(message.createReply());
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+    int requests = 0;
+};
+
+// A session bus of the test's own with gnome-keyring's secret service on it and
+// no keyring made yet, so the first key to be kept needs a password from the
+// user, asked through the silent prompter.
+class UnansweredKeyStore {
+public:
+    bool start(const QString& home)
+    {
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!m_bus.waitForStarted(5000))
+            return false;
+        QByteArray line;
+        while (!line.contains('\n') && m_bus.waitForReadyRead(10000))
+            line += m_bus.readAllStandardOutput();
+        m_address = QString::fromLatin1(line.trimmed());
+        m_connection = QDBusConnection::connectToBus(m_address, QStringLiteral("zorva-test-prompter"));
+        // Owned before the keyring asks, so the desktop's own prompter is never started.
+        if (!m_connection.isConnected() ||
+            !m_connection.registerVirtualObject(QStringLiteral("/org/gnome/keyring/Prompter"), &m_prompter) ||
+            !m_connection.registerService(QStringLiteral("org.gnome.keyring.SystemPrompter")))
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        m_keyring.setProcessEnvironment(environment);
+        m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                        {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
+        if (!m_keyring.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                return m_connection.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+            },
+            kWaitMs);
+    }
+    ~UnansweredKeyStore()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("zorva-test-prompter"));
+        for (QProcess* process : {&m_keyring, &m_bus}) {
+            process->terminate();
+            process->waitForFinished(5000);
+        }
+    }
+    QString address() const { return m_address; }
+    int prompts() const { return m_prompter.requests; }
+
+private:
+    QProcess m_bus;
+    QProcess m_keyring;
+    QString m_address;
+    QDBusConnection m_connection{QString()};
+    SilentPrompter m_prompter;
+};
+
 class HostSessionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -278,7 +356,10 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (busAddress)
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), *busAddress);
+        else
+            environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
@@ -344,6 +425,8 @@ protected:
     XServer server;
     std::optional<Desktop> desktop;
     QTemporaryDir home;
+    // The session bus the program is started on; none by default, as on a bare X server.
+    std::optional<QString> busAddress;
 };
 
 TEST_F(HostSessionTest, OpenCloseToTheTrayReopenQuitAndRestore)
@@ -495,6 +578,188 @@ TEST_F(HostSessionTest, HostileStoredFilesAreRestoredAndTheProgramStarts)
     EXPECT_EQ(failedSteps(secondOutput), QStringList{QStringLiteral("settings")}) << secondOutput.toStdString();
     EXPECT_TRUE(secondOutput.contains(QStringLiteral("Zorva startup: \"settings\" failed and was skipped — the "
                                                      "settings file was damaged and no good copy of it was left")));
+}
+
+// A key store whose password prompt never shows holds up neither the quit nor
+// the window: asked to end while start-up waits for the key, the program ends,
+// and left alone it starts without sealing after its bounded wait, and says so.
+TEST_F(HostSessionTest, AKeyStorePromptThatNeverShowsHoldsUpNeitherTheQuitNorTheWindow)
+{
+    UnansweredKeyStore keys;
+    ASSERT_TRUE(keys.start(home.path())) << "dbus-daemon and gnome-keyring-daemon are needed";
+    busAddress = keys.address();
+
+    auto waiting = launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys.prompts() > 0; }, kWaitMs)) << waiting->readAll().toStdString();
+    EXPECT_TRUE(terminates(*waiting, kQuitMs)) << "a request to end during start-up was not taken";
+
+    auto run = launch();
+    EXPECT_TRUE(waitForShownWindow().has_value()) << "no window while the key store says nothing";
+    EXPECT_TRUE(terminates(*run, kQuitMs));
+    const QString output = QString::fromUtf8(run->readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("Zorva startup: \"data protection\" failed and was skipped — "
+                                               "DataProtectionException: the Keychain gave no sealing key within 15 s")))
+        << output.toStdString();
+    EXPECT_EQ(failedSteps(output), QStringList{}) << output.toStdString();
+}
+
+// Files put in the place of the settings and of the device identity, a folder
+// where a file should be, and a profile file of 1.2 GB: each is set aside and its
+// backup used, the window opens and a request to end is honoured.
+TEST_F(HostSessionTest, StoredFilesThatAreNotTheirsGiveWayToTheirBackups)
+{
+    const QByteArray settings = R"({"app.redesignReset":true,"app.locale":"en","app.languageChosen":true,)"
+                                R"("app.termsAccepted":"2026-10-05","prayer.method":"egyptian"})";
+    const QByteArray index = R"({"formatVersion":1,"profiles":[{"id":"p1","name":"Kept","role":"student",)"
+                             R"("gender":"male","createdAt":"2025-01-05T08:15:02.045"}],"activeId":"p1"})";
+    // A key pair made by Python's cryptography package.
+    const QByteArray identity =
+        R"({"formatVersion":1,"privateKey":"8845f3734a03da939cc2da8ffb4644d893b2025fdcf8380ba84925933e872b3e",)"
+        R"("publicKey":"0421a939ef3fd5de6dc4c4bdc7f03189567f0dacbca18aaa818b89f15c690dda4d1e583e64d1a7f7c11b5418ef4b5d)"
+        R"(ba9d1af09ec8369b5e8c34eeb9cbc86b7572"})";
+    const QByteArray data = R"({"tasbih":{"kept":true},"_sections":{"tasbih":1700000000000}})";
+    plant(QStringLiteral("settings.json"), R"({"junk":"x"})");
+    plant(QStringLiteral("settings.json.bak"), settings);
+    ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("device_identity.json/inside"))));
+    plant(QStringLiteral("device_identity.json.bak"), identity);
+    plant(QStringLiteral("profiles/index.json"), index);
+    plant(QStringLiteral("profiles/p1.data.json.bak"), data);
+    {
+        QFile huge(dataPath(QStringLiteral("profiles/p1.data.json")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(R"({"tasbih":{"kept":")");
+        // Sparse: 1.2 GB to whoever reads it, nothing on the disk.
+        ASSERT_TRUE(huge.resize(qint64(1200) * 1000 * 1000));
+    }
+
+    auto run = launch();
+    EXPECT_TRUE(waitForShownWindow().has_value());
+    EXPECT_TRUE(terminates(*run, kQuitMs));
+    const QString output = QString::fromUtf8(run->readAll());
+    EXPECT_EQ(failedSteps(output), QStringList{}) << output.toStdString();
+    // The huge file is refused by its size alone, never read.
+    EXPECT_TRUE(output.contains(QStringLiteral("p1.data.json: unreadable, set aside: larger than 16777216 bytes")))
+        << output.toStdString();
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("\"prayer.method\":\"egyptian\""))) << settingsText().toStdString();
+    EXPECT_FALSE(settingsText().contains(QStringLiteral("junk")));
+    EXPECT_EQ(planted(QStringLiteral("device_identity.json")), identity);
+    EXPECT_EQ(planted(QStringLiteral("device_identity.json.bak")), identity);
+    EXPECT_TRUE(planted(QStringLiteral("profiles/p1.data.json")).contains("\"kept\":true"));
+    const QDir folder(dataPath(QString()));
+    EXPECT_EQ(folder.entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Files).size(), 1);
+    EXPECT_EQ(folder.entryList({QStringLiteral("device_identity.json.unreadable-*")}, QDir::Dirs).size(), 1);
+    EXPECT_EQ(QDir(dataPath(QStringLiteral("profiles")))
+                  .entryList({QStringLiteral("p1.data.json.unreadable-*")}, QDir::Files)
+                  .size(),
+              1);
+}
+
+// The program as cmake --install lays it out, moved after the install, started in a
+// mount namespace where the source and build trees are empty: it shows its window
+// with its fonts and runs its plug-in from its own folders, and the desktop entry
+// and the autostart entry start the installed program.
+class InstalledProgramTest : public HostSessionTest {
+protected:
+    void SetUp() override
+    {
+        HostSessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty() || QProcess::execute(unshare, {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
+            GTEST_SKIP() << "this system makes no user and mount namespace, in which the build tree is hidden";
+        // The program's launch goes through the namespace: the trees are hidden first.
+        installed = work.filePath(QStringLiteral("moved/bin/zorva_host"));
+        program = unshare;
+    }
+
+    QStringList hiddenStart() const
+    {
+        const QString script = QStringLiteral(
+            "for tree in \"$1\" \"$2\"; do [ ! -d \"$tree\" ] || mount -t tmpfs none \"$tree\" || exit 9; done; "
+            "exec \"$3\"");
+        return {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                QDir(qEnvironmentVariable("ZORVA_TEST_BUILD_DIR")).absolutePath(),
+                QDir(qEnvironmentVariable("ZORVA_TEST_SOURCE_DIR")).absolutePath(), installed};
+    }
+
+    // A desktop entry's Exec argument for the temporary folders' paths, which hold spaces
+    // and none of the format's other reserved characters.
+    static QString execArgument(const QString& path)
+    {
+        return path.contains(QLatin1Char(' ')) ? QLatin1Char('"') + path + QLatin1Char('"') : path;
+    }
+
+    static QString fileText(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // The files mapped into the process, as the kernel names them.
+    static QStringList mappedFiles(qint64 pid)
+    {
+        QStringList files;
+        for (const QString& line : fileText(QStringLiteral("/proc/%1/maps").arg(pid)).split(QLatin1Char('\n'))) {
+            const qsizetype slash = line.indexOf(QLatin1Char('/'));
+            if (slash >= 0 && !files.contains(line.mid(slash)))
+                files << line.mid(slash);
+        }
+        return files;
+    }
+
+    QTemporaryDir work;
+    QString installed;
+};
+
+TEST_F(InstalledProgramTest, RunsFromItsPrefixWithTheBuildTreeHidden)
+{
+    const QString staged = work.filePath(QStringLiteral("staged"));
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), qEnvironmentVariable("ZORVA_TEST_BUILD_DIR"),
+                                            QStringLiteral("--prefix"), staged});
+    ASSERT_TRUE(install.waitForFinished(kWaitMs * 5));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+
+    // Links start the program where it was installed.
+    const QString entry = fileText(staged + QStringLiteral("/share/applications/zorva-duvirirar.desktop"));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=") + execArgument(staged + QStringLiteral("/bin/zorva_host"))
+                               + QStringLiteral(" %u\n")))
+        << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=x-scheme-handler/zorvaeducation;\n"))) << entry.toStdString();
+
+    const QString moved = work.filePath(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().rename(staged, moved));
+    desktop->becomeSystemTray();
+    auto process = launch(hiddenStart());
+    const std::optional<Window> window = waitForShownWindow();
+    ASSERT_TRUE(window) << process->readAll().toStdString();
+
+    // The application library and the voice link's speaker, which the program opens as it
+    // starts, come from the moved prefix, and so do the fonts the window is drawn with.
+    const QStringList mapped = mappedFiles(process->processId());
+    const auto fromPrefix = [&](const QString& end) {
+        return std::any_of(mapped.begin(), mapped.end(), [&](const QString& file) {
+            return file.startsWith(moved + QLatin1Char('/')) && file.endsWith(end);
+        });
+    };
+    EXPECT_TRUE(fromPrefix(QStringLiteral("/zorva-duvirirar/libzorva_app.so"))) << mapped.join(u'\n').toStdString();
+    EXPECT_TRUE(fromPrefix(QStringLiteral("/zorva-duvirirar/plugins/libzorva_pcm_player.so")))
+        << mapped.join(u'\n').toStdString();
+    EXPECT_TRUE(fromPrefix(QStringLiteral(".ttf"))) << mapped.join(u'\n').toStdString();
+
+    // At its first start the program turns starting at login on, for itself where it is now.
+    const QString autostart = home.filePath(QStringLiteral("config/autostart/zorva-duvirirar.desktop"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(autostart); }, kWaitMs));
+    EXPECT_TRUE(fileText(autostart).contains(QStringLiteral("\nExec=") + execArgument(installed)
+                                            + QStringLiteral(" --startup\n")))
+        << fileText(autostart).toStdString();
+
+    EXPECT_TRUE(terminates(*process, kQuitMs));
+    const QString output = QString::fromUtf8(process->readAll());
+    EXPECT_EQ(failedSteps(output), QStringList{}) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("no packaged font files"))) << output.toStdString();
 }
 
 } // namespace

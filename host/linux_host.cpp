@@ -1,6 +1,7 @@
 #include "linux_host.h"
 
 #include "desktop_notifications.h"
+#include "desktop_opener.h"
 #include "display_holds.h"
 #include "login_item.h"
 #include "mpris_media_session.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QMainWindow>
@@ -64,6 +64,7 @@ LinuxHost::LinuxHost(MethodChannelEnd& channel, QMainWindow& window, const QStri
     });
     const QDBusConnection bus = QDBusConnection::sessionBus();
     m_notifications = new DesktopNotifications(bus, this);
+    m_opener = new DesktopOpener(DesktopOpener::kSettleMs, this);
     connect(m_notifications, &DesktopNotifications::activated, this, [this] { callApp(QStringLiteral("open")); });
     m_tray = new TrayItem(this);
     m_planned = new PlannedNotices(Clock::system(), [this](const QString& title, const QString& body) {
@@ -328,7 +329,7 @@ void LinuxHost::answerOpenUrl(const QVariant& argument, MethodChannelEnd::Respon
         reply(QVariant(false));
         return;
     }
-    reply(QVariant(QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode))));
+    m_opener->open(address, [reply = std::move(reply)](bool opened) { reply(QVariant(opened)); });
 }
 
 void LinuxHost::answerNotify(const QVariant& argument, MethodChannelEnd::Responder reply)

@@ -10,6 +10,8 @@
 // - asking for attention: the window manager's urgency hint (urgency_hint.h);
 // - the microphone: the sound server's input devices (sound_inputs.h);
 // - the media session of the recitation: MPRIS on the session bus (mpris_media_session.h);
+// - web pages: xdg-open, whose answer says whether a browser took the page
+//   (desktop_opener.h);
 // - links: the desktop starts the program with the link, and a later start hands
 //   it to the copy that runs (single_instance.h).
 // The background activity needs nothing here: a desktop session does not suspend a
@@ -31,6 +33,7 @@ class QMainWindow;
 namespace zorva::host {
 
 class DesktopNotifications;
+class DesktopOpener;
 class DisplayHolds;
 class LoginItem;
 class MprisMediaSession;
@@ -99,6 +102,8 @@ private:
     QMainWindow& m_window;
     bool m_launchedAtLogin = false;
     DesktopNotifications* m_notifications;
+    // Web pages: answers whether the desktop truly opened them.
+    DesktopOpener* m_opener;
     // The immediate notice on screen, replaced by the next and closed by clearNotification.
     uint m_noticeId = 0;
     TrayItem* m_tray;

@@ -1,3 +1,4 @@
+#include "desktop_opener.h"
 #include "linux_host.h"
 #include "login_item.h"
 
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace zorva::host {
 namespace {
@@ -46,6 +49,64 @@ TEST(LinuxHostTest, OpenUrlRefusesEverythingButHttpsWithAHost)
     }
     const ChannelReply missing = f.call(QStringLiteral("openUrl"));
     EXPECT_EQ(std::get<QVariant>(missing), QVariant(false));
+}
+
+// A stand-in for the desktop's xdg-open, first on PATH while it lives: it writes
+// the address it was given to `record`, then runs `then`.
+class FakeXdgOpen {
+public:
+    explicit FakeXdgOpen(const QByteArray& then) : m_path(qgetenv("PATH"))
+    {
+        QFile script(m_dir.filePath(QStringLiteral("xdg-open")));
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + record().toUtf8() + "'\n" + then + "\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", m_dir.path().toUtf8() + ':' + m_path);
+    }
+    ~FakeXdgOpen() { qputenv("PATH", m_path); }
+
+    QString record() const { return m_dir.filePath(QStringLiteral("given")); }
+    QString given() const
+    {
+        QFile file(record());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
+// The answer is what xdg-open made of the page: its exit status says whether it
+// found a browser, and one that keeps running runs the browser it started.
+TEST(LinuxHostTest, OpenUrlAnswersWhetherTheDesktopsOpenerOpenedThePage)
+{
+    const QString page = QStringLiteral("https://signin.example.test/?handle=h1&lang=ar");
+    const QVariantMap argument{{QStringLiteral("url"), page}};
+    {
+        // "xdg-open: no method available for opening": no browser on this desktop.
+        FakeXdgOpen opener("exit 3");
+        HostFixture f;
+        EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("openUrl"), argument)), QVariant(false));
+        EXPECT_EQ(opener.given(), page);
+    }
+    {
+        FakeXdgOpen opener("exit 0");
+        HostFixture f;
+        EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("openUrl"), argument)), QVariant(true));
+        EXPECT_EQ(opener.given(), page);
+    }
+    {
+        // A browser that xdg-open runs in its foreground, until the test ends it.
+        FakeXdgOpen opener("exec sleep 600");
+        DesktopOpener desktop(200);
+        std::optional<bool> opened;
+        desktop.open(page, [&](bool answer) { opened = answer; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.has_value(); }, 20000));
+        EXPECT_EQ(opened, true);
+        EXPECT_EQ(opener.given(), page);
+    }
 }
 
 // Whatever the desktop offers, every method of the channel gets an answer of its

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (or $ZORVA_BUILD_DIR).
+# Configures and builds everything into build/ (or $ZORVA_BUILD_DIR); with
+# ZORVA_BUILD_TARGET, only that target and what it needs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZORVA_BUILD_DIR:-$root/build}"
@@ -9,4 +10,6 @@ if [ ! -f "$build/build.ninja" ] || [ "$#" -gt 0 ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
 fi
 jobs="${ZORVA_JOBS:-$(nproc)}"
-cmake --build "$build" --parallel "$jobs"
+target=()
+[ -z "${ZORVA_BUILD_TARGET:-}" ] || target=(--target "$ZORVA_BUILD_TARGET")
+cmake --build "$build" --parallel "$jobs" "${target[@]}"

@@ -5,11 +5,14 @@
 # type, made the scheme's default handler with xdg-mime. A link clicked in a browser
 # or on the desktop widget then starts the program, or reaches the copy that runs.
 # ZORVA_HOST_PROGRAM names another program (default <build>/host/zorva_host).
+# ZORVA_DESKTOP_ENTRY_DIR writes the entry into another folder and nothing else: the
+# install's, whose entry the desktop's own tools register (they are not run from a
+# staging folder, and the user's choice of handler is left alone).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZORVA_BUILD_DIR:-$root/build}"
 program="${ZORVA_HOST_PROGRAM:-$build/host/zorva_host}"
-applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+applications="${ZORVA_DESKTOP_ENTRY_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/applications}"
 entry="zorva-duvirirar.desktop"
 
 # Exec takes a path with reserved characters quoted: inside the quotes " ` $ and \
@@ -35,6 +38,7 @@ MimeType=x-scheme-handler/zorvaeducation;
 StartupWMClass=zorva_host
 ENTRY
 mv -f "$applications/$entry.partial" "$applications/$entry"
+[ -z "${ZORVA_DESKTOP_ENTRY_DIR:-}" ] || exit 0
 
 if command -v xdg-mime >/dev/null 2>&1; then
   xdg-mime default "$entry" x-scheme-handler/zorvaeducation

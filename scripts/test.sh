@@ -36,14 +36,17 @@ if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
   # A large sanitized test binary takes seconds to start: its suites run about twenty
   # to a process. Batches of 32 sources compile the unoptimised objects in a tenth less
   # time than batches of 16 (the plain tree keeps 16 for a quicker edit-compile loop).
+  # The benchmarks are timed from the plain tree only, so this tree leaves them out.
   "$root/scripts/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" -DZORVA_TEST_SUITES_PER_PROCESS=20 -DZORVA_WERROR=ON -DZORVA_UNITY_BATCH=32 \
-    -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
+    -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DZORVA_BENCHMARKS=OFF \
     -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link"
-  # Leaks inside the toolkit's and the font stack's caches are not ours to mend.
-  # Every allocation and free records its stack: ten frames name the owner and
-  # the caller in a report, at a third of the cost of the default thirty.
-  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:malloc_context_size=10"
+  # Every process looks for leaks when it ends; what third-party libraries keep is
+  # listed in scripts/lsan-suppressions.txt, and nothing of ours may be. Every
+  # allocation and free records its stack: ten frames name the owner and the caller
+  # in a report, at a third of the cost of the default thirty.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:malloc_context_size=10"
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
   "$root/scripts/build.sh" -DZORVA_WERROR=ON

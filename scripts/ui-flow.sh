@@ -12,19 +12,19 @@
 #             content server, the messages, the prayer card's alerts; then page 3 of
 #             the mushaf read through AT-SPI on a private session bus, as a screen
 #             reader reads it;
-#   <name>:   a flow in a file of its own, host/flows/<name>.cpp, after the welcome, and
+#   <name>:   a flow in a file of its own, tests/ui_flow/flows/<name>.cpp, after the welcome, and
 #             its "<name>-restart" when the file has one.
 #             mpris51 gets a session bus of its own, as a sound applet reads it;
-#   lan106:   two programs side by side, a teacher's and a student's (host/flows/lan106.cpp),
+#   lan106:   two programs side by side, a teacher's and a student's (tests/ui_flow/flows/lan106.cpp),
 #             each after the welcome in a home folder of its own, inside a network
 #             namespace of loopback alone (unshare -rn, loopback up, the multicast route
 #             on it), so that nothing they announce or send leaves this machine. Where
 #             the system refuses such namespaces the chain is skipped, saying why.
-#   live107:  the same for a live lesson (host/flows/live107.cpp): the teacher's and the
+#   live107:  the same for a live lesson (tests/ui_flow/flows/live107.cpp): the teacher's and the
 #             student's programs in a namespace of their own, sharing one sound server
 #             (a null output and a steady tone as the microphone).
 #   teacher95: read to a teacher with two programs side by side, a student's and a
-#             teacher's (host/flows/teacher95.cpp), each signed in on an account of its
+#             teacher's (tests/ui_flow/flows/teacher95.cpp), each signed in on an account of its
 #             own, against the loopback gateway that the teacher's program holds.
 #   welcomed: the welcome alone, its home folder kept in $ZORVA_FLOW_WELCOMED_HOME.
 # With ZORVA_FLOW_WELCOMED_HOME naming a folder that chain made, the chains that start
@@ -236,20 +236,20 @@ for chain in "${chains[@]}"; do
       mv "$welcomed.part" "$welcomed"
       ;;
     *)
-      # A flow in a file of its own (host/flows/<chain>.cpp): the welcome, then the flow.
-      if [ -f "$here/../host/flows/$chain.cpp" ]; then
+      # A flow in a file of its own (tests/ui_flow/flows/<chain>.cpp): the welcome, then the flow.
+      if [ -f "$here/../tests/ui_flow/flows/$chain.cpp" ]; then
         [[ "$recording_chains" == *" $chain "* ]] && start_sound
         welcome_into "$chain" "$chain-setup"
         run "$home/$chain" "$chain" "$chain"
         # A flow file may add "<chain>-restart": the program started again over the same home.
-        if grep -q "ZORVA_UI_FLOW(\"$chain-restart\"" "$here/../host/flows/$chain.cpp"; then
+        if grep -q "ZORVA_UI_FLOW(\"$chain-restart\"" "$here/../tests/ui_flow/flows/$chain.cpp"; then
           run "$home/$chain" "$chain-restart" "$chain-restart"
         fi
         stop_sound
         sound=()
         continue
       fi
-      echo "ui flow: unknown chain '$chain' (first, profiles, mushaf, reach, welcomed or a file in host/flows)" >&2
+      echo "ui flow: unknown chain '$chain' (first, profiles, mushaf, reach, welcomed or a file in tests/ui_flow/flows)" >&2
       exit 2
       ;;
   esac

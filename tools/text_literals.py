@@ -30,7 +30,7 @@ WHOLE_FILE = '*'
 
 def is_test(path):
     name = os.path.basename(path)
-    return (name.endswith(('_test.cpp', '_test.h')) or 'fixture' in name or name == 'ui_flow.cpp'
+    return (name.endswith(('_test.cpp', '_test.h')) or 'fixture' in name
             or any('/%s/' % folder in '/' + path for folder in ('tests', 'testing', 'testdata', 'bench')))
 
 

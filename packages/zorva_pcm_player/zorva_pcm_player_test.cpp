@@ -3,6 +3,8 @@
 #include "plugin_test_audio.h"
 #include "support/sound_server.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QTest>
 
@@ -10,6 +12,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -50,8 +53,9 @@ TEST(PcmPlayerCallsTest, ErrorCodesHaveTheirNames)
         const char* name;
     };
     for (const Case c : {Case{ZORVA_PCM_PLAYER_BAD_ARGS, "bad_args"}, Case{ZORVA_PCM_PLAYER_NOT_STARTED, "not_started"},
-                         Case{ZORVA_PCM_PLAYER_START_FAILED, "start_failed"}, Case{ZORVA_PCM_PLAYER_OK, nullptr},
-                         Case{16000, nullptr}, Case{-4, nullptr}}) {
+                         Case{ZORVA_PCM_PLAYER_START_FAILED, "start_failed"},
+                         Case{ZORVA_PCM_PLAYER_NO_DEVICE, "no_device"}, Case{ZORVA_PCM_PLAYER_OK, nullptr},
+                         Case{16000, nullptr}, Case{-5, nullptr}}) {
         const char* name = zorva_pcm_player_error_code(c.code);
         if (c.name)
             EXPECT_STREQ(name, c.name) << c.code;
@@ -102,7 +106,8 @@ TEST(PcmPlayerCallsTest, TheExportsBindByNameFromTheBuiltLibrary)
     ASSERT_NE(library, nullptr) << dlerror();
     for (const char* name : {"zorva_pcm_player_create", "zorva_pcm_player_destroy", "zorva_pcm_player_start",
                              "zorva_pcm_player_write", "zorva_pcm_player_flush", "zorva_pcm_player_queued_bytes",
-                             "zorva_pcm_player_stop", "zorva_pcm_player_error_code", "zorva_pcm_player_error_message"})
+                             "zorva_pcm_player_stop", "zorva_pcm_player_error_code", "zorva_pcm_player_error_message",
+                             "zorva_pcm_player_set_output"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     const auto codeName = reinterpret_cast<zorva_pcm_player_error_code_fn>(dlsym(library, "zorva_pcm_player_error_code"));
     ASSERT_NE(codeName, nullptr);
@@ -138,11 +143,11 @@ protected:
     }
 
     // Records the output's monitor as 16 kHz mono until stopRecording.
-    bool startRecording()
+    bool startRecording(const QString& output = zorva::test::SoundServer::kOutput)
     {
         recorder.start(QStringLiteral("parec"),
                        {QStringLiteral("--server=") + sound->address(),
-                        QStringLiteral("--device=") + zorva::test::SoundServer::kOutput + QStringLiteral(".monitor"),
+                        QStringLiteral("--device=") + output + QStringLiteral(".monitor"),
                         QStringLiteral("--rate=%1").arg(kRecordRate), QStringLiteral("--channels=1"),
                         QStringLiteral("--format=s16le"), QStringLiteral("--latency-msec=20")});
         if (!recorder.waitForStarted(10000))
@@ -295,4 +300,61 @@ TEST_F(PcmPlayerPlaybackTest, ComesBackWhenTheOutputDeviceReturns)
     const auto [first, last] = pcmLoudSpan(signal);
     const std::span<const double> tone(signal.data() + first, static_cast<std::size_t>(last - first));
     EXPECT_NEAR(dominantFrequency(tone, kRecordRate), 440.0, 3.0);
+}
+
+// A chosen output takes the running stream with what its ring holds; an output the
+// system does not list is refused and changes nothing; a stop forgets the choice.
+TEST_F(PcmPlayerPlaybackTest, PlaysOnTheChosenOutputUntilStopped)
+{
+    const QString side = QStringLiteral("zorva_pcm_side");
+    ASSERT_TRUE(sound->addOutput(side));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+            return std::any_of(outputs.begin(), outputs.end(),
+                               [&](const QAudioDevice& output) { return output.id() == side.toUtf8(); });
+        },
+        kSoundWaitMs));
+    EXPECT_EQ(zorva_pcm_player_set_output(nullptr, "x"), ZORVA_PCM_PLAYER_BAD_ARGS);
+    ASSERT_EQ(zorva_pcm_player_start(player.get(), 16000, 1), ZORVA_PCM_PLAYER_OK) << pcmPlayerMessage(player);
+    EXPECT_EQ(zorva_pcm_player_set_output(player.get(), "no_such_output"), ZORVA_PCM_PLAYER_NO_DEVICE);
+    EXPECT_EQ(pcmPlayerMessage(player), "no audio output has the id no_such_output");
+    ASSERT_EQ(zorva_pcm_player_set_output(player.get(), side.toUtf8().constData()), ZORVA_PCM_PLAYER_OK)
+        << pcmPlayerMessage(player);
+
+    // The tone plays on the chosen output, and the default one hears none of it.
+    QProcess onDefault;
+    onDefault.start(QStringLiteral("parec"),
+                    {QStringLiteral("--server=") + sound->address(),
+                     QStringLiteral("--device=") + zorva::test::SoundServer::kOutput + QStringLiteral(".monitor"),
+                     QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"),
+                     QStringLiteral("--latency-msec=20")});
+    ASSERT_TRUE(onDefault.waitForStarted(10000));
+    ASSERT_TRUE(startRecording(side)) << "parec is needed";
+    EXPECT_EQ(writeTone(440, 400), 12800);
+    ASSERT_TRUE(recordFor(1.5));
+    const std::vector<double> signal = recordedSignal();
+    const auto [first, last] = pcmLoudSpan(signal);
+    ASSERT_GE(first, 0) << "nothing was heard on the chosen output";
+    const std::span<const double> tone(signal.data() + first, static_cast<std::size_t>(last - first));
+    EXPECT_NEAR(dominantFrequency(tone, kRecordRate), 440.0, 3.0);
+    QByteArray fromDefault = onDefault.readAllStandardOutput();
+    std::vector<int16_t> quiet(static_cast<std::size_t>(fromDefault.size() / 2));
+    std::memcpy(quiet.data(), fromDefault.constData(), quiet.size() * 2);
+    ASSERT_GT(quiet.size(), 8000u) << "the default output was recorded meanwhile";
+    EXPECT_LT(rms(std::span<const double>(channelOf(quiet, 1, 0))), 0.001);
+    onDefault.kill();
+    onDefault.waitForFinished(5000);
+
+    // After a stop the next start plays on the default output again.
+    zorva_pcm_player_stop(player.get());
+    recorder.kill();
+    recorder.waitForFinished(5000);
+    recorded.clear();
+    ASSERT_TRUE(startRecording());
+    ASSERT_EQ(zorva_pcm_player_start(player.get(), 16000, 1), ZORVA_PCM_PLAYER_OK) << pcmPlayerMessage(player);
+    EXPECT_EQ(writeTone(440, 400), 12800);
+    ASSERT_TRUE(recordFor(1.5));
+    zorva_pcm_player_stop(player.get());
+    EXPECT_GE(pcmLoudSpan(recordedSignal()).first, 0) << "the default output plays again";
 }

@@ -3,13 +3,17 @@
 #include "plugin_test_audio.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -109,6 +113,12 @@ std::vector<double> soundBetween(const std::vector<int16_t>& stereo, int channel
     return channelOf(std::span<const int16_t>(stereo.data() + first, last - first), 2, channel);
 }
 
+// What renders left beside their outputs.
+QStringList partialVideos(const zorva::test::TempDir& dir)
+{
+    return QDir(dir.path()).entryList({QStringLiteral("*.rendering-*")}, QDir::Files);
+}
+
 class ZorvaVideoRenderTest : public testing::Test {
 protected:
     zorva::test::TempDir dir;
@@ -195,11 +205,13 @@ TEST_F(ZorvaVideoRenderTest, CancelledRenderLeavesNoFile)
     VideoJob render(zorva_video_start(job.toUtf8().constData()));
     while (zorva_video_progress(render.get()) == 0.0 && zorva_video_state(render.get()) == ZORVA_VIDEO_RUNNING)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(QFile::exists(output)) << "the file is written while the render runs";
+    EXPECT_EQ(partialVideos(dir).size(), 1) << "the file is written beside the output while the render runs";
+    EXPECT_FALSE(QFile::exists(output)) << "the output takes its name only once it is complete";
     zorva_video_cancel(render.get());
     EXPECT_EQ(waitForVideoJob(render.get()), ZORVA_VIDEO_CANCELLED);
     EXPECT_STREQ(zorva_video_error(render.get()), "");
     EXPECT_FALSE(QFile::exists(output));
+    EXPECT_EQ(partialVideos(dir), QStringList{});
     EXPECT_LT(zorva_video_progress(render.get()), 1.0);
 }
 
@@ -213,26 +225,26 @@ TEST_F(ZorvaVideoRenderTest, FailuresEndTheJobWithTheirText)
         const char* name;
         QString job;
         std::string failure;
-        bool outputKept;
     };
     const Case cases[] = {
         {"an error on line 4", "zorva-video 1\nsize 32 32 10\nbitrate 500000 128000\nduration x\noutput " + output,
-         "job line 4: expected a number", true},
-        {"a recitation that is no media", head + "audio 500 " + notMedia, "opening the recitation", false},
-        {"a recitation rate too low", head + "audio 0 " + tone, "the recitation's format is not one a render can use",
-         false},
-        {"a background without pictures", head + "background 0 " + tone, "the background has no picture", true},
+         "job line 4: expected a number"},
+        // These two fail once the render has begun to write.
+        {"a recitation that is no media", head + "audio 500 " + notMedia, "opening the recitation"},
+        {"a recitation rate too low", head + "audio 0 " + tone, "the recitation's format is not one a render can use"},
+        {"a background without pictures", head + "background 0 " + tone, "the background has no picture"},
         {"a missing layer", head + "layer 0 0 2 2 0 100 0 0 0 " + dir.path("none.rgba"),
-         "a picture layer could not be opened", true},
+         "a picture layer could not be opened"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // A file from before: a job that fails before it writes leaves it alone.
+        // A file from before: a job that fails, whenever it fails, leaves it alone.
         dir.write("out.mp4", "older video");
         VideoJob render(zorva_video_start(writeJob(c.job).toUtf8().constData()));
         ASSERT_EQ(waitForVideoJob(render.get()), ZORVA_VIDEO_FAILED);
         EXPECT_EQ(zorva_video_error(render.get()), c.failure);
-        EXPECT_EQ(QFile::exists(output), c.outputKept);
+        EXPECT_EQ(dir.read("out.mp4"), "older video");
+        EXPECT_EQ(partialVideos(dir), QStringList{});
     }
 
     VideoJob missing(zorva_video_start(dir.path("absent.txt").toUtf8().constData()));
@@ -246,6 +258,58 @@ TEST_F(ZorvaVideoRenderTest, FailuresEndTheJobWithTheirText)
     VideoJob nullPath(zorva_video_start(nullptr));
     EXPECT_EQ(waitForVideoJob(nullPath.get()), ZORVA_VIDEO_FAILED);
     EXPECT_STREQ(zorva_video_error(nullPath.get()), "the job file could not be opened");
+}
+
+// Killed in the middle of a render, the program leaves the output as it was:
+// the older video still plays, and no partial file holds its name.
+TEST_F(ZorvaVideoRenderTest, KilledMidRenderLeavesTheOutputAsItWas)
+{
+    const QString output = dir.path("kept.mp4");
+    const QString older = writeJob(
+        QStringLiteral("zorva-video 1\nsize 64 64 10\nbitrate 500000 96000\nduration 1000\noutput %1").arg(output));
+    {
+        VideoJob render(zorva_video_start(older.toUtf8().constData()));
+        ASSERT_EQ(waitForVideoJob(render.get()), ZORVA_VIDEO_DONE) << zorva_video_error(render.get());
+    }
+    const QByteArray before = dir.read("kept.mp4");
+    ASSERT_FALSE(before.isEmpty());
+    const QString fresh = dir.path("fresh.mp4");
+    for (const QString& target : {output, fresh}) {
+        SCOPED_TRACE(target.toStdString());
+        const QString job =
+            writeJob(QStringLiteral("zorva-video 1\nsize 64 64 30\nbitrate 2000000 96000\nduration 900000\noutput %1")
+                         .arg(target));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            zorva_video_job* render = zorva_video_start(job.toUtf8().constData());
+            while (zorva_video_state(render) == ZORVA_VIDEO_RUNNING)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ::_exit(3);
+        }
+        // Killed once the render has written a good part of its file, under whichever name.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        qint64 written = 0;
+        while (written < 256 * 1024 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            written = QFileInfo(target).size() - (target == output ? before.size() : 0);
+            for (const QString& name : partialVideos(dir))
+                written = std::max(written, QFileInfo(dir.path(name)).size());
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the render ended before it was killed";
+        EXPECT_GE(written, 256 * 1024);
+        EXPECT_EQ(dir.read("kept.mp4"), before);
+        EXPECT_FALSE(QFile::exists(fresh));
+        for (const QString& name : partialVideos(dir))
+            QFile::remove(dir.path(name));
+    }
+    const auto streams = probedStreams(output);
+    ASSERT_EQ(streams.size(), 2u);
+    const auto& video = streams[0].at("codec_type") == "video" ? streams[0] : streams[1];
+    EXPECT_EQ(video.at("nb_read_frames"), "10");
 }
 
 TEST(ZorvaVideoHandleTest, NullHandlesAreHarmless)

@@ -1,4 +1,6 @@
 #include "app/app_main.h"
+#include "app/account_machine_settings.h"
+#include "app/account_sections.h"
 #include "app/journal_dhikr_link.h"
 
 #include "app/background_mode.h"
@@ -46,7 +48,7 @@
 #include "content/quran_content_adapter.h"
 #include "content/update/app_updates.h"
 #include "app/reminders/appointment_reminder_source.h"
-#include "features/announcements/announcements_source.h"
+#include "content/live/announcements_source.h"
 #include "features/calendar/hijri_calendar_data.h"
 #include "features/calendar/hijri_calendar_screen.h"
 #include "features/calendar_events/appointment_widgets.h"
@@ -58,6 +60,7 @@
 #include "features/mushaf/reader_profile_binding.h"
 #include "features/mushaf/reading_log.h"
 #include "features/notification_center/mac_notice_planner.h"
+#include "features/notification_center/notification_preferences.h"
 #include "features/notification_center/notification_settings.h"
 #include "features/listening/floating_listening_player.h"
 #include "features/notification_center/reminder_notice_host.h"
@@ -295,12 +298,13 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     QObject::connect(lifecycle, &QObject::destroyed, [] { SharedContentDownloads::release(); });
 
     // The active profile's Shar'i excuse holds back the reminders after the adhan.
-    auto* excuseWatch = new WorshipExcuseWatch(ProfileManager::instance(), &shell);
-    // Lives as long as the shell, so it outlasts the alert host of the root chain.
+    // It and the schedulers below go with the root, once the application component
+    // whose hosts use them has gone (see the end).
+    auto* excuseWatch = new WorshipExcuseWatch(ProfileManager::instance());
     auto* alertScheduler = new PrayerAlertScheduler(
         PrayerAlertSettings::instance(), PrayerSettings::instance(), clock,
         PrayerAlertScheduler::serviceDays(PrayerTimesService::instance()),
-        [excuseWatch](const PrayerAlert& alert) { return excuseWatch->holdsBack(alert); }, &shell);
+        [excuseWatch](const PrayerAlert& alert) { return excuseWatch->holdsBack(alert); });
     QObject::connect(excuseWatch, &Observable::changed, alertScheduler, &PrayerAlertScheduler::check);
 
     // Hiding the window while the application keeps running leaves an adhkar set like closing its deck.
@@ -316,13 +320,8 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     new HandedDown<ZorvaAccounts*>(accounts, lifecycle);
     QPointer<QObject> handedToWindow = new HandedDown<ZorvaAccounts*>(accounts, &window);
     QObject::connect(accounts, &QObject::destroyed, [handedToWindow] { delete handedToWindow.data(); });
-    // The account's merged per-field data follows the active profile; it goes with the root.
-    auto* accountSync = new AccountSync(
-        ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
-        AccountSync::Services{clock, SettingsStore::instance(), AppSettings::instance(), AppExitTasks::instance()},
-        lifecycle);
-    accountSync->start();
-    // Whole tool-data sections follow each signed-in profile's account by their change times.
+    // The three syncs, each going with the root. Whole tool-data sections follow each
+    // signed-in profile's account by their change times.
     auto* profileSync = new ProfileSync(
         ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
         clock, AppExitTasks::instance(), lifecycle);
@@ -332,7 +331,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     auto* notificationSync = new NotificationSync(
         ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
         NotificationSync::Services{
-            clock, SettingsStore::instance(), AppExitTasks::instance(),
+            clock, SettingsStore::instance(), AppExitTasks::instance(), NotificationPreferences::section(),
             {
                 [] { return PrayerAlertSettings::instance().load(); },
                 [] { return NotificationSettings::instance().load(); },
@@ -342,19 +341,28 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
             }},
         lifecycle);
     notificationSync->start();
+    // The account's merged per-field data of the features' sections and the machine's
+    // settings follows the active profile.
+    auto* accountSync = new AccountSync(
+        ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
+        AccountSync::Services{clock, SettingsStore::instance(), AppExitTasks::instance(), accountSections(),
+                              std::make_unique<AccountMachineSettings>(SettingsStore::instance(),
+                                                                       AppSettings::instance())},
+        lifecycle);
+    accountSync->start();
 
     // One khatmah store for the whole root: the reminders, the Quran screen's list and the
     // khatmah screens share it, and it goes with the root.
     auto* khatmahStore = new KhatmahStore(ProfileManager::instance(), clock, lifecycle);
     new HandedDown<KhatmahStore*>(khatmahStore, lifecycle);
     new HandedDown<WorshipExcuseWatch*>(excuseWatch, lifecycle);
-    auto* khatmahs = new KhatmahReminderSource(*khatmahStore, &shell);
+    auto* khatmahs = new KhatmahReminderSource(*khatmahStore);
     // One contest store for the whole root: the contest screens and the contest
     // reminders follow the active profile's played week through it.
     auto* contestStore = new ContestStore(ProfileManager::instance(), clock,
                                           [] { return PrayerSettings::instance().place(); }, lifecycle);
     new HandedDown<ContestStore*>(contestStore, lifecycle);
-    auto* contests = new ContestReminderSource(*contestStore, &shell);
+    auto* contests = new ContestReminderSource(*contestStore);
     auto* reminderScheduler = new ReminderScheduler(
         ReminderScheduler::Sources{
             NotificationSettings::instance(), PrayerAlertSettings::instance(), PrayerSettings::instance(),
@@ -364,11 +372,10 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                 return service.load(place, QDateTime(date, QTime(12, 0), service.zone()));
             },
             [root = startup.contentRoot.get()] { return reminderContent(root); },
-            [root = startup.contentRoot.get()] { return reminderCalendar(root); }},
-        &shell);
+            [root = startup.contentRoot.get()] { return reminderCalendar(root); }});
     // Plans the next day's alerts and reminders with the host, in the interface language.
     auto* noticePlanner = new MacNoticePlanner(MacNotificationAccess::instance(), alertScheduler->upcoming(),
-                                               reminderScheduler->upcoming(), clock, &shell);
+                                               reminderScheduler->upcoming(), clock);
     const auto isFemale = [] {
         const auto profile = ProfileManager::instance().activeProfile();
         return profile && profile->gender == ProfileGender::Female;
@@ -475,6 +482,11 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                         fireAndForget(openAppUpdate(navigator), QStringLiteral("app update"));
                 }});
         }}));
+    // Released with the root after the application component, whose alert and reminder
+    // hosts use them, each before what it reads.
+    for (QObject* part : std::initializer_list<QObject*>{noticePlanner, reminderScheduler, khatmahs, contests,
+                                                         alertScheduler, excuseWatch})
+        part->setParent(lifecycle);
     // A running surah session stays in reach over every screen once the listening screen is closed.
     new FloatingListeningPlayer(FloatingListeningPlayer::Services{{}, &background->concealed(),
                                                                   [] { return ZorvaEduApp::navigator(); }},
@@ -518,11 +530,6 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         co_await std::move(restoring);
         QCoro::Task<> forgetting = PrayerAlertSettings::instance().forgetWithdrawnSounds(DashboardSounds::instance());
         co_await std::move(forgetting);
-    });
-    // The kept published reciters, so the lists and the stream sources know them before any network use.
-    step("dashboard reciters", [] {
-        DashboardReciters::instance().publish();
-        return DashboardReciters::instance().restore();
     });
     step("notification center", [app, &clock] {
         // Over the same settings store; the alert master switch follows the notifications' on first run.
@@ -642,6 +649,11 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         if (startup.contentRegistry)
             ReciterPacksBinding::instance().attach(*startup.contentRegistry);
         co_return;
+    });
+    // The kept published reciters, so the lists and the stream sources know them before any network use.
+    step("dashboard reciters", [] {
+        DashboardReciters::instance().publish();
+        return DashboardReciters::instance().restore();
     });
     // The rest stream through their clip caches, and the user hears when a stream cannot play.
     stage("reciter streams", []() -> QCoro::Task<> {

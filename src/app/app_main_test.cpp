@@ -20,8 +20,8 @@ namespace {
 using Entry = std::pair<std::string, bool>;
 
 // Later steps read what earlier ones loaded, so the order is the contract. The
-// table is the start-up order as the application's design gives it, less the
-// steps of services this build does not have yet (device identity).
+// table is the start-up order as the application's design gives it, with the
+// unguarded stages named as this build groups them.
 TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
 {
     test::FakeHost host;
@@ -42,7 +42,6 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"prayer alerts", true},
         {"prayer sounds", true},
         {"dashboard sounds", true},
-        {"dashboard reciters", true},
         {"notification center", true},
         // Folders, registry ("content registry" is a step of its own inside) and content root.
         {"content", false},
@@ -58,8 +57,9 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"hadith reading", true},
         {"device identity", true},
         // Unguarded, and only once the reader has started: the reader's slots, then
-        // the streams, the players' places, the tafsir packs.
+        // the published reciters, the streams, the players' places, the tafsir packs.
         {"reader bindings", false},
+        {"dashboard reciters", true},
         {"reciter streams", false},
         {"recitation targets", false},
         {"tafsir packs", false},

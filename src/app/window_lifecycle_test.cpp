@@ -152,6 +152,10 @@ TEST_F(WindowLifecycleTest, QuittingWhileHiddenKeepsTheSavedBoundsAndStopsWithin
     clock.advanceAndSettle(1ms);
     EXPECT_FALSE(desktop.preventsClose());
     EXPECT_TRUE(written.isEmpty()) << "a hidden window's bounds are not written again";
+    // The task given up on ends after all.
+    never->complete();
+    test::settle();
+    EXPECT_FALSE(desktop.preventsClose());
 }
 
 TEST_F(WindowLifecycleTest, UnsavedBoundsAreLoggedAndTheQuitGoesOn)

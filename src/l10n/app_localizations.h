@@ -224,6 +224,10 @@ public:
     // Settings: `versionText` is shaped for the interface already.
     QString settingsVersionAvailable(const QString& versionText) const;
 
+    // The local network: a computer that refuses more pairing codes for a while;
+    // `countText` is the minutes as shown.
+    QString lanTooManyCodes(qint64 minutes, const QString& countText) const;
+
 protected:
     AppLocalizations(QString localeName, bool english) : m_localeName(std::move(localeName)), m_english(english) {}
 

@@ -261,6 +261,20 @@ QString AppLocalizations::settingsVersionAvailable(const QString& versionText) c
                   {{u"versionText", versionText}});
 }
 
+QString AppLocalizations::lanTooManyCodes(qint64 minutes, const QString& countText) const
+{
+    return plural(minutes,
+                  {.one = u"Too many wrong pairing codes were tried. Try again in a minute, and check the code with the "
+                          u"teacher.",
+                   .other = u"Too many wrong pairing codes were tried. Try again in {count} minutes, and check the code "
+                            u"with the teacher."},
+                  {.one = u"جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد دقيقة، وتحقّق من الرمز مع المعلّم.",
+                   .two = u"جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد دقيقتين، وتحقّق من الرمز مع المعلّم.",
+                   .few = u"جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد {count} دقائق، وتحقّق من الرمز مع المعلّم.",
+                   .other = u"جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد {count} دقيقة، وتحقّق من الرمز مع المعلّم."},
+                  {{u"count", countText}});
+}
+
 QString AppLocalizations::contestPoints(qint64 n) const
 {
     return plural(n, {.one = u"1 point", .other = u"{count} points"},

@@ -256,6 +256,10 @@ const PluralRow kPluralRows[] = {
     {"arabicLanguageEntryCount", CALL(l.arabicLanguageEntryCount(n)),
      {"لا نصوص", "نص واحد", "نصّان", "3 نصوص", "11 نصًّا", "100 نص"},
      {"0 texts", "1 text", "2 texts", "3 texts"}},
+    {"lanTooManyCodes", CALL(l.lanTooManyCodes(n, shown(l, n))),
+     {"جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد ٠ دقيقة، وتحقّق من الرمز مع المعلّم.", "جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد دقيقة، وتحقّق من الرمز مع المعلّم.", "جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد دقيقتين، وتحقّق من الرمز مع المعلّم.", "جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد ٣ دقائق، وتحقّق من الرمز مع المعلّم.",
+      "جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد ١١ دقيقة، وتحقّق من الرمز مع المعلّم.", "جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد ١٠٠ دقيقة، وتحقّق من الرمز مع المعلّم."},
+     {"Too many wrong pairing codes were tried. Try again in 0 minutes, and check the code with the teacher.", "Too many wrong pairing codes were tried. Try again in a minute, and check the code with the teacher.", "Too many wrong pairing codes were tried. Try again in 2 minutes, and check the code with the teacher.", "Too many wrong pairing codes were tried. Try again in 3 minutes, and check the code with the teacher."}},
 };
 
 #undef CALL

@@ -93,6 +93,13 @@ void AppShell::handleIncoming(const QString& method, const QVariant& argument, M
         // Answered only once the link was taken, so the host knows it arrived.
         QCoro::connect(takeLink(), this, [reply] { reply(QVariant()); });
     } else if (method == QLatin1String("quit")) {
+        // Until the window's lifecycle takes quits, start-up is still running and
+        // nothing waits to be saved: the error tells the host to end the program
+        // at once, rather than leaving a request to end it unheard.
+        if (!m_onQuit) {
+            reply(ChannelError{QStringLiteral("starting"), QStringLiteral("the application is still starting"), {}});
+            return;
+        }
         reply(QVariant());
         quit();
     } else if (method == QLatin1String("state")) {

@@ -149,14 +149,16 @@ TEST(AppShellTest, OpenAndQuitRunTheirHandlersOnlyOnceRegistered)
     AppShell shell(host.appEnd());
     shell.initialize({});
 
+    // Still starting: the host hears it cannot wait for an orderly quit, and ends the program.
     const ChannelReply early = test::wait(host.callApp(QStringLiteral("quit")));
-    EXPECT_TRUE(std::holds_alternative<QVariant>(early));
+    ASSERT_TRUE(std::holds_alternative<ChannelError>(early));
+    EXPECT_EQ(std::get<ChannelError>(early).code, QStringLiteral("starting"));
 
     int opened = 0, quitted = 0;
     shell.setOnOpen([&] { ++opened; });
     shell.setOnQuit([&] { ++quitted; });
     test::wait(host.callApp(QStringLiteral("open")));
-    test::wait(host.callApp(QStringLiteral("quit")));
+    EXPECT_TRUE(std::holds_alternative<QVariant>(test::wait(host.callApp(QStringLiteral("quit")))));
     test::wait(host.callApp(QStringLiteral("somethingElse")));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(quitted, 1);

@@ -1,12 +1,21 @@
 #include "platform/data_protection.h"
 
 #include "platform/app_shell.h"
+#include "utils/clock.h"
+#include "utils/clock_timer.h"
 #include "utils/crypto.h"
+
+#include <memory>
 
 namespace zorva {
 
 DataProtectionException::DataProtectionException(const QString& message)
     : std::runtime_error(("DataProtectionException: " + message).toStdString()), m_message(message)
+{
+}
+
+DataProtectionUnavailable::DataProtectionUnavailable()
+    : DataProtectionException(QStringLiteral("the Keychain key is not loaded"))
 {
 }
 
@@ -54,17 +63,40 @@ QByteArray open(const QByteArray& key, const QByteArray& blob, std::string_view 
 
 } // namespace KeySealing
 
+DataProtection::DataProtection(AppShell& shell, Clock& clock) : m_shell(shell), m_clock(clock) {}
+
+DataProtection::DataProtection(AppShell& shell) : DataProtection(shell, Clock::system()) {}
+
 DataProtection& DataProtection::instance()
 {
     static DataProtection protection(AppShell::instance());
     return protection;
 }
 
+namespace {
+// A named function rather than a coroutine lambda: the wait may end before the
+// answer comes, and nothing of a lambda would outlive it.
+QCoro::Task<> askForKey(AppShell* shell, std::shared_ptr<QVariant> answer)
+{
+    QCoro::Task<QVariant> asking = shell->invokeMac(QStringLiteral("protectionKey"));
+    *answer = co_await std::move(asking);
+}
+} // namespace
+
 QCoro::Task<> DataProtection::prepare()
 {
     if (m_key)
         co_return;
-    const QVariant result = co_await m_shell.invokeMac(QStringLiteral("protectionKey"));
+    auto answer = std::make_shared<QVariant>();
+    AppShell* shell = &m_shell;
+    std::function<QCoro::Task<>()> asking = [shell, answer] { return askForKey(shell, answer); };
+    QCoro::Task<LimitResult> waiting = runWithinLimit(m_clock, kKeyWait, std::move(asking));
+    const LimitResult waited = co_await std::move(waiting);
+    if (waited.outcome == LimitOutcome::TimedOut)
+        throw DataProtectionException(QString::fromLatin1(kKeyWaitExpired));
+    if (waited.error)
+        std::rethrow_exception(waited.error);
+    const QVariant result = *answer;
     if (result.typeId() != QMetaType::QByteArray || result.toByteArray().size() != 32)
         throw DataProtectionException(QStringLiteral("the Keychain gave no sealing key"));
     m_key = result.toByteArray();
@@ -73,7 +105,7 @@ QCoro::Task<> DataProtection::prepare()
 const QByteArray& DataProtection::key() const
 {
     if (!m_key)
-        throw DataProtectionException(QStringLiteral("the Keychain key is not loaded"));
+        throw DataProtectionUnavailable();
     return *m_key;
 }
 

@@ -1,11 +1,13 @@
 #include "platform/data_protection.h"
 
 #include "platform/app_shell.h"
+#include "support/fake_clock.h"
 #include "support/fake_host.h"
 #include "support/wait.h"
 #include "support/temp_dir.h"
 
 #include <QProcess>
+#include <QTest>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -133,6 +135,34 @@ TEST(DataProtectionTest, PrepareNeedsExactly32BytesFromTheHost)
               QByteArray("secret"));
     EXPECT_EQ(KeySealing::open(kKey, ready.protect("k", KeySealing::kTadabburPurpose), KeySealing::kTadabburPurpose),
               QByteArray("k"));
+}
+
+// A key store whose prompt never shows never answers: start-up waits no longer
+// than its bound, goes on without sealing, and a late answer changes nothing.
+TEST(DataProtectionTest, PrepareWaitsForTheHostOnlySoLong)
+{
+    HostChannel channel;
+    std::vector<MethodChannelEnd::Responder> waiting;
+    channel.host().setHandler([&waiting](const QString&, const QVariant&, MethodChannelEnd::Responder reply) {
+        waiting.push_back(std::move(reply));
+    });
+    AppShell shell(channel.app());
+    test::FakeClock clock;
+    DataProtection protection(shell, clock);
+    QCoro::Task<> preparing = protection.prepare();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !waiting.empty(); }));
+    clock.advanceAndSettle(DataProtection::kKeyWait - std::chrono::milliseconds(1));
+    EXPECT_FALSE(preparing.isReady());
+    clock.advanceAndSettle(std::chrono::milliseconds(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preparing.isReady(); }));
+    EXPECT_EQ(messageOf([&] { test::wait(std::move(preparing)); }), QString::fromLatin1(DataProtection::kKeyWaitExpired));
+    EXPECT_FALSE(protection.hasKey());
+
+    waiting.front()(QVariant(kKey));
+    test::settle();
+    EXPECT_FALSE(protection.hasKey());
+    EXPECT_EQ(messageOf([&] { protection.protect("x", KeySealing::kAccountPurpose); }),
+              QStringLiteral("the Keychain key is not loaded"));
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "platform/method_channel.h"
 
-#include <QCoroSignal>
+#include "base/async.h"
+
 #include <QMetaObject>
+
+#include <algorithm>
+#include <coroutine>
+#include <utility>
 
 namespace zorva {
 
@@ -12,12 +17,18 @@ QString detailsText(const QVariant& details)
     return details.isValid() ? details.toString() : QStringLiteral("null");
 }
 
-// The state of one call in flight. Its signal wakes the awaiting coroutine.
+} // namespace
+
+// The state of one call in flight; finishing it wakes the awaiting coroutine. A
+// call still in flight when its end goes is abandoned: the caller ends with
+// WaitAbandoned and unwinds, touching nothing else.
 class PendingCall : public QObject {
     Q_OBJECT
 public:
     bool done = false;
+    bool abandoned = false;
     ChannelReply reply;
+    std::coroutine_handle<> waiter;
 
     void finish(ChannelReply value)
     {
@@ -25,12 +36,37 @@ public:
             return;
         done = true;
         reply = std::move(value);
-        emit finished();
+        wake();
+    }
+    void abandon()
+    {
+        if (done)
+            return;
+        done = true;
+        abandoned = true;
+        wake();
     }
 
-signals:
-    void finished();
+    struct Answered {
+        PendingCall* call;
+        bool await_ready() const noexcept { return call->done; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { call->waiter = waiting; }
+        void await_resume() const
+        {
+            if (call->abandoned)
+                throw WaitAbandoned("the channel end closed before the call was answered");
+        }
+    };
+
+private:
+    void wake()
+    {
+        if (const std::coroutine_handle<> waiting = std::exchange(waiter, {}))
+            waiting.resume();
+    }
 };
+
+namespace {
 
 // Answers the call with an error if the handler drops every copy of its responder
 // without replying, so that no caller waits forever.
@@ -89,6 +125,13 @@ void MethodChannelEnd::receive(const QString& method, const QVariant& argument, 
 QCoro::Task<ChannelReply> MethodChannelEnd::invoke(QString method, QVariant argument)
 {
     auto call = std::make_shared<PendingCall>();
+    // Listed while it waits, however the wait ends.
+    struct Listed {
+        std::vector<PendingCall*>& calls;
+        PendingCall* call;
+        ~Listed() { calls.erase(std::remove(calls.begin(), calls.end(), call), calls.end()); }
+    } listed{m_pending, call.get()};
+    m_pending.push_back(call.get());
     // Only the responder may own the guard, so that dropping every copy of it answers the call.
     Responder responder = [this, &call] {
         auto guard = std::make_shared<ReplyGuard>();
@@ -115,14 +158,21 @@ QCoro::Task<ChannelReply> MethodChannelEnd::invoke(QString method, QVariant argu
             responder(ChannelNotImplemented{});
     }, Qt::QueuedConnection);
 
-    if (!call->done)
-        co_await qCoro(call.get(), &PendingCall::finished);
+    PendingCall::Answered answered{call.get()};
+    co_await answered;
     co_return std::move(call->reply);
 }
 
 MethodChannelEnd::~MethodChannelEnd()
 {
     *m_alive = false;
+    // Each abandoned caller takes itself off the list as it unwinds.
+    while (!m_pending.empty()) {
+        PendingCall* next = m_pending.front();
+        next->abandon();
+        if (!m_pending.empty() && m_pending.front() == next)
+            m_pending.erase(m_pending.begin());
+    }
 }
 
 QCoro::Task<QVariant> MethodChannelEnd::invokeMethod(QString method, QVariant argument)

@@ -15,8 +15,11 @@
 #include <memory>
 #include <stdexcept>
 #include <variant>
+#include <vector>
 
 namespace zorva {
+
+class PendingCall;
 
 struct ChannelError {
     QString code;
@@ -75,6 +78,8 @@ private:
     MethodChannelEnd* m_peer = nullptr;
     Handler m_handler;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The calls of this end still waiting for their answer.
+    std::vector<PendingCall*> m_pending;
 };
 
 class MethodChannel : public QObject {

@@ -1,5 +1,6 @@
 #include "platform/method_channel.h"
 
+#include "base/async.h"
 #include "support/wait.h"
 
 #include <QCoroTask>
@@ -41,22 +42,31 @@ TEST(MethodChannelTest, RepliesArriveThroughTheEventLoopInEveryForm)
     EXPECT_THROW(test::wait(channel.app().invokeMethod(QStringLiteral("drop"))), PlatformException);
 }
 
-TEST(MethodChannelTest, AReplyAfterTheChannelIsGoneResumesNobody)
+QCoro::Task<> callAndRecord(MethodChannelEnd& end, bool& resumed, bool& abandoned)
+{
+    try {
+        co_await end.invokeMethod(QStringLiteral("x"));
+        resumed = true;
+    } catch (const WaitAbandoned&) {
+        abandoned = true;
+    }
+}
+
+TEST(MethodChannelTest, ACallInFlightWhenItsEndGoesEndsAbandonedAndItsLateReplyResumesNobody)
 {
     bool resumed = false;
+    bool abandoned = false;
     {
         MethodChannel channel(QStringLiteral("test/channel"));
         channel.host().setHandler([](const QString&, const QVariant&, MethodChannelEnd::Responder reply) {
             reply(QVariant(1));
         });
-        auto caller = [&]() -> QCoro::Task<> {
-            co_await channel.app().invokeMethod(QStringLiteral("x"));
-            resumed = true;
-        };
-        caller();
+        callAndRecord(channel.app(), resumed, abandoned);
         // Deliver the call to the host, whose reply is now queued, then destroy the channel.
         QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(abandoned);
     }
+    EXPECT_TRUE(abandoned) << "the caller's wait ends with its channel end, at once";
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_FALSE(resumed);

@@ -22,6 +22,7 @@ struct PcmPlayerPlugin::Bindings {
     void (*stop)(void*) = nullptr;
     const char* (*errorCode)(int32_t) = nullptr;
     const char* (*errorMessage)(const void*) = nullptr;
+    int32_t (*setOutput)(void*, const char*) = nullptr;
 };
 
 namespace {
@@ -73,7 +74,8 @@ PcmPlayerPlugin::PcmPlayerPlugin(QString libraryPath)
                              lookUpPluginExport(dl, "zorva_pcm_player_queued_bytes", table->queuedBytes) &&
                              lookUpPluginExport(dl, "zorva_pcm_player_stop", table->stop) &&
                              lookUpPluginExport(dl, "zorva_pcm_player_error_code", table->errorCode) &&
-                             lookUpPluginExport(dl, "zorva_pcm_player_error_message", table->errorMessage);
+                             lookUpPluginExport(dl, "zorva_pcm_player_error_message", table->errorMessage) &&
+                             lookUpPluginExport(dl, "zorva_pcm_player_set_output", table->setOutput);
             if (all)
                 library->bindings = std::move(table);
             else
@@ -142,6 +144,19 @@ void PcmPlayerPlugin::answer(const QString& method, const QVariant& argument, Me
     } else if (method == QLatin1String("stop")) {
         m_bindings->stop(m_player);
         reply(QVariant());
+    } else if (method == QLatin1String("setOutput")) {
+        // {"device": the output's id}; a missing or empty id is the default output.
+        const QVariant device = argument.toMap().value(u"device"_qs);
+        if (device.isValid() && device.metaType().id() != QMetaType::QString) {
+            reply(ChannelError{u"bad_args"_qs, u"setOutput expects the device id as text"_qs, argument});
+            return;
+        }
+        const QByteArray id = device.toString().toUtf8();
+        const int32_t result = m_bindings->setOutput(m_player, id.constData());
+        if (result < 0)
+            failure(result);
+        else
+            reply(QVariant());
     } else {
         reply(ChannelNotImplemented{});
     }

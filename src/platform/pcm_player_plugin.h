@@ -1,6 +1,6 @@
 #pragma once
 // The host side of the channel "zorva/pcm_player": answers its methods (start,
-// write, flush, queuedBytes, stop) with the native PCM player library, opened by
+// write, flush, queuedBytes, stop, setOutput) with the native PCM player library, opened by
 // its absolute path. Without the library the channel keeps no handler, and the app
 // hears that live audio is not available here.
 

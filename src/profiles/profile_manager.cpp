@@ -114,6 +114,12 @@ QCoro::Task<> ProfileManager::load(ProfileStore* given)
         m_profiles.append(first);
         m_activeId = first.id;
         co_await writeIndex();
+    } else if (index.recovered > 0 && !activeProfile()) {
+        // The list was lost and found again from the data files: it names no
+        // active profile, and nothing would ever write it again. The first
+        // profile becomes active and the list is written, so the next start finds it.
+        m_activeId = m_profiles.first().id;
+        co_await writeIndex();
     }
     notifyChanged();
 }
@@ -205,7 +211,8 @@ std::function<QCoro::Task<>()> ProfileManager::textSetAside(QString profileId, Q
         *field = toStd(replacement);
         setStamp(data, name, m_clock.nowMs());
         co_await store().writeData(profileId, data);
-        emit sectionWrites(SectionWriteEvent{false, profileId, section});
+        QCoro::Task<> announcing = announceLocalWrite(SectionWriteEvent{false, profileId, section});
+        co_await std::move(announcing);
     };
 }
 
@@ -273,8 +280,16 @@ std::function<QCoro::Task<>()> ProfileManager::sectionUpdate(QString profileId, 
         data[name] = transform(sectionOf(data, name));
         setStamp(data, name, m_clock.nowMs());
         co_await store().writeData(profileId, data);
-        emit sectionWrites(SectionWriteEvent{false, profileId, section});
+        QCoro::Task<> announcing = announceLocalWrite(SectionWriteEvent{false, profileId, section});
+        co_await std::move(announcing);
     };
+}
+
+QCoro::Task<> ProfileManager::announceLocalWrite(SectionWriteEvent event)
+{
+    emit sectionWrites(event);
+    if (SectionWriteHook hook = m_sectionWriteHook)
+        co_await hook(event);
 }
 
 QCoro::Task<> ProfileManager::updateToolData(QString profileId, QString section, Transform transform)

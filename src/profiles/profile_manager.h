@@ -94,6 +94,13 @@ public:
     // Ends sectionWrites and releases every listener.
     void dispose();
 
+    // Awaited after each local write of a section, before the write completes, so
+    // that what it records (account sync's mark of a changed section) is kept even
+    // when the program ends right after the write was reported done. One at a time;
+    // an empty hook removes it.
+    using SectionWriteHook = std::function<QCoro::Task<>(const SectionWriteEvent& event)>;
+    void setSectionWriteHook(SectionWriteHook hook) { m_sectionWriteHook = std::move(hook); }
+
     // A copy of the section when it is an object, else an empty object.
     QCoro::Task<Json> readToolData(QString profileId, QString section) override;
     QCoro::Task<std::optional<Json>> readToolDataAsStored(QString profileId, QString section) override;
@@ -145,6 +152,8 @@ private:
     std::function<QCoro::Task<>()> textSetAside(QString profileId, QString section, QString key, bool holdsTexts,
                                                 QString replacement);
     void recordLoss(const ProfileDataLoss& loss);
+    // sectionWrites of a local write, then the hook.
+    QCoro::Task<> announceLocalWrite(SectionWriteEvent event);
 
     Clock& m_clock;
     ProfileStore* m_store = nullptr;
@@ -153,6 +162,7 @@ private:
     int m_dataRevision = 0;
     SerialQueue m_writeChain;
     QList<ProfileDataLoss> m_losses;
+    SectionWriteHook m_sectionWriteHook;
 };
 
 } // namespace zorva

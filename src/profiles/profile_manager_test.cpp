@@ -8,6 +8,7 @@
 #include "support/wait.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,69 @@ TEST_F(ProfileManagerTest, WrongShapedIndexWithoutABackupIsSetAside)
     EXPECT_FALSE(dir.exists("index.json.bak"));
 }
 
+// A list lost with no backup (a fresh install keeps none until its second start)
+// is found again from the data files: the first becomes the active profile and
+// the list is written, so tools keep their data and the next start finds it
+// whole, with nothing to report.
+TEST_F(ProfileManagerTest, ALostListWithNoBackupComesBackWithAnActiveProfile)
+{
+    struct Case {
+        const char* name;
+        QByteArray index; // empty: deleted
+    };
+    const Case cases[] = {{"deleted", {}}, {"emptied", "{}"}, {"an empty list", R"({"formatVersion":1,"profiles":[]})"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir folder;
+        ProfileStore caseStore(folder.path(), clock);
+        folder.write("a.data.json", R"({"tasbih":{"n":1},"_sections":{"tasbih":5}})");
+        folder.write("b.data.json", R"({"quiz":{}})");
+        if (!c.index.isEmpty())
+            folder.write("index.json", c.index);
+        ProfileManager loaded(clock);
+        wait(loaded.load(&caseStore));
+        ASSERT_EQ(loaded.profiles().size(), 2);
+        ASSERT_TRUE(loaded.activeProfile().has_value());
+        EXPECT_EQ(loaded.activeProfile()->id, "a");
+        const Json index = parseJson(folder.read("index.json"));
+        EXPECT_EQ(index["activeId"], "a");
+        EXPECT_EQ(index["profiles"].size(), 2u);
+        wait(loaded.updateToolData("a", "tasbih", [](Json tasbih) {
+            tasbih["n"] = 2;
+            return tasbih;
+        }));
+
+        ProfileStore nextStore(folder.path(), clock);
+        ProfileManager next(clock);
+        wait(next.load(&nextStore));
+        EXPECT_TRUE(next.losses().isEmpty());
+        EXPECT_EQ(next.activeId(), QString("a"));
+        EXPECT_EQ(wait(next.readToolData("a", "tasbih")), (Json{{"n", 2}}));
+    }
+}
+
+// A data file far too large to be one is set aside unread, for its backup.
+TEST_F(ProfileManagerTest, AHugeDataFileGivesWayToItsBackup)
+{
+    loadAB();
+    wait(manager.writeToolData("a", "tasbih", Json{{"n", 1}}));
+    wait(manager.writeToolData("a", "tasbih", Json{{"n", 2}}));
+    {
+        QFile huge(dir.path("a.data.json"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        huge.write("{\"tasbih\":{\"n\":");
+        // Sparse: 1.2 GB on paper, nothing on the disk.
+        ASSERT_TRUE(huge.resize(qint64(1200) * 1000 * 1000));
+    }
+    test::LogCapture log;
+    EXPECT_EQ(wait(manager.readToolData("a", "tasbih")), (Json{{"n", 1}}));
+    // Refused by its size alone, never read.
+    EXPECT_EQ(log.linesStartingWith(dir.path("a.data.json: unreadable, set aside: larger than 16777216 bytes")).size(), 1);
+    EXPECT_EQ(QFileInfo(dir.path("a.data.json.unreadable-20260301T120000000Z")).size(), qint64(1200) * 1000 * 1000);
+    ASSERT_FALSE(manager.losses().isEmpty());
+    EXPECT_EQ(manager.losses().last().kind, ProfileDataLoss::Kind::RolledBack);
+}
+
 TEST_F(ProfileManagerTest, LoadClearsLeftoversOfKilledWrites)
 {
     loadAB();
@@ -149,7 +213,8 @@ TEST_F(ProfileManagerTest, LoadClearsLeftoversOfKilledWrites)
 // written and the manager stays unusable until a load succeeds.
 TEST_F(ProfileManagerTest, ReadErrorFailsTheLoadAndWritesNothing)
 {
-    QDir(dir.path()).mkpath("index.json");
+    // A file that is there but cannot be opened for reading.
+    ASSERT_TRUE(test::makeSocketFile(dir.path("index.json")));
     QSignalSpy changed(&manager, &ProfileManager::changed);
     EXPECT_THROW(wait(manager.load(&store)), FileSystemError);
     EXPECT_FALSE(manager.isLoaded());
@@ -158,7 +223,7 @@ TEST_F(ProfileManagerTest, ReadErrorFailsTheLoadAndWritesNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
     EXPECT_THROW(wait(manager.writeToolData("a", "tasbih", Json::object())), ProfileStateError);
 
-    QDir(dir.path("index.json")).removeRecursively();
+    QFile::remove(dir.path("index.json"));
     writeIndex(kEntryA);
     wait(manager.load(&store));
     EXPECT_EQ(ids(), QStringList{"a"});
@@ -371,10 +436,11 @@ TEST_F(ProfileManagerTest, ADeletedProfileStaysDeletedWhenTheIndexComesBackFromI
 TEST_F(ProfileManagerTest, UnreadableDataFileIsNotOverwritten)
 {
     loadAB();
-    QDir(dir.path()).mkpath("a.data.json");
+    ASSERT_TRUE(test::makeSocketFile(dir.path("a.data.json")));
     EXPECT_THROW(wait(manager.writeToolData("a", "quiz", Json::object())), FileSystemError);
     EXPECT_THROW(wait(manager.readToolData("a", "quiz")), FileSystemError);
-    EXPECT_TRUE(QFileInfo(dir.path("a.data.json")).isDir());
+    EXPECT_EQ(QFileInfo(dir.path("a.data.json")).size(), 0);
+    EXPECT_FALSE(QFileInfo(dir.path("a.data.json")).isFile());
 }
 
 TEST_F(ProfileManagerTest, SectionsUseStampsElseTheFileTime)

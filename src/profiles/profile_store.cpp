@@ -186,16 +186,22 @@ void ProfileStore::recoverUnlisted(ProfileIndex& index)
             continue;
         // Only a data file that reads as one names a profile; a damaged one stays
         // where it is for readData's own rules.
-        QFile file(dataFile(id));
-        if (!file.open(QIODevice::ReadOnly))
+        const QString path = dataFile(id);
+        safe_json::StoredBytes stored;
+        try {
+            stored = safe_json::readStored(path);
+        } catch (const FileSystemError&) {
             continue;
-        const std::optional<Json> data = tryParseJson(file.readAll());
+        }
+        if (stored.kind != safe_json::StoredBytes::Kind::Bytes)
+            continue;
+        const std::optional<Json> data = tryParseJson(stored.bytes);
         if (!data || !data->is_object())
             continue;
         ProfileModel profile;
         profile.id = id;
         profile.name = kRecoveredProfileName;
-        profile.createdAt = QFileInfo(file).lastModified();
+        profile.createdAt = QFileInfo(path).lastModified();
         // An unreadable entry of the same id may still hold the name and the rest.
         for (auto kept = m_keptEntries.begin(); kept != m_keptEntries.end(); ++kept) {
             if (jsonString(kept->entry, "id") != id)
@@ -211,7 +217,7 @@ void ProfileStore::recoverUnlisted(ProfileIndex& index)
         index.profiles.append(profile);
         listed.insert(id);
         ++index.recovered;
-        found << file.fileName();
+        found << path;
     }
     if (found.isEmpty())
         return;

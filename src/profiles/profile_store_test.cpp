@@ -175,10 +175,26 @@ TEST_F(ProfileStoreTest, AHugeStoredNameIsReadCapped)
 
 TEST_F(ProfileStoreTest, UnreadableIndexOrDataFailsInsteadOfReadingAsEmpty)
 {
+    // A file where the profiles folder should be: neither file can be read at all.
+    dir.write("plain", "not a folder");
+    ProfileStore unreadable(dir.path("plain/profiles"), clock);
+    EXPECT_THROW(wait(unreadable.readIndex()), FileSystemError);
+    EXPECT_THROW(wait(unreadable.readData("p")), FileSystemError);
+}
+
+// A folder in place of a file is no file of the profiles: set aside like damage,
+// its backup used.
+TEST_F(ProfileStoreTest, AFolderInPlaceOfAFileGivesWayToItsBackup)
+{
     QDir(dir.path()).mkpath("index.json");
-    EXPECT_THROW(wait(store.readIndex()), FileSystemError);
-    QDir(dir.path()).mkpath("p.data.json");
-    EXPECT_THROW(wait(store.readData("p")), FileSystemError);
+    dir.write("index.json.bak", QByteArray("{\"formatVersion\":1,\"profiles\":[") + kEntryA + "],\"activeId\":\"a\"}");
+    const ProfileIndex index = wait(store.readIndex());
+    ASSERT_EQ(index.profiles.size(), 1);
+    EXPECT_EQ(index.activeId, QString("a"));
+    EXPECT_TRUE(QFileInfo(dir.path("index.json.unreadable-20260301T120000000Z")).isDir());
+    QDir(dir.path()).mkpath("a.data.json");
+    dir.write("a.data.json.bak", R"({"tasbih":{"n":3}})");
+    EXPECT_EQ(wait(store.readData("a")), (Json{{"tasbih", {{"n", 3}}}}));
 }
 
 TEST_F(ProfileStoreTest, DataThatIsNoObjectReadsAsEmpty)

@@ -96,6 +96,10 @@ TEST(AppExitTasksTest, ATaskThatNeverEndsIsGivenUpAfterFourSeconds)
     EXPECT_TRUE(finished);
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("app exit: ")),
               QStringList{QStringLiteral("app exit: gave up after 0:00:04.000000")});
+    // The task ends after all, long after it was given up: nothing more is said.
+    never->complete();
+    test::settle();
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("app exit: ")).size(), 1);
 }
 
 } // namespace

@@ -50,10 +50,14 @@ QCoro::Task<> AppSettings::load()
 {
     co_await m_store.ensureLoaded();
 
-    // One-time return to the house palette after the redesign.
+    // One-time return to the house palette after the redesign. A machine that never
+    // chose a palette has nothing to return, and stays without one: account sync
+    // sends only a palette chosen here, so a first run never overrides the account's.
     if (!m_store.readBool(kRedesignResetKey)) {
-        co_await m_store.writeString(kPaletteKey, toName(ZorvaPalette::Zorva));
-        co_await m_store.writeString(kLightPaletteKey, toName(ZorvaPalette::Zorva));
+        if (m_store.has(kPaletteKey)) {
+            co_await m_store.writeString(kPaletteKey, toName(ZorvaPalette::Zorva));
+            co_await m_store.writeString(kLightPaletteKey, toName(ZorvaPalette::Zorva));
+        }
         co_await m_store.writeBool(kRedesignResetKey, true);
     }
 

@@ -32,7 +32,12 @@ protected:
     }
 
     // Prepares the stored preferences, then loads fresh settings over them.
-    void store(const char* json) { dir.write(SettingsStore::kFileName, json); }
+    // The settings as stored, with no earlier copy beside them.
+    void store(const char* json)
+    {
+        dir.write(SettingsStore::kFileName, json);
+        QFile::remove(dir.path(SettingsStore::kFileName + ".bak"));
+    }
     AppSettings& load(const QString& systemLocale = QStringLiteral("ar_SA"))
     {
         settings = std::make_unique<AppSettings>(*preferences, [systemLocale] { return systemLocale; });
@@ -40,12 +45,8 @@ protected:
         return *settings;
     }
     Json stored() const { return parseJson(dir.read(SettingsStore::kFileName)); }
-    // Every later write fails: the preferences file's place is taken by a folder.
-    void breakTheFile() const
-    {
-        QFile::remove(dir.path(SettingsStore::kFileName));
-        QDir(dir.path()).mkpath(SettingsStore::kFileName);
-    }
+    // Every later write fails: the preferences file's staging copy's place is taken by a folder.
+    void breakTheFile() const { QDir(dir.path()).mkpath(SettingsStore::kFileName + ".tmp"); }
 
     test::TempDir dir;
     test::FakeClock clock;
@@ -71,7 +72,8 @@ TEST_F(AppSettingsTest, FirstRunOnAnEnglishSystem)
     EXPECT_TRUE(s.readTeacherOn());
     EXPECT_FALSE(s.taskbarPrayerClock());
     EXPECT_EQ(s.termsAccepted(), std::nullopt);
-    EXPECT_EQ(stored(), Json::parse(R"({"app.palette":"zorva","app.lightPalette":"zorva","app.redesignReset":true})"));
+    // No palette was chosen, so none is stored: only the reset's mark.
+    EXPECT_EQ(stored(), Json::parse(R"({"app.redesignReset":true})"));
     EXPECT_EQ(events, QStringList{"theme en/zain"});
     EXPECT_EQ(ZorvaEduTheme::language(), "en");
 }
@@ -259,9 +261,9 @@ TEST_F(AppSettingsTest, LostSettingsFailTheStepOnlyAfterLoadingTheDefaults)
 
     // Restored from the backup: no failure, the backup's values.
     preferences = std::make_unique<SettingsStore>(dir.path(), clock);
+    store("\xEF\xBB\xBF{}");
     dir.write(SettingsStore::kFileName + ".bak",
               R"({"app.redesignReset":true,"app.palette":"green","app.locale":"ar"})");
-    store("\xEF\xBB\xBF{}");
     EXPECT_EQ(load("en_GB").palette(), ZorvaPalette::Green);
     EXPECT_EQ(settings->languageCode(), "ar");
 }

@@ -23,6 +23,35 @@ std::optional<QString> preferencesShape(const Json& value)
     return std::nullopt;
 }
 
+// The settings at `path` when they decode as settings; nothing otherwise.
+std::optional<Json> decodedSettings(const QString& path)
+{
+    const safe_json::StoredBytes stored = safe_json::readStored(path);
+    Json value;
+    if (stored.kind != safe_json::StoredBytes::Kind::Bytes ||
+        safe_json::formatError(stored.bytes, &value, preferencesShape))
+        return std::nullopt;
+    return value;
+}
+
+// Every write changes one key of the previous settings, which stay as the
+// backup, so the two always share keys. Settings that share none with a backup
+// that holds any are some other program's file put in their place (or emptied).
+bool strangerToItsBackup(const QString& path)
+{
+    const std::optional<Json> main = decodedSettings(path);
+    if (!main)
+        return false;
+    const std::optional<Json> backup = decodedSettings(path + QStringLiteral(".bak"));
+    if (!backup || backup->empty())
+        return false;
+    for (const auto& member : main->items()) {
+        if (backup->contains(member.key()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 PreferencesFile::PreferencesFile(QString filePath, Clock& clock) : m_filePath(std::move(filePath)), m_clock(clock) {}
@@ -34,6 +63,10 @@ void PreferencesFile::load()
     // Only this process writes the file (one copy runs at a time), so nothing
     // beside it is still being written.
     safe_json::removeLeftovers(m_filePath);
+    if (strangerToItsBackup(m_filePath)) {
+        logLine(m_filePath + QStringLiteral(": unreadable, set aside: no setting in common with its backup"));
+        safe_json::setAside(m_filePath, m_clock.now());
+    }
     safe_json::ReadResult read = safe_json::readNow(m_filePath, m_clock.now(), preferencesShape);
     m_lostOnLoad = read.lost;
     if (!read.value)
@@ -120,6 +153,9 @@ bool PreferencesFile::persist(const Json& values)
         return true;
     } catch (const FileSystemError& error) {
         logLine(m_filePath + QStringLiteral(": not written: ") + QString::fromUtf8(error.what()));
+        return false;
+    } catch (const std::invalid_argument& refused) {
+        logLine(QString::fromUtf8(refused.what()));
         return false;
     }
 }

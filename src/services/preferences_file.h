@@ -6,9 +6,10 @@
 // The file is kept like a crash-safe JSON file (safe_json_file.h): every change
 // writes the new file beside the old one, flushes it and renames it over the old
 // one, and the previous good content stays as <file>.bak. A file that does not
-// decode, is not an object of strings, booleans and numbers, or is a symbolic
-// link is renamed to <file>.unreadable-<UTC stamp> and
-// the backup takes its place; only when no good copy is left do the preferences
+// decode, is not an object of strings, booleans and numbers, is no regular file
+// (a link, a folder), is too large, or shares no key with a backup that holds
+// some (another file put in its place) is renamed to <file>.unreadable-<UTC
+// stamp> and the backup takes its place; only when no good copy is left do the preferences
 // start empty, and lostOnLoad() then says so.
 
 #include "utils/json.h"

@@ -95,19 +95,21 @@ std::optional<QByteArray> ReaderStorage::readLegacy() const
     }
     const QString main = QDir(folder).filePath(kBoxFile);
     for (const QString& candidate : {main, main + QStringLiteral(".bak")}) {
-        QFile file(candidate);
-        if (QFileInfo(candidate).isSymLink()) {
-            logLine(QStringLiteral("Reader storage: legacy copy is a link, not followed: ") + candidate);
+        safe_json::StoredBytes stored;
+        try {
+            stored = safe_json::readStored(candidate);
+        } catch (const FileSystemError& error) {
+            logLine(QStringLiteral("Reader storage: legacy copy unavailable: ") + QString::fromUtf8(error.what()));
             continue;
         }
-        if (!file.exists())
+        if (stored.kind == safe_json::StoredBytes::Kind::Missing)
             continue;
-        if (!file.open(QIODevice::ReadOnly)) {
-            logLine(QStringLiteral("Reader storage: legacy copy unavailable: ") +
-                    FileSystemError(candidate, file.errorString()).what());
+        if (stored.kind != safe_json::StoredBytes::Kind::Bytes) {
+            logLine(QStringLiteral("Reader storage: legacy copy passed over (") + stored.refusal() +
+                    QStringLiteral("): ") + candidate);
             continue;
         }
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = stored.bytes;
         Json value;
         if (const std::optional<QString> error = safe_json::formatError(bytes, &value)) {
             logLine(QStringLiteral("Reader storage: invalid legacy copy: ") + *error);

@@ -142,11 +142,11 @@ TEST_F(ReaderStorageTest, UnavailableLegacyPlacesAreLoggedAndPassedOver)
     EXPECT_NE(noDocuments.box(), nullptr);
 
     test::TempDir other;
-    QDir(documents.path()).mkpath("quran_reader.json");  // cannot be read as a file
+    QDir(documents.path()).mkpath("quran_reader.json");  // no file at all
     documents.write("quran_reader.json.bak", R"({"last_page":5})");
     ReaderStorage storage(other.path(), [this] { return documents.path(); }, clock);
     wait(storage.initialize());
-    EXPECT_EQ(log.linesStartingWith("Reader storage: legacy copy unavailable: ").size(), 1);
+    EXPECT_EQ(log.linesStartingWith("Reader storage: legacy copy passed over (not a regular file): ").size(), 1);
     EXPECT_EQ(storage.box()->get("last_page"), Json(5));
 }
 

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -171,32 +172,13 @@ QString stampOf(const QDateTime& now)
     return now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
 }
 
-// The file's bytes, or nothing when it does not exist. A symbolic link is never
-// followed (`link` is then set): it names some other file, whose content is not
-// this document, and reading it would make that file the next backup.
-std::optional<QByteArray> readIfExists(const QString& path, bool* link = nullptr)
+// The file's bytes, or nothing when it does not exist.
+std::optional<QByteArray> readIfExists(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT)
-            return std::nullopt;
-        if (error == ELOOP) {
-            if (link)
-                *link = true;
-            return std::nullopt;
-        }
-        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw FileSystemError(path, file.errorString());
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileSystemError(path, file.errorString());
-    return bytes;
+    safe_json::StoredBytes stored = safe_json::readStored(path);
+    if (stored.kind != safe_json::StoredBytes::Kind::Bytes)
+        return std::nullopt;
+    return std::move(stored.bytes);
 }
 
 bool parses(const QByteArray& bytes, safe_json::ShapeCheck check)
@@ -214,23 +196,22 @@ struct Decoded {
 Decoded decode(const QString& path, safe_json::ShapeCheck check)
 {
     Decoded decoded;
-    bool link = false;
-    std::optional<QByteArray> bytes = readIfExists(path, &link);
-    if (link) {
+    safe_json::StoredBytes stored = safe_json::readStored(path);
+    if (stored.kind == safe_json::StoredBytes::Kind::Missing)
+        return decoded;
+    if (stored.kind != safe_json::StoredBytes::Kind::Bytes) {
         decoded.kind = Decoded::Damaged;
-        decoded.error = QStringLiteral("a symbolic link, not followed");
+        decoded.error = stored.refusal();
         return decoded;
     }
-    if (!bytes)
-        return decoded;
-    if (std::optional<QString> error = safe_json::formatError(*bytes, &decoded.value, check)) {
+    if (std::optional<QString> error = safe_json::formatError(stored.bytes, &decoded.value, check)) {
         decoded.kind = Decoded::Damaged;
         decoded.error = *error;
-        decoded.bytes = std::move(*bytes);
+        decoded.bytes = std::move(stored.bytes);
         return decoded;
     }
     decoded.kind = Decoded::Parsed;
-    decoded.bytes = std::move(*bytes);
+    decoded.bytes = std::move(stored.bytes);
     return decoded;
 }
 
@@ -318,13 +299,14 @@ void writeSequence(const QString& path, const QByteArray& bytes, bool knownSound
         throw FileSystemError(path, QStringLiteral("cannot create the folder"));
     AtomicFile next(path, stagingOf(path));
     next.write(bytes);
-    bool link = false;
-    if (std::optional<QByteArray> previous = readIfExists(path, &link)) {
-        if (knownSound || parses(*previous, check))
-            writeThrough(backupStagingOf(path), backupOf(path), *previous);
+    const safe_json::StoredBytes previous = safe_json::readStored(path);
+    if (previous.kind == safe_json::StoredBytes::Kind::Bytes) {
+        if (knownSound || parses(previous.bytes, check))
+            writeThrough(backupStagingOf(path), backupOf(path), previous.bytes);
         else
             setAsideWithStamp(path, stamp);
-    } else if (link) {
+    } else if (previous.kind != safe_json::StoredBytes::Kind::Missing) {
+        // A link, a folder or a file too large to be a document: kept, out of the way.
         setAsideWithStamp(path, stamp);
     }
     next.commit();
@@ -532,6 +514,71 @@ QCoro::Task<safe_json::ReadResult> readAt(QString path, QString canonical, Clock
 
 } // namespace
 
+QString safe_json::StoredBytes::refusal() const
+{
+    switch (kind) {
+    case Kind::Link:
+        return QStringLiteral("a symbolic link, not followed");
+    case Kind::NotRegular:
+        return QStringLiteral("not a regular file");
+    case Kind::TooLarge:
+        return QStringLiteral("larger than %1 bytes").arg(kMaxDocumentBytes);
+    case Kind::Missing:
+    case Kind::Bytes:
+        break;
+    }
+    return {};
+}
+
+safe_json::StoredBytes safe_json::readStored(const QString& path, qint64 cap)
+{
+    StoredBytes stored;
+    // Non-blocking, so a pipe put in the file's place never holds the reader.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return stored;
+        if (error == ELOOP) {
+            stored.kind = StoredBytes::Kind::Link;
+            return stored;
+        }
+        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        stored.kind = StoredBytes::Kind::NotRegular;
+        return stored;
+    }
+    if (info.st_size > cap) {
+        ::close(fd);
+        stored.kind = StoredBytes::Kind::TooLarge;
+        return stored;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw FileSystemError(path, file.errorString());
+    }
+    // One byte past the cap tells a file that grew since it was measured.
+    QByteArray bytes = file.read(cap + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw FileSystemError(path, file.errorString());
+    if (bytes.size() > cap) {
+        stored.kind = StoredBytes::Kind::TooLarge;
+        return stored;
+    }
+    stored.kind = StoredBytes::Kind::Bytes;
+    stored.bytes = std::move(bytes);
+    return stored;
+}
+
 void safe_json::setAside(const QString& path, const QDateTime& now)
 {
     setAsideWithStamp(path, stampOf(now));
@@ -560,6 +607,9 @@ safe_json::ReadResult safe_json::readNow(const QString& path, const QDateTime& n
 void safe_json::writeNow(const QString& path, const QByteArray& bytes, bool knownSound, const QDateTime& now,
                          ShapeCheck check)
 {
+    if (bytes.size() > kMaxDocumentBytes)
+        throw std::invalid_argument(
+            (path + QStringLiteral(": not written: larger than %1 bytes").arg(kMaxDocumentBytes)).toStdString());
     writeSequence(path, bytes, knownSound, stampOf(now), check);
 }
 
@@ -606,12 +656,20 @@ QCoro::Task<> SafeJsonFile::write(const Json& document)
 {
     // What a read would refuse is never written: it could only be set aside later.
     std::optional<QString> refusal;
+    QByteArray bytes;
     if (jsonDepth(document) > kMaxJsonDepth)
         refusal = QStringLiteral("nested deeper than %1 levels").arg(kMaxJsonDepth);
     else if (m_check)
         refusal = m_check(document);
+    if (!refusal) {
+        bytes = jsonBytes(document);
+        if (bytes.size() > safe_json::kMaxDocumentBytes)
+            refusal = QStringLiteral("larger than %1 bytes").arg(safe_json::kMaxDocumentBytes);
+    }
+    if (refusal)
+        bytes.clear();
     return queues().run<void>(m_canonical,
-                              writeAction(m_path, m_canonical, &m_clock, jsonBytes(document), m_check, refusal));
+                              writeAction(m_path, m_canonical, &m_clock, std::move(bytes), m_check, refusal));
 }
 
 QCoro::Task<std::optional<Json>> SafeJsonFile::read()

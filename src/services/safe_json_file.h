@@ -12,8 +12,9 @@
 //                             stamp = UTC yyyyMMddTHHmmsszzzZ
 //
 // Damaged means: not strict UTF-8, not one JSON document (see parseJson),
-// refused by the document's shape check, or a symbolic link (never followed: it
-// names some other file, whose content is not this document).
+// refused by the document's shape check, larger than kMaxDocumentBytes, a
+// symbolic link (never followed: it names some other file, whose content is not
+// this document), or no regular file at all (a folder, a pipe, a device).
 //
 // All operations on one path run one after another on a process-wide queue, so
 // any number of SafeJsonFile values for one path may exist at once. The file work
@@ -39,6 +40,22 @@ class Clock;
 
 // Shared with other files that keep the same rules for damaged content.
 namespace safe_json {
+// No stored document is larger: a bigger file is set aside unread, and a bigger
+// document is never written.
+inline constexpr qint64 kMaxDocumentBytes = 16 * 1024 * 1024;
+
+// What is at a document's path, read without following a link, without
+// blocking on a pipe and without reading more than `cap` bytes.
+struct StoredBytes {
+    enum class Kind { Missing, Bytes, Link, NotRegular, TooLarge };
+    Kind kind = Kind::Missing;
+    QByteArray bytes;
+    // Why it is no document: set for Link, NotRegular and TooLarge.
+    QString refusal() const;
+};
+// Throws FileSystemError when the path holds something that cannot be read.
+StoredBytes readStored(const QString& path, qint64 cap = kMaxDocumentBytes);
+
 // A document's own rules beyond being JSON (its shape): why it is refused, or
 // nothing. A document that breaks them counts as damaged, like one that does not
 // decode: it is set aside rather than kept as a backup. Runs on worker threads.
@@ -101,6 +118,7 @@ struct ReadResult {
 ReadResult readNow(const QString& path, const QDateTime& now, ShapeCheck check, Mend mend = nullptr);
 // `knownSound`: the main file is known to hold a good document (it was read or
 // written by the caller), so it becomes the backup without being decoded again.
+// Bytes larger than kMaxDocumentBytes are refused with std::invalid_argument.
 void writeNow(const QString& path, const QByteArray& bytes, bool knownSound, const QDateTime& now,
               ShapeCheck check);
 
@@ -126,7 +144,7 @@ public:
     QString backup() const { return m_path + QStringLiteral(".bak"); }
 
     // Encodes `document` now; later changes to the caller's value do not reach the
-    // file. A document that a read would refuse (too deep, or breaking the shape)
+    // file. A document that a read would refuse (too deep, too large or breaking the shape)
     // fails with std::invalid_argument and is not written.
     QCoro::Task<> write(const Json& document);
     // The document, restored from the backup when the main file is missing or

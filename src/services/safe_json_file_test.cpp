@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace zorva {
 namespace {
 
@@ -214,10 +216,61 @@ TEST_F(SafeJsonFileTest, NonObjectDocumentsDecode)
 
 TEST_F(SafeJsonFileTest, UnreadableMainFailsTheReadAndSetsNothingAside)
 {
-    QDir().mkpath(dir.path("doc.json"));  // a folder cannot be read as a file
-    EXPECT_THROW(wait(SafeJsonFile(dir.path("doc.json"), clock).read()), FileSystemError);
-    EXPECT_TRUE(QFileInfo(dir.path("doc.json")).isDir());
-    EXPECT_EQ(files(), QStringList{});
+    dir.write("plain", "a file where a folder should be");
+    EXPECT_THROW(wait(SafeJsonFile(dir.path("plain/doc.json"), clock).read()), FileSystemError);
+    EXPECT_EQ(files(), QStringList{"plain"});
+}
+
+// What is no document file at all, or far too large to be one, is set aside
+// unread, whether a read or a write meets it first, and the backup stays the
+// document.
+TEST_F(SafeJsonFileTest, AFolderAPipeOrAHugeFileInPlaceIsSetAsideAndTheBackupUsed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> plant;
+        bool isDir;
+    };
+    const Case cases[] = {
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path + "/inside")); }, true},
+        // A pipe no one writes to: opening it to read would wait for ever.
+        {"a pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         false},
+        // Sparse: it takes no room on the disk, but claims one byte past the cap.
+        {"a huge file",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("{\"v\":\"");
+             ASSERT_TRUE(file.resize(safe_json::kMaxDocumentBytes + 1));
+         },
+         false},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        for (const bool readFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (readFirst ? ", read" : ", written over"));
+            const QString folder = QStringLiteral("case%1").arg(row++);
+            QDir().mkpath(dir.path(folder));
+            const QString main = dir.path(folder + "/doc.json");
+            c.plant(main);
+            dir.write(folder + "/doc.json.bak", R"({"v":"backup"})");
+            SafeJsonFile file(main, clock);
+            if (readFirst) {
+                log.clear();
+                EXPECT_EQ(wait(file.read()), (Json{{"v", "backup"}}));
+                EXPECT_EQ(dir.read(folder + "/doc.json"), R"({"v":"backup"})");
+                EXPECT_EQ(log.linesStartingWith(main + ": unreadable, set aside: ").size(), 1);
+            } else {
+                wait(file.write(Json{{"v", "new"}}));
+                EXPECT_EQ(dir.read(folder + "/doc.json"), R"({"v":"new"})");
+                EXPECT_EQ(dir.read(folder + "/doc.json.bak"), R"({"v":"backup"})");
+            }
+            const QFileInfo aside(main + ".unreadable-" + kStamp);
+            EXPECT_TRUE(aside.exists() || aside.isSymLink());
+            EXPECT_EQ(aside.isDir(), c.isDir);
+        }
+    }
 }
 
 TEST_F(SafeJsonFileTest, FailedWriteLeavesTheMainFileAndDoesNotStopTheQueue)
@@ -300,6 +353,8 @@ TEST_F(SafeJsonFileTest, WritesThatAReadWouldRefuseFailAndChangeNothing)
     for (int i = 0; i < kMaxJsonDepth; ++i)
         deep = Json{{"a", std::move(deep)}};
     EXPECT_THROW(wait(file.write(deep)), std::invalid_argument);
+    // Two quotes and a member name more than the cap's worth of text.
+    EXPECT_THROW(wait(file.write(Json{{"v", std::string(safe_json::kMaxDocumentBytes, 'x')}})), std::invalid_argument);
     EXPECT_EQ(dir.read("doc.json"), R"({"v":1})");
     EXPECT_FALSE(dir.exists("doc.json.bak"));
     // The deepest document a read takes is written.

@@ -132,8 +132,7 @@ TEST_F(SettingsStoreTest, FailedPersistIsAStateErrorAndChangesNothing)
 {
     wait(store.writeString("a", "1"));
     // A folder where the file's staging copy would go makes every write fail.
-    QFile::remove(dir.path(SettingsStore::kFileName));
-    QDir(dir.path()).mkpath(SettingsStore::kFileName);
+    QDir(dir.path()).mkpath(SettingsStore::kFileName + ".tmp");
     QSignalSpy writes(&store, &SettingsStore::machineWrites);
     EXPECT_THROW(
         {
@@ -338,6 +337,50 @@ TEST_F(SettingsStoreTest, AStandInFileOrALinkIsNotTakenForTheSettings)
             EXPECT_EQ(dir.read(main + ".bak"), good);
             EXPECT_FALSE(QFileInfo(dir.path(main)).isSymLink());
             EXPECT_EQ(dir.read(folder + "-other.json"), stranger);
+        }
+    }
+}
+
+// Settings of another computer or program put in place of the file share no key
+// with the backup that the last write left (each write changes one key), and a
+// folder in place is no file: both give way to the backup, which the next write
+// keeps. Settings that do share a key are the user's, however odd.
+TEST_F(SettingsStoreTest, SettingsThatAreNotTheseGiveWayToTheirBackup)
+{
+    struct Case {
+        const char* name;
+        QByteArray main; // empty: a folder
+        QByteArray backup; // empty: none
+        std::optional<QString> a;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"a stranger's settings", R"({"junk":"x"})", R"({"a":"1"})", QString("1"), true},
+        {"emptied", "{}", R"({"a":"1"})", QString("1"), true},
+        {"a folder", {}, R"({"a":"1"})", QString("1"), true},
+        {"one key in common", R"({"a":"2","junk":"x"})", R"({"a":"1"})", QString("2"), false},
+        {"no backup to tell by", R"({"junk":"x"})", {}, std::nullopt, false},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QString::number(row++);
+        const QString main = folder + "/" + SettingsStore::kFileName;
+        if (c.main.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(dir.path(main)));
+        else
+            dir.write(main, c.main);
+        if (!c.backup.isEmpty())
+            dir.write(main + ".bak", c.backup);
+        SettingsStore reader(dir.path(folder), clock);
+        EXPECT_NO_THROW(wait(reader.ensureLoaded()));
+        EXPECT_EQ(reader.readString("a"), c.a);
+        EXPECT_FALSE(reader.lostOnLoad());
+        EXPECT_EQ(QFileInfo::exists(dir.path(main + ".unreadable-20260301T120000000Z")), c.setAside);
+        wait(reader.writeString("b", "2"));
+        if (c.setAside) {
+            EXPECT_EQ(dir.read(main + ".bak"), c.backup);
+            EXPECT_FALSE(reader.has("junk"));
         }
     }
 }

@@ -145,7 +145,7 @@ constexpr SkyLook kSkies[] = {
     {"last_third", 0x04060E, 0x0D1330, 0x1D2648, true, 0.84, 0.18},
 };
 
-enum class Kind { category, pattern, cardsBackground, sky, icon };
+enum class Kind { category, pattern, cardsBackground, sky, icon, donation };
 
 struct StandIn {
     Kind kind;
@@ -174,6 +174,8 @@ std::optional<StandIn> standInFor(const QString& assetPath)
         return StandIn{Kind::pattern};
     if (assetPath == QLatin1String("assets/images/cardsbg.webp"))
         return StandIn{Kind::cardsBackground};
+    if (assetPath == QLatin1String("assets/images/ehsan.jpg"))
+        return StandIn{Kind::donation};
     const QRegularExpressionMatch match = shape.match(assetPath);
     if (!match.hasMatch())
         return std::nullopt;
@@ -415,6 +417,36 @@ QImage drawIcon(const char* icon)
     return image;
 }
 
+// The donation card's built-in picture: giving hands over a warm lattice in the
+// donation accent, twice as wide as high like the card's picture box.
+QImage drawDonation()
+{
+    constexpr int kWidth = 768;
+    constexpr int kHeight = 384;
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient ground(0, 0, kWidth, kHeight);
+    ground.setColorAt(0, QColor(0xC9, 0x8A, 0x45));
+    ground.setColorAt(1, QColor(0x6E, 0x42, 0x1A));
+    painter.fillRect(image.rect(), ground);
+    painter.setPen(QPen(QColor(255, 255, 255, 34), 2));
+    painter.setBrush(Qt::NoBrush);
+    drawStarLattice(painter, QRectF(image.rect()), 128, false);
+    QRadialGradient glow(QPointF(kWidth / 2.0, kHeight / 2.0), kHeight * 0.55);
+    glow.setColorAt(0, QColor(255, 236, 200, 110));
+    glow.setColorAt(1, QColor(255, 236, 200, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawEllipse(QPointF(kWidth / 2.0, kHeight / 2.0), kHeight * 0.55, kHeight * 0.55);
+    const QRectF hands(kWidth / 2.0 - kHeight * 0.3, kHeight * 0.2, kHeight * 0.6, kHeight * 0.6);
+    if (!ZorvaIcons::paint(painter, hands, QStringLiteral("volunteer_activism"), Qt::white)) {
+        painter.setBrush(Qt::white);
+        painter.drawPath(eightPointedStar(hands.center(), hands.width() * 0.42));
+    }
+    return image;
+}
+
 QImage drawStandIn(const StandIn& standIn)
 {
     switch (standIn.kind) {
@@ -423,6 +455,7 @@ QImage drawStandIn(const StandIn& standIn)
     case Kind::cardsBackground: return drawCardsBackground();
     case Kind::sky: return drawSky(kSkies[standIn.index]);
     case Kind::icon: return drawIcon(standIn.icon);
+    case Kind::donation: return drawDonation();
     }
     return {};
 }

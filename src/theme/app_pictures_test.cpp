@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +191,23 @@ TEST_F(AppPicturesTest, TheReadTheMushafPictureIsABook)
     ASSERT_EQ(picture.size(), QSize(96, 96));
     EXPECT_GT(coverageDifference(picture, materialIcon("healing")), 0.1);
     EXPECT_LT(coverageDifference(picture, materialIcon("import_contacts")), 0.01);
+}
+
+// The donation card's built-in picture is drawn like the other packaged pictures
+// the application does not ship: as wide again as it is high, as the card's box,
+// and more than a plain fill.
+TEST_F(AppPicturesTest, TheDonationPictureIsDrawnInTheCardsProportions)
+{
+    const QString path = u"assets/images/ehsan.jpg"_s;
+    EXPECT_TRUE(AppPictures::isStandIn(path));
+    const QImage picture = AppPictures::picture(path);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_DOUBLE_EQ(ratio(picture), 2.0);
+    QSet<QRgb> colours;
+    for (int x = 0; x < picture.width(); x += 8)
+        colours.insert(picture.pixel(x, picture.height() / 2));
+    EXPECT_GT(colours.size(), 10);
+    EXPECT_TRUE(colours.contains(qRgb(255, 255, 255))) << "the white giving hands in the middle";
 }
 
 TEST_F(AppPicturesTest, CoveringGivesTheLeastSizeThatCoversTheBoxAndNeverMore)

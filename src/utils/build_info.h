@@ -1,6 +1,8 @@
 #pragma once
 
-// Facts of this build that CMake writes into one generated source file.
+// Facts of this build that CMake writes into one generated source file. The folders
+// are those of the installed copy when the program runs from one (cmake --install, found
+// from the executable's own folder), else those of this build tree.
 namespace zorva::buildinfo {
 
 // Where set-up put the npm packages (fonts, icons, data) of this build tree.
@@ -49,9 +51,10 @@ const char* shortTafsirFeed();
 // options ZORVA_FUNCTIONS_ADDRESS and ZORVA_SIGN_IN_PAGE).
 const char* functionsAddress();
 const char* signInPage();
-// Absolute paths of the native plug-in libraries this build made (the Opus codec, the
-// PCM player and the video renderer), for the dynamic loader: never a relative name, which the loader
-// would look up in the working directory and the system's folders.
+// Absolute paths of the native plug-in libraries (the Opus codec, the PCM player and the
+// video renderer) in this build tree or in the install's own folder, for the dynamic
+// loader: never a relative name, which the loader would look up in the working
+// directory and the system's folders.
 const char* opusLibrary();
 const char* pcmPlayerLibrary();
 const char* videoLibrary();

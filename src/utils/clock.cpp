@@ -1,7 +1,6 @@
 #include "utils/clock.h"
 
-#include <QCoroTimer>
-#include <QTimer>
+#include "base/timer_sleeps.h"
 
 namespace zorva {
 
@@ -16,13 +15,13 @@ QDateTime SystemClock::now() const
     return QDateTime::currentDateTime();
 }
 
+SystemClock::SystemClock(QObject* parent) : Clock(parent), m_sleeps(std::make_unique<TimerSleeps>(Qt::PreciseTimer)) {}
+
+SystemClock::~SystemClock() = default;
+
 QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration)
 {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.start(duration);
-    co_await timer;
+    return m_sleeps->sleep(duration);
 }
 
 } // namespace zorva

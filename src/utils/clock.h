@@ -5,8 +5,11 @@
 #include <QObject>
 #include <QCoroTask>
 #include <chrono>
+#include <memory>
 
 namespace zorva {
+
+class TimerSleeps;
 
 class Clock : public QObject {
     Q_OBJECT
@@ -27,9 +30,13 @@ public:
 class SystemClock final : public Clock {
     Q_OBJECT
 public:
-    using Clock::Clock;
+    explicit SystemClock(QObject* parent = nullptr);
+    ~SystemClock() override;
     QDateTime now() const override;
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
+
+private:
+    std::unique_ptr<TimerSleeps> m_sleeps;
 };
 
 } // namespace zorva

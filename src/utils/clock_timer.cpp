@@ -1,5 +1,6 @@
 #include "utils/clock_timer.h"
 
+#include "base/async.h"
 #include "utils/clock.h"
 #include "utils/completion.h"
 
@@ -31,12 +32,21 @@ QCoro::Task<> runTimer(std::shared_ptr<ClockTimer::State> state, Clock* clock, s
 struct LimitState {
     std::shared_ptr<Completion> ended = std::make_shared<Completion>();
     LimitResult result;
+    // The limit's clock went before either end: the wait can never end by itself.
+    bool abandoned = false;
 
     void finish(LimitOutcome outcome, std::exception_ptr error = {})
     {
         if (ended->isDone())
             return;
         result = {outcome, std::move(error)};
+        ended->complete();
+    }
+    void abandon()
+    {
+        if (ended->isDone())
+            return;
+        abandoned = true;
         ended->complete();
     }
 };
@@ -54,7 +64,12 @@ QCoro::Task<> watchOperation(std::shared_ptr<LimitState> state, QCoro::Task<> op
 
 QCoro::Task<> watchLimit(std::shared_ptr<LimitState> state, Clock* clock, std::chrono::milliseconds limit)
 {
-    co_await clock->sleep(limit);
+    try {
+        co_await clock->sleep(limit);
+    } catch (const WaitAbandoned&) {
+        state->abandon();
+        co_return;
+    }
     state->finish(LimitOutcome::TimedOut);
 }
 } // namespace
@@ -102,6 +117,8 @@ QCoro::Task<LimitResult> runWithinLimit(Clock& clock, std::chrono::milliseconds 
     if (!state->ended->isDone())
         watchLimit(state, &clock, limit);
     co_await waitFor(state->ended);
+    if (state->abandoned)
+        throw WaitAbandoned("the limit's clock went before the operation ended");
     co_return state->result;
 }
 

@@ -1,5 +1,6 @@
 #include "utils/clock_timer.h"
 
+#include "base/async.h"
 #include "support/print_qt.h"
 #include "support/fake_clock.h"
 #include "support/wait.h"
@@ -14,6 +15,26 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::FakeClock;
+
+QCoro::Task<> sleepThrough(Clock& clock, bool& woke, bool& abandoned)
+{
+    try {
+        co_await clock.sleep(1h);
+        woke = true;
+    } catch (const WaitAbandoned&) {
+        abandoned = true;
+    }
+}
+
+QCoro::Task<> limitThrough(Clock& clock, std::shared_ptr<Completion> never, bool& abandoned)
+{
+    try {
+        std::function<QCoro::Task<>()> operation = [never] { return waitFor(never); };
+        co_await runWithinLimit(clock, 2s, std::move(operation));
+    } catch (const WaitAbandoned&) {
+        abandoned = true;
+    }
+}
 
 TEST(ClockTimerTest, OneShotFiresOnceAtItsTimeAndStopsWhenAsked)
 {
@@ -83,6 +104,31 @@ TEST(ClockTimerTest, RunWithinLimitTellsFinishedFailedAndTimedOut)
     clock.advanceAndSettle(1ms);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->outcome, LimitOutcome::TimedOut);
+    // The operation ends after all; the time-out stands.
+    never->complete();
+    test::settle();
+    EXPECT_EQ(result->outcome, LimitOutcome::TimedOut);
+}
+
+TEST(ClockTimerTest, WhatWaitsOnAClockThatGoesEndsAbandoned)
+{
+    bool woke = false;
+    bool abandoned = false;
+    bool limitAbandoned = false;
+    auto never = std::make_shared<Completion>();
+    {
+        FakeClock clock;
+        sleepThrough(clock, woke, abandoned);
+        limitThrough(clock, never, limitAbandoned);
+        clock.advanceAndSettle(1s);
+        EXPECT_FALSE(abandoned);
+        EXPECT_FALSE(limitAbandoned);
+    }
+    EXPECT_TRUE(abandoned) << "a sleep the clock still held ends with it";
+    EXPECT_FALSE(woke);
+    EXPECT_TRUE(limitAbandoned) << "a limit on that clock can never be reached";
+    never->complete();
+    test::settle();
 }
 
 TEST(ClockTimerTest, LimitTextWritesHoursMinutesSecondsAndMicroseconds)

@@ -38,6 +38,8 @@ void ZorvaPageGallery::setGesturesEnabled(bool enabled)
     m_gestures = enabled;
     if (!enabled) {
         m_dragging = false;
+        m_panning = false;
+        m_pan = {};
         setScale(1.0);
     }
 }
@@ -52,7 +54,16 @@ void ZorvaPageGallery::setScaleRange(double low, double high)
 void ZorvaPageGallery::setScale(double scale)
 {
     m_scale = std::clamp(scale, m_minScale, m_maxScale);
+    m_pan = clampedPan(m_pan);
     place();
+}
+
+QPointF ZorvaPageGallery::clampedPan(QPointF pan) const
+{
+    // The zoomed view always covers the gallery: it moves at most by what it overhangs.
+    const double reachX = std::max(0.0, (m_scale - 1.0) * width() / 2.0);
+    const double reachY = std::max(0.0, (m_scale - 1.0) * height() / 2.0);
+    return QPointF(std::clamp(pan.x(), -reachX, reachX), std::clamp(pan.y(), -reachY, reachY));
 }
 
 double ZorvaPageGallery::span() const
@@ -103,8 +114,10 @@ void ZorvaPageGallery::settleAt(int index)
 {
     const bool moved = index != m_current;
     m_current = index;
-    if (moved)
+    if (moved) {
         m_scale = 1.0;
+        m_pan = {};
+    }
     place();
     emit settled(index);
 }
@@ -154,7 +167,7 @@ void ZorvaPageGallery::place()
         if (index == centre && m_scale != 1.0) {
             const QPointF middle = frame.center();
             frame.setSize(frame.size() * m_scale);
-            frame.moveCenter(middle);
+            frame.moveCenter(middle + m_pan);
         }
         view->setGeometry(frame.toAlignedRect());
     }
@@ -162,6 +175,7 @@ void ZorvaPageGallery::place()
 
 void ZorvaPageGallery::resizeEvent(QResizeEvent*)
 {
+    m_pan = clampedPan(m_pan);
     place();
 }
 
@@ -173,8 +187,10 @@ void ZorvaPageGallery::mousePressEvent(QMouseEvent* event)
     }
     m_slide.stop();
     m_dragging = true;
+    m_panning = m_scale > 1.0;
     m_dragStart = event->position();
     m_dragFrom = m_position;
+    m_panFrom = m_pan;
     event->accept();
 }
 
@@ -183,6 +199,11 @@ void ZorvaPageGallery::mouseMoveEvent(QMouseEvent* event)
     if (!m_dragging)
         return;
     const QPointF moved = event->position() - m_dragStart;
+    if (m_panning) {
+        m_pan = clampedPan(m_panFrom + moved);
+        place();
+        return;
+    }
     double along = m_orientation == Qt::Horizontal ? moved.x() : moved.y();
     // Dragging towards the start edge brings the next view in.
     if (m_orientation == Qt::Horizontal && layoutDirection() == Qt::RightToLeft)
@@ -195,6 +216,8 @@ void ZorvaPageGallery::mouseReleaseEvent(QMouseEvent*)
     if (!m_dragging)
         return;
     m_dragging = false;
+    if (std::exchange(m_panning, false))
+        return;
     if (!m_snap && m_orientation == Qt::Vertical) {
         const int index = int(std::lround(m_position));
         if (index != m_current)

@@ -4,8 +4,9 @@
 // view 0 sits at the right and the next view comes in from the left, as the
 // pages of an Arabic book do. Views are made on demand by the factory and only
 // those near the current one are kept. Swiping by mouse drag snaps to a view;
-// Ctrl+wheel or a pinch zooms the current view within the scale range; both can
-// be switched off. Jumps are immediate; slides animate unless motion is reduced.
+// Ctrl+wheel or a pinch zooms the current view within the scale range, and while
+// it is zoomed a drag pans it instead, never past its edges; both can be switched
+// off. Jumps are immediate; slides animate unless motion is reduced.
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -34,6 +35,8 @@ public:
     void setScaleRange(double low, double high);
     double scale() const { return m_scale; }
     void setScale(double scale);
+    // How far the zoomed view is moved from its centred place, in pixels.
+    QPointF pan() const { return m_pan; }
 
     void jumpTo(int index);
     // Slides there over `ms` on an ease-out cubic curve; `done` runs once it has arrived.
@@ -61,6 +64,7 @@ private:
     void setPosition(double position);
     void place();
     void settleAt(int index);
+    QPointF clampedPan(QPointF pan) const;
 
     int m_count = 0;
     Factory m_factory;
@@ -70,14 +74,18 @@ private:
     double m_minScale = 1.0;
     double m_maxScale = 4.0;
     double m_scale = 1.0;
+    QPointF m_pan;
     double m_position = 0; // in views: 1.5 is halfway between views 1 and 2
     int m_current = 0;
     std::map<int, QPointer<QWidget>> m_views;
     QVariantAnimation m_slide;
     std::function<void()> m_slideDone;
     bool m_dragging = false;
+    // The drag began on a zoomed view: it pans rather than swipes.
+    bool m_panning = false;
     QPointF m_dragStart;
     double m_dragFrom = 0;
+    QPointF m_panFrom;
 };
 
 } // namespace zorva

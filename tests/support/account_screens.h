@@ -3,15 +3,18 @@
 // test's profile manager, standing on the loopback gateway, a controllable clock,
 // a data protection holding a test key, and a browser that records the pages it
 // was asked to open and, playing the page's side, signs the attempt in as
-// `pageSignsInAs` when that is set.
+// `pageSignsInAs` when that is set. With `holdBrowser`, the browser answers only
+// once `browserAnswers` opens.
 
 #include "content/live/zorva_accounts.h"
 #include "profiles/profile_manager.h"
 #include "support/fake_clock.h"
+#include "support/gate.h"
 #include "support/live_gateway_server.h"
 #include "support/zorva_session_fixture.h"
 #include "support/wait.h"
 
+#include <QCoroSignal>
 #include <QStringList>
 #include <QTest>
 #include <QUrlQuery>
@@ -89,6 +92,8 @@ public:
     // Every page the browser was asked to open.
     QStringList opened;
     bool browserOpens = true;
+    bool holdBrowser = false;
+    Gate browserAnswers;
     // The page's side: who signs in on the page as soon as it opens.
     std::optional<QString> pageSignsInAs;
 
@@ -96,6 +101,10 @@ private:
     QCoro::Task<bool> openPage(QString address)
     {
         opened << address;
+        if (holdBrowser) {
+            Gate* gate = &browserAnswers;
+            co_await qCoro(gate, &Gate::opened);
+        }
         if (pageSignsInAs)
             server.completeSignIn(handleOf(address), *pageSignsInAs);
         co_return browserOpens;

@@ -1,12 +1,11 @@
 #pragma once
 // A clock that stands still until the test moves it. Sleeps end when the clock
-// is advanced past their deadline.
+// is advanced past their deadline; those still waiting when the clock goes end
+// with ClockStopped (see support/parked_sleeps.h).
 
+#include "support/parked_sleeps.h"
 #include "support/wait.h"
 #include "utils/clock.h"
-
-#include <coroutine>
-#include <vector>
 
 namespace zorva::test {
 
@@ -15,6 +14,7 @@ class FakeClock : public Clock {
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC), QObject* parent = nullptr)
         : Clock(parent), m_now(std::move(start)) {}
+    ~FakeClock() override { m_sleeps.stop(); }
 
     QDateTime now() const override { return m_now; }
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
@@ -29,17 +29,11 @@ public:
     void wakeAt(const QDateTime& target);
     // How many sleeps are waiting now.
     int sleepers() const { return m_sleepers; }
-    // Holds a suspended sleep until the clock reaches its deadline.
-    void park(const QDateTime& deadline, std::coroutine_handle<> sleeper);
 
 private:
     QDateTime m_now;
     int m_sleepers = 0;
-    struct Parked {
-        QDateTime deadline;
-        std::coroutine_handle<> sleeper;
-    };
-    std::vector<Parked> m_parked;
+    ParkedSleeps<QDateTime> m_sleeps{this};
 };
 
 } // namespace zorva::test

@@ -2,7 +2,8 @@
 // Talks to a LAN server on this machine through Python's http.client, a client
 // that shares no code with the server: each request on a connection of its own,
 // from the source address the request names. A "stall" request opens a connection,
-// sends the start of a request and reports whether the server cut it.
+// sends the start of a request and reports whether the server cut it. Each answer
+// says how long it took, in seconds.
 
 #include "support/wait.h"
 #include "utils/json.h"
@@ -15,7 +16,7 @@
 namespace zorva::test {
 
 inline constexpr const char* kLanHttpProbe = R"PY(
-import hashlib, http.client, json, socket, sys
+import hashlib, http.client, json, socket, sys, time
 spec = json.load(sys.stdin)
 out = []
 for r in spec["requests"]:
@@ -30,6 +31,7 @@ for r in spec["requests"]:
         out.append({"cut": cut})
         s.close()
         continue
+    started = time.monotonic()
     c = http.client.HTTPConnection(spec["host"], spec["port"], timeout=20, source_address=source)
     body = r.get("body")
     c.request(r["method"], r["path"], body=body.encode() if body is not None else None, headers=r.get("headers", {}))
@@ -37,7 +39,8 @@ for r in spec["requests"]:
     data = resp.read()
     out.append({"status": resp.status, "headers": {k.lower(): v for k, v in resp.getheaders()},
                 "length": len(data), "sha256": hashlib.sha256(data).hexdigest(),
-                "text": data.decode("utf-8", "replace") if len(data) <= 65536 else ""})
+                "text": data.decode("utf-8", "replace") if len(data) <= 65536 else "",
+                "seconds": time.monotonic() - started})
     c.close()
 print(json.dumps(out))
 )PY";

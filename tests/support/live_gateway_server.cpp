@@ -1,11 +1,15 @@
 #include "support/live_gateway_server.h"
 
+#include "support/wait.h"
+
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSslConfiguration>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -182,11 +186,28 @@ QUrl LiveGatewayServer::base() const
 
 LiveGateway::ClientFactory LiveGatewayServer::clients() const
 {
-    if (!m_certificate)
-        return [] { return directClient(); };
-    return [certificate = *m_certificate]() -> std::unique_ptr<QNetworkAccessManager> {
-        return clientTrusting(certificate);
+    const std::optional<QSslCertificate> certificate = m_certificate;
+    // Counts the client while it lives: it goes with the call that made it.
+    return [certificate, inFlight = m_inFlight]() -> std::unique_ptr<QNetworkAccessManager> {
+        std::unique_ptr<QNetworkAccessManager> client = certificate ? clientTrusting(*certificate) : directClient();
+        ++*inFlight;
+        QObject::connect(client.get(), &QObject::destroyed, [inFlight] { --*inFlight; });
+        return client;
     };
+}
+
+bool LiveGatewayServer::settleCalls(int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    // A call that ends can start another (a retry, the next step), and a worker or a
+    // queued resume can start one after the wire was quiet.
+    do {
+        drain();
+        if (!QTest::qWaitFor([this] { return *m_inFlight == 0; }, int(deadline.remainingTime())))
+            return false;
+        drain();
+    } while (*m_inFlight > 0);
+    return true;
 }
 
 void LiveGatewayServer::stop()

@@ -29,6 +29,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zorva::test {
@@ -95,6 +96,15 @@ public:
     // Clients for a gateway in front of this server: straight to it, whatever
     // proxy the environment names, and over https trusting its certificate alone.
     LiveGateway::ClientFactory clients() const;
+    // Gateway calls made through clients() that have not ended: each call drops its
+    // own client when it ends, answered or not. Calls sent in the background are not
+    // ordered with a later call of the test (each has a connection of its own), so a
+    // test that checks what they did waits for this to reach 0.
+    int callsInFlight() const { return *m_inFlight; }
+    // Runs the event loop until nothing started is left: no posted event, no busy
+    // worker and no call made through clients() under way. False when calls were
+    // still under way after `timeoutMs`.
+    bool settleCalls(int timeoutMs = 20000) const;
     // Stops answering: later calls find nothing listening.
     void stop();
     // Answers from another thread's event loop from now on (see HttpTestServer::serveOn);
@@ -189,6 +199,7 @@ private:
     std::optional<QString> m_pageSignsInAs;
     Tadabbur m_tadabbur;
     int m_serial = 0;
+    std::shared_ptr<int> m_inFlight = std::make_shared<int>(0);
 };
 
 } // namespace zorva::test

@@ -53,13 +53,31 @@ QString SoundServer::loadModule(const QString& module)
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+bool SoundServer::addOutput(const QString& name)
+{
+    return !loadModule(QStringLiteral("module-null-sink sink_name=") + name).isEmpty();
+}
+
+QString SoundServer::remapMonitor(const QString& output, const QString& name, bool asDefault)
+{
+    const QString module = loadModule(QStringLiteral("module-remap-source source_name=") + name +
+                                      QStringLiteral(" master=") + output + QStringLiteral(".monitor"));
+    if (module.isEmpty() || (asDefault && !pactl({QStringLiteral("set-default-source"), name})))
+        return {};
+    return module;
+}
+
+bool SoundServer::plugMicrophoneOn(const QString& output, const QString& name, bool asDefault)
+{
+    return !remapMonitor(output, name, asDefault).isEmpty();
+}
+
 bool SoundServer::plugMicrophone()
 {
     if (microphonePlugged())
         return true;
-    m_microphoneModule = loadModule(QStringLiteral("module-remap-source source_name=") + kMicrophone +
-                                    QStringLiteral(" master=") + kOutput + QStringLiteral(".monitor"));
-    return microphonePlugged() && pactl({QStringLiteral("set-default-source"), kMicrophone});
+    m_microphoneModule = remapMonitor(kOutput, kMicrophone, true);
+    return microphonePlugged();
 }
 
 bool SoundServer::unplugMicrophone()
@@ -71,7 +89,7 @@ bool SoundServer::unplugMicrophone()
     return unloaded;
 }
 
-bool SoundServer::playTone(double hz)
+bool SoundServer::playTone(double hz, const QString& output)
 {
     stopTone();
     const QString wav = m_folder.filePath(QStringLiteral("tone.wav"));
@@ -84,7 +102,7 @@ bool SoundServer::playTone(double hz)
         return false;
     m_tone.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_tone.start(QStringLiteral("paplay"),
-                 {QStringLiteral("--server=") + address(), QStringLiteral("--device=") + kOutput, wav});
+                 {QStringLiteral("--server=") + address(), QStringLiteral("--device=") + output, wav});
     return m_tone.waitForStarted(10000);
 }
 

@@ -35,18 +35,27 @@ public:
     // Loads a module; its index, or empty when it failed.
     QString loadModule(const QString& module);
 
+    // Another null output beside the first (never the default). False when it failed.
+    bool addOutput(const QString& name);
+    // A source named `name` that hears `output`, made the default source when
+    // `asDefault`. False when it failed.
+    bool plugMicrophoneOn(const QString& output, const QString& name, bool asDefault);
+
     // A source that hears the output, made the default source. False when it failed.
     bool plugMicrophone();
     // Takes that source away again.
     bool unplugMicrophone();
     bool microphonePlugged() const { return !m_microphoneModule.isEmpty(); }
 
-    // A steady sine of `hz` played into the output until stopTone() or the end of the
+    // A steady sine of `hz` played into `output` until stopTone() or the end of the
     // server (sox makes it, paplay plays it). False when either tool failed.
-    bool playTone(double hz = 440.0);
+    bool playTone(double hz = 440.0, const QString& output = kOutput);
     void stopTone();
 
 private:
+    // The module of a source hearing `output`'s monitor, empty when it failed.
+    QString remapMonitor(const QString& output, const QString& name, bool asDefault);
+
     // No space in the path: PulseAudio's module arguments are split at spaces.
     QTemporaryDir m_folder{QStringLiteral("/tmp/zorva-pulse-XXXXXX")};
     QString m_socket;

@@ -1,6 +1,6 @@
 #include "support/sync_functions.h"
 
-#include "content/live/notification_preferences.h"
+#include "features/notification_center/notification_preferences.h"
 
 namespace zorva::test {
 

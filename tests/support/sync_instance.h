@@ -3,6 +3,8 @@
 // manager, settings, app settings, exit tasks and account sessions, on the
 // shared loopback gateway and clock of a ZorvaSessionWorld.
 
+#include "app/account_machine_settings.h"
+#include "app/account_sections.h"
 #include "content/live/zorva_account.h"
 #include "content/live/zorva_accounts.h"
 #include "profiles/profile_manager.h"
@@ -48,6 +50,14 @@ public:
             throw std::runtime_error("session file not written");
         const ZorvaAccount account{uid, u"Amina"_qs, u"amina@example.test"_qs, ZorvaSignInMethod::google};
         file.write(world.protection.seal(jsonBytes(ZorvaSavedSession{account, world.server.issueRefreshToken(uid)}.toJson())));
+    }
+
+    // Account sync's services over this instance, with the sections and the
+    // machine settings the root registers.
+    AccountSync::Services accountSyncServices()
+    {
+        return AccountSync::Services{world.clock, settings, exitTasks, accountSections(),
+                                     std::make_unique<AccountMachineSettings>(settings, app)};
     }
 
     Json section(const QString& name) { return wait(manager.readToolData(profileId, name)); }

@@ -12,6 +12,7 @@ using TestApplication = QApplication;
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -34,5 +35,15 @@ int main(int argc, char** argv)
     TestApplication::setApplicationName(QStringLiteral("Zorva Duvirirar Tests"));
     TestApplication::setOrganizationName(QStringLiteral("Zorva"));
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // What the last tests left to unwind through queued calls (a wait on a test clock
+    // that went) runs, then the tests end as a program does: its event loop ends, and
+    // with it what still sleeps on the machine's timers (base/timer_sleeps.h).
+    for (int round = 0; round < 50; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QTimer::singleShot(0, &application, &QCoreApplication::quit);
+    application.exec();
+    return failed;
 }

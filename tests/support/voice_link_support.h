@@ -170,6 +170,10 @@ struct RecordingPcmPlayer {
                 reply(QVariant(qint64(played.size())));
             } else if (method == QLatin1String("stop")) {
                 running = false;
+                output.clear();
+                reply(QVariant());
+            } else if (method == QLatin1String("setOutput")) {
+                output = argument.toMap().value(QStringLiteral("device")).toString().toUtf8();
                 reply(QVariant());
             } else {
                 reply(QVariant());
@@ -179,6 +183,8 @@ struct RecordingPcmPlayer {
 
     ChannelError startError;
     QVariant startArgument;
+    // The output chosen since the last stop; empty: the default.
+    QByteArray output;
     QStringList calls;
     QByteArray played;
     int writes = 0;

@@ -56,6 +56,7 @@ QCoro::Task<> guarded(QCoro::Task<> task, QString what)
 {
     try {
         co_await std::move(task);
+    } catch (const WaitAbandoned&) {
     } catch (...) {
         logLine(what + QStringLiteral(": ") + errorText(std::current_exception()));
     }

@@ -12,8 +12,18 @@
 #include <QCoroTask>
 #include <QString>
 #include <exception>
+#include <stdexcept>
 
 namespace zorva {
+
+// What a wait ends with when what it waits on goes first: a clock whose timers can
+// no longer fire, a channel end that closes. The coroutines awaiting it unwind and
+// free their frames instead of staying suspended for good. It is no failure, so
+// fireAndForget does not log it.
+class WaitAbandoned : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The text form of an error caught as an exception_ptr: what() for exceptions,
 // the text itself when a plain text was thrown.
@@ -27,7 +37,7 @@ QString errorTypeName(const std::exception_ptr& error);
 void logThrownType(const QString& label, const std::exception_ptr& error);
 
 // Starts a task that nobody awaits and logs "<what>: <error>" if it fails, so a
-// background failure is never silent.
+// background failure is never silent (a wait abandoned at the end is no failure).
 void fireAndForget(QCoro::Task<> task, const QString& what);
 
 } // namespace zorva

@@ -317,7 +317,7 @@ void ZorvaDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        if (m_options.barrierDismissible)
+        if (m_options.escapeDismissible.value_or(m_options.barrierDismissible))
             dismiss();
         return;
     }

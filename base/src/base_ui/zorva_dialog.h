@@ -23,6 +23,8 @@ namespace zorva {
 struct ZorvaDialogOptions {
     // A click on the barrier (or Escape) closes the dialog without a result.
     bool barrierDismissible = true;
+    // Whether Escape closes it without a result; absent: as a click on the barrier.
+    std::optional<bool> escapeDismissible{};
     double maxHeightFactor = 0.86;
     double maxWidth = 560;
     // A fixed height limit in place of the share of the window's height.

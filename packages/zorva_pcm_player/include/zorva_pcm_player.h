@@ -4,14 +4,15 @@
  * zorva_pcm_player: plays a stream of interleaved signed 16-bit little-endian PCM
  * that the application pushes in small pieces, with as little delay as the system
  * allows. The bytes wait in a ring of half a second from which the library's own
- * audio thread feeds the default speaker (Qt Multimedia's audio sink); when the ring
- * runs dry the speaker plays silence, when it is full the oldest whole frames go.
+ * audio thread feeds the speaker (Qt Multimedia's audio sink): the default one, or
+ * the output a call chose; when the ring runs dry the speaker plays silence, when it
+ * is full the oldest whole frames go.
  *
- * The functions are the player's methods: start, write, flush, queued_bytes and stop.
- * Call them from one thread (the application's UI thread); the process must have a
- * QCoreApplication. A failed call answers a negative code; zorva_pcm_player_error_code
- * names it ("bad_args", "not_started", "start_failed") and
- * zorva_pcm_player_error_message gives the player's English reason.
+ * The functions are the player's methods: start, write, flush, queued_bytes, stop and
+ * set_output. Call them from one thread (the application's UI thread); the process
+ * must have a QCoreApplication. A failed call answers a negative code;
+ * zorva_pcm_player_error_code names it ("bad_args", "not_started", "start_failed",
+ * "no_device") and zorva_pcm_player_error_message gives the player's English reason.
  */
 
 #include <stdint.h>
@@ -36,6 +37,8 @@ typedef struct zorva_pcm_player zorva_pcm_player;
 #define ZORVA_PCM_PLAYER_NOT_STARTED (-2)
 /* "start_failed": the format is not one the speaker plays, or it could not be opened. */
 #define ZORVA_PCM_PLAYER_START_FAILED (-3)
+/* "no_device": set_output named an output the system does not list (or it would not open). */
+#define ZORVA_PCM_PLAYER_NO_DEVICE (-4)
 
 /* What a caller passes when its own arguments leave the format out. */
 #define ZORVA_PCM_PLAYER_DEFAULT_SAMPLE_RATE 16000
@@ -56,8 +59,15 @@ ZORVA_PCM_PLAYER_API int32_t zorva_pcm_player_write(zorva_pcm_player* player, co
 ZORVA_PCM_PLAYER_API void zorva_pcm_player_flush(zorva_pcm_player* player);
 /* The bytes the ring holds (ZORVA_PCM_PLAYER_BAD_ARGS for a null player). */
 ZORVA_PCM_PLAYER_API int32_t zorva_pcm_player_queued_bytes(zorva_pcm_player* player);
-/* Closes the speaker and empties the ring. Null is ignored. */
+/* Closes the speaker and empties the ring; the next start plays on the default output
+ * again. Null is ignored. */
 ZORVA_PCM_PLAYER_API void zorva_pcm_player_stop(zorva_pcm_player* player);
+/* Plays on the output whose Qt Multimedia device id is `device_id` (UTF-8, NUL-ended)
+ * until the next stop; null or "" is the system's default output. A running stream
+ * moves there at once and keeps what its ring holds; an idle player opens there at
+ * its next start. An id the system does not list answers ZORVA_PCM_PLAYER_NO_DEVICE
+ * and changes nothing. */
+ZORVA_PCM_PLAYER_API int32_t zorva_pcm_player_set_output(zorva_pcm_player* player, const char* device_id);
 
 /* "bad_args", "not_started" or "start_failed" for those codes, null for any other. */
 ZORVA_PCM_PLAYER_API const char* zorva_pcm_player_error_code(int32_t result);
@@ -73,6 +83,7 @@ typedef int32_t (*zorva_pcm_player_write_fn)(zorva_pcm_player*, const uint8_t*, 
 typedef int32_t (*zorva_pcm_player_queued_bytes_fn)(zorva_pcm_player*);
 typedef const char* (*zorva_pcm_player_error_code_fn)(int32_t);
 typedef const char* (*zorva_pcm_player_error_message_fn)(const zorva_pcm_player*);
+typedef int32_t (*zorva_pcm_player_set_output_fn)(zorva_pcm_player*, const char*);
 
 #ifdef __cplusplus
 }

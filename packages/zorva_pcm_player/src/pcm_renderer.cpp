@@ -70,11 +70,32 @@ private:
     std::atomic<quint64> m_pulls{0};
 };
 
+// The listed output of this id, the default one for an empty id; a null device
+// when there is none.
+QAudioDevice pcmOutputOf(const QByteArray& id)
+{
+    if (id.isEmpty())
+        return QMediaDevices::defaultAudioOutput();
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    for (const QAudioDevice& output : outputs)
+        if (output.id() == id)
+            return output;
+    return {};
+}
+
+// The chosen output while it is listed, else the default one.
+QAudioDevice pcmChosenOrDefault(const QByteArray& id)
+{
+    const QAudioDevice chosen = pcmOutputOf(id);
+    return chosen.isNull() ? QMediaDevices::defaultAudioOutput() : chosen;
+}
+
 } // namespace
 
 // The audio thread's half: the sink and its source, made, restarted and dropped there.
 // When the stream dies under it (its output went away) the speaker is interrupted: it
-// keeps the ring and opens the default output again once one plays. Qt 6.4's
+// keeps the ring and opens its chosen output, or the default one while the chosen
+// one is not there, again once one plays. Qt 6.4's
 // PulseAudio sink reports neither a stream the server ended nor an output that came
 // back, so the speaker watches for itself: a sink that took nothing from the ring for
 // a whole second, or that stopped, is opened again.
@@ -87,11 +108,13 @@ public:
     }
     ~PcmSpeaker() override { close(); }
 
-    // Empty when the sink plays; otherwise why not.
-    QString open(const QAudioDevice& device, const QAudioFormat& format)
+    // Empty when the sink plays; otherwise why not. `chosen`: the id of the output a
+    // caller chose, empty for the default.
+    QString open(const QAudioDevice& device, const QAudioFormat& format, const QByteArray& chosen)
     {
         close();
         m_format = format;
+        m_chosen = chosen;
         const QString failure = openSink(device);
         if (failure.isEmpty()) {
             m_warned = false;
@@ -138,7 +161,7 @@ private:
             m_pullsSeen = m_source->pulls();
         if (alive)
             return;
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        const QAudioDevice device = pcmChosenOrDefault(m_chosen);
         const QString failure = device.isNull() ? QStringLiteral("there is no audio output") : openSink(device);
         if (failure.isEmpty()) {
             m_warned = false;
@@ -151,6 +174,7 @@ private:
 
     PcmQueue& m_queue;
     QAudioFormat m_format;
+    QByteArray m_chosen;
     std::unique_ptr<PcmRingSource> m_source;
     std::unique_ptr<QAudioSink> m_sink;
     QTimer m_watch;
@@ -183,7 +207,7 @@ bool PcmRenderer::start(int sampleRate, int channels, QString* reason)
     // Asked here first, so that Qt's view of the sound system is made on the
     // application's thread; the audio thread asks again only to come back after its
     // output went away.
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = pcmChosenOrDefault(m_output);
     if (!device.isNull() && !device.isFormatSupported(format)) {
         *reason = QStringLiteral("the format %1 Hz \u00d7 %2 is not one the engine plays").arg(sampleRate).arg(channels);
         return false;
@@ -201,12 +225,14 @@ bool PcmRenderer::start(int sampleRate, int channels, QString* reason)
         m_audioThread->start(QThread::TimeCriticalPriority);
     }
     QString failure;
+    const QByteArray chosen = m_output;
     QMetaObject::invokeMethod(
-        m_speaker, [&] { failure = m_speaker->open(device, format); }, Qt::BlockingQueuedConnection);
+        m_speaker, [&] { failure = m_speaker->open(device, format, chosen); }, Qt::BlockingQueuedConnection);
     if (!failure.isEmpty()) {
         *reason = QStringLiteral("the speaker could not be opened: ") + failure;
         return false;
     }
+    m_format = format;
     m_hasEngine = true;
     return true;
 }
@@ -218,6 +244,47 @@ void PcmRenderer::stop()
         m_hasEngine = false;
     }
     m_queue.flush();
+    m_output.clear();
+}
+
+bool PcmRenderer::setOutput(const QByteArray& deviceId, QString* reason)
+{
+    if (!m_hasEngine && deviceId.isEmpty()) {
+        m_output.clear();
+        return true;
+    }
+    const QAudioDevice device = pcmOutputOf(deviceId);
+    if (device.isNull()) {
+        *reason = deviceId.isEmpty() ? QStringLiteral("there is no audio output")
+                                     : QStringLiteral("no audio output has the id ") + QString::fromUtf8(deviceId);
+        return false;
+    }
+    if (!m_hasEngine) {
+        m_output = deviceId;
+        return true;
+    }
+    if (!device.isFormatSupported(m_format)) {
+        *reason = QStringLiteral("the output %1 does not play %2 Hz \u00d7 %3")
+                      .arg(device.description())
+                      .arg(m_format.sampleRate())
+                      .arg(m_format.channelCount());
+        return false;
+    }
+    QString failure;
+    const QAudioFormat format = m_format;
+    QMetaObject::invokeMethod(
+        m_speaker, [&] { failure = m_speaker->open(device, format, deviceId); }, Qt::BlockingQueuedConnection);
+    if (!failure.isEmpty()) {
+        // Back where it played: a failed move leaves the stream as it was.
+        const QAudioDevice previous = pcmChosenOrDefault(m_output);
+        const QByteArray kept = m_output;
+        QMetaObject::invokeMethod(
+            m_speaker, [&] { m_speaker->open(previous, format, kept); }, Qt::BlockingQueuedConnection);
+        *reason = QStringLiteral("the output could not be opened: ") + failure;
+        return false;
+    }
+    m_output = deviceId;
+    return true;
 }
 
 } // namespace zorva::pcm

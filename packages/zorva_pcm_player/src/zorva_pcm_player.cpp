@@ -77,6 +77,16 @@ void zorva_pcm_player_stop(zorva_pcm_player* player)
         player->renderer.stop();
 }
 
+int32_t zorva_pcm_player_set_output(zorva_pcm_player* player, const char* device_id)
+{
+    if (!player)
+        return ZORVA_PCM_PLAYER_BAD_ARGS;
+    QString reason;
+    if (!player->renderer.setOutput(device_id ? QByteArray(device_id) : QByteArray(), &reason))
+        return pcmPlayerFail(player, ZORVA_PCM_PLAYER_NO_DEVICE, reason.toStdString());
+    return ZORVA_PCM_PLAYER_OK;
+}
+
 const char* zorva_pcm_player_error_code(int32_t result)
 {
     switch (result) {
@@ -86,6 +96,8 @@ const char* zorva_pcm_player_error_code(int32_t result)
         return "not_started";
     case ZORVA_PCM_PLAYER_START_FAILED:
         return "start_failed";
+    case ZORVA_PCM_PLAYER_NO_DEVICE:
+        return "no_device";
     default:
         return nullptr;
     }

@@ -13,19 +13,66 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <random>
 
 namespace zorva::video {
 
 namespace {
 
 constexpr int32_t kSoundRate = 48'000;
+
+// A new, empty file beside the output that no other job uses; from here on it is
+// this render's to delete, whatever fails next.
+OutputIdentity createPartial(const std::string& output)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = output + ".rendering-";
+        for (int i = 0; i < 6; ++i)
+            path += kLetters[random() % (sizeof(kLetters) - 1)];
+        // The mode before the user's umask, as any file the writer had made.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            throw EncoderFailure("creating the video file");
+        }
+        struct stat info {};
+        const bool known = ::fstat(fd, &info) == 0;
+        ::close(fd);
+        if (!known) {
+            ::unlink(path.c_str());
+            throw EncoderFailure("creating the video file");
+        }
+        return OutputIdentity{true, std::move(path), info.st_dev, info.st_ino};
+    }
+    throw EncoderFailure("creating the video file");
+}
+
+// The finished file on the disk, then under the output's name in one step.
+void publishPartial(const OutputIdentity& partial, const std::string& output)
+{
+    const int fd = ::open(partial.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw EncoderFailure("finishing the video file");
+    }
+    ::close(fd);
+    if (std::rename(partial.path.c_str(), output.c_str()) != 0)
+        throw EncoderFailure("finishing the video file");
+}
 
 // The MP4 file with its H.264 and AAC encoders. Sound arrives in chunks of any length
 // and leaves in the AAC encoder's frames.
@@ -34,14 +81,11 @@ public:
     Mp4Writer(const JobSpec& spec, const std::atomic<bool>& cancel, const std::string& preset, OutputIdentity& made)
         : m_cancel(cancel), m_width(spec.width), m_height(spec.height)
     {
-        if (avformat_alloc_output_context2(&m_output, nullptr, "mp4", spec.output.c_str()) < 0 || !m_output)
+        made = createPartial(spec.output);
+        if (avformat_alloc_output_context2(&m_output, nullptr, "mp4", made.path.c_str()) < 0 || !m_output)
             throw EncoderFailure("creating the video file");
-        if (avio_open(&m_output->pb, spec.output.c_str(), AVIO_FLAG_WRITE) < 0)
+        if (avio_open(&m_output->pb, made.path.c_str(), AVIO_FLAG_WRITE) < 0)
             throw EncoderFailure("creating the video file");
-        // From here on the file is this render's to delete, whatever fails next.
-        struct stat info {};
-        if (::stat(spec.output.c_str(), &info) == 0)
-            made = OutputIdentity{true, info.st_dev, info.st_ino};
         openVideo(spec, preset);
         openAudio(spec);
         if (avformat_write_header(m_output, nullptr) < 0)
@@ -251,15 +295,15 @@ private:
 
 } // namespace
 
-void removeOwnOutput(const std::string& path, const OutputIdentity& identity)
+void removeOwnOutput(const OutputIdentity& identity)
 {
     if (!identity.known)
         return;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::lstat(identity.path.c_str(), &info) != 0)
         return;
     if (info.st_dev == identity.device && info.st_ino == identity.inode)
-        ::unlink(path.c_str());
+        ::unlink(identity.path.c_str());
 }
 
 int64_t frameCount(const JobSpec& spec) { return (static_cast<int64_t>(spec.fps) * spec.durationMs + 999) / 1000; }
@@ -394,7 +438,6 @@ void render(const JobSpec& spec, const RenderControl& control, const RenderTunin
     const Compositor compositor(spec.layers, spec.width, spec.height);
     AudioTrack sound(spec.audio);
 
-    ::unlink(spec.output.c_str());
     Mp4Writer writer(spec, control.cancel, tuning.x264Preset, output);
 
     const int64_t frames = frameCount(spec);
@@ -427,6 +470,9 @@ void render(const JobSpec& spec, const RenderControl& control, const RenderTunin
         control.progress.store(static_cast<double>(i + 1) / static_cast<double>(frames));
     }
     writer.finish();
+    publishPartial(output, spec.output);
+    // Under the output's name now: nothing of this render is left to clean up.
+    output = OutputIdentity{};
 }
 
 } // namespace zorva::video

@@ -36,14 +36,18 @@ struct RenderControl {
     std::atomic<double>& progress;
 };
 
-// The file the render made, so that cleaning up deletes that file and never one a
-// later job has put at the same path.
+// The file the render writes: a new file of its own beside the output, named
+// "<output>.rendering-<six letters>", that takes the output's name only once it is
+// complete. A file already at the output path stays until then, and a render that
+// fails, is cancelled or is killed never leaves a partial file under that name.
+// Cleaning up deletes that very file, never one another job put at the same path.
 struct OutputIdentity {
     bool known = false;
+    std::string path;
     dev_t device = 0;
     ino_t inode = 0;
 };
-void removeOwnOutput(const std::string& path, const OutputIdentity& identity);
+void removeOwnOutput(const OutputIdentity& identity);
 
 // Frames in a job: ceil(fps × durationMs / 1000).
 int64_t frameCount(const JobSpec& spec);

@@ -38,17 +38,12 @@ void failVideoJob(VideoJobState& job, const std::string& message)
 
 void runVideoJob(const std::shared_ptr<VideoJobState>& job)
 {
-    std::string output;
     OutputIdentity made;
     // The partial file goes before the final state is published: a caller that sees
     // failed or cancelled never finds it still there.
-    const auto cleanUp = [&] {
-        if (!output.empty())
-            removeOwnOutput(output, made);
-    };
+    const auto cleanUp = [&] { removeOwnOutput(made); };
     try {
         const JobSpec spec = readJob(job->jobPath);
-        output = spec.output;
         render(spec, RenderControl{job->cancelRequested, job->progress}, RenderTuning{}, made);
         job->state.store(ZORVA_VIDEO_DONE);
     } catch (const Cancelled&) {

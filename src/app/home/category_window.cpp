@@ -212,7 +212,8 @@ void ToolTile::restyle()
     updateGeometry();
 }
 
-CategoryWindow::CategoryWindow(const ServiceCategory& category, std::vector<AppFeature> features, QWidget* parent)
+CategoryWindow::CategoryWindow(const ServiceCategory& category, std::vector<AppFeature> features,
+                               TileDecoration decorate, QWidget* parent)
     : ZorvaThemedWidget(parent),
       m_icon(new ZorvaIconView(category.icon, kIconSize, this)),
       m_title(new ZorvaText(AppLocalizations::of().dailyAppCategory(category.id), {}, this))
@@ -243,6 +244,8 @@ CategoryWindow::CategoryWindow(const ServiceCategory& category, std::vector<AppF
             if (ZorvaDialog* dialog = ZorvaDialog::of(this))
                 dialog->done(i);
         });
+        if (decorate)
+            decorate(*tile);
         wrap->addWidget(tile);
         m_tiles.append(tile);
     }

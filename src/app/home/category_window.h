@@ -45,6 +45,8 @@ public:
     ZorvaText* titleText() const { return m_title; }
     // The raised box around the icon.
     QWidget* box() const { return m_box; }
+    // The icon's 36 x 36 area, whose top end corner carries the alert dots.
+    QWidget* glyph() const { return m_glyph; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -76,7 +78,11 @@ public:
     static constexpr int kIconGap = 8;
     static constexpr double kDividerOpacity = 0.5;
 
-    CategoryWindow(const ServiceCategory& category, std::vector<AppFeature> features, QWidget* parent = nullptr);
+    // What the home screen adds to each tile once it is made (the race invitations' dot).
+    using TileDecoration = std::function<void(ToolTile& tile)>;
+
+    CategoryWindow(const ServiceCategory& category, std::vector<AppFeature> features,
+                   TileDecoration decorate = {}, QWidget* parent = nullptr);
 
     QList<ToolTile*> tiles() const { return m_tiles; }
     ZorvaText* titleText() const { return m_title; }

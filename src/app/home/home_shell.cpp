@@ -1,10 +1,12 @@
 #include "app/home/home_shell.h"
+
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "content/live/zorva_accounts.h"
 #include "features/profile/profile_picker.h"
 #include "features/read_teacher/read_teacher_screen.h"
-#include "features/read_teacher/widgets/zorva_account_bar.h"
+#include "features/account/profile_sign_in.h"
+#include "features/account/zorva_account_bar.h"
 
 #include "base/async.h"
 #include "widgets/floating_lockup.h"
@@ -66,6 +68,7 @@
 #include "features/tajweed/tajweed_screens.h"
 #include "features/ramadan_qada/ramadan_qada_screen.h"
 #include "features/zakat/zakat_calculator_screen.h"
+#include "app/home/category_window.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
 #include "app/home/patterned_card.h"
@@ -78,7 +81,7 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/update/app_updates.h"
-#include "features/announcements/announcements_source.h"
+#include "content/live/announcements_source.h"
 #include "features/announcements/announcements_window.h"
 #include "features/calendar/hijri_calendar_screen.h"
 #include "features/calendar/islamic_occasions.h"
@@ -315,22 +318,35 @@ DegradedStartupBanner::DegradedStartupBanner(const QList<StartupFailure>& failur
     column->addLayout(row);
     column->addSpacing(kGap);
     // Without the key store nothing is sealed: a user who cancelled the keyring's
-    // prompt must learn what that leaves off this computer.
-    const bool keyStoreFailed = std::any_of(failures.begin(), failures.end(), [](const StartupFailure& failure) {
-        return failure.step == QLatin1String(DataProtection::kStartupStep);
-    });
-    if (keyStoreFailed) {
-        m_keyStoreNote = new ZorvaText(QString(), {}, this);
+    // prompt, or whose prompt never came, must learn in plain words what that
+    // leaves off this computer and what still works. Its failure gets no
+    // technical line: its text names the platform's parts, not the user's.
+    QList<StartupFailure> listed;
+    for (const StartupFailure& failure : failures) {
+        if (failure.step != QLatin1String(DataProtection::kStartupStep)) {
+            listed.append(failure);
+            continue;
+        }
+        m_keyStoreWaited = failure.error.endsWith(QLatin1String(DataProtection::kKeyWaitExpired));
+        if (!m_keyStoreNote)
+            m_keyStoreNote = new ZorvaText(QString(), {}, this);
+    }
+    if (m_keyStoreNote) {
         column->addWidget(m_keyStoreNote);
+        if (!listed.isEmpty())
+            column->addSpacing(kGap);
+    }
+    if (listed.isEmpty()) {
+        m_body->hide();
+    } else {
+        column->addWidget(m_body);
         column->addSpacing(kGap);
     }
-    column->addWidget(m_body);
-    column->addSpacing(kGap);
-    for (int i = 0; i < failures.size(); ++i) {
+    for (int i = 0; i < listed.size(); ++i) {
         if (i > 0)
             column->addSpacing(kLineGap);
         // Step names and error texts are technical English: always left to right.
-        auto* line = new ZorvaText(failures[i].step + QStringLiteral(" — ") + failures[i].error, {}, this);
+        auto* line = new ZorvaText(listed[i].step + QStringLiteral(" — ") + listed[i].error, {}, this);
         line->setTextDirection(Qt::LeftToRight);
         line->setLayoutDirection(Qt::LeftToRight);
         line->setAlignment(Qt::AlignLeft);
@@ -348,7 +364,7 @@ void DegradedStartupBanner::restyle()
     m_title->setText(l10n.homeDegradedTitle());
     m_body->setText(l10n.homeDegradedBody());
     if (m_keyStoreNote)
-        m_keyStoreNote->setText(l10n.homeDegradedKeyStore());
+        m_keyStoreNote->setText(m_keyStoreWaited ? l10n.homeDegradedKeyStoreWait() : l10n.homeDegradedKeyStore());
     setAccessibleName(l10n.homeDegradedLabel());
     static_cast<ZorvaIconView*>(m_icon)->setColor(amber);
     ZorvaTextStyle title = scheme.text(ZorvaTextRole::TitleSmall);
@@ -724,8 +740,17 @@ void HomeShell::refreshCategories()
         QStringList ids;
         for (const AppFeature& feature : entry.features)
             ids.append(feature.id);
-        if (m_services.profiles)
+        if (m_services.profiles) {
             KhairInvitationDot::place(card, ids, m_services.accounts, *m_services.profiles, KhairInvitations::app(), {});
+            card->setToolTileDecoration(
+                [accounts = m_services.accounts, profiles = m_services.profiles](ToolTile& tile) {
+                    // On the glyph's top end corner, where the contest's dot sits too.
+                    const KhairInvitationDot::Place corner{ToolTile::kAlertDot, -ToolTile::kAlertReach, std::nullopt,
+                                                           -ToolTile::kAlertReach, tile.glyph()};
+                    KhairInvitationDot::place(&tile, {tile.feature().id}, accounts, *profiles,
+                                              KhairInvitations::app(), corner);
+                });
+        }
         m_grid->addTile(card);
         m_cards.append(card);
     }

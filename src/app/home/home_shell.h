@@ -106,6 +106,8 @@ private:
     ZorvaText* m_title;
     ZorvaText* m_body;
     ZorvaText* m_keyStoreNote = nullptr;
+    // The key store did not answer in time, rather than refusing.
+    bool m_keyStoreWaited = false;
     QList<ZorvaText*> m_lines;
 };
 

@@ -7,16 +7,20 @@
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
 #include "app/startup_report.h"
-#include "features/announcements/announcements_source.h"
+#include "content/live/announcements_source.h"
+#include "content/live/khair_invitations.h"
 #include "features/announcements/announcements_window.h"
 #include "features/app_update/app_update_window.h"
+#include "features/khair_race/khair_invitation_dot.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/prayer_times/prayer_day.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "l10n/app_localizations.h"
+#include "platform/data_protection.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
+#include "support/account_screens.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/release_note.h"
@@ -34,8 +38,10 @@
 #include "widgets/zorva_scaled_stage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -73,7 +79,8 @@ protected:
         test::ScreenTest::TearDown();
     }
 
-    HomeShell& build(QSize size = QSize(1200, 4000), ProfileManager* profiles = nullptr)
+    HomeShell& build(QSize size = QSize(1200, 4000), ProfileManager* profiles = nullptr,
+                     ZorvaAccounts* accounts = nullptr)
     {
         shell.reset();
         window = showWindow(size);
@@ -93,6 +100,7 @@ protected:
                 .textScale = 1,
                 .updates = updates,
                 .announcements = announcements,
+                .accounts = accounts,
             },
             window.get()));
         shell->setGeometry(QRect(QPoint(0, 0), size));
@@ -413,6 +421,70 @@ TEST_P(HomeShellTest, TheActiveProfileShowsItsButtonFirst)
     EXPECT_EQ(fromStart(inShell(home.cornerButton("settings")), home.rect()), 16 + profile->width() + 8);
 }
 
+// Invitations to a race group wait for the signed-in account: the dot marks the
+// card of the race's category, and, in the window that card opens, the race's own
+// tool tile on its glyph's top end corner; no other tile has one.
+TEST_P(HomeShellTest, RaceInvitationsMarkTheirCardAndTheRacesToolTile)
+{
+    test::TempDir dir;
+    ProfileStore store(dir.path(), clock);
+    ProfileManager profiles(clock);
+    wait(profiles.load(&store));
+    test::AccountScreens live(profiles);
+    live.signIn(profiles.activeId().value(), test::AccountScreens::kAminaUid);
+    // Counted just now, as the race screen does: the dots need not ask the server.
+    KhairInvitations::app().set(test::AccountScreens::kAminaUid, 2);
+    const auto forget = qScopeGuard([this] {
+        KhairInvitations::app().set(test::AccountScreens::kAminaUid, 0);
+        shell.reset();
+        window.reset();
+    });
+    HomeShell& home = build(QSize(1200, 4000), &profiles, live.accounts.get());
+    ServiceCard* prayer = nullptr;
+    for (ServiceCard* card : home.serviceCards())
+        if (card->category().id == u"prayer")
+            prayer = card;
+    ASSERT_NE(prayer, nullptr);
+    auto* cardDot = prayer->findChild<KhairInvitationDot*>();
+    ASSERT_NE(cardDot, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cardDot->isVisible(); }, 5000));
+
+    prayer->tapArea()->click();
+    test::settle();
+    const QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+    ASSERT_EQ(open.size(), 1);
+    auto* categoryWindow = qobject_cast<CategoryWindow*>(open.last()->content());
+    ASSERT_NE(categoryWindow, nullptr);
+    ToolTile* race = nullptr;
+    for (ToolTile* tile : categoryWindow->tiles()) {
+        if (tile->feature().id == u"khair_race")
+            race = tile;
+        else
+            EXPECT_EQ(tile->findChild<KhairInvitationDot*>(), nullptr) << tile->feature().id.toStdString();
+    }
+    ASSERT_NE(race, nullptr);
+    auto* dot = race->findChild<KhairInvitationDot*>();
+    ASSERT_NE(dot, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dot->isVisible(); }, 5000));
+    EXPECT_EQ(dot->size(), QSize(ToolTile::kAlertDot, ToolTile::kAlertDot));
+    const QPoint glyphAt = race->glyph()->mapTo(race, QPoint(0, 0));
+    const QPointF corner(rtl() ? glyphAt.x() : glyphAt.x() + race->glyph()->width(), glyphAt.y());
+    const QPointF centre = QPointF(dot->geometry().topLeft()) + QPointF(dot->width() / 2.0, dot->height() / 2.0);
+    EXPECT_NEAR(centre.x(), corner.x(), 1.0);
+    EXPECT_NEAR(centre.y(), corner.y(), 1.0);
+    EXPECT_TRUE(race->rect().contains(dot->geometry())) << "whole inside its tile, so nothing cuts it";
+    if (const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        categoryWindow->grab().save(QDir(shots).filePath(rtl() ? u"race_tile_dot_ar.png"_qs : u"race_tile_dot_en.png"_qs));
+    }
+
+    // Answered elsewhere: both dots go.
+    KhairInvitations::app().set(test::AccountScreens::kAminaUid, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dot->isVisible() && !cardDot->isVisible(); }, 5000));
+    open.last()->dismiss();
+    test::settle();
+}
+
 TEST_P(HomeShellTest, DegradedStartListsTheFailedStepsInOrderLeftToRight)
 {
     report.record(QStringLiteral("settings"), QStringLiteral("the settings file could not be read"));
@@ -473,38 +545,65 @@ TEST_P(HomeShellTest, DegradedBannerIsWholeAndScrollsIntoViewAtTheDefaultWindow)
 
 TEST_P(HomeShellTest, AKeyStoreThatDidNotOpenIsToldInTheUsersOwnWords)
 {
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const QString refused = QStringLiteral("DataProtectionException: the Keychain gave no sealing key");
+    const QString unanswered =
+        QStringLiteral("DataProtectionException: ") + QString::fromLatin1(DataProtection::kKeyWaitExpired);
     struct Case {
-        const char* step;
-        bool told;
+        const char* name;
+        QList<StartupFailure> failures;
+        QString note; // empty: none
+        QStringList lines;
     };
-    // Only the key store's failure leaves data unsealed; another step's failure says nothing of it.
-    const Case cases[] = {{"data protection", true}, {"announcements", false}};
+    const Case cases[] = {
+        {"refused, alone", {{QStringLiteral("data protection"), refused}}, l10n.homeDegradedKeyStore(), {}},
+        {"not answered in time", {{QStringLiteral("data protection"), unanswered}}, l10n.homeDegradedKeyStoreWait(), {}},
+        {"refused, with another step",
+         {{QStringLiteral("data protection"), refused}, {QStringLiteral("announcements"), QStringLiteral("bad feed")}},
+         l10n.homeDegradedKeyStore(),
+         {QStringLiteral("announcements — bad feed")}},
+        // Only the key store's failure leaves data unsealed; another step's failure says nothing of it.
+        {"another step", {{QStringLiteral("announcements"), refused}}, {}, {QStringLiteral("announcements — ") + refused}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.step);
+        SCOPED_TRACE(c.name);
         report = StartupReport();
-        report.record(QString::fromLatin1(c.step), QStringLiteral("the Keychain gave no sealing key"));
+        for (const StartupFailure& failure : c.failures)
+            report.record(failure.step, failure.error);
         HomeShell& home = build(QSize(1280, 990));
         DegradedStartupBanner* banner = home.degradedBanner();
         ASSERT_NE(banner, nullptr);
+        QStringList lines;
+        for (ZorvaText* line : banner->lines())
+            lines << line->text();
+        EXPECT_EQ(lines, c.lines);
         ZorvaText* note = banner->keyStoreNote();
-        if (!c.told) {
+        if (c.note.isEmpty()) {
             EXPECT_EQ(note, nullptr);
             continue;
         }
         ASSERT_NE(note, nullptr);
         EXPECT_TRUE(note->isVisible());
-        EXPECT_EQ(note->text(),
-                  rtl() ? QStringLiteral("تعذّر فتح مخزن المفاتيح في هذا الحاسب، فلا يمكن حفظ حسابك على الإنترنت ولا "
-                                         "الوقفات التدبرية المحفوظة على هذا الحاسب حتى يُفتح.")
-                        : QStringLiteral("The computer's key store could not be opened, so your online account and the "
-                                         "cached reflections cannot be kept on this computer until it can be opened."));
+        EXPECT_EQ(note->text(), c.note);
+        // What the user reads is in their words: no error class, no macOS part.
+        for (const ZorvaText* shown : banner->findChildren<ZorvaText*>()) {
+            if (!shown->isVisibleTo(banner))
+                continue;
+            EXPECT_FALSE(shown->text().contains(QStringLiteral("DataProtection"))) << shown->text().toStdString();
+            EXPECT_FALSE(shown->text().contains(QStringLiteral("Keychain"))) << shown->text().toStdString();
+        }
         // Read in the interface's direction, unlike the technical lines, and placed
         // before them, under the title.
         EXPECT_EQ(note->layoutDirection(), rtl() ? Qt::RightToLeft : Qt::LeftToRight);
         EXPECT_GT(note->y(), banner->titleText()->geometry().bottom());
-        ASSERT_EQ(banner->lines().size(), 1);
-        EXPECT_LT(note->geometry().bottom(), banner->lines().at(0)->y());
+        if (!banner->lines().isEmpty()) {
+            EXPECT_LT(note->geometry().bottom(), banner->lines().at(0)->y());
+        }
         EXPECT_LE(note->geometry().bottom(), banner->height() - DegradedStartupBanner::kPadding);
+        const QString file = ::test::screenshotPath(QStringLiteral("home_key_store_%1_%2.png")
+                                                        .arg(rtl() ? QStringLiteral("ar") : QStringLiteral("en"))
+                                                        .arg(QString::fromLatin1(c.name).replace(u' ', u'_').remove(u',')));
+        EXPECT_TRUE(banner->grab().toImage().save(file)) << file.toStdString();
     }
 }
 

@@ -244,8 +244,8 @@ QCoro::Task<> ServiceCard::open()
         ZorvaDialogOptions options;
         options.maxWidth = kDialogMaxWidth;
         // Named first: a capturing temporary inside co_await is destroyed twice by GCC 12.
-        ZorvaDialog::Builder builder = [category, features](ZorvaDialog&) {
-            return new CategoryWindow(*category, features);
+        ZorvaDialog::Builder builder = [category, features, decorate = m_decorateTile](ZorvaDialog&) {
+            return new CategoryWindow(*category, features, decorate);
         };
         QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(this, std::move(builder), options);
         const std::optional<QVariant> result = co_await std::move(shown);

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QImage>
 
+#include <functional>
 #include <vector>
 
 namespace zorva {
@@ -20,6 +21,7 @@ class ZorvaAnimationController;
 class ZorvaIconView;
 class ZorvaInkWell;
 class ZorvaText;
+class ToolTile;
 struct ResolvedCategory;
 struct ServiceCategory;
 
@@ -56,6 +58,8 @@ public:
 
     // Opens the only feature, or the category window and then the chosen feature.
     QCoro::Task<> open();
+    // Run on each tool tile of the category window when it is made.
+    void setToolTileDecoration(std::function<void(ToolTile& tile)> decorate) { m_decorateTile = std::move(decorate); }
 
     bool isHovered() const { return m_hovered; }
     // The border as drawn now: its opacity and width.
@@ -99,6 +103,7 @@ private:
 
     const ServiceCategory* m_category;
     std::vector<AppFeature> m_features;
+    std::function<void(ToolTile& tile)> m_decorateTile;
     double m_textScale;
     QImage m_picture;
     // The device pixels m_picture was last fetched to cover.

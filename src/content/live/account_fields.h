@@ -1,7 +1,10 @@
 #pragma once
-// The section bridges of account sync: how one tool-data section of a profile
-// becomes a flat map of account keys to JSON scalars and back, and the field
-// codecs, value functions and merge functions the bridges are made of.
+// What a section of account sync is: how one tool-data section of a profile
+// becomes a flat map of account keys to JSON scalars and back (`SectionBridge`),
+// and the field codecs, value functions and merge functions bridges are made of.
+// Each feature that syncs provides the bridge of its own section beside its
+// store; the root registers them, in the account table's order, when it builds
+// the syncs.
 //
 // The account keys and their value forms are shared with the account's other
 // devices, so every form here is a wire format. Structured values travel as
@@ -42,6 +45,14 @@ public:
 namespace AccountFields {
 
 // --- value functions ---
+// A value of an object, or nothing when absent or the value is no object.
+std::optional<Json> fieldAt(const Json& object, const std::string& key);
+// `over`'s entries set into a copy of `under` (an object, or {} when it is none).
+Json fieldOverlay(Json under, const Json& over);
+void fieldErase(Json& section, const std::string& key);
+// A number cut toward zero, or nothing when it is no number or past qint64.
+std::optional<qint64> fieldWhole(const Json& value);
+Json fieldTextValue(const Json& value); // its compact JSON text, as a JSON string
 // For a string: nothing when empty or not JSON, else its decoding; null is nothing; anything else as it is.
 std::optional<Json> decoded(const Json& value);
 Json maps(const Json& value);  // the objects of a decoded list, else []
@@ -56,11 +67,8 @@ using ItemKeep = std::function<bool(const Json& item)>;
 using ItemMerge = std::function<Json(const Json& local, const std::optional<Json>& base)>;
 QString overlayItems(const Json& items, const Json& baseValue, const ItemKeep& keep = {},
                      const ItemMerge& merge = {});
-bool madinahKhatmah(const Json& item);
-Json mergeEvent(const Json& item, const std::optional<Json>& base);
 std::optional<Json> uniteItems(const Json& local, const Json& remote, const std::string& id = "id");
 std::optional<Json> uniteValues(const Json& local, const Json& remote, bool sorted = false);
-std::optional<Json> uniteBookmarks(const Json& local, const Json& remote);
 
 // --- fields ---
 struct Field {
@@ -82,20 +90,6 @@ Field objectField(const QString& key, const std::string& local);
 Field objectsField(const QString& key, const std::string& local);
 Field itemsField(const QString& key, const std::string& local, ItemKeep keep = {}, ItemMerge merge = {});
 
-// The special codecs of the section table.
-Field khairDailyField();
-Field qiyamFontSizeField();
-Field setDaysField();
-Field readingRecordField();
-Field paidDayField();
-Field worshipLogField();
-Field genderField();
-Field roleField();
-Field quizScopeField();
-std::vector<Field> editionFields();
-Field libraryPagesField();
-Field libraryNotesField();
-
 class FieldBridge : public SectionBridge {
 public:
     FieldBridge(QString section, std::vector<Field> fields);
@@ -115,8 +109,7 @@ private:
 
 } // namespace AccountFields
 
-// The 24 bridges in encoding order.
-const std::vector<std::unique_ptr<SectionBridge>>& accountSections();
-const SectionBridge* accountSection(const QString& section);
+// The sections account sync carries, in encoding order.
+using AccountSections = std::vector<std::unique_ptr<SectionBridge>>;
 
 } // namespace zorva

@@ -63,15 +63,18 @@ QHash<QString, QString> accountLibraryPartsOf(const std::optional<QString>& text
 struct AccountSyncOutgoing {
     Json local = Json::object();
     QHash<std::string, QString> owners;
+    QHash<QString, const SectionBridge*> bridges;
     Json patch = Json::object();
     Json seed = Json::object();
 };
 
-AccountSyncOutgoing accountSyncOutgoing(const std::map<QString, SyncedSection>& sections, const Json& machine,
-                                        const Json& base, const QStringList& dirty, const AccountContext& context)
+AccountSyncOutgoing accountSyncOutgoing(const AccountSections& bridges, const std::map<QString, SyncedSection>& sections,
+                                        const Json& machine, const QStringList& machineKeys, const Json& base,
+                                        const QStringList& dirty, const AccountContext& context)
 {
     AccountSyncOutgoing out;
-    for (const auto& bridge : accountSections()) {
+    for (const auto& bridge : bridges) {
+        out.bridges.insert(bridge->section(), bridge.get());
         const auto found = sections.find(bridge->section());
         const Json empty = Json::object();
         const Json& value = found != sections.end() && found->second.value.is_object() ? found->second.value : empty;
@@ -83,8 +86,8 @@ AccountSyncOutgoing accountSyncOutgoing(const std::map<QString, SyncedSection>& 
     }
     for (const auto& [key, item] : machine.items())
         out.local[key] = item;
-    for (const QString& key : AccountMachineSettings::keys())
-        out.owners.insert(toStd(key), AccountMachineSettings::kSection);
+    for (const QString& key : machineKeys)
+        out.owners.insert(toStd(key), AccountMachineSection::kSection);
 
     for (const auto& [key, value] : out.local.items()) {
         if (value.is_null())
@@ -144,8 +147,8 @@ AccountSyncMerge accountSyncMerge(const AccountSyncOutgoing& out, const Json& ba
         const QString owner = out.owners.value(key);
         Json value = remote;
         if (baseValue == base.end() && hasLocal && !localValue->is_null()
-            && owner != AccountMachineSettings::kSection) {
-            if (const auto united = accountSection(owner)->unite(fromStd(key), *localValue, remote)) {
+            && owner != AccountMachineSection::kSection) {
+            if (const auto united = out.bridges.value(owner)->unite(fromStd(key), *localValue, remote)) {
                 merge.followUp[key] = *united;
                 value = *united;
             }
@@ -193,7 +196,7 @@ Json AccountSyncState::toJson() const
 
 AccountSync::AccountSync(ProfileManager& profiles, SessionOf sessionOf, Services services, QObject* parent)
     : QObject(parent), m_profiles(profiles), m_sessionOf(std::move(sessionOf)), m_services(std::move(services)),
-      m_machine(m_services.settings, m_services.app), m_last(Completion::done())
+      m_last(Completion::done())
 {
 }
 
@@ -206,8 +209,9 @@ void AccountSync::start()
     m_started = true;
     m_services.exitTasks.setOnQuit(this, [this] { return flush(); });
     m_connections << connect(&m_profiles, &ProfileManager::changed, this, [this] { onProfiles(); });
-    m_connections << connect(&m_profiles, &ProfileManager::sectionWrites, this,
-                             [this](const SectionWriteEvent& event) { onWrite(event); });
+    // A section's mark is in the state file before its write is reported done, so
+    // a change is never lost to a program ended right after it.
+    m_profiles.setSectionWriteHook([this](const SectionWriteEvent& event) { return onWrite(event); });
     m_connections << connect(&m_services.settings, &SettingsStore::machineWrites, this,
                              [this](const QString& key) { onSetting(key); });
     m_period.startPeriodic(m_services.clock, kPeriod, [this] { queue([this] { return exchange(); }); });
@@ -225,8 +229,10 @@ void AccountSync::dispose()
         disconnect(connection);
     m_connections.clear();
     disconnect(m_sessionConnection);
-    if (m_started)
+    if (m_started) {
+        m_profiles.setSectionWriteHook({});
         m_services.exitTasks.clearOnQuit(this);
+    }
 }
 
 QString AccountSync::stateFile(const QString& profileId, const QString& uid) const
@@ -297,35 +303,40 @@ QCoro::Task<> AccountSync::loadState(QString profileId, QString uid)
     co_await exchange();
 }
 
-void AccountSync::onWrite(const SectionWriteEvent& event)
+QCoro::Task<> AccountSync::onWrite(SectionWriteEvent event)
 {
-    if (event.fromAccount || event.profileId != m_profileId || !accountSection(event.section))
-        return;
-    markDirty(event.section);
+    if (m_disposed || event.fromAccount || event.profileId != m_profileId || !bridgeOf(event.section))
+        co_return;
+    co_await markDirty(event.section);
 }
 
 void AccountSync::onSetting(const QString& key)
 {
-    if (m_applyingSettings || !AccountMachineSettings::settingKeys().contains(key))
+    if (m_applyingSettings || !m_services.machine || !m_services.machine->settingKeys().contains(key))
         return;
-    markDirty(AccountMachineSettings::kSection);
+    fireAndForget(markDirty(AccountMachineSection::kSection), kAccountSyncPrefix + u"state"_qs);
 }
 
-void AccountSync::markDirty(const QString& section)
+QCoro::Task<> AccountSync::markDirty(QString section)
 {
     m_writeCounts[section] += 1;
     if (!m_profileId || !m_uid || m_disposed)
-        return;
+        co_return;
+    const QString profileId = *m_profileId;
+    const QString uid = *m_uid;
     if (!m_state) {
-        if (!m_pending.contains(section))
-            m_pending << section;
-        return;
-    }
-    if (!m_state->dirty.contains(section)) {
-        m_state->dirty << section;
-        fireAndForget(saveState(*m_profileId, *m_uid, *m_state), kAccountSyncPrefix + u"state"_qs);
+        if (m_pending.contains(section))
+            co_return;
+        m_pending << section;
+        // The state is still being read: the mark joins the file as it stands.
+        co_await saveMark(profileId, uid, section);
+        co_return;
     }
     m_debounce.start(m_services.clock, kDebounce, [this] { queue([this] { return exchange(); }); });
+    if (m_state->dirty.contains(section))
+        co_return;
+    m_state->dirty << section;
+    co_await saveState(profileId, uid, *m_state);
 }
 
 std::shared_ptr<Completion> AccountSync::queue(std::function<QCoro::Task<>()> work)
@@ -361,6 +372,15 @@ QCoro::Task<> AccountSync::flush()
     co_await waitFor(queue([this] { return exchange(); }));
 }
 
+const SectionBridge* AccountSync::bridgeOf(const QString& section) const
+{
+    for (const auto& bridge : m_services.sections) {
+        if (bridge->section() == section)
+            return bridge.get();
+    }
+    return nullptr;
+}
+
 bool AccountSync::current(const QString& profileId, const QString& uid) const
 {
     return !m_disposed && m_profileId == profileId && m_uid == uid;
@@ -393,10 +413,13 @@ QCoro::Task<> AccountSync::exchange()
 
     // Encoding and merging read only these copies, off the window's thread; what
     // comes back is applied here, against the writes made meanwhile.
-    const Json machine = m_machine.encode();
-    auto encodeWork = [sections, machine, base, dirty, context] {
+    const Json machine = m_services.machine ? m_services.machine->encode() : Json::object();
+    const QStringList machineKeys = m_services.machine ? m_services.machine->keys() : QStringList();
+    // The table lives as long as the process; the work may outlast this object.
+    const AccountSections* bridges = &m_services.sections;
+    auto encodeWork = [bridges, sections, machine, machineKeys, base, dirty, context] {
         return std::make_shared<const AccountSyncOutgoing>(
-            accountSyncOutgoing(sections, machine, base, dirty, context));
+            accountSyncOutgoing(*bridges, sections, machine, machineKeys, base, dirty, context));
     };
     const auto outgoing = offThreadValue(co_await offThread(std::move(encodeWork)));
     if (!current(profileId, uid) || !m_state)
@@ -462,9 +485,9 @@ QCoro::Task<Json> AccountSync::call(ZorvaAccountSession* session, QString uid, J
 
 QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incoming, AccountContext context)
 {
-    const Json settings = incoming.take(AccountMachineSettings::kSection);
+    const Json settings = incoming.take(AccountMachineSection::kSection);
     std::vector<std::pair<QString, ProfileManager::Transform>> transforms;
-    for (const auto& bridge : accountSections()) {
+    for (const auto& bridge : m_services.sections) {
         const auto found = incoming.constFind(bridge->section());
         if (found == incoming.constEnd())
             continue;
@@ -476,10 +499,10 @@ QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incomin
     }
     if (!transforms.empty())
         co_await m_profiles.applyAccount(profileId, std::move(transforms));
-    if (settings.is_object() && !settings.empty()) {
+    if (settings.is_object() && !settings.empty() && m_services.machine) {
         m_applyingSettings = true;
         try {
-            co_await m_machine.apply(settings);
+            co_await m_services.machine->apply(settings);
         } catch (...) {
             m_applyingSettings = false;
             throw;
@@ -490,12 +513,37 @@ QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incomin
 
 QCoro::Task<> AccountSync::saveState(QString profileId, QString uid, AccountSyncState state)
 {
-    try {
-        SafeJsonFile file(stateFile(profileId, uid));
-        co_await file.write(state.toJson());
-    } catch (const std::exception& error) {
-        accountSyncLog(u"state not saved: "_qs + QString::fromUtf8(error.what()));
-    }
+    // One save at a time, in the order asked, so an older state never lands last.
+    const QString path = stateFile(profileId, uid);
+    std::function<QCoro::Task<>()> write = [path, state]() -> QCoro::Task<> {
+        try {
+            SafeJsonFile file(path);
+            co_await file.write(state.toJson());
+        } catch (const std::exception& error) {
+            accountSyncLog(u"state not saved: "_qs + QString::fromUtf8(error.what()));
+        }
+    };
+    co_await m_saves.run<void>(std::move(write));
+}
+
+QCoro::Task<> AccountSync::saveMark(QString profileId, QString uid, QString section)
+{
+    const QString path = stateFile(profileId, uid);
+    std::function<QCoro::Task<>()> mark = [path, section]() -> QCoro::Task<> {
+        try {
+            SafeJsonFile file(path);
+            AccountSyncState state;
+            if (const auto content = co_await file.read())
+                state = AccountSyncState::fromJson(*content);
+            if (state.dirty.contains(section))
+                co_return;
+            state.dirty << section;
+            co_await file.write(state.toJson());
+        } catch (const std::exception& error) {
+            accountSyncLog(u"state not saved: "_qs + QString::fromUtf8(error.what()));
+        }
+    };
+    co_await m_saves.run<void>(std::move(mark));
 }
 
 } // namespace zorva

@@ -1,14 +1,13 @@
 #pragma once
 // Keeps the active profile's data in step with the account signed in on it,
 // through "eduAccountPreferences": a flat map of account keys that the section
-// bridges (account_fields.h) and the machine settings translate to and from 24
-// tool-data sections and seven settings. Per profile and account it remembers
-// the base (what the account held after the last exchange), the dirty sections
-// and the account's version stamp, merges base, local and remote values per key,
-// and writes the results back.
+// bridges (account_fields.h) and the machine settings translate to and from the
+// tool-data sections and settings the root registers. Per profile and account it
+// remembers the base (what the account held after the last exchange), the dirty
+// sections and the account's version stamp, merges base, local and remote values
+// per key, and writes the results back.
 
 #include "content/live/account_fields.h"
-#include "content/live/account_machine_settings.h"
 #include "utils/clock_timer.h"
 #include "utils/json.h"
 #include "utils/serial_queue.h"
@@ -27,13 +26,30 @@
 namespace zorva {
 
 class AppExitTasks;
-class AppSettings;
 class Clock;
 class Completion;
 class ProfileManager;
 class SettingsStore;
 class ZorvaAccountSession;
 struct SectionWriteEvent;
+
+// The machine-wide settings that travel with the account beside the profile's
+// sections, as one pseudo-section: it reads no tool data and gets no base or
+// context, and its values are never united.
+class AccountMachineSection {
+public:
+    static inline const QString kSection = QStringLiteral("@settings");
+
+    virtual ~AccountMachineSection() = default;
+    // The account keys, in table order.
+    virtual const QStringList& keys() const = 0;
+    // The setting keys whose writes mark "@settings" dirty.
+    virtual const QStringList& settingKeys() const = 0;
+    // The account values of the settings stored on this machine.
+    virtual Json encode() const = 0;
+    // Writes the accepted incoming values; account sync ignores the writes' notices.
+    virtual QCoro::Task<> apply(Json values) = 0;
+};
 
 // What account sync remembers per profile and account.
 struct AccountSyncState {
@@ -59,8 +75,10 @@ public:
     struct Services {
         Clock& clock;
         SettingsStore& settings;
-        AppSettings& app;
         AppExitTasks& exitTasks;
+        // The profile's sections, in encoding order: each feature's own, as the root registered them.
+        const AccountSections& sections;
+        std::unique_ptr<AccountMachineSection> machine;
         // The saved book catalogue's part keys; by default read from the settings.
         LibraryParts libraryParts = {};
     };
@@ -84,22 +102,25 @@ signals:
 private:
     void onProfiles();
     void onAccount();
-    void onWrite(const SectionWriteEvent& event);
+    QCoro::Task<> onWrite(SectionWriteEvent event);
     void onSetting(const QString& key);
-    void markDirty(const QString& section);
+    // Ends once the mark is in the state file.
+    QCoro::Task<> markDirty(QString section);
     std::shared_ptr<Completion> queue(std::function<QCoro::Task<>()> work);
     QCoro::Task<> exchange();
     QCoro::Task<Json> call(ZorvaAccountSession* session, QString uid, Json request);
     QCoro::Task<> apply(QString profileId, QHash<QString, Json> incoming, AccountContext context);
     bool current(const QString& profileId, const QString& uid) const;
+    const SectionBridge* bridgeOf(const QString& section) const;
     QCoro::Task<> loadState(QString profileId, QString uid);
     QCoro::Task<> saveState(QString profileId, QString uid, AccountSyncState state);
+    // Adds a dirty section to the stored state while the state in memory is not read yet.
+    QCoro::Task<> saveMark(QString profileId, QString uid, QString section);
     QCoro::Task<QHash<QString, QString>> cachedLibraryParts();
 
     ProfileManager& m_profiles;
     SessionOf m_sessionOf;
     Services m_services;
-    AccountMachineSettings m_machine;
 
     std::optional<QString> m_profileId;
     QPointer<ZorvaAccountSession> m_session;
@@ -109,6 +130,7 @@ private:
     QHash<QString, int> m_writeCounts;
     bool m_applyingSettings = false;
     SerialQueue m_chain;
+    SerialQueue m_saves;
     std::shared_ptr<Completion> m_last;
     ClockTimer m_debounce;
     ClockTimer m_period;

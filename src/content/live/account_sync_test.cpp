@@ -24,7 +24,7 @@ struct SyncedApp {
     {
         sync = std::make_unique<AccountSync>(
             instance.manager, [this](const QString& id) -> ZorvaAccountSession& { return instance.accounts.of(id); },
-            AccountSync::Services{instance.world.clock, instance.settings, instance.app, instance.exitTasks});
+            instance.accountSyncServices());
         sync->start();
     }
     ~SyncedApp()

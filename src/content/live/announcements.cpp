@@ -72,6 +72,7 @@ QCoro::Task<> Announcements::load()
     const qint64 seen = m_settings.readString(kSeenKey).value_or(QString()).toLongLong(&ok);
     m_seen = ok ? seen : 0;
     if (const auto kept = m_settings.readString(kItemsKey)) {
+        m_asked = true;
         QString error;
         if (const auto list = tryParseJson(kept->toUtf8(), &error))
             m_items = announcementsFrom(*list);
@@ -88,41 +89,54 @@ int Announcements::unreadCount() const
                              [&](const Announcement& item) { return item.createdAt.toMSecsSinceEpoch() > m_seen; }));
 }
 
+std::chrono::milliseconds Announcements::checkWait() const
+{
+    std::chrono::milliseconds wait = kCheckInterval;
+    for (int failure = 0; failure < m_failures && wait < kLongestWait; ++failure)
+        wait *= 2;
+    return std::min<std::chrono::milliseconds>(wait, kLongestWait);
+}
+
 QCoro::Task<> Announcements::check()
 {
-    if (m_lastFetch && m_lastFetch->msecsTo(m_clock.now()) < std::chrono::milliseconds(kCheckInterval).count())
+    if (!m_asked)
+        co_return;
+    if (m_lastAttempt && m_lastAttempt->msecsTo(m_clock.now()) < checkWait().count())
         co_return;
     co_await read();
 }
 
 std::chrono::milliseconds Announcements::untilNextCheck() const
 {
-    if (!m_lastFetch)
+    if (!m_asked || !m_lastAttempt)
         return kCheckInterval;
-    const qint64 left = std::chrono::milliseconds(kCheckInterval).count() - m_lastFetch->msecsTo(m_clock.now());
+    const qint64 left = checkWait().count() - m_lastAttempt->msecsTo(m_clock.now());
     return std::chrono::milliseconds(std::max<qint64>(0, left));
 }
 
 QCoro::Task<std::optional<AnnouncementsFailure>> Announcements::read()
 {
-    if (m_inFlight) {
-        const auto running = m_inFlight;
-        co_await waitFor(running);
-        co_return std::optional<AnnouncementsFailure>(m_lastOutcome);
+    if (const std::shared_ptr<Fetch> running = m_inFlight) {
+        co_await waitFor(running->done);
+        if (running->error)
+            std::rethrow_exception(running->error);
+        const std::optional<AnnouncementsFailure> shared = running->outcome;
+        co_return shared;
     }
-    const auto done = std::make_shared<Completion>();
-    m_inFlight = done;
-    std::optional<AnnouncementsFailure> outcome;
+    const auto current = std::make_shared<Fetch>();
+    current->done = std::make_shared<Completion>();
+    m_inFlight = current;
     try {
-        outcome = co_await fetch();
+        current->outcome = co_await fetch();
     } catch (...) {
-        m_inFlight.reset();
-        done->complete();
-        throw;
+        current->error = std::current_exception();
     }
-    m_lastOutcome = outcome;
-    m_inFlight.reset();
-    done->complete();
+    if (m_inFlight == current)
+        m_inFlight.reset();
+    current->done->complete();
+    if (current->error)
+        std::rethrow_exception(current->error);
+    const std::optional<AnnouncementsFailure> outcome = current->outcome;
     co_return outcome;
 }
 
@@ -134,15 +148,22 @@ QCoro::Task<std::optional<AnnouncementsFailure>> Announcements::fetch()
         answer = co_await std::move(call);
     } catch (const LiveOffline& error) {
         qDebug().noquote() << kAnnouncementsPrefix + u"offline: "_qs + QString::fromUtf8(error.what());
+        m_lastAttempt = m_clock.now();
+        ++m_failures;
         co_return AnnouncementsFailure::offline;
     } catch (const LiveGatewayException& error) {
         qDebug().noquote() << kAnnouncementsPrefix + u"not read: "_qs + QString::fromUtf8(error.what());
+        m_lastAttempt = m_clock.now();
+        ++m_failures;
         co_return AnnouncementsFailure::unavailable;
     }
     QList<Announcement> items = announcementsFrom(answer.is_object() ? answer.value("items", Json()) : Json());
     std::stable_sort(items.begin(), items.end(),
                      [](const Announcement& a, const Announcement& b) { return a.createdAt > b.createdAt; });
     m_lastFetch = m_clock.now();
+    m_lastAttempt = m_lastFetch;
+    m_failures = 0;
+    m_asked = true;
     if (m_disposed)
         co_return std::nullopt;
     m_items = items;
@@ -167,5 +188,38 @@ void Announcements::markAllSeen()
 }
 
 void Announcements::dispose() { m_disposed = true; }
+
+namespace {
+AnnouncementsSource* installedAnnouncementsSource = nullptr;
+} // namespace
+
+void AnnouncementsSource::installApp(AnnouncementsSource* source)
+{
+    installedAnnouncementsSource = source;
+}
+
+AnnouncementsSource& AnnouncementsSource::app()
+{
+    if (installedAnnouncementsSource)
+        return *installedAnnouncementsSource;
+    static Announcements live(LiveGateway(LiveGateway::defaultAddress(), std::chrono::seconds(15)), Clock::system(),
+                              SettingsStore::instance());
+    return live;
+}
+
+QCoro::Task<> EmptyAnnouncements::load()
+{
+    co_return;
+}
+
+QCoro::Task<std::optional<AnnouncementsFailure>> EmptyAnnouncements::read()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<> EmptyAnnouncements::check()
+{
+    co_return;
+}
 
 } // namespace zorva

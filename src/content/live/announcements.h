@@ -1,12 +1,17 @@
 #pragma once
 // The makers' announcements from "eduAnnouncements": the last fetched list and
-// the seen mark, kept in the settings store; fetched at most every 30 minutes,
-// one fetch at a time. No account is needed.
+// the seen mark, kept in the settings store; one fetch at a time. No account is
+// needed. The program connects only when asked: a fetch the user asks for (the
+// window) always runs, while the button's own checks run only once the user has
+// fetched announcements on this computer, at most every 30 minutes, and after
+// each failed fetch in a row twice as long as before, up to a day.
 
 #include "content/live/live_gateway.h"
-#include "features/announcements/announcements_source.h"
+#include "content/live/announcements_source.h"
 #include "utils/json.h"
 
+#include <chrono>
+#include <exception>
 #include <memory>
 
 namespace zorva {
@@ -21,6 +26,7 @@ public:
     static inline const QString kItemsKey = QStringLiteral("announcements.items");
     static inline const QString kSeenKey = QStringLiteral("announcements.seen");
     static inline const QString kFunction = QStringLiteral("eduAnnouncements");
+    static constexpr std::chrono::hours kLongestWait{24};
 
     Announcements(LiveGateway gateway, Clock& clock, SettingsStore& settings, QObject* parent = nullptr);
 
@@ -38,7 +44,16 @@ public:
     void dispose();
 
 private:
+    // One fetch, which every caller that joins it shares: its outcome or its error.
+    struct Fetch {
+        std::shared_ptr<Completion> done;
+        std::optional<AnnouncementsFailure> outcome;
+        std::exception_ptr error;
+    };
+
     QCoro::Task<std::optional<AnnouncementsFailure>> fetch();
+    // How long after the last fetch the checks wait: longer after each failure in a row.
+    std::chrono::milliseconds checkWait() const;
 
     LiveGateway m_gateway;
     Clock& m_clock;
@@ -46,8 +61,11 @@ private:
     QList<Announcement> m_items;
     qint64 m_seen = 0;
     std::optional<QDateTime> m_lastFetch;
-    std::shared_ptr<Completion> m_inFlight;
-    std::optional<AnnouncementsFailure> m_lastOutcome;
+    std::optional<QDateTime> m_lastAttempt;
+    int m_failures = 0;
+    // The user has fetched announcements here (a kept list exists).
+    bool m_asked = false;
+    std::shared_ptr<Fetch> m_inFlight;
     bool m_disposed = false;
 };
 

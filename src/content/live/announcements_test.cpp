@@ -8,6 +8,9 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -63,7 +66,8 @@ TEST_F(AnnouncementsTest, ReadsValidEntriesNewestFirstAndKeepsThem)
 
 TEST_F(AnnouncementsTest, ChecksAgainOnlyOnceHalfAnHourHasPassed)
 {
-    wait(store.check());
+    // The user asks once (the window); from then on the checks keep the list fresh.
+    wait(store.read());
     EXPECT_EQ(fetches(), 1);
     EXPECT_EQ(store.untilNextCheck(), 1800s);
     clock.advance(1799s);
@@ -75,20 +79,74 @@ TEST_F(AnnouncementsTest, ChecksAgainOnlyOnceHalfAnHourHasPassed)
     EXPECT_EQ(fetches(), 2);
 }
 
-TEST_F(AnnouncementsTest, AFailureKeepsTheListAndTriesAgainAtOnce)
+TEST_F(AnnouncementsTest, ChecksConnectNowhereUntilTheUserHasAsked)
+{
+    // A new user visits the home screen 59 times in 56 minutes, and every visit
+    // checks: the program never connects by itself.
+    for (int visit = 0; visit < 59; ++visit) {
+        wait(store.check());
+        EXPECT_EQ(store.untilNextCheck(), 1800s);
+        clock.advance(57s);
+    }
+    EXPECT_EQ(fetches(), 0);
+
+    // A later run for a user who fetched them before checks at its first visit.
+    test::TempDir other;
+    SettingsStore kept(other.path(), clock);
+    wait(kept.ensureLoaded());
+    wait(kept.writeString(Announcements::kItemsKey, u"[]"_qs));
+    Announcements again(LiveGateway(server.base(), 15s, server.clients()), clock, kept);
+    wait(again.load());
+    wait(again.check());
+    EXPECT_EQ(fetches(), 1);
+    EXPECT_EQ(again.held().size(), 2);
+}
+
+TEST_F(AnnouncementsTest, EachFailureInARowDoublesTheWaitUpToADayAndASuccessEndsIt)
 {
     wait(store.read());
-    server.failNext(Announcements::kFunction, test::LiveGatewayServer::Fault::internal());
-    clock.advance(1800s);
+    server.failNext(Announcements::kFunction, test::LiveGatewayServer::Fault::internal(), 8);
     test::LogCapture log;
+    // The wait before each check, after 0, 1, 2 ... failures in a row.
+    const std::chrono::seconds pauses[] = {1800s, 3600s, 7200s, 14400s, 28800s, 57600s, 86400s, 86400s};
+    int calls = fetches();
+    for (const std::chrono::seconds pause : pauses) {
+        SCOPED_TRACE(pause.count());
+        EXPECT_EQ(store.untilNextCheck(), pause);
+        clock.advance(pause - 1s);
+        wait(store.check());
+        EXPECT_EQ(fetches(), calls);
+        clock.advance(1s);
+        wait(store.check());
+        EXPECT_EQ(fetches(), ++calls);
+        // The list stays what the last good fetch brought.
+        EXPECT_EQ(store.held().size(), 2);
+    }
+    EXPECT_EQ(log.linesStartingWith(u"announcements: not read: "_qs).size(), 8);
+    clock.advance(86400s);
     wait(store.check());
-    EXPECT_EQ(store.held().size(), 2);
-    EXPECT_EQ(log.linesStartingWith(u"announcements: not read: "_qs).size(), 1);
-    wait(store.check());
-    EXPECT_EQ(fetches(), 3);
+    EXPECT_EQ(fetches(), ++calls);
+    EXPECT_EQ(store.untilNextCheck(), 1800s);
 
+    // What the user asks for runs at once, failing or not.
     server.stop();
     EXPECT_EQ(wait(store.read()), AnnouncementsFailure::offline);
+    EXPECT_EQ(store.untilNextCheck(), 3600s);
+}
+
+TEST_F(AnnouncementsTest, ACallerThatJoinsAFetchGetsItsError)
+{
+    // The answer arrives, but the kept copy cannot be written: the settings folder is a file now.
+    ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+    QFile blocker(dir.path());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QCoro::Task<std::optional<AnnouncementsFailure>> first = store.read();
+    QCoro::Task<std::optional<AnnouncementsFailure>> joined = store.read();
+    EXPECT_ANY_THROW(wait(std::move(first)));
+    EXPECT_ANY_THROW(wait(std::move(joined)));
+    EXPECT_EQ(fetches(), 1);
+    QFile::remove(dir.path());
 }
 
 TEST_F(AnnouncementsTest, AnAnswerWithoutAListEmptiesListAndCopy)

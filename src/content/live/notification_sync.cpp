@@ -3,7 +3,6 @@
 #include "base/async.h"
 #include "content/live/account_call.h"
 #include "content/live/live_gateway.h"
-#include "content/live/notification_preferences.h"
 #include "content/live/zorva_account.h"
 #include "profiles/profile_manager.h"
 #include "services/app_exit_tasks.h"
@@ -15,8 +14,6 @@
 namespace zorva {
 
 namespace {
-
-namespace Prefs = NotificationPreferences;
 
 const QString kNotifSyncPrefix = QStringLiteral("notification sync: ");
 const QString kNotifCachePrefix = QStringLiteral("notification cache: ");
@@ -57,6 +54,16 @@ QVariantMap notifSyncVariantsOf(const Json& map)
     return values;
 }
 
+// An object read from a stored text; anything else is {}.
+Json notifSyncObjectOf(const Json& value)
+{
+    if (value.is_string()) {
+        const auto parsed = tryParseJson(QByteArray::fromStdString(value.get<std::string>()));
+        return parsed && parsed->is_object() ? *parsed : Json::object();
+    }
+    return value.is_object() ? value : Json::object();
+}
+
 // `over`'s entries set into a copy of `under`; a null entry removes the key.
 Json notifSyncLaidOver(Json under, const Json& over)
 {
@@ -74,7 +81,7 @@ Json notifSyncLaidOver(Json under, const Json& over)
 NotificationSync::NotificationSync(ProfileManager& profiles, SessionOf sessionOf, Services services, QObject* parent)
     : QObject(parent), m_profiles(profiles), m_sessionOf(std::move(sessionOf)), m_services(std::move(services))
 {
-    for (const QString& key : Prefs::localKeys())
+    for (const QString& key : m_services.section.localKeys())
         m_keys.insert(key);
 }
 
@@ -120,7 +127,7 @@ Json NotificationSync::local(const std::optional<QString>& scope) const
 {
     const QVariantMap stored = m_services.settings.accountValues(m_keys, scope);
     Json map = Json::object();
-    for (const QString& key : Prefs::localKeys()) {
+    for (const QString& key : m_services.section.localKeys()) {
         const auto found = stored.constFind(key);
         if (found == stored.constEnd())
             continue;
@@ -132,7 +139,8 @@ Json NotificationSync::local(const std::optional<QString>& scope) const
 
 Json NotificationSync::snapshot(const QString& scope) const
 {
-    return Prefs::merge(Prefs::encode(Prefs::defaults()), Prefs::encode(local(scope)));
+    const NotificationSection& section = m_services.section;
+    return section.merge(section.encode(section.defaults()), section.encode(local(scope)));
 }
 
 bool NotificationSync::current(const QString& scope, int generation) const
@@ -224,9 +232,9 @@ void NotificationSync::onAccount()
     m_pushTimer.stop();
 
     const auto text = m_services.settings.readString(stateKey(scope));
-    const Json record = text ? Prefs::object(Json(toStd(*text))) : Json::object();
+    const Json record = text ? notifSyncObjectOf(Json(toStd(*text))) : Json::object();
     if (!m_pending.contains(scope))
-        m_pending.insert(scope, Prefs::object(record.value("pending", Json::object())));
+        m_pending.insert(scope, notifSyncObjectOf(record.value("pending", Json::object())));
     if (record.value("initialized", Json(false)) == Json(true))
         m_initialized.insert(scope);
 
@@ -261,17 +269,17 @@ QCoro::Task<> NotificationSync::onWrite(QString scope, QString key)
 {
     const Json fresh = snapshot(scope);
     const Json old = m_snapshots.value(scope, fresh);
-    const Json changed = Prefs::difference(old, fresh);
-    const QStringList owned = Prefs::wireKeysOf(key);
+    const Json changed = m_services.section.difference(old, fresh);
+    const QStringList owned = m_services.section.wireKeysOf(key);
     Json filtered = Json::object();
     for (const auto& [wireKey, value] : changed.items()) {
         if (owned.contains(fromStd(wireKey)))
             filtered[wireKey] = value;
     }
-    m_snapshots.insert(scope, Prefs::merge(old, filtered));
+    m_snapshots.insert(scope, m_services.section.merge(old, filtered));
     if (scope.startsWith(kNotifGuestPrefix))
         co_return;
-    m_pending.insert(scope, Prefs::merge(m_pending.value(scope, Json::object()), filtered));
+    m_pending.insert(scope, m_services.section.merge(m_pending.value(scope, Json::object()), filtered));
     co_await saveState(scope);
     m_pushTimer.stop();
     if (!m_disposed)
@@ -296,7 +304,7 @@ QCoro::Task<> NotificationSync::exchange()
     const Json localValues = local(scope);
     Json seed = Json::object();
     if (!m_initialized.contains(scope))
-        seed = Prefs::encode(notifSyncLaidOver(local(std::nullopt), local(kNotifGuestPrefix + profileId)));
+        seed = m_services.section.encode(notifSyncLaidOver(local(std::nullopt), local(kNotifGuestPrefix + profileId)));
 
     Json data = Json::object();
     data["patch"] = patch;
@@ -316,7 +324,8 @@ QCoro::Task<> NotificationSync::exchange()
     }
     m_pending.insert(scope, remaining);
 
-    const Json decoded = Prefs::decode(Prefs::merge(answer.at("preferences"), remaining), localValues);
+    const NotificationSection& section = m_services.section;
+    const Json decoded = section.decode(section.merge(answer.at("preferences"), remaining), localValues);
     const Json incoming = notifSyncLaidOver(localValues, decoded);
     co_await m_services.settings.applyAccountValues(m_keys, scope, notifSyncVariantsOf(incoming),
                                                     notifSyncVariantsOf(localValues));

@@ -7,7 +7,8 @@
 // that is pushed 2 s after the last write, every 120 s and at quit; the answer,
 // the account's whole document, is laid under what is still pending and applied
 // to the settings that did not change meanwhile. A guest scope never leaves this
-// computer.
+// computer. Which settings travel, and how they read on the account, is the
+// section the root gives (the notification center's).
 
 #include "utils/clock_timer.h"
 #include "utils/json.h"
@@ -19,6 +20,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -35,6 +37,25 @@ class ProfileManager;
 class SettingsStore;
 class ZorvaAccountSession;
 
+// The settings notification sync carries and their account document. A local map
+// is settings key to stored value; a wire document is the account's keys to values.
+class NotificationSection {
+public:
+    virtual ~NotificationSection() = default;
+    // The settings keys, in table order.
+    virtual const QStringList& localKeys() const = 0;
+    // The device defaults.
+    virtual Json defaults() const = 0;
+    virtual Json encode(const Json& local) const = 0;
+    // The settings to change (null removes), from a wire document laid over `base`,
+    // the device's current local map for the same keys.
+    virtual Json decode(const Json& wire, const Json& base) const = 0;
+    virtual Json merge(const Json& base, const Json& overlay) const = 0;
+    virtual Json difference(const Json& oldDocument, const Json& newDocument) const = 0;
+    // The wire keys that belong to one settings key.
+    virtual QStringList wireKeysOf(const QString& settingsKey) const = 0;
+};
+
 class NotificationSync : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +71,7 @@ public:
         Clock& clock;
         SettingsStore& settings;
         AppExitTasks& exitTasks;
+        const NotificationSection& section;
         // Run in order after the scope's values changed under the settings
         // objects, so they read them again; each only while the scope is current.
         std::vector<ReloadStep> reload = {};

@@ -4,6 +4,7 @@
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "platform/system_browser.h"
+#include "services/safe_json_file.h"
 #include "utils/clock.h"
 #include "utils/completion.h"
 #include "utils/crypto.h"
@@ -238,6 +239,10 @@ QCoro::Task<> ZorvaSignIn::run()
         end(std::nullopt, std::make_exception_ptr(ZorvaSignInNoBrowser()));
         co_return;
     }
+    m_pageOpened = true;
+    emit pageOpened();
+    if (!self || m_finished)
+        co_return;
 
     Clock* clock = services->clock;
     const QDateTime deadline = clock->now().addSecs(kDeadline.count());
@@ -388,14 +393,18 @@ QCoro::Task<> ZorvaAccountSession::readFile()
     std::optional<ZorvaSavedSession> saved;
     if (QFileInfo::exists(path)) {
         try {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw std::runtime_error("cannot open the file: " + file.errorString().toStdString());
-            const QByteArray sealed = file.readAll();
-            file.close();
+            // Read whole on this thread, so never more than a stored document may hold.
+            const safe_json::StoredBytes stored = safe_json::readStored(path);
+            if (stored.kind != safe_json::StoredBytes::Kind::Bytes)
+                throw std::runtime_error("not the session file: " + stored.refusal().toStdString());
+            const QByteArray& sealed = stored.bytes;
             const QByteArray plain = services().unseal(sealed);
             // parseJson refuses malformed UTF-8 as well as malformed JSON.
             saved = ZorvaSavedSession::fromJson(parseJson(plain));
+        } catch (const DataProtectionUnavailable&) {
+            // The key store is closed this run: the session stays sealed on disk
+            // for a run that has the key, and this one starts signed out.
+            qDebug().noquote() << QStringLiteral("zorva account kept sealed: the key store is not open");
         } catch (const JsonDecodeError&) {
             // The decoder's message may quote the text, and the text holds the token.
             qDebug().noquote() << QStringLiteral("zorva account unreadable, forgotten: not a JSON document");

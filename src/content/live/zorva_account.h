@@ -132,6 +132,8 @@ public:
 
     QUrl pageAddress() const { return m_page; }
     bool finished() const { return m_finished; }
+    // Whether the system browser said it opened the page; pageOpened() tells when.
+    bool isPageOpened() const { return m_pageOpened; }
     // Ends the attempt with ZorvaSignInCancelled; nothing once it has ended.
     void cancel();
     // Opens the page again; the polling goes on untouched.
@@ -143,6 +145,7 @@ public:
     std::exception_ptr failure() const { return m_failure; }
 
 signals:
+    void pageOpened();
     void ended();
 
 private:
@@ -156,6 +159,7 @@ private:
     // Memory only; never logged, never in the page address.
     QString m_secret;
     bool m_finished = false;
+    bool m_pageOpened = false;
     std::optional<ZorvaAccount> m_account;
     std::exception_ptr m_failure;
     std::shared_ptr<Completion> m_done;

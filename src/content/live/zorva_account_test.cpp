@@ -382,7 +382,7 @@ TEST_F(ZorvaSessionTest, TheSealedFileKeepsTheAccountAndRefreshTokenOnly)
     EXPECT_EQ(server.uidOfIdToken(renewed), "uid-amina");
 }
 
-TEST_F(ZorvaSessionTest, AnUnreadableFileIsForgottenAndDeleted)
+TEST_F(ZorvaSessionTest, AnUnreadableFileIsForgottenButOneSealedWaitsForTheKey)
 {
     test::LoadedProtection otherMachine(test::kZorvaOtherMachineKey);
     // Before the start-up step has fetched the key.
@@ -394,7 +394,6 @@ TEST_F(ZorvaSessionTest, AnUnreadableFileIsForgottenAndDeleted)
         const char* what;
         QByteArray bytes;
         const char* error;
-        bool keyLoaded = true;
     };
     const std::vector<Case> cases = {
         {"sealed on another machine", otherMachine.seal(good), "DataProtectionException: the sealed blob does not open"},
@@ -406,15 +405,10 @@ TEST_F(ZorvaSessionTest, AnUnreadableFileIsForgottenAndDeleted)
         {"sealed, not an account",
          protection.seal(R"({"account":{"uid":"","name":"","email":"","method":"google.com"},"refreshToken":"rt"})"),
          "not a Zorva account"},
-        {"no key loaded yet", protection.seal(good), "DataProtectionException: the Keychain key is not loaded", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dir.write("p1.assets/zorva_account.bin", c.bytes);
-        if (!c.keyLoaded)
-            services->unseal = [&notLoaded](const QByteArray& sealed) {
-                return notLoaded.unprotect(sealed, KeySealing::kAccountPurpose);
-            };
         test::LogCapture log;
         session = makeSession();
         QSignalSpy changed(session.get(), &Observable::changed);
@@ -426,10 +420,33 @@ TEST_F(ZorvaSessionTest, AnUnreadableFileIsForgottenAndDeleted)
         EXPECT_EQ(log.linesStartingWith("zorva account"),
                   QStringList{QStringLiteral("zorva account unreadable, forgotten: ") + c.error});
         EXPECT_EQ(endingOf(session->idToken()).kind, "ZorvaSignedOut");
-        services->unseal = [this](const QByteArray& sealed) { return protection.open(sealed); };
         session.reset();
     }
     EXPECT_EQ(server.callCount(kRefresh), 0);
+
+    // With the key store closed this run (no key, or none in time), the session
+    // stays sealed on disk and the run starts signed out; the next run with the
+    // key is signed in again.
+    const QByteArray sealed = protection.seal(good);
+    dir.write("p1.assets/zorva_account.bin", sealed);
+    services->unseal = [&notLoaded](const QByteArray& bytes) {
+        return notLoaded.unprotect(bytes, KeySealing::kAccountPurpose);
+    };
+    {
+        test::LogCapture log;
+        session = makeSession();
+        wait(session->load());
+        EXPECT_FALSE(session->signedIn());
+        EXPECT_EQ(dir.read("p1.assets/zorva_account.bin"), sealed);
+        EXPECT_EQ(log.linesStartingWith("zorva account"),
+                  QStringList{QStringLiteral("zorva account kept sealed: the key store is not open")});
+        session.reset();
+    }
+    services->unseal = [this](const QByteArray& bytes) { return protection.open(bytes); };
+    session = makeSession();
+    wait(session->load());
+    EXPECT_EQ(session->account(), amina());
+    session.reset();
 }
 
 TEST_F(ZorvaSessionTest, MethodsKeepTheKnownIdsInOrder)

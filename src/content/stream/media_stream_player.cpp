@@ -18,6 +18,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <mpv/client.h>
 
@@ -450,6 +451,9 @@ QCoro::Task<bool> MediaStreamPlayer::tryOne(QUrl address, quint64 generation)
 
     auto result = std::make_shared<std::optional<bool>>();
     auto settled = std::make_shared<Completion>();
+    // However this ends, the wait for the start ends with it: once the limit has given
+    // up on it nothing else would, and it would stay suspended for good.
+    const auto endWait = qScopeGuard([settled] { settled->complete(); });
     auto settle = [result, settled](bool started) {
         if (result->has_value())
             return;

@@ -60,6 +60,22 @@ AppReleaseFile parseFile(const Json& value, const QString& label, const QString&
         refuse(label + QStringLiteral(" has an invalid sha256"));
     return AppReleaseFile{jsonValueText(file), *size, jsonValueText(sha)};
 }
+// The member of one desktop system, when present and not null.
+std::optional<AppMacRelease> parseSystemRelease(const Json& root, const char* key, const QString& archiveSuffix)
+{
+    const QString label = QString::fromLatin1(key);
+    const Json member = jsonField(root, key);
+    if (member.is_null())
+        return std::nullopt;
+    if (!member.is_object())
+        refuse(label + QStringLiteral(" is not an object"));
+    AppMacRelease offer;
+    offer.version = parseVersion(jsonField(member, "version"));
+    offer.notes = parseNotes(jsonField(member, "notes"));
+    offer.archive = parseFile(jsonField(member, "archive"), label + QStringLiteral(".archive"),
+                              QStringLiteral("ZorvaDoderudaz-") + offer.version + archiveSuffix);
+    return offer;
+}
 } // namespace
 
 AppReleaseException::AppReleaseException(const QString& message)
@@ -122,22 +138,12 @@ AppRelease AppRelease::parse(const QByteArray& note)
     AppRelease release;
     release.version = parseVersion(jsonField(root, "version"));
     release.notes = parseNotes(jsonField(root, "notes"));
-    parseFile(jsonField(root, "package"), QStringLiteral("package"),
-              QStringLiteral("ZorvaDoderudaz-") + release.version + QStringLiteral(".msi"));
-    parseFile(jsonField(root, "setup"), QStringLiteral("setup"),
-              QStringLiteral("Setup-") + release.version + QStringLiteral(".exe"));
-
-    const Json mac = jsonField(root, "macos");
-    if (!mac.is_null()) {
-        if (!mac.is_object())
-            refuse(QStringLiteral("macos is not an object"));
-        AppMacRelease offer;
-        offer.version = parseVersion(jsonField(mac, "version"));
-        offer.notes = parseNotes(jsonField(mac, "notes"));
-        offer.archive = parseFile(jsonField(mac, "archive"), QStringLiteral("macos.archive"),
-                                  QStringLiteral("ZorvaDoderudaz-") + offer.version + QStringLiteral("-macOS.zip"));
-        release.macos = std::move(offer);
-    }
+    release.package = parseFile(jsonField(root, "package"), QStringLiteral("package"),
+                                QStringLiteral("ZorvaDoderudaz-") + release.version + QStringLiteral(".msi"));
+    release.setup = parseFile(jsonField(root, "setup"), QStringLiteral("setup"),
+                              QStringLiteral("Setup-") + release.version + QStringLiteral(".exe"));
+    release.macos = parseSystemRelease(root, "macos", QStringLiteral("-macOS.zip"));
+    release.linuxBuild = parseSystemRelease(root, "linux", QStringLiteral("-Linux.tar.gz"));
     return release;
 }
 

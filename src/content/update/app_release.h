@@ -1,8 +1,9 @@
 #pragma once
 // The signed release note "updates/latest.json" through which the application
 // learns of a newer release of itself. One note describes every platform the
-// makers ship; the application acts on the macOS offer only, but accepts a note
-// only when all of it is valid.
+// makers ship; the update service acts on the macOS offer only, but a note is
+// accepted only when all of it is valid. The other entries vouch for installers
+// that a teacher's computer passes on over the local network.
 
 #include "content/content_json.h"
 #include "content/download/download_target.h"
@@ -59,6 +60,12 @@ public:
     static constexpr qint64 kMaxNoteBytes = 65536;
 
     std::optional<AppMacRelease> macos;
+    // The Windows installer package and setup program.
+    AppReleaseFile package;
+    AppReleaseFile setup;
+    // The Linux build, of the same form as the macOS offer (archive
+    // "ZorvaDoderudaz-<version>-Linux.tar.gz"); none when the release has none.
+    std::optional<AppMacRelease> linuxBuild;
 
     // Verifies the signature with the verification key first; nothing of an
     // unverified note is parsed.

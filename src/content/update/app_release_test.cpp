@@ -59,6 +59,25 @@ TEST(AppReleaseTest, ParsesTheMacOffer)
     EXPECT_EQ(release.macos->notesFor(QStringLiteral("fr")), QStringLiteral("Mac"));
 }
 
+TEST(AppReleaseTest, KeepsTheWindowsEntriesAndTheLinuxBuild)
+{
+    Json note = validNote();
+    const AppRelease without = AppRelease::parse(jsonBytes(note));
+    EXPECT_EQ(without.package, (AppReleaseFile{u"ZorvaDoderudaz-1.4.2.msi"_qs, 1000, QString(64, u'e')}));
+    EXPECT_EQ(without.setup.file, u"Setup-1.4.2.exe");
+    EXPECT_FALSE(without.linuxBuild);
+
+    note["linux"] = Json{{"version", "1.4.4"}, {"notes", Json{{"ar", "x"}}},
+                         {"archive", fileEntry("ZorvaDoderudaz-1.4.4-Linux.tar.gz")}};
+    const AppRelease with = AppRelease::parse(jsonBytes(note));
+    ASSERT_TRUE(with.linuxBuild);
+    EXPECT_EQ(with.linuxBuild->version, u"1.4.4");
+    EXPECT_EQ(with.linuxBuild->archive.file, u"ZorvaDoderudaz-1.4.4-Linux.tar.gz");
+    EXPECT_EQ(with.linuxBuild->toJson(), note["linux"]);
+    // The macOS offer that the update service acts on is the same either way.
+    EXPECT_EQ(with.macos, without.macos);
+}
+
 TEST(AppReleaseTest, LenientCases)
 {
     EXPECT_EQ(refusalOf([](Json& n) { n["formatVersion"] = 0; }), QStringLiteral("<accepted>"));
@@ -128,6 +147,13 @@ TEST(AppReleaseTest, EveryRefusal)
          "macos.archive has an unsafe file name: ZorvaDoderudaz-1.4.2-macOS.zip"},
         {"macos archive sha", [](Json& n) { n["macos"]["archive"]["sha256"] = "x"; },
          "macos.archive has an invalid sha256"},
+        {"linux not object", [](Json& n) { n["linux"] = 3; }, "linux is not an object"},
+        {"linux archive name",
+         [](Json& n) {
+             n["linux"] = Json{{"version", "1.4.4"}, {"notes", Json{{"ar", "x"}}},
+                               {"archive", fileEntry("../ZorvaDoderudaz-1.4.4-Linux.tar.gz")}};
+         },
+         "linux.archive has an unsafe file name: ../ZorvaDoderudaz-1.4.4-Linux.tar.gz"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusalOf(c.change), c.message) << c.what;

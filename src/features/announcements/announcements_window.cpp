@@ -3,12 +3,9 @@
 #include "base/async.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
-#include "content/live/announcements.h"
-#include "features/announcements/announcements_source.h"
+#include "content/live/announcements_source.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
-#include "services/settings_store.h"
-#include "utils/clock.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "widgets/alert_shake.h"
@@ -31,39 +28,6 @@
 #include <QVBoxLayout>
 
 namespace zorva {
-
-namespace {
-AnnouncementsSource* installedAnnouncementsSource = nullptr;
-} // namespace
-
-void AnnouncementsSource::installApp(AnnouncementsSource* source)
-{
-    installedAnnouncementsSource = source;
-}
-
-AnnouncementsSource& AnnouncementsSource::app()
-{
-    if (installedAnnouncementsSource)
-        return *installedAnnouncementsSource;
-    static Announcements live(LiveGateway(LiveGateway::defaultAddress(), std::chrono::seconds(15)), Clock::system(),
-                              SettingsStore::instance());
-    return live;
-}
-
-QCoro::Task<> EmptyAnnouncements::load()
-{
-    co_return;
-}
-
-QCoro::Task<std::optional<AnnouncementsFailure>> EmptyAnnouncements::read()
-{
-    co_return std::nullopt;
-}
-
-QCoro::Task<> EmptyAnnouncements::check()
-{
-    co_return;
-}
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "features/announcements/announcements_window.h"
 
 #include "base/async.h"
-#include "features/announcements/announcements_source.h"
+#include "content/live/announcements_source.h"
 #include "support/dialogs.h"
 #include "support/window_screen_test.h"
 #include "support/wait.h"

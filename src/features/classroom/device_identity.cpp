@@ -1,7 +1,10 @@
 #include "features/classroom/device_identity.h"
 
+#include "base/log.h"
 #include "base/private_files.h"
 #include "content/pack_signature.h"
+#include "platform/app_shell.h"
+#include "platform/data_protection.h"
 #include "services/safe_json_file.h"
 #include "utils/clock.h"
 #include "utils/crypto.h"
@@ -10,14 +13,72 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace zorva {
 
 namespace {
 
 constexpr int kDevicePrivateHexLength = 64;
 constexpr int kDevicePublicHexLength = 130;
+constexpr int kDeviceScalarLength = 32;
+
+bool isLowerHex(const Json& value, std::size_t length)
+{
+    if (!value.is_string())
+        return false;
+    const std::string& text = value.get_ref<const std::string&>();
+    return text.size() == length &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::optional<QByteArray> sealedKeyOf(const Json& value)
+{
+    if (!value.is_string())
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(value.get<std::string>()),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != KeySealing::kOverhead + kDeviceScalarLength ||
+        quint8(decoded.decoded.at(0)) != KeySealing::kVersion)
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+// What an identity file must be; anything else is some other file, or damage,
+// and its backup is the identity. Runs on the file's worker thread.
+std::optional<QString> identityShape(const Json& value)
+{
+    if (!value.is_object())
+        return QStringLiteral("not a JSON object");
+    const auto publicKey = value.find("publicKey");
+    if (publicKey == value.end() || !isLowerHex(*publicKey, kDevicePublicHexLength))
+        return QStringLiteral("\"publicKey\" is not %1 hex digits").arg(kDevicePublicHexLength);
+    const auto clear = value.find("privateKey");
+    const auto sealed = value.find("sealedPrivateKey");
+    if ((clear == value.end()) == (sealed == value.end()))
+        return QStringLiteral("not one of \"privateKey\" and \"sealedPrivateKey\"");
+    if (sealed != value.end()) {
+        // Whether the key inside is the public key's is known once it is opened.
+        if (!sealedKeyOf(*sealed))
+            return QStringLiteral("\"sealedPrivateKey\" is not a sealed key");
+        return std::nullopt;
+    }
+    if (!isLowerHex(*clear, kDevicePrivateHexLength))
+        return QStringLiteral("\"privateKey\" is not %1 hex digits").arg(kDevicePrivateHexLength);
+    try {
+        if (PackSignature::publicKeyHexFor(fromStd(clear->get<std::string>())) != fromStd(publicKey->get<std::string>()))
+            return QStringLiteral("\"publicKey\" is not the private key's");
+    } catch (const std::invalid_argument&) {
+        return QStringLiteral("\"privateKey\" is zero or not below the curve order");
+    }
+    return std::nullopt;
+}
 
 } // namespace
+
+DeviceIdentityUnavailable::DeviceIdentityUnavailable(const QString& message) : std::runtime_error(message.toStdString())
+{
+}
 
 DeviceIdentity DeviceIdentity::generate()
 {
@@ -50,11 +111,17 @@ QCoro::Task<DeviceIdentity> DeviceIdentity::open()
 
 std::optional<DeviceIdentity> DeviceIdentity::kept() { return DeviceIdentityKeeper::instance().held(); }
 
-DeviceIdentityKeeper::DeviceIdentityKeeper(QString folder, Clock& clock) : m_folder(std::move(folder)), m_clock(clock) {}
+DeviceIdentityKeeper::DeviceIdentityKeeper(QString folder, Clock& clock, const DataProtection* protection)
+    : m_folder(std::move(folder)), m_clock(clock), m_protection(protection)
+{
+}
 
 DeviceIdentityKeeper& DeviceIdentityKeeper::instance()
 {
-    static DeviceIdentityKeeper keeper(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), Clock::system());
+    // The entry point installs the shell before any step opens the identity;
+    // without one (a test's process) nothing can be sealed.
+    static DeviceIdentityKeeper keeper(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), Clock::system(),
+                                       AppShell::hasInstance() ? &DataProtection::instance() : nullptr);
     return keeper;
 }
 
@@ -74,26 +141,75 @@ QCoro::Task<DeviceIdentity> DeviceIdentityKeeper::open()
     co_return identity;
 }
 
-QCoro::Task<DeviceIdentity> DeviceIdentityKeeper::loadOrCreate()
+bool DeviceIdentityKeeper::canSeal() const
 {
+    return m_protection && m_protection->hasKey();
+}
+
+QCoro::Task<> DeviceIdentityKeeper::save(DeviceIdentity identity)
+{
+    Json document = Json::object();
+    document["formatVersion"] = 1;
+    if (canSeal()) {
+        const QByteArray scalar = QByteArray::fromHex(identity.privateKey.toLatin1());
+        document["sealedPrivateKey"] =
+            m_protection->protect(scalar, KeySealing::kDeviceKeyPurpose).toBase64().toStdString();
+    } else {
+        document["privateKey"] = toStd(identity.privateKey);
+    }
+    document["publicKey"] = toStd(identity.publicKey);
+    makePrivateFolders(m_folder);
     // The file writer makes files 0600, so the key and its backup copies are
     // readable by this user only.
-    SafeJsonFile file(filePath(), m_clock);
+    SafeJsonFile file(filePath(), m_clock, identityShape);
+    QCoro::Task<> writing = file.write(document);
+    co_await std::move(writing);
+}
+
+QCoro::Task<DeviceIdentity> DeviceIdentityKeeper::loadOrCreate()
+{
+    SafeJsonFile file(filePath(), m_clock, identityShape);
     const std::optional<Json> stored = co_await file.read();
-    if (stored && stored->is_object()) {
-        const std::optional<QString> privateKey = jsonString(*stored, "privateKey");
-        const std::optional<QString> publicKey = jsonString(*stored, "publicKey");
-        if (privateKey && publicKey && privateKey->size() == kDevicePrivateHexLength &&
-            publicKey->size() == kDevicePublicHexLength) {
-            m_held = DeviceIdentity{*privateKey, *publicKey};
-            const DeviceIdentity loaded = *m_held;
-            co_return loaded;
+    if (stored) {
+        const QString publicKey = fromStd(stored->at("publicKey").get<std::string>());
+        if (const auto clear = stored->find("privateKey"); clear != stored->end()) {
+            const DeviceIdentity found{fromStd(clear->get<std::string>()), publicKey};
+            if (canSeal()) {
+                // Twice, so that the backup no longer holds the key in hex either.
+                for (int copy = 0; copy < 2; ++copy) {
+                    QCoro::Task<> sealing = save(found);
+                    co_await std::move(sealing);
+                }
+                logLine(QStringLiteral("device identity: the private key is sealed now"));
+            }
+            m_held = found;
+            co_return found;
         }
+        if (!canSeal())
+            throw DeviceIdentityUnavailable(QStringLiteral(
+                "the key store is not open, so this computer's sealed classroom key cannot be read"));
+        std::optional<DeviceIdentity> opened;
+        try {
+            const QByteArray scalar = m_protection->unprotect(*sealedKeyOf(stored->at("sealedPrivateKey")),
+                                                              KeySealing::kDeviceKeyPurpose);
+            const QString privateKey = QString::fromLatin1(scalar.toHex());
+            if (scalar.size() == kDeviceScalarLength && PackSignature::publicKeyHexFor(privateKey) == publicKey)
+                opened = DeviceIdentity{privateKey, publicKey};
+        } catch (const DataProtectionException&) {
+        } catch (const std::invalid_argument&) {
+        }
+        if (opened) {
+            m_held = opened;
+            const DeviceIdentity found = *opened;
+            co_return found;
+        }
+        // Sealed under a key the key store no longer has: it never opens again.
+        // Kept aside, as any file that is not this computer's identity.
+        logLine(filePath() + QStringLiteral(": unreadable, set aside: the sealed key does not open"));
+        safe_json::setAside(filePath(), m_clock.now());
     }
     const DeviceIdentity made = DeviceIdentity::generate();
-    makePrivateFolders(m_folder);
-    const Json document{{"formatVersion", 1}, {"privateKey", made.privateKey}, {"publicKey", made.publicKey}};
-    QCoro::Task<> writing = file.write(document);
+    QCoro::Task<> writing = save(made);
     co_await std::move(writing);
     m_held = made;
     co_return made;

@@ -3,6 +3,17 @@
 // profile, kept in device_identity.json in the application's data folder (a
 // file only its user can read). The private key signs courier files and never
 // leaves the computer: it is never sent, shown or logged.
+//
+// Where the desktop's key store gave the sealing key (platform/data_protection.h)
+// the private key is kept sealed under it ("sealedPrivateKey"); a file from
+// before, or one made while no key store ran, holds it in hex ("privateKey") and
+// is sealed at the next open that has the key. A sealed key cannot be read while
+// the key store is closed: open() then fails and leaves the file as it is.
+//
+// A file that is not such an identity (another shape, a key that is not 64 hex
+// digits in 1..n-1, a public key that is not the private key's, a folder, a link,
+// a huge file) is set aside and its backup used; only when no good copy is left
+// is a new key pair made.
 
 #include "utils/shared_attempt.h"
 
@@ -10,10 +21,19 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 namespace zorva {
 
 class Clock;
+class DataProtection;
+
+// The private key is sealed and the key store is not open, or what the seal
+// holds is not this computer's key.
+class DeviceIdentityUnavailable : public std::runtime_error {
+public:
+    explicit DeviceIdentityUnavailable(const QString& message);
+};
 
 struct DeviceIdentity {
     static inline const QString kFileName = QStringLiteral("device_identity.json");
@@ -43,7 +63,9 @@ struct DeviceIdentity {
 // load, so only one key pair is ever made and written.
 class DeviceIdentityKeeper {
 public:
-    DeviceIdentityKeeper(QString folder, Clock& clock);
+    // Seals the private key under `protection` whenever it holds the key; none
+    // keeps it in hex.
+    DeviceIdentityKeeper(QString folder, Clock& clock, const DataProtection* protection = nullptr);
     DeviceIdentityKeeper(const DeviceIdentityKeeper&) = delete;
     DeviceIdentityKeeper& operator=(const DeviceIdentityKeeper&) = delete;
 
@@ -56,9 +78,12 @@ public:
 
 private:
     QCoro::Task<DeviceIdentity> loadOrCreate();
+    QCoro::Task<> save(DeviceIdentity identity);
+    bool canSeal() const;
 
     QString m_folder;
     Clock& m_clock;
+    const DataProtection* m_protection;
     std::optional<DeviceIdentity> m_held;
     SharedAttempt<DeviceIdentity> m_load;
 };

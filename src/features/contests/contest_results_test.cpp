@@ -28,6 +28,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -202,6 +203,12 @@ TEST_P(ContestResultsTest, AClaimSendsOnlyAValidNumberAndNeverLogsIt)
     wait(std::move(refused));
     EXPECT_TRUE(card->invalid());
     EXPECT_EQ(calls("claim"), claimsBefore);
+    // What a screen reader is told of the card: the error text, as the send ends.
+    const auto spoken = [card] {
+        return QAccessible::queryAccessibleInterface(card)->text(QAccessible::Description);
+    };
+    EXPECT_EQ(spoken(), arabic() ? u"اكتب رقمًا صحيحًا، مثل 0512345678 أو +966512345678"_qs
+                                 : u"Enter a valid number, such as +966512345678"_qs);
     EXPECT_NE(card->findChild<QWidget*>(u"contestPrizeInvalid"_qs), nullptr);
     auto* sendButton = card->findChild<QAbstractButton*>(u"contestPrizeSend"_qs);
     ASSERT_TRUE(sendButton && sendButton->isEnabled());
@@ -218,6 +225,8 @@ TEST_P(ContestResultsTest, AClaimSendsOnlyAValidNumberAndNeverLogsIt)
     ASSERT_TRUE(received);
     EXPECT_EQ(w->contest.claimedPhone(kLastWeek, u"uid-amina"_qs), u"+966512345678"_qs);
     EXPECT_EQ(shown(card, "contestPrizeNumber"), u"+966512345678");
+    EXPECT_EQ(spoken(), arabic() ? u"تم استلام رقمك، سنتواصل معك قريبًا بإذن الله"_qs
+                                 : u"We've received your number and will contact you soon, God willing"_qs);
     for (const QString& line : contestResultsLog())
         EXPECT_FALSE(line.contains(u"512345678")) << line.toStdString();
     picture(u"claim_received"_qs);

@@ -10,7 +10,7 @@
 #include "features/contests/contest_store.h"
 #include "features/contests/widgets/contest_components.h"
 #include "features/contests/widgets/contest_labels.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "theme/zorva_edu_theme.h"
@@ -365,22 +365,7 @@ void ContestsScreen::rebuild()
         m_board->setParent(this);
     }
     if (m_body == Body::signIn) {
-        auto* holder = new QWidget;
-        holder->setObjectName(QStringLiteral("contestSignIn"));
-        auto* outer = new QVBoxLayout(holder);
-        outer->addStretch();
-        auto* card = new ZorvaRoundedBox(16, contestsCardFill);
-        card->setMaximumWidth(520);
-        auto* column = new QVBoxLayout(card);
-        column->setContentsMargins(24, 20, 24, 20);
-        column->setSpacing(12);
-        column->addWidget(content_ui::text(t.contestTitle(), ZorvaTextRole::TitleMedium));
-        column->addWidget(content_ui::text(t.contestNeedsAccount(), ZorvaTextRole::BodyMedium));
-        column->addWidget(new ZorvaSignInChoices(m_session, {ZorvaSignInMethod::google, ZorvaSignInMethod::apple},
-                                                 m_session != nullptr));
-        outer->addWidget(card, 0, Qt::AlignHCenter);
-        outer->addStretch();
-        m_slot->setBody(holder);
+        m_slot->setBody(zorvaSignInPage(m_session, t.contestNeedsAccount(), QStringLiteral("contestSignIn")));
     } else if (m_body == Body::loading) {
         auto* box = new QWidget;
         box->setObjectName(QStringLiteral("contestLoading"));

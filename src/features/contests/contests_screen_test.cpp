@@ -14,6 +14,7 @@
 #include "support/fake_tool_data.h"
 #include "support/interface_language.h"
 #include "support/pictures.h"
+#include "support/sign_in_card_check.h"
 #include "theme/zorva_fonts.h"
 #include "utils/arabic_digits.h"
 #include "widgets/zorva_navigator.h"
@@ -68,6 +69,15 @@ TEST_P(ContestsScreenTest, SignedOutShowsTheSignInCard)
     EXPECT_EQ(w->contestCalls().size(), 0);
     EXPECT_FALSE(screen->findChild<QAbstractButton*>(u"contestRefresh"_qs));
     picture(u"contests_sign_in"_qs);
+}
+
+TEST_P(ContestsScreenTest, TheSignInCardAsksTheServiceForItsMethodsAndRetries)
+{
+    test::prepareSignInCard(w->server());
+    ContestsScreen* screen = open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->body() == ContestsScreen::Body::signIn; }, 10000));
+    test::checkSignInCard(screen, w->server(), w->world.browserOpens, AppLocalizations::of().contestNeedsAccount(),
+                          [this](const QString& name) { picture(name); }, u"contests_card"_qs);
 }
 
 TEST_P(ContestsScreenTest, AnAttemptFromTheWeekCardToTheResult)

@@ -38,6 +38,7 @@ class DonationPicture : public QWidget {
 public:
     explicit DonationPicture(const std::optional<QByteArray>& banner)
     {
+        setObjectName(QStringLiteral("donationPicture"));
         setFixedSize(donation_ui::kPictureWidth, donation_ui::kPictureHeight);
         if (banner)
             m_image.loadFromData(*banner);

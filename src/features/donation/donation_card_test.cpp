@@ -103,6 +103,24 @@ TEST_P(DonationCardTest, TheBannerShowsProgressAndOpensTheCampaignPage)
     EXPECT_EQ(opened, QStringList{"https://donate.example/c/1"});
 }
 
+// Without a banner of the campaign the card shows its built-in picture, not the
+// plain accent box kept for when no picture can be had at all.
+TEST_P(DonationCardTest, WithoutABannerTheBuiltInPictureShows)
+{
+    publish(2500);
+    DonationCard* banner = show(false, QSize(900, 200));
+    auto* picture = banner->findChild<QWidget*>(QStringLiteral("donationPicture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->findChildren<QWidget*>().isEmpty()) << "the fallback box's icon is not there";
+    const QImage shown = picture->grab().toImage();
+    const QRgb accent = qRgb(0xA4, 0x68, 0x2A);
+    int plain = 0;
+    int looked = 0;
+    for (int x = 4; x < shown.width() - 4; x += 4, ++looked)
+        plain += (shown.pixel(x, shown.height() / 4) & 0xFFFFFF) == (accent & 0xFFFFFF) ? 1 : 0;
+    EXPECT_LT(plain, looked / 2) << "a picture, not the accent colour";
+}
+
 TEST_P(DonationCardTest, ACompleteCampaignThanksInsteadOfAskingAndTheRowIgnoresTaps)
 {
     publish(12000);

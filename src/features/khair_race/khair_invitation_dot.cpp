@@ -44,6 +44,8 @@ KhairInvitationDot::KhairInvitationDot(QWidget* card, QStringList featureIds, Zo
     connect(&m_invitations, &Observable::changed, this, &KhairInvitationDot::refresh);
     connect(&m_profiles, &Observable::changed, this, &KhairInvitationDot::follow);
     card->installEventFilter(this);
+    if (m_where.anchor)
+        m_where.anchor->installEventFilter(this);
     hide();
     follow();
 }
@@ -112,16 +114,21 @@ void KhairInvitationDot::reposition()
     if (!card)
         return;
     const bool rtl = card->layoutDirection() == Qt::RightToLeft;
-    int x = 0;
+    const QRect edges = m_where.anchor ? QRect(m_where.anchor->mapTo(card, QPoint(0, 0)), m_where.anchor->size())
+                                       : card->rect();
+    int x = edges.left();
     if (m_where.start)
-        x = rtl ? card->width() - *m_where.start - width() : *m_where.start;
+        x = rtl ? edges.left() + edges.width() - *m_where.start - width() : edges.left() + *m_where.start;
     else if (m_where.end)
-        x = rtl ? *m_where.end : card->width() - *m_where.end - width();
-    move(x, m_where.top);
+        x = rtl ? edges.left() + *m_where.end : edges.left() + edges.width() - *m_where.end - width();
+    move(x, edges.top() + m_where.top);
 }
 
 bool KhairInvitationDot::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_where.anchor && watched == m_where.anchor.data()
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        reposition();
     if (watched == parentWidget()) {
         switch (event->type()) {
         case QEvent::Resize:

@@ -26,6 +26,10 @@ public:
         int top = 12;
         std::optional<int> start = 46;
         std::optional<int> end;
+        // The offsets are from this widget's edges (it lies inside the card) rather
+        // than the card's: a tool tile's dot sits on its glyph's corner, outside the
+        // glyph, which would clip it as a parent.
+        QPointer<QWidget> anchor;
     };
 
     // Only a card whose features include the race gets one (nothing is made otherwise).

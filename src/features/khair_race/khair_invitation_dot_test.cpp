@@ -41,7 +41,7 @@ TEST(KhairInvitationDotTest, ShowsWhileInvitationsWaitAndChecksOncePerAccount)
     KhairInvitationDot* dot = KhairInvitationDot::place(card, {u"worship_tracker"_qs, u"khair_race"_qs},
                                                         live.accounts.get(), profiles, invitations, {});
     KhairInvitationDot* second = KhairInvitationDot::place(other, {u"khair_race"_qs}, live.accounts.get(), profiles,
-                                                           invitations, {20, -10, std::nullopt, -10});
+                                                           invitations, {20, -10, std::nullopt, -10, {}});
     EXPECT_EQ(KhairInvitationDot::place(other, {u"quran"_qs}, live.accounts.get(), profiles, invitations, {}), nullptr);
     ASSERT_TRUE(dot && second);
     window.show();

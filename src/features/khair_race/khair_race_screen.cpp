@@ -10,7 +10,7 @@
 #include "features/khair_race/khair_components.h"
 #include "features/khair_race/khair_group_screen.h"
 #include "features/khair_race/khair_labels.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "platform/app_shell.h"
@@ -260,6 +260,10 @@ void KhairRaceScreen::rebuild()
         body = m_refusal ? Body::problem : Body::loading;
     else if (!m_list->ready)
         body = Body::setup;
+    if (body == Body::signIn && m_body == body && m_signIn) {
+        emit stateChanged();
+        return;
+    }
     m_body = body;
     const AppLocalizations& t = AppLocalizations::of();
     if (body == Body::loading && (!m_session || !m_session->loaded())) {
@@ -274,15 +278,10 @@ void KhairRaceScreen::rebuild()
     intro->setAlignment(Qt::AlignHCenter);
     column->addWidget(intro);
     switch (body) {
-    case Body::signIn: {
-        ZorvaText* reason = content_ui::text(khairRefusalText(t, KhairRefusal::account), ZorvaTextRole::BodyMedium);
-        reason->setObjectName(QStringLiteral("khairSignInReason"));
-        column->addWidget(reason);
-        auto* choices = new ZorvaSignInChoices(m_session, {ZorvaSignInMethod::google, ZorvaSignInMethod::apple}, true);
-        choices->setObjectName(QStringLiteral("khairSignIn"));
-        column->addWidget(choices);
+    case Body::signIn:
+        m_signIn = new ZorvaSignInCard(m_session, khairRefusalText(t, KhairRefusal::account));
+        column->addWidget(m_signIn, 0, Qt::AlignHCenter);
         break;
-    }
     case Body::loading: column->addWidget(new ZorvaProgressRing(), 0, Qt::AlignHCenter); break;
     case Body::problem: column->addWidget(new KhairProblem(*m_refusal, [this] { reload(); })); break;
     case Body::setup:

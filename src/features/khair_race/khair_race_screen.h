@@ -25,6 +25,7 @@ class KhairInvitations;
 class ProfileManager;
 class ZorvaAccountSession;
 class ZorvaBodySlot;
+class ZorvaSignInCard;
 
 class KhairRaceScreen : public QWidget {
     Q_OBJECT
@@ -76,6 +77,8 @@ private:
     bool m_busy = false;
     Body m_body = Body::loading;
     ZorvaBodySlot* m_slot = nullptr;
+    // Shown while signed out; kept through rebuilds, so a sign-in in it carries on.
+    QPointer<ZorvaSignInCard> m_signIn;
 };
 
 // Pushes the race screen for the active profile; nothing without one.

@@ -4,6 +4,7 @@
 // output folder for a look.
 #include "features/khair_race/khair_components.h"
 #include "features/khair_race/khair_group_screen.h"
+#include "features/khair_race/khair_labels.h"
 #include "features/khair_race/khair_race_screen.h"
 
 #include "content/live/khair_invitations.h"
@@ -17,6 +18,7 @@
 #include "support/dialogs.h"
 #include "support/fake_host.h"
 #include "support/khair_world.h"
+#include "support/sign_in_card_check.h"
 #include "support/temp_dir.h"
 #include "utils/arabic_digits.h"
 #include "widgets/notice_host.h"
@@ -134,6 +136,21 @@ protected:
         image.save(QDir::temp().filePath(u"khair-"_qs + name + u"-"_qs + language() + u".png"_qs));
     }
 };
+
+TEST_P(KhairScreensTest, TheSignInCardAsksTheServiceForItsMethodsAndRetries)
+{
+    test::TempDir folder;
+    auto signedOut = std::make_unique<ZorvaAccountSession>(u"p-out"_qs, folder.path(), w->world.services);
+    test::wait(signedOut->load());
+    test::prepareSignInCard(w->world.server);
+    KhairRaceScreen* race = open(signedOut.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return race->body() == KhairRaceScreen::Body::signIn; }, 10000));
+    test::checkSignInCard(
+        race, w->world.server, w->world.browserOpens, khairRefusalText(t(), KhairRefusal::account),
+        [this](const QString& name) { test::QuranStudyScreenFixture::picture(name); }, u"khair_card"_qs);
+    navigator.reset();
+    test::drain();
+}
 
 TEST_P(KhairScreensTest, AGroupIsMadeAndAnotherPersonJoinsByATypedCode)
 {

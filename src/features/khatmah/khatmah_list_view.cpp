@@ -164,7 +164,7 @@ QCoro::Task<> openKhatmahProgress(QWidget* context, KhatmahStore& store, Clock& 
     if (!navigator)
         co_return;
     QPointer<QWidget> from(context);
-    auto* screen = new KhatmahProgressScreen(store, clock, id);
+    auto* screen = new KhatmahProgressScreen(store, clock, id, &readKhatmah);
     QPointer<KhatmahProgressScreen> watched(screen);
     std::shared_ptr<bool> deleted = screen->deletedFlag();
     co_await navigator->pushAndWait(screen, QStringLiteral("khatmah"));

@@ -1,7 +1,6 @@
 #include "features/khatmah/khatmah_progress_screen.h"
 
 #include "features/content_status/content_ui.h"
-#include "features/khatmah/khatmah_list_view.h"
 #include "features/khatmah/khatmah_plan.h"
 #include "features/khatmah/khatmah_quran.h"
 #include "features/khatmah/khatmah_store.h"
@@ -547,8 +546,9 @@ void KhatmahWirdChecklist::redraw()
 
 // ---- Progress screen ---------------------------------------------------------------------------
 
-KhatmahProgressScreen::KhatmahProgressScreen(KhatmahStore& store, Clock& clock, QString id, QWidget* parent)
-    : QWidget(parent), m_store(&store), m_clock(clock), m_id(std::move(id))
+KhatmahProgressScreen::KhatmahProgressScreen(KhatmahStore& store, Clock& clock, QString id, Reader read,
+                                             QWidget* parent)
+    : QWidget(parent), m_store(&store), m_clock(clock), m_id(std::move(id)), m_read(std::move(read))
 {
     setObjectName(QStringLiteral("khatmahProgressScreen"));
     auto* screen = new QVBoxLayout(this);
@@ -884,8 +884,8 @@ QWidget* KhatmahProgressScreen::buildView(const Khatmah& k)
     connect(read, &QPushButton::clicked, this, [self] {
         if (!self || !self->m_store)
             return;
-        if (const std::optional<Khatmah> current = self->m_store->byId(self->m_id))
-            fireAndForget(readKhatmah(self, *self->m_store, *current), QStringLiteral("khatmah"));
+        if (const std::optional<Khatmah> current = self->m_store->byId(self->m_id); current && self->m_read)
+            fireAndForget(self->m_read(self, *self->m_store, *current), QStringLiteral("khatmah"));
     });
     column->addWidget(read);
     auto* update = new ZorvaButton(ZorvaButton::Kind::Outlined, l10n.khatmahUpdatePage(), QStringLiteral("edit_note"));

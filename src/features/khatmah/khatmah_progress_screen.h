@@ -107,7 +107,10 @@ private:
 class KhatmahProgressScreen : public QWidget {
     Q_OBJECT
 public:
-    KhatmahProgressScreen(KhatmahStore& store, Clock& clock, QString id, QWidget* parent = nullptr);
+    // Opens the mushaf on a reading session of the khatmah (the list's readKhatmah).
+    using Reader = std::function<QCoro::Task<>(QWidget* context, KhatmahStore& store, Khatmah khatmah)>;
+
+    KhatmahProgressScreen(KhatmahStore& store, Clock& clock, QString id, Reader read = {}, QWidget* parent = nullptr);
 
     // Set once the khatmah was deleted from here; the list then announces it.
     std::shared_ptr<bool> deletedFlag() const { return m_deleted; }
@@ -133,6 +136,7 @@ private:
     QPointer<KhatmahStore> m_store;
     Clock& m_clock;
     QString m_id;
+    Reader m_read;
     std::shared_ptr<bool> m_deleted = std::make_shared<bool>(false);
     QVBoxLayout* m_body;
     QWidget* m_content = nullptr;

@@ -5,7 +5,7 @@
 // to Arabic-Indic digits when the flag says the interface is Arabic.
 
 #include "features/khatmah/khatmah.h"
-#include "features/mushaf/quran_entry_screen.h"
+#include "features/mushaf/quran_page_location.h"
 
 #include <QDateTime>
 #include <QString>

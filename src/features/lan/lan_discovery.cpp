@@ -86,8 +86,11 @@ void LanListener::stop()
 void LanListener::readDatagrams()
 {
     while (m_socket && m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_socket->receiveDatagram(4096);
-        take(datagram.data(), datagram.senderAddress());
+        // One larger than the cap is read whole only to be dropped.
+        const bool tooLarge = m_socket->pendingDatagramSize() > kMaxDatagramBytes;
+        const QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagramBytes);
+        if (!tooLarge)
+            take(datagram.data(), datagram.senderAddress());
     }
 }
 
@@ -98,7 +101,7 @@ void LanListener::take(const QByteArray& bytes, const QHostAddress& source)
         return;
     const std::optional<QString> name = jsonString(*parsed, "name");
     const std::optional<qint64> port = jsonInt(*parsed, "port");
-    if (!name || !port || *port < 1 || *port > 65535)
+    if (!name || name->size() > kMaxNameLength || !port || *port < 1 || *port > 65535)
         return;
     bool isIpv4 = false;
     const quint32 ipv4 = source.toIPv4Address(&isIpv4);
@@ -106,16 +109,23 @@ void LanListener::take(const QByteArray& bytes, const QHostAddress& source)
         return;
     const QString address = QHostAddress(ipv4).toString();
     const DiscoveredDevice device{*name, address, static_cast<int>(*port), m_clock.now()};
-    bool known = false;
+    qsizetype fromAddress = 0;
     for (DiscoveredDevice& existing : m_devices) {
-        if (existing.address == device.address && existing.port == device.port) {
+        if (existing.address != device.address)
+            continue;
+        if (existing.port == device.port) {
+            const bool renamed = existing.name != device.name;
             existing = device;
-            known = true;
-            break;
+            if (renamed)
+                emit devices(m_devices);
+            return;
         }
+        ++fromAddress;
     }
-    if (!known)
-        m_devices.append(device);
+    // Full: a new computer waits until a silent one is forgotten.
+    if (fromAddress >= kMaxPerAddress || m_devices.size() >= kMaxDevices)
+        return;
+    m_devices.append(device);
     emit devices(m_devices);
 }
 

@@ -2,7 +2,10 @@
 // Finding a publishing computer on the network: the publisher multicasts a small
 // announcement every two seconds (LanAnnouncer); a receiver listens for them and
 // keeps the computers heard in the last seconds (LanListener). The list is only a
-// shortcut for the address and port: nothing heard is trusted beyond that.
+// shortcut for the address and port: nothing heard is trusted beyond that. A
+// flood of announcements cannot grow it: it holds a few computers per address
+// and a few dozen in all, drops a datagram or a name past its cap, forgets the
+// silent, and tells its listeners only when the list itself changed.
 
 #include "utils/clock_timer.h"
 
@@ -73,6 +76,12 @@ private:
 class LanListener : public QObject {
     Q_OBJECT
 public:
+    static constexpr qsizetype kMaxDevices = 32;
+    // Ports listed for one source address.
+    static constexpr qsizetype kMaxPerAddress = 4;
+    static constexpr qsizetype kMaxDatagramBytes = 4096;
+    static constexpr qsizetype kMaxNameLength = 255;
+
     explicit LanListener(Clock& clock, LanDiscoveryOptions options = {}, QObject* parent = nullptr);
     ~LanListener() override;
 
@@ -84,7 +93,8 @@ public:
     QList<DiscoveredDevice> currentDevices() const { return m_devices; }
 
 signals:
-    // The whole list, in the order the computers were first heard.
+    // The whole list, in the order the computers were first heard: when a computer
+    // was added, renamed or forgotten, not when a known one was heard again.
     void devices(const QList<DiscoveredDevice>& list);
 
 private:

@@ -3,7 +3,10 @@
 #include "support/fake_clock.h"
 #include "support/wait.h"
 
+#include "utils/json.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QSignalSpy>
@@ -11,6 +14,9 @@
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 using namespace zorva;
 using namespace zorva::test;
@@ -95,8 +101,16 @@ TEST(LanDiscoveryNamespace, DISABLED_ListsAnnouncersAndPrunesThoseThatStop)
     teacher.stop();
     settle();
     clock.advanceAndSettle(5s);
-    lists.clear();
-    ASSERT_TRUE(lists.wait(10'000)); // the second's next announcement
+    const QDateTime afterPause = clock.now();
+    // The second's next announcement: heard again, which changes no list.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<DiscoveredDevice> now = listener.currentDevices();
+            return std::any_of(now.cbegin(), now.cend(), [&](const DiscoveredDevice& device) {
+                return device.port == 47700 && device.seen >= afterPause;
+            });
+        },
+        10'000));
     clock.advanceAndSettle(4s);
     heard = listener.currentDevices();
     ASSERT_EQ(heard.size(), 1);
@@ -107,6 +121,89 @@ TEST(LanDiscoveryNamespace, DISABLED_ListsAnnouncersAndPrunesThoseThatStop)
     clock.advanceAndSettle(9s);
     EXPECT_TRUE(listener.currentDevices().isEmpty());
     EXPECT_TRUE(lists.last().at(0).value<QList<DiscoveredDevice>>().isEmpty());
+}
+
+// Announcements sent straight to the listener's port on this machine, from
+// several loopback addresses.
+class LanDiscoveryFlood : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QUdpSocket probe;
+        ASSERT_TRUE(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        m_options.port = probe.localPort();
+        probe.close();
+        m_options.group = QHostAddress();
+    }
+
+    // A socket that sends from `address`.
+    std::unique_ptr<QUdpSocket> from(const char* address)
+    {
+        auto socket = std::make_unique<QUdpSocket>();
+        EXPECT_TRUE(socket->bind(QHostAddress(QString::fromLatin1(address)), 0));
+        return socket;
+    }
+
+    void announce(QUdpSocket& socket, const QByteArray& datagram)
+    {
+        socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), m_options.port);
+    }
+
+    static QByteArray announcement(const QString& name, int port)
+    {
+        return jsonBytes(Json{{"name", toStd(name)}, {"port", port}});
+    }
+
+    FakeClock m_clock;
+    LanDiscoveryOptions m_options;
+};
+
+TEST_F(LanDiscoveryFlood, TwoThousandComputersFromOneAddressTakeAFewPlacesAndTheRestIsHeardAtOnce)
+{
+    LanListener listener(m_clock, m_options);
+    ASSERT_NO_THROW(listener.start());
+    QSignalSpy lists(&listener, &LanListener::devices);
+    const std::unique_ptr<QUdpSocket> flood = from("127.0.0.2");
+    const std::unique_ptr<QUdpSocket> teacher = from("127.0.0.3");
+    const std::unique_ptr<QUdpSocket> odd = from("127.0.0.4");
+
+    QElapsedTimer answered;
+    for (int round = 0; round < 2; ++round) {
+        for (int port = 10000; port < 12000; ++port) {
+            announce(*flood, announcement(u"fake-%1"_qs.arg(port), port));
+            if (port % 200 == 0)
+                QCoreApplication::processEvents();
+        }
+        // Past their caps: a datagram of 5,000 bytes, a name of 256 characters.
+        announce(*odd, announcement(QString(4990, u'x'), 47611));
+        announce(*odd, announcement(QString(256, u'n'), 47612));
+        answered.start();
+        // The teacher's computer is heard at once, whatever came before it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                announce(*teacher, announcement(u"teacher-pc"_qs, 47611));
+                const QList<DiscoveredDevice> now = listener.currentDevices();
+                return std::any_of(now.cbegin(), now.cend(),
+                                   [](const DiscoveredDevice& device) { return device.address == u"127.0.0.3"; });
+            },
+            10'000));
+        EXPECT_LT(answered.elapsed(), 1000) << "round " << round;
+    }
+    const QList<DiscoveredDevice> heard = listener.currentDevices();
+    EXPECT_LE(heard.size(), LanListener::kMaxDevices);
+    const auto fromFlood = std::count_if(heard.cbegin(), heard.cend(),
+                                         [](const DiscoveredDevice& device) { return device.address == u"127.0.0.2"; });
+    EXPECT_EQ(fromFlood, LanListener::kMaxPerAddress);
+    const bool oddHeard = std::any_of(heard.cbegin(), heard.cend(),
+                                      [](const DiscoveredDevice& device) { return device.address == u"127.0.0.4"; });
+    EXPECT_FALSE(oddHeard);
+    // The list was told only when a computer joined it, not for every datagram.
+    EXPECT_EQ(lists.size(), LanListener::kMaxPerAddress + 1);
+
+    // Silent computers are forgotten (once what is still on its way has been read).
+    settle();
+    m_clock.advanceAndSettle(m_options.forgetAfter + m_options.period + 1s);
+    EXPECT_TRUE(listener.currentDevices().isEmpty());
 }
 
 } // namespace

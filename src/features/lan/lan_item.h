@@ -1,7 +1,8 @@
 #pragma once
 // What a publishing session offers over the local network: one published file
 // (LanItem), one receiver's progress on one file (LanClientProgress), and the
-// JSON forms both take on the wire.
+// JSON forms both take on the wire. Every field read from a peer has a cap, and a
+// record past one is refused whole.
 
 #include "utils/json.h"
 
@@ -14,7 +15,11 @@
 namespace zorva {
 
 enum class LanItemKind { pack, appUpdate };
-enum class LanSystem { windows, macos };
+// linuxOs: "linux" on the wire (the bare word is a macro for some tools).
+enum class LanSystem { windows, macos, linuxOs };
+
+// The system this build runs on.
+LanSystem lanThisSystem();
 
 QString toName(LanItemKind kind);
 QString toName(LanSystem system);
@@ -28,6 +33,13 @@ public:
 };
 
 struct LanItem {
+    static constexpr qsizetype kMaxIdLength = 255;
+    static constexpr qsizetype kMaxNameLength = 255;
+    static constexpr qint64 kMaxBytes = qint64(1) << 40;
+    // The signed release note an update travels with (the makers' latest.json).
+    static constexpr qsizetype kMaxReleaseNoteBytes = 65536;
+    static constexpr qsizetype kReleaseSignatureBytes = 64;
+
     QString id;     // slug of the name; names the file in /files/<id>
     QString name;   // the file name as published
     LanItemKind kind = LanItemKind::pack;
@@ -35,11 +47,15 @@ struct LanItem {
     QString sha256; // lowercase hexadecimal
     std::optional<LanSystem> system; // appUpdate only
     QString file;   // the local file, on the publishing computer only; never sent
+    // appUpdate only: the release note that names this file, and its signature
+    // (sent as "releaseNote" in base64 and "releaseSignature" in hexadecimal).
+    QByteArray releaseNote{};
+    QByteArray releaseSignature{};
 
     bool operator==(const LanItem&) const = default;
 
     Json toJson() const;
-    // Throws LanFormatError.
+    // Throws LanFormatError, also for a field past its cap.
     static LanItem fromJson(const Json& object);
 
     // Lower case, every character outside a-z 0-9 . _ - replaced by one "-"
@@ -50,6 +66,9 @@ struct LanItem {
     // cannot be read.
     static QCoro::Task<LanItem> fromFile(QString file, LanItemKind kind, std::optional<LanSystem> system);
 };
+
+// A progress bar's value out of 1000: 0 without a total, whatever the peer reported.
+int lanProgressPermille(qint64 done, qint64 total);
 
 struct LanClientProgress {
     QString clientId;

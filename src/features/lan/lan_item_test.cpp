@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zorva;
 using namespace zorva::test;
 
@@ -24,30 +26,65 @@ TEST(LanItem, SlugKeepsItsAlphabetAndReplacesEveryOtherUnitAlone)
         EXPECT_EQ(LanItem::slugFor(name), slug) << name.toStdString();
 }
 
+// A wire item with one change from a valid update.
+Json lanItemWire(const std::function<void(Json&)>& change = {})
+{
+    Json item = {{"id", "a.pkg"}, {"name", "a.pkg"}, {"kind", "appUpdate"}, {"bytes", 3},
+                 {"sha256", std::string(64, 'e')}, {"system", "macos"}};
+    if (change)
+        change(item);
+    return item;
+}
+
 TEST(LanItem, ReadsTheWireFormAndRefusesOtherShapes)
 {
-    const Json update = parseJson(R"({"id":"a.pkg","name":"a.pkg","kind":"appUpdate","bytes":3,"sha256":"ff","system":"macos"})");
+    const Json update = lanItemWire();
     const LanItem read = LanItem::fromJson(update);
     EXPECT_EQ(read.system, LanSystem::macos);
     EXPECT_EQ(read.toJson(), update);
+    EXPECT_EQ(LanItem::fromJson(lanItemWire([](Json& j) { j["system"] = "linux"; })).system, LanSystem::linuxOs);
 
     // An update without a system is for Windows; a pack never has one.
-    EXPECT_EQ(LanItem::fromJson(parseJson(R"({"id":"a","name":"a","kind":"appUpdate","bytes":1,"sha256":""})")).system,
-              LanSystem::windows);
-    EXPECT_EQ(LanItem::fromJson(parseJson(R"({"id":"a","name":"a","kind":"pack","bytes":1,"sha256":"","system":"macos"})"))
-                  .system,
-              std::nullopt);
+    EXPECT_EQ(LanItem::fromJson(lanItemWire([](Json& j) { j.erase("system"); })).system, LanSystem::windows);
+    EXPECT_EQ(LanItem::fromJson(lanItemWire([](Json& j) { j["kind"] = "pack"; })).system, std::nullopt);
 
-    const QList<QByteArray> refused = {
-        R"([1])",
-        R"({"name":"a","kind":"pack","bytes":1,"sha256":""})",
-        R"({"id":"a","name":"a","kind":"theme","bytes":1,"sha256":""})",
-        R"({"id":"a","name":"a","kind":"pack","bytes":"1","sha256":""})",
-        R"({"id":"a","name":"a","kind":"pack","bytes":1.5,"sha256":""})",
-        R"({"id":"a","name":"a","kind":"appUpdate","bytes":1,"sha256":"","system":"linux"})",
+    const QList<QPair<const char*, std::function<void(Json&)>>> refused = {
+        {"not an object", [](Json& j) { j = Json::array({1}); }},
+        {"no id", [](Json& j) { j.erase("id"); }},
+        {"unknown kind", [](Json& j) { j["kind"] = "theme"; }},
+        {"bytes as text", [](Json& j) { j["bytes"] = "1"; }},
+        {"bytes not whole", [](Json& j) { j["bytes"] = 1.5; }},
+        {"unknown system", [](Json& j) { j["system"] = "solaris"; }},
+        // Every field a peer sends has a cap.
+        {"id too long", [](Json& j) { j["id"] = std::string(256, 'a'); }},
+        {"name too long", [](Json& j) { j["name"] = std::string(256, 'a'); }},
+        {"bytes below zero", [](Json& j) { j["bytes"] = -1; }},
+        {"bytes past a terabyte", [](Json& j) { j["bytes"] = (qint64(1) << 40) + 1; }},
+        {"digest too short", [](Json& j) { j["sha256"] = "ff"; }},
+        {"digest in capitals", [](Json& j) { j["sha256"] = std::string(64, 'E'); }},
+        {"digest too long", [](Json& j) { j["sha256"] = std::string(100000, 'e'); }},
+        {"note past its cap", [](Json& j) { j["releaseNote"] = QByteArray(65537, 'n').toBase64().toStdString(); }},
+        {"note not base64", [](Json& j) { j["releaseNote"] = "not base64!"; }},
+        {"signature too short", [](Json& j) { j["releaseSignature"] = std::string(126, 'a'); }},
+        {"signature not hex", [](Json& j) { j["releaseSignature"] = std::string(128, 'g'); }},
     };
-    for (const QByteArray& text : refused)
-        EXPECT_THROW(LanItem::fromJson(parseJson(text)), LanFormatError) << text.toStdString();
+    for (const auto& [label, change] : refused)
+        EXPECT_THROW(LanItem::fromJson(lanItemWire(change)), LanFormatError) << label;
+
+    // At the caps exactly, and an update's signed note both ways.
+    const QByteArray note(65536, 'n');
+    const QByteArray signature(64, '\x5a');
+    const Json atCaps = lanItemWire([&](Json& j) {
+        j["id"] = std::string(255, 'a');
+        j["name"] = std::string(255, 'b');
+        j["bytes"] = qint64(1) << 40;
+        j["releaseNote"] = note.toBase64().toStdString();
+        j["releaseSignature"] = signature.toHex().toStdString();
+    });
+    const LanItem capped = LanItem::fromJson(atCaps);
+    EXPECT_EQ(capped.releaseNote, note);
+    EXPECT_EQ(capped.releaseSignature, signature);
+    EXPECT_EQ(capped.toJson(), atCaps);
 }
 
 TEST(LanItem, FromFileHashesTheFile)

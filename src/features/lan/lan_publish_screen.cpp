@@ -4,12 +4,14 @@
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "features/content_status/content_ui.h"
+#include "features/lan/lan_update_release.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "platform/firewall_rule.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "utils/clock.h"
+#include "utils/peer_text.h"
 #include "widgets/copy_text.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
@@ -18,6 +20,7 @@
 #include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_rounded_box.h"
 #include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -41,13 +44,36 @@ QCoro::Task<QStringList> lanPublishPackPicker(QWidget* context)
     co_return QFileDialog::getOpenFileNames(context, QString(), QString(), filter);
 }
 
-QCoro::Task<QStringList> lanPublishUpdatePicker(QWidget* context, LanSystem system)
+QString lanPublishAddUpdateLabel(LanSystem system)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    const QString filter = system == LanSystem::windows
-                               ? l10n.lanAddWindowsUpdate() + QStringLiteral(" (*.msi *.exe *.zip)")
-                               : l10n.lanAddMacUpdate() + QStringLiteral(" (*.pkg *.zip)");
-    const QString file = QFileDialog::getOpenFileName(context, QString(), QString(), filter);
+    switch (system) {
+    case LanSystem::windows: return l10n.lanAddWindowsUpdate();
+    case LanSystem::macos: return l10n.lanAddMacUpdate();
+    case LanSystem::linuxOs: return l10n.lanAddLinuxUpdate();
+    }
+    return {};
+}
+
+QString lanPublishUpdateForLabel(LanSystem system)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    switch (system) {
+    case LanSystem::windows: return l10n.lanUpdateForWindows();
+    case LanSystem::macos: return l10n.lanUpdateForMacs();
+    case LanSystem::linuxOs: return l10n.lanUpdateForLinux();
+    }
+    return {};
+}
+
+// The installers a release note can name for each system.
+QCoro::Task<QStringList> lanPublishUpdatePicker(QWidget* context, LanSystem system)
+{
+    const QString patterns = system == LanSystem::windows ? QStringLiteral(" (*.msi *.exe)")
+                             : system == LanSystem::macos ? QStringLiteral(" (*.zip)")
+                                                          : QStringLiteral(" (*.tar.gz)");
+    const QString file =
+        QFileDialog::getOpenFileName(context, QString(), QString(), lanPublishAddUpdateLabel(system) + patterns);
     co_return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
@@ -72,7 +98,7 @@ QWidget* lanPublishItemTile(const LanItem& item, std::function<void()> remove)
     name->setOverflow(ZorvaTextOverflow::Ellipsis);
     texts->addWidget(name);
     if (item.kind == LanItemKind::appUpdate)
-        texts->addWidget(text(item.system == LanSystem::macos ? l10n.lanUpdateForMacs() : l10n.lanUpdateForWindows(),
+        texts->addWidget(text(lanPublishUpdateForLabel(item.system.value_or(LanSystem::windows)),
                               ZorvaTextRole::BodySmall));
     row->addLayout(texts, 1);
     auto* close = new ZorvaCloseButton;
@@ -84,35 +110,54 @@ QWidget* lanPublishItemTile(const LanItem& item, std::function<void()> remove)
     return tile;
 }
 
-// One receiver's progress on one file.
-QWidget* lanPublishReceiverTile(const LanClientProgress& entry)
-{
-    const AppLocalizations& l10n = AppLocalizations::of();
-    auto* tile = new QWidget;
-    tile->setObjectName(u"lanReceiverTile"_qs);
-    auto* column = new QVBoxLayout(tile);
-    column->setContentsMargins(0, 4, 0, 4);
-    auto* row = new QHBoxLayout;
-    ZorvaText* name = text(entry.clientName, ZorvaTextRole::BodyLarge);
-    name->setMaxLines(1);
-    name->setOverflow(ZorvaTextOverflow::Ellipsis);
-    row->addWidget(name, 1);
-    const QString status = entry.status == u"installing" ? l10n.lanStatusInstalling()
-                           : entry.status == u"done"     ? l10n.lanStatusDone()
-                                                         : l10n.lanStatusDownloading();
-    ZorvaText* word = text(status, ZorvaTextRole::LabelLarge);
-    word->setObjectName(u"lanReceiverStatus"_qs);
-    row->addWidget(word);
-    column->addLayout(row);
-    auto* bar = new QProgressBar;
-    bar->setTextVisible(false);
-    bar->setRange(0, 1000);
-    bar->setValue(entry.bytesTotal > 0 ? int(std::clamp<qint64>(entry.bytesDone * 1000 / entry.bytesTotal, 0, 1000))
-                                       : 0);
-    column->addWidget(bar);
-    return tile;
-}
+} // namespace
 
+// One receiver's progress on one file, redrawn in place as reports come in.
+class LanReceiverTile : public QWidget {
+public:
+    LanReceiverTile()
+    {
+        setObjectName(u"lanReceiverTile"_qs);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 4, 0, 4);
+        auto* row = new QHBoxLayout;
+        m_name = text(QString(), ZorvaTextRole::BodyLarge);
+        m_name->setObjectName(u"lanReceiverName"_qs);
+        m_name->setMaxLines(1);
+        m_name->setOverflow(ZorvaTextOverflow::Ellipsis);
+        row->addWidget(m_name, 1);
+        m_status = text(QString(), ZorvaTextRole::LabelLarge);
+        m_status->setObjectName(u"lanReceiverStatus"_qs);
+        row->addWidget(m_status);
+        column->addLayout(row);
+        m_bar = new QProgressBar;
+        m_bar->setTextVisible(false);
+        m_bar->setRange(0, 1000);
+        column->addWidget(m_bar);
+    }
+
+    void follow(const LanClientProgress& entry)
+    {
+        const AppLocalizations& l10n = AppLocalizations::of();
+        // The name is the receiver's own: drawn as it is, whatever direction marks it carries.
+        const QString name = isolatedPeerText(entry.clientName);
+        if (m_name->text() != name)
+            m_name->setText(name);
+        const QString status = entry.status == u"installing" ? l10n.lanStatusInstalling()
+                               : entry.status == u"done"     ? l10n.lanStatusDone()
+                                                             : l10n.lanStatusDownloading();
+        if (m_status->text() != status)
+            m_status->setText(status);
+        m_bar->setValue(lanProgressPermille(entry.bytesDone, entry.bytesTotal));
+    }
+
+private:
+    ZorvaText* m_name = nullptr;
+    ZorvaText* m_status = nullptr;
+    QProgressBar* m_bar = nullptr;
+};
+
+namespace {
 } // namespace
 
 QCoro::Task<void> openLanPublish(QWidget* context)
@@ -154,7 +199,8 @@ LanPublishScreen::LanPublishScreen(Clock& clock, LanPublishOptions options, LanP
     m_addPack = new ZorvaButton(ZorvaButton::Kind::Tonal, l10n.lanAddPack(), u"inventory_2"_qs);
     m_addWindows = new ZorvaButton(ZorvaButton::Kind::Tonal, l10n.lanAddWindowsUpdate(), u"system_update"_qs);
     m_addMac = new ZorvaButton(ZorvaButton::Kind::Tonal, l10n.lanAddMacUpdate(), u"system_update"_qs);
-    for (ZorvaButton* button : {m_addPack, m_addWindows, m_addMac})
+    m_addLinux = new ZorvaButton(ZorvaButton::Kind::Tonal, l10n.lanAddLinuxUpdate(), u"system_update"_qs);
+    for (ZorvaButton* button : {m_addPack, m_addWindows, m_addMac, m_addLinux})
         flow->addWidget(button);
     setup->addWidget(buttons);
     m_busyBar = new QProgressBar;
@@ -205,9 +251,25 @@ LanPublishScreen::LanPublishScreen(Clock& clock, LanPublishOptions options, LanP
     });
     firewallColumn->addWidget(copy, 0, Qt::AlignLeading);
     running->addWidget(firewall);
+    m_guessWarning = new ZorvaRoundedBox(kBoxRadius, [](const QPalette& colours) {
+        QColor tint = ZorvaEduTheme::amberOn(colours);
+        tint.setAlphaF(0.16);
+        return tint;
+    });
+    m_guessWarning->setObjectName(u"lanGuessWarning"_qs);
+    auto* warning = new QHBoxLayout(m_guessWarning);
+    warning->setContentsMargins(kGap, kGap, kGap, kGap);
+    m_guessIcon = new ZorvaIconView(u"gpp_maybe"_qs, 24);
+    warning->addWidget(m_guessIcon, 0, Qt::AlignTop);
+    ZorvaText* warningText = text(l10n.lanManyWrongCodes(), ZorvaTextRole::BodyMedium);
+    warningText->setObjectName(u"lanGuessWarningText"_qs);
+    warning->addWidget(warningText, 1);
+    m_guessWarning->setVisible(false);
+    running->addWidget(m_guessWarning);
     running->addWidget(text(l10n.lanConnectedDevices(), ZorvaTextRole::TitleSmall));
     m_receiverList = new QVBoxLayout;
     running->addLayout(m_receiverList);
+    m_receiverTiles.setLayout(m_receiverList);
     m_noReceivers = text(l10n.lanNoDeviceYet(), ZorvaTextRole::BodyMedium);
     running->addWidget(m_noReceivers);
     m_stop = new ZorvaButton(ZorvaButton::Kind::Outlined, l10n.lanStopPublishing(), u"stop_circle"_qs);
@@ -224,6 +286,8 @@ LanPublishScreen::LanPublishScreen(Clock& clock, LanPublishOptions options, LanP
             [this] { fireAndForget(pickUpdate(LanSystem::windows), u"lan publish: add an update"_qs); });
     connect(m_addMac, &QPushButton::clicked, this,
             [this] { fireAndForget(pickUpdate(LanSystem::macos), u"lan publish: add an update"_qs); });
+    connect(m_addLinux, &QPushButton::clicked, this,
+            [this] { fireAndForget(pickUpdate(LanSystem::linuxOs), u"lan publish: add an update"_qs); });
     connect(m_start, &QPushButton::clicked, this, [this] { fireAndForget(startSession(), u"lan publish"_qs); });
     connect(m_stop, &QPushButton::clicked, this, [this] { m_service.stopNow(); });
     connect(&m_service, &Observable::changed, this, &LanPublishScreen::refresh);
@@ -238,7 +302,20 @@ LanPublishScreen::~LanPublishScreen()
 
 ZorvaButton* LanPublishScreen::addUpdateButton(LanSystem system) const
 {
-    return system == LanSystem::windows ? m_addWindows : m_addMac;
+    switch (system) {
+    case LanSystem::windows: return m_addWindows;
+    case LanSystem::macos: return m_addMac;
+    case LanSystem::linuxOs: return m_addLinux;
+    }
+    return nullptr;
+}
+
+QList<QWidget*> LanPublishScreen::receiverTiles() const
+{
+    QList<QWidget*> tiles;
+    for (LanReceiverTile* tile : m_receiverTiles.inOrder())
+        tiles << tile;
+    return tiles;
 }
 
 QString LanPublishScreen::formatRemaining(const QDateTime& now, const QDateTime& stopsAt)
@@ -291,6 +368,15 @@ QCoro::Task<> LanPublishScreen::addFiles(QStringList files, LanItemKind kind, st
         }
         if (!self)
             co_return;
+        // An update goes out only with the signed release note that names it.
+        if (kind == LanItemKind::appUpdate) {
+            try {
+                lanAttachRelease(*item, m_service.verificationKey());
+            } catch (const LanUpdateRefused& refused) {
+                content_ui::notice(this, refused.message());
+                break;
+            }
+        }
         // Items are frozen while a session runs: the service ignores it then.
         m_service.addItem(std::move(*item));
     }
@@ -317,15 +403,21 @@ QCoro::Task<> LanPublishScreen::startSession()
 void LanPublishScreen::refresh()
 {
     const bool running = m_service.isRunning();
+    const bool entered = running && !m_shownRunning;
+    m_shownRunning = running;
     m_setup->setVisible(!running);
     m_running->setVisible(running);
-    for (ZorvaButton* button : {m_addPack, m_addWindows, m_addMac})
+    for (ZorvaButton* button : {m_addPack, m_addWindows, m_addMac, m_addLinux})
         button->setEnabled(!m_busy);
     m_busyBar->setVisible(m_busy);
     m_start->setEnabled(!m_service.items().isEmpty());
-    fillItems();
-    if (!running)
+    if (m_service.items() != m_shownItems)
+        fillItems();
+    if (!running) {
+        m_drawReceivers.cancel();
+        drawReceivers();
         return;
+    }
     m_code->setText(m_service.code().value_or(QString()));
     m_port->setText(lanPublishDigits(
         fillIn(AppLocalizations::of().lanPortLine(),
@@ -334,12 +426,19 @@ void LanPublishScreen::refresh()
     if (m_service.stopsAt())
         m_timeLeft->setText(lanPublishDigits(fillIn(AppLocalizations::of().lanTimeLeft(),
                                                     {{u"time", formatRemaining(m_clock.now(), *m_service.stopsAt())}})));
-    fillAddresses();
-    fillReceivers();
+    m_guessWarning->setVisible(m_service.isGuessed());
+    if (entered) {
+        fillAddresses();
+        m_drawReceivers.runNow();
+    } else {
+        // Each report notifies: the tiles follow a few times a second at most.
+        m_drawReceivers.request();
+    }
 }
 
 void LanPublishScreen::fillItems()
 {
+    m_shownItems = m_service.items();
     clearLayout(m_itemList, LayoutWidgets::hideThenDeleteLater);
     for (const LanItem& item : m_service.items()) {
         const QString id = item.id;
@@ -348,12 +447,17 @@ void LanPublishScreen::fillItems()
     m_noItems->setVisible(m_service.items().isEmpty());
 }
 
-void LanPublishScreen::fillReceivers()
+void LanPublishScreen::drawReceivers()
 {
-    clearLayout(m_receiverList, LayoutWidgets::hideThenDeleteLater);
-    for (const LanClientProgress& entry : m_service.clients())
-        m_receiverList->addWidget(lanPublishReceiverTile(entry));
-    m_noReceivers->setVisible(m_service.clients().isEmpty());
+    const QList<LanClientProgress> clients = m_service.clients();
+    QStringList keys;
+    keys.reserve(clients.size());
+    for (const LanClientProgress& entry : clients)
+        keys << entry.clientId + u'\n' + entry.itemId;
+    m_receiverTiles.follow(keys, [](qsizetype) { return new LanReceiverTile; });
+    for (qsizetype i = 0; i < clients.size(); ++i)
+        m_receiverTiles.at(i)->follow(clients[i]);
+    m_noReceivers->setVisible(clients.isEmpty());
 }
 
 void LanPublishScreen::fillAddresses()
@@ -397,6 +501,7 @@ void LanPublishScreen::restyle()
     codeColours.setColor(QPalette::WindowText, ZorvaEduTheme::emeraldOn(palette()));
     m_code->setPalette(codeColours);
     m_command->setText(FirewallRule::commandFor(), scheme.text(ZorvaTextRole::BodySmall));
+    m_guessIcon->setColor(ZorvaEduTheme::amberOn(palette()));
 }
 
 } // namespace zorva

@@ -5,11 +5,14 @@
 // closing it ends the session.
 
 #include "features/lan/lan_publish_service.h"
+#include "utils/paced_once.h"
+#include "widgets/keyed_widgets.h"
 #include "widgets/zorva_themed_widget.h"
 
 #include <QCoroTask>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -20,7 +23,9 @@ class QVBoxLayout;
 namespace zorva {
 
 class Clock;
+class LanReceiverTile;
 class ZorvaButton;
+class ZorvaIconView;
 class ZorvaSelectableText;
 class ZorvaText;
 
@@ -41,6 +46,8 @@ public:
     static constexpr int kCodeLetterSpacing = 4;
     static constexpr int kCodePixelSize = 40;
     static constexpr int kBoxRadius = 12;
+    // The receivers are drawn at most this often, however fast they report.
+    static constexpr std::chrono::milliseconds kDrawInterval{250};
 
     LanPublishScreen(Clock& clock, LanPublishOptions options = {}, LanPublishPickers pickers = {},
                      QWidget* parent = nullptr);
@@ -55,6 +62,10 @@ public:
     QWidget* setupView() const { return m_setup; }
     QWidget* runningView() const { return m_running; }
     bool isBusy() const { return m_busy; }
+    QList<QWidget*> receiverTiles() const;
+    // How many times the receivers were drawn.
+    int receiverDraws() const { return m_drawReceivers.runs(); }
+    QWidget* guessWarning() const { return m_guessWarning; }
 
     // The files, hashed one by one; a file that cannot be read ends the adding.
     QCoro::Task<> addFiles(QStringList files, LanItemKind kind, std::optional<LanSystem> system);
@@ -67,7 +78,7 @@ protected:
 private:
     void refresh();
     void fillItems();
-    void fillReceivers();
+    void drawReceivers();
     void fillAddresses();
     QCoro::Task<> pickPacks();
     QCoro::Task<> pickUpdate(LanSystem system);
@@ -82,6 +93,7 @@ private:
     ZorvaButton* m_addPack = nullptr;
     ZorvaButton* m_addWindows = nullptr;
     ZorvaButton* m_addMac = nullptr;
+    ZorvaButton* m_addLinux = nullptr;
     QProgressBar* m_busyBar = nullptr;
     QVBoxLayout* m_itemList = nullptr;
     ZorvaText* m_noItems = nullptr;
@@ -93,8 +105,16 @@ private:
     ZorvaText* m_timeLeft = nullptr;
     QVBoxLayout* m_receiverList = nullptr;
     ZorvaText* m_noReceivers = nullptr;
+    QWidget* m_guessWarning = nullptr;
+    ZorvaIconView* m_guessIcon = nullptr;
     ZorvaButton* m_stop = nullptr;
     QList<ZorvaText*> m_hints;
+    // What is drawn: the items listed, whether the running view was shown, and one
+    // tile per receiver and item, in table order.
+    QList<LanItem> m_shownItems;
+    bool m_shownRunning = false;
+    KeyedWidgets<LanReceiverTile> m_receiverTiles;
+    PacedOnce m_drawReceivers{this, kDrawInterval, [this] { drawReceivers(); }};
 };
 
 } // namespace zorva

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <limits>
 #include <variant>
 
@@ -236,7 +237,7 @@ void badRequest(QHttpServerResponder& responder, const QByteArray& body)
 } // namespace lan_reply
 
 LanPublishServer::LanPublishServer(const Clock& clock, LanServerOptions options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_guard(clock)
+    : QObject(parent), m_clock(clock), m_options(std::move(options)), m_guard(clock)
 {
 }
 
@@ -275,6 +276,7 @@ QCoro::Task<> LanPublishServer::start(QList<LanItem> items, QString code, LanRou
     m_items = std::move(items);
     m_code = std::move(code);
     m_guard.clear();
+    m_slowedTold = false;
     m_tcp = tcp;
     m_http = std::move(http);
     co_return;
@@ -300,7 +302,9 @@ void LanPublishServer::stopNow()
     m_items.clear();
     m_code.clear();
     m_guard.clear();
+    m_slowedTold = false;
     m_progress.clear();
+    m_heard.clear();
     emit progress(m_progress);
 }
 
@@ -324,6 +328,11 @@ void LanPublishServer::dispatch(const QHttpServerRequest& request, QHttpServerRe
     if (!code || !PairingCode::matches(*code, m_code)) {
         m_guard.noteWrong(lanRequest.peer);
         lan_reply::text(responder, 403, "wrong pairing code");
+        if (!m_slowedTold && m_guard.isSlowed()) {
+            m_slowedTold = true;
+            qDebug().noquote() << "lan server: many wrong pairing codes; addresses not yet paired now wait their turn";
+            emit pairingSlowed();
+        }
         return;
     }
     m_guard.noteRight(lanRequest.peer);
@@ -426,6 +435,10 @@ void LanPublishServer::serveFile(const LanRequest& request, QHttpServerResponder
 
 void LanPublishServer::takeProgress(const LanRequest& request, QHttpServerResponder& responder)
 {
+    if (request.http.body().size() > kProgressBodyLimit) {
+        lan_reply::text(responder, 413, "report too large");
+        return;
+    }
     // A body that is not JSON at all throws here and is answered 500.
     const Json body = parseJson(request.http.body());
     const auto text = [&body](const char* key) { return body.is_object() ? jsonString(body, key) : std::nullopt; };
@@ -436,10 +449,23 @@ void LanPublishServer::takeProgress(const LanRequest& request, QHttpServerRespon
     const std::optional<QString> status = text("status");
     const std::optional<qint64> done = whole("bytesDone");
     const std::optional<qint64> total = whole("bytesTotal");
-    if (!clientId || !clientName || !itemId || !status || !done || !total) {
+    if (!clientId || !clientName || !itemId || !status || !done || !total || clientId->size() > kMaxClientIdLength ||
+        clientName->size() > kMaxClientNameLength || status->size() > kMaxStatusLength) {
         lan_reply::badRequest(responder);
         return;
     }
+    // Only the files of this session have receivers.
+    const bool published =
+        std::any_of(m_items.cbegin(), m_items.cend(), [&itemId](const LanItem& item) { return item.id == *itemId; });
+    if (!published) {
+        lan_reply::badRequest(responder, "unknown item");
+        return;
+    }
+    if (!m_heard.contains(*clientId) && m_heard.size() >= kMaxReceivers && !makeRoomForReceiver()) {
+        lan_reply::text(responder, 503, "too many receivers");
+        return;
+    }
+    m_heard[*clientId] = Heard{m_clock.nowMs(), ++m_reports};
     LanClientProgress entry{*clientId, *clientName, *itemId, *done, *total, *status};
     bool replaced = false;
     for (LanClientProgress& existing : m_progress) {
@@ -453,6 +479,20 @@ void LanPublishServer::takeProgress(const LanRequest& request, QHttpServerRespon
         m_progress.append(entry);
     emit progress(m_progress);
     lan_reply::text(responder, 200, QByteArray());
+}
+
+bool LanPublishServer::makeRoomForReceiver()
+{
+    auto oldest = m_heard.end();
+    for (auto it = m_heard.begin(); it != m_heard.end(); ++it)
+        if (oldest == m_heard.end() || it->order < oldest->order)
+            oldest = it;
+    if (oldest == m_heard.end() || m_clock.nowMs() - oldest->atMs < kReceiverSilenceMs)
+        return false;
+    const QString gone = oldest.key();
+    m_heard.erase(oldest);
+    m_progress.removeIf([&gone](const LanClientProgress& entry) { return entry.clientId == gone; });
+    return true;
 }
 
 } // namespace zorva

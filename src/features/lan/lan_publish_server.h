@@ -3,14 +3,18 @@
 // session (the manifest, the files with byte ranges, the receivers' progress) and,
 // through a route set of its own, a live classroom. Every route first checks the
 // session's pairing code; an address that keeps sending wrong codes is made to
-// wait. Connections that go quiet, or send more than a request may, are cut, so
-// a stalled or hostile peer cannot hold the server.
+// wait, and so is every address not yet paired once wrong codes pile up across
+// the server. Connections that go quiet, or send more than a request may, are
+// cut, so a stalled or hostile peer cannot hold the server. The progress table
+// keeps at most kMaxReceivers receivers, each string in a report has a cap, and
+// a report must name a published item.
 
 #include "features/lan/lan_item.h"
 #include "features/lan/pairing_code.h"
 
 #include <QCoroTask>
 #include <QHostAddress>
+#include <QHash>
 #include <QHttpServerRequest>
 #include <QList>
 #include <QObject>
@@ -102,6 +106,14 @@ void badRequest(QHttpServerResponder& responder, const QByteArray& body = "Bad R
 class LanPublishServer : public QObject {
     Q_OBJECT
 public:
+    static constexpr qsizetype kMaxReceivers = 200;
+    // A receiver not heard for this long may give its place to a new one.
+    static constexpr qint64 kReceiverSilenceMs = 60'000;
+    static constexpr qsizetype kProgressBodyLimit = 4096;
+    static constexpr qsizetype kMaxClientIdLength = 300;
+    static constexpr qsizetype kMaxClientNameLength = 255;
+    static constexpr qsizetype kMaxStatusLength = 32;
+
     explicit LanPublishServer(const Clock& clock, LanServerOptions options = {}, QObject* parent = nullptr);
     ~LanPublishServer() override;
 
@@ -115,10 +127,14 @@ public:
     bool isListening() const { return m_http != nullptr; }
     std::optional<quint16> port() const;
     const QList<LanClientProgress>& progressTable() const { return m_progress; }
+    const PairingGuard& guard() const { return m_guard; }
 
 signals:
     // The whole progress table after every change, in table order.
     void progress(const QList<LanClientProgress>& snapshot);
+    // Once a session: wrong codes passed the server-wide limit, and every address
+    // not yet paired now waits its turn.
+    void pairingSlowed();
 
 private:
     void dispatch(const QHttpServerRequest& request, QHttpServerResponder& responder);
@@ -126,7 +142,10 @@ private:
     void serveManifest(const LanRequest& request, QHttpServerResponder& responder) const;
     void serveFile(const LanRequest& request, QHttpServerResponder& responder) const;
     void takeProgress(const LanRequest& request, QHttpServerResponder& responder);
+    // Frees a place for a new receiver: the one heard longest ago, when silent long enough.
+    bool makeRoomForReceiver();
 
+    const Clock& m_clock;
     LanServerOptions m_options;
     PairingGuard m_guard;
     std::unique_ptr<QHttpServer> m_http;
@@ -135,6 +154,14 @@ private:
     QList<LanItem> m_items;
     QString m_code;
     QList<LanClientProgress> m_progress;
+    // When each receiver was last heard, and in which order.
+    struct Heard {
+        qint64 atMs = 0;
+        quint64 order = 0;
+    };
+    QHash<QString, Heard> m_heard;
+    quint64 m_reports = 0;
+    bool m_slowedTold = false;
 };
 
 } // namespace zorva

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zorva;
 using namespace zorva::test;
 using namespace std::chrono_literals;
@@ -48,7 +50,7 @@ protected:
         m_items = {pack, windows, mac};
         m_server = std::make_unique<LanPublishServer>(
             m_clock, LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0,
-                                      .idleLimit = 400ms, .requestBytesLimit = 4096});
+                                      .idleLimit = 400ms, .requestBytesLimit = 6000});
         wait(m_server->start(m_items, QString::fromLatin1(kCode)));
         m_port = *m_server->port();
     }
@@ -121,7 +123,8 @@ TEST_F(LanPublishServerTest, ManifestListsPacksAndTheAskedSystemsUpdates)
     EXPECT_EQ(plain["headers"]["content-type"], "application/json; charset=utf-8");
     EXPECT_EQ(ids(plain), (QStringList{u"lesson.zorvapack"_qs, u"setup.msi"_qs}));
     EXPECT_EQ(ids(get(withCode(u"/manifest?system=macos"_qs))), (QStringList{u"lesson.zorvapack"_qs, u"setup.pkg"_qs}));
-    const Json unknown = get(withCode(u"/manifest?system=linux"_qs));
+    EXPECT_EQ(ids(get(withCode(u"/manifest?system=linux"_qs))), QStringList{u"lesson.zorvapack"_qs});
+    const Json unknown = get(withCode(u"/manifest?system=solaris"_qs));
     EXPECT_EQ(unknown["status"], 400);
     EXPECT_EQ(unknown["text"], "unknown system");
 
@@ -200,37 +203,88 @@ TEST_F(LanPublishServerTest, FilesAnswerRangesConditionsAndHead)
     EXPECT_EQ(gone["text"], "unknown item");
 }
 
+QString serverTestReport(const QString& client, const char* item, qint64 done, const QString& name = u"Lab 3"_qs)
+{
+    return QString::fromUtf8(jsonBytes({{"clientId", toStd(client)}, {"clientName", toStd(name)}, {"itemId", item},
+                                        {"bytesDone", done}, {"bytesTotal", 1000}, {"status", "downloading"}}));
+}
+
 TEST_F(LanPublishServerTest, ProgressReportsKeepOneEntryPerClientAndItem)
 {
     QSignalSpy snapshots(m_server.get(), &LanPublishServer::progress);
-    const auto report = [](const char* client, const char* item, int done) {
-        return QString::fromUtf8(jsonBytes({{"clientId", client}, {"clientName", "Lab 3"}, {"itemId", item},
-                                            {"bytesDone", done}, {"bytesTotal", 1000}, {"status", "downloading"}}));
-    };
     const QString path = withCode(u"/progress"_qs);
-    const Json answers = lanProbe(m_port, {{u"POST"_qs, path, {}, report("pc-1", "a", 10)},
-                                           {u"POST"_qs, path, {}, report("pc-1", "a", 20)},
-                                           {u"POST"_qs, path, {}, report("pc-1", "b", 5)},
-                                           {u"POST"_qs, path, {}, u"{\"clientId\":\"pc-2\"}"_qs},
-                                           {u"POST"_qs, path, {}, u"[1,2]"_qs},
-                                           {u"POST"_qs, path, {}, u"not json"_qs}});
+    const Json answers =
+        lanProbe(m_port, {{u"POST"_qs, path, {}, serverTestReport(u"pc-1"_qs, "lesson.zorvapack", 10)},
+                          {u"POST"_qs, path, {}, serverTestReport(u"pc-1"_qs, "lesson.zorvapack", 20)},
+                          {u"POST"_qs, path, {}, serverTestReport(u"pc-1"_qs, "setup.msi", 5)},
+                          {u"POST"_qs, path, {}, u"{\"clientId\":\"pc-2\"}"_qs},
+                          {u"POST"_qs, path, {}, u"[1,2]"_qs},
+                          {u"POST"_qs, path, {}, u"not json"_qs},
+                          // Only a published item has receivers, and every string has a cap.
+                          {u"POST"_qs, path, {}, serverTestReport(u"pc-1"_qs, "nothing.zorvapack", 5)},
+                          {u"POST"_qs, path, {}, serverTestReport(u"pc-1"_qs, "setup.msi", 5, QString(256, u'n'))},
+                          {u"POST"_qs, path, {}, serverTestReport(QString(301, u'c'), "setup.msi", 5)},
+                          {u"POST"_qs, path, {}, serverTestReport(u"pc-1"_qs, "setup.msi", 5, QString(4100, u'n'))}});
     EXPECT_EQ(answers[0]["status"], 200);
     EXPECT_EQ(answers[0]["length"], 0);
     EXPECT_EQ(answers[3]["status"], 400);
     EXPECT_EQ(answers[4]["status"], 400);
     EXPECT_EQ(answers[5]["status"], 500);
     EXPECT_EQ(answers[5]["text"], "Internal Server Error");
+    EXPECT_EQ(answers[6]["status"], 400);
+    EXPECT_EQ(answers[6]["text"], "unknown item");
+    EXPECT_EQ(answers[7]["status"], 400);
+    EXPECT_EQ(answers[8]["status"], 400);
+    EXPECT_EQ(answers[9]["status"], 413);
 
     ASSERT_EQ(m_server->progressTable().size(), 2);
-    EXPECT_EQ(m_server->progressTable()[0].itemId, u"a");
+    EXPECT_EQ(m_server->progressTable()[0].itemId, u"lesson.zorvapack");
     EXPECT_EQ(m_server->progressTable()[0].bytesDone, 20);
-    EXPECT_EQ(m_server->progressTable()[1].itemId, u"b");
+    EXPECT_EQ(m_server->progressTable()[1].itemId, u"setup.msi");
+    EXPECT_EQ(m_server->progressTable()[1].clientName, u"Lab 3");
     ASSERT_EQ(snapshots.size(), 3);
     EXPECT_EQ(snapshots.last().at(0).value<QList<LanClientProgress>>().size(), 2);
 
     wait(m_server->stop());
     EXPECT_TRUE(m_server->progressTable().isEmpty());
     EXPECT_TRUE(snapshots.last().at(0).value<QList<LanClientProgress>>().isEmpty());
+}
+
+TEST_F(LanPublishServerTest, AFloodOfReceiversIsCappedAndTheServerKeepsAnswering)
+{
+    const QString path = withCode(u"/progress"_qs);
+    QList<LanProbeRequest> flood;
+    for (int i = 0; i < 250; ++i)
+        flood.append({u"POST"_qs, path, {}, serverTestReport(u"pc-%1"_qs.arg(i), "lesson.zorvapack", i)});
+    flood.append({u"GET"_qs, withCode(u"/manifest"_qs)});
+    const Json answers = lanProbe(m_port, flood);
+    int taken = 0;
+    for (int i = 0; i < 250; ++i) {
+        const int status = answers[i]["status"];
+        EXPECT_TRUE(status == 200 || status == 503) << i << ": " << status;
+        taken += status == 200;
+    }
+    EXPECT_EQ(taken, LanPublishServer::kMaxReceivers);
+    EXPECT_EQ(answers[200]["text"], "too many receivers");
+    EXPECT_EQ(m_server->progressTable().size(), LanPublishServer::kMaxReceivers);
+    // The other receivers and the teacher's list go on being served at once.
+    EXPECT_EQ(answers[250]["status"], 200);
+    EXPECT_LT(answers[250]["seconds"].get<double>(), 1.0);
+
+    // A known receiver still reports; a new one waits until one has been silent a minute.
+    const Json known = lanProbe(m_port, {{u"POST"_qs, path, {}, serverTestReport(u"pc-7"_qs, "setup.msi", 1)}});
+    EXPECT_EQ(known[0]["status"], 200);
+    m_clock.advance(std::chrono::milliseconds(LanPublishServer::kReceiverSilenceMs));
+    const Json late = lanProbe(m_port, {{u"POST"_qs, path, {}, serverTestReport(u"pc-late"_qs, "setup.msi", 1)}});
+    EXPECT_EQ(late[0]["status"], 200);
+    QSet<QString> receivers;
+    for (const LanClientProgress& entry : m_server->progressTable())
+        receivers.insert(entry.clientId);
+    EXPECT_EQ(receivers.size(), LanPublishServer::kMaxReceivers);
+    EXPECT_TRUE(receivers.contains(u"pc-late"_qs));
+    const bool firstGone = std::none_of(m_server->progressTable().cbegin(), m_server->progressTable().cend(),
+                                        [](const LanClientProgress& entry) { return entry.clientId == u"pc-0"; });
+    EXPECT_TRUE(firstGone);
 }
 
 TEST_F(LanPublishServerTest, WrongCodesLockTheirAddressLongerEachTime)
@@ -263,6 +317,65 @@ TEST_F(LanPublishServerTest, WrongCodesLockTheirAddressLongerEachTime)
     EXPECT_EQ(lanProbe(m_port, {right})[0]["status"], 200);
     // A right code forgave the address: it has its free attempts again.
     EXPECT_EQ(lanProbe(m_port, {wrong, right})[1]["status"], 200);
+}
+
+TEST_F(LanPublishServerTest, WrongCodesFromManyAddressesSlowEveryAddressNotYetPaired)
+{
+    QSignalSpy told(m_server.get(), &LanPublishServer::pairingSlowed);
+    // A student who paired before the guessing started.
+    LanProbeRequest paired{u"GET"_qs, withCode(u"/manifest"_qs), {}, std::nullopt, u"127.0.1.1"_qs};
+    ASSERT_EQ(lanProbe(m_port, {paired})[0]["status"], 200);
+
+    // Six wrong codes from each of 200 addresses, in turn.
+    QList<LanProbeRequest> guesses;
+    for (int round = 0; round < 6; ++round)
+        for (int address = 0; address < 200; ++address)
+            guesses.append({u"GET"_qs, u"/manifest?code=%1"_qs.arg(100000 + round * 1000 + address), {}, std::nullopt,
+                            u"127.0.2.%1"_qs.arg(address + 1)});
+    guesses.append(paired);
+    LanProbeRequest newcomer{u"GET"_qs, withCode(u"/manifest"_qs), {}, std::nullopt, u"127.0.3.1"_qs};
+    guesses.append(newcomer);
+    const Json answers = lanProbe(m_port, guesses);
+
+    int checked = 0;
+    int refused = 0;
+    for (int i = 0; i < 1200; ++i) {
+        checked += answers[i]["status"] == 403;
+        refused += answers[i]["status"] == 429;
+    }
+    // The clock stands still: past the server's free attempts no guess is even checked.
+    EXPECT_EQ(checked, PairingGuard::kServerFreeAttempts + 1);
+    EXPECT_EQ(refused, 1200 - checked);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(m_server->guard().wrongCount(), checked);
+    // The paired student goes on at once; a computer that never paired takes its turn.
+    EXPECT_EQ(answers[1200]["status"], 200);
+    EXPECT_LT(answers[1200]["seconds"].get<double>(), 1.0);
+    EXPECT_EQ(answers[1201]["status"], 429);
+    EXPECT_EQ(answers[1201]["headers"]["retry-after"], "3");
+    m_clock.advance(std::chrono::milliseconds(PairingGuard::kServerStepMs));
+    EXPECT_EQ(lanProbe(m_port, {newcomer})[0]["status"], 200);
+    // One guess every few seconds for all of them together.
+    const LanProbeRequest guess{u"GET"_qs, u"/manifest?code=999999"_qs, {}, std::nullopt, u"127.0.4.1"_qs};
+    const Json paced = lanProbe(m_port, {guess, guess});
+    EXPECT_EQ(paced[0]["status"], 403);
+    EXPECT_EQ(paced[1]["status"], 429);
+    EXPECT_EQ(told.size(), 1);
+}
+
+TEST(PairingGuard, RemembersABoundedNumberOfAddressesAndDrainsWithTime)
+{
+    FakeClock clock;
+    PairingGuard guard(clock);
+    for (int i = 0; i < 3000; ++i)
+        guard.noteWrong(u"10.0.%1.%2"_qs.arg(i / 250).arg(i % 250));
+    EXPECT_LE(guard.addressesTracked(), PairingGuard::kMaxAddresses);
+    EXPECT_TRUE(guard.isSlowed());
+    EXPECT_GT(guard.waitFor(u"10.9.9.9"_qs), 0);
+    // Quiet long enough, the server takes guesses again at their own pace.
+    clock.advance(std::chrono::milliseconds(PairingGuard::kLeakMs * 3000));
+    EXPECT_FALSE(guard.isSlowed());
+    EXPECT_EQ(guard.waitFor(u"10.9.9.9"_qs), 0);
 }
 
 TEST_F(LanPublishServerTest, QuietAndOversizedConnectionsAreCut)

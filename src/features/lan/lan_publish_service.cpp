@@ -1,6 +1,7 @@
 #include "features/lan/lan_publish_service.h"
 
 #include "features/lan/pairing_code.h"
+#include "utils/build_info.h"
 #include "utils/clock.h"
 
 #include <QHostInfo>
@@ -11,6 +12,12 @@ LanPublishService::LanPublishService(Clock& clock, LanPublishOptions options, QO
     : Observable(parent), m_clock(clock), m_options(std::move(options)), m_server(clock, m_options.server),
       m_announcer(m_options.discovery)
 {
+    if (m_options.verificationKey.isEmpty())
+        m_options.verificationKey = QString::fromLatin1(buildinfo::contentVerificationKey());
+    connect(&m_server, &LanPublishServer::pairingSlowed, this, [this] {
+        m_guessed = true;
+        notifyChanged();
+    });
 }
 
 LanPublishService::~LanPublishService()
@@ -74,6 +81,7 @@ void LanPublishService::stopNow()
     m_autoStop.stop();
     m_stopsAt.reset();
     m_code.reset();
+    m_guessed = false;
     disconnect(m_progress);
     m_clients.clear();
     m_announcer.stop();

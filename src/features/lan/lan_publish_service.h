@@ -23,6 +23,9 @@ struct LanPublishOptions {
     LanServerOptions server;
     LanDiscoveryOptions discovery;
     QString hostName; // empty: the computer's local host name
+    // The key that verifies the release notes updates are published with; empty:
+    // the build's content verification key.
+    QString verificationKey{};
     std::chrono::milliseconds sessionLimit{std::chrono::hours(4)};
 };
 
@@ -40,6 +43,9 @@ public:
     std::optional<quint16> port() const { return m_server.port(); }
     // Whether the session could announce itself (the receive screens list it).
     bool isAnnounced() const { return m_announcer.isAnnouncing(); }
+    // True once, in this session, wrong pairing codes passed the server-wide limit.
+    bool isGuessed() const { return m_guessed; }
+    const QString& verificationKey() const { return m_options.verificationKey; }
 
     // Idle only: replaces an item of the same id, at the end.
     void addItem(LanItem item);
@@ -62,6 +68,7 @@ private:
     std::optional<QDateTime> m_stopsAt;
     QList<LanClientProgress> m_clients;
     QMetaObject::Connection m_progress;
+    bool m_guessed = false;
 };
 
 } // namespace zorva

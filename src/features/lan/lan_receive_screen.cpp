@@ -9,7 +9,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "theme/zorva_edu_theme.h"
+#include "utils/arabic_digits.h"
 #include "utils/clock.h"
+#include "utils/peer_text.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
@@ -47,6 +49,102 @@ QLineEdit* lanReceiveField(const QString& label, const QString& value, bool digi
 
 } // namespace
 
+// One offered file: its name, its button, and while it transfers its progress,
+// then its error or how it ended. Made once per list and redrawn in place.
+class LanReceivedItemTile : public QWidget {
+public:
+    LanReceivedItemTile(const LanItem& item, std::optional<QString> refusal) : m_refusal(std::move(refusal))
+    {
+        setObjectName(u"lanReceivedItem"_qs);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 4, 0, 4);
+        auto* row = new QHBoxLayout;
+        row->addWidget(
+            new ZorvaIconView(item.kind == LanItemKind::pack ? u"inventory_2"_qs : u"system_update"_qs, 24));
+        // The name is the other computer's: drawn as it is, whatever direction marks it carries.
+        ZorvaText* name = text(isolatedPeerText(item.name), ZorvaTextRole::BodyLarge);
+        name->setObjectName(u"lanReceivedName"_qs);
+        name->setMaxLines(1);
+        name->setOverflow(ZorvaTextOverflow::Ellipsis);
+        row->addWidget(name, 1);
+        m_button = new ZorvaButton(ZorvaButton::Kind::Tonal, AppLocalizations::of().lanDownload(), u"download"_qs);
+        m_button->setObjectName(u"lanDownload"_qs);
+        row->addWidget(m_button);
+        column->addLayout(row);
+        m_bar = new QProgressBar;
+        m_bar->setTextVisible(false);
+        m_bar->setRange(0, 1000);
+        column->addWidget(m_bar);
+        m_status = text(QString(), ZorvaTextRole::BodySmall);
+        column->addWidget(m_status);
+        m_message = text(QString(), ZorvaTextRole::BodySmall);
+        column->addWidget(m_message);
+    }
+
+    QAbstractButton* button() const { return m_button; }
+
+    void follow(const std::optional<LanTransferProgress>& progress, const QString& error,
+                const std::optional<LanKeptUpdate>& kept)
+    {
+        const AppLocalizations& l10n = AppLocalizations::of();
+        const bool done = progress && progress->status == u"done";
+        // An update its note does not vouch for is not offered at all.
+        m_button->setVisible(!m_refusal && (!error.isEmpty() || !done));
+        const bool retry = !error.isEmpty();
+        if (retry != m_retry) {
+            m_retry = retry;
+            m_button->setText(retry ? l10n.lanRetry() : l10n.lanDownload());
+            m_button->setIconName(retry ? u"refresh"_qs : u"download"_qs);
+        }
+        const bool moving = progress && error.isEmpty() && !done;
+        m_bar->setVisible(moving);
+        m_status->setVisible(moving);
+        if (moving) {
+            m_bar->setValue(lanProgressPermille(progress->bytesDone, progress->bytesTotal));
+            setText(m_status, progress->status == u"installing" ? l10n.lanItemInstalling() : l10n.lanItemDownloading());
+        }
+        const QPalette& colours = palette();
+        if (m_refusal) {
+            showMessage(*m_refusal, u"lanItemError"_qs, ZorvaEduTheme::errorOn(colours));
+        } else if (!error.isEmpty()) {
+            showMessage(error, u"lanItemError"_qs, ZorvaEduTheme::errorOn(colours));
+        } else if (done) {
+            showMessage(kept ? fillIn(l10n.lanUpdateKept(), {{u"version", content_ui::english() ? kept->version
+                                                                                          : shapeArabicDigits(kept->version)}})
+                      : l10n.lanItemDone(),
+                 u"lanItemDone"_qs, ZorvaEduTheme::successOn(colours));
+        } else {
+            // Named only while shown: the error or the outcome it says.
+            m_message->setObjectName(QString());
+            m_message->setVisible(false);
+        }
+    }
+
+private:
+    static void setText(ZorvaText* label, const QString& value)
+    {
+        if (label->text() != value)
+            label->setText(value);
+    }
+
+    void showMessage(const QString& value, const QString& name, const QColor& colour)
+    {
+        m_message->setObjectName(name);
+        ZorvaTextStyle style = ZorvaScheme::of(*this).text(ZorvaTextRole::BodySmall);
+        style.color = colour;
+        m_message->setTextStyle(style);
+        setText(m_message, value);
+        m_message->setVisible(true);
+    }
+
+    std::optional<QString> m_refusal;
+    bool m_retry = false;
+    ZorvaButton* m_button = nullptr;
+    QProgressBar* m_bar = nullptr;
+    ZorvaText* m_status = nullptr;
+    ZorvaText* m_message = nullptr;
+};
+
 QCoro::Task<void> openLanReceive(QWidget* context)
 {
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
@@ -82,7 +180,7 @@ LanReceiveScreen::LanReceiveScreen(Clock& clock, ContentRoot* contentRoot, LanRe
     m_noDevices = text(l10n.lanNoDevices(), ZorvaTextRole::BodyMedium);
     column->addWidget(m_noDevices);
     m_chips = new QWidget;
-    new ZorvaFlow(8, false, m_chips);
+    m_chipsByKey.setLayout(new ZorvaFlow(8, false, m_chips));
     column->addWidget(m_chips);
     m_address = lanReceiveField(l10n.lanAddressField(), QString(), false);
     m_port = lanReceiveField(l10n.lanPortField(), QString::number(LanServerOptions::kPort), true);
@@ -111,7 +209,8 @@ LanReceiveScreen::LanReceiveScreen(Clock& clock, ContentRoot* contentRoot, LanRe
 
     connect(m_connect, &QPushButton::clicked, this,
             [this] { fireAndForget(connectToTeacher(), u"lan receive: connect"_qs); });
-    connect(m_listener.get(), &LanListener::devices, this, &LanReceiveScreen::showDevices);
+    // However often the list changes, it is drawn a few times a second at most.
+    connect(m_listener.get(), &LanListener::devices, this, [this] { m_drawDevices.request(); });
     try {
         m_listener->start();
     } catch (const LanDiscoveryError& error) {
@@ -132,31 +231,40 @@ LanReceiveService& LanReceiveScreen::service()
 
 QList<QAbstractButton*> LanReceiveScreen::deviceChips() const
 {
-    return m_chips->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    return m_chipsByKey.inOrder();
 }
 
 QList<QWidget*> LanReceiveScreen::itemTiles() const
 {
     QList<QWidget*> tiles;
-    for (int i = 0; i < m_itemList->count(); ++i)
-        if (QWidget* widget = m_itemList->itemAt(i)->widget())
-            tiles << widget;
+    for (LanReceivedItemTile* tile : m_itemTiles)
+        tiles << tile;
     return tiles;
 }
 
-void LanReceiveScreen::showDevices(const QList<DiscoveredDevice>& devices)
+void LanReceiveScreen::drawDevices()
 {
-    clearLayout(m_chips->layout(), LayoutWidgets::hideThenDeleteLater);
-    for (const DiscoveredDevice& device : devices) {
-        auto* chip = new ZorvaButton(ZorvaButton::Kind::Outlined, device.name, u"computer"_qs, m_chips);
+    const QList<DiscoveredDevice> devices = m_listener->currentDevices();
+    QStringList keys;
+    for (const DiscoveredDevice& device : devices)
+        keys << device.address + u':' + QString::number(device.port);
+    m_chipsByKey.follow(keys, [this, &devices](qsizetype i) {
+        auto* chip = new ZorvaButton(ZorvaButton::Kind::Outlined, QString(), u"computer"_qs, m_chips);
         chip->setObjectName(u"lanDeviceChip"_qs);
-        const QString address = device.address;
-        const int port = device.port;
+        const QString address = devices[i].address;
+        const int port = devices[i].port;
         connect(chip, &QPushButton::clicked, this, [this, address, port] {
             m_address->setText(address);
             m_port->setText(QString::number(port));
         });
-        m_chips->layout()->addWidget(chip);
+        return chip;
+    });
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        // The name is the announcer's own: drawn as it is, whatever direction marks it carries.
+        const QString label = isolatedPeerText(devices[i].name);
+        QAbstractButton* chip = m_chipsByKey.at(i);
+        if (chip->text() != label)
+            chip->setText(label);
     }
     m_noDevices->setVisible(devices.isEmpty());
 }
@@ -210,20 +318,20 @@ QCoro::Task<> LanReceiveScreen::download(LanItem item)
     const QString id = item.id;
     m_transferring.insert(id);
     m_errors.remove(id);
-    fillItems();
+    drawItems();
     try {
-        QCoro::Task<QString> receiving = service().downloadAndInstall(
+        QCoro::Task<std::optional<LanKeptUpdate>> receiving = service().downloadAndInstall(
             m_code->text().trimmed(), *m_root, m_address->text().trimmed(), item,
             [self, id](const LanTransferProgress& progress) {
                 if (!self)
                     return;
                 self->m_progress[id] = progress;
-                self->fillItems();
+                self->m_drawItems.request();
             },
             port);
-        const QString kept = co_await std::move(receiving);
-        if (self && !kept.isEmpty())
-            m_saved[id] = kept;
+        const std::optional<LanKeptUpdate> kept = co_await std::move(receiving);
+        if (self && kept)
+            m_saved[id] = *kept;
     } catch (const LanReceiveException& error) {
         if (self)
             m_errors[id] = error.message();
@@ -233,65 +341,34 @@ QCoro::Task<> LanReceiveScreen::download(LanItem item)
     if (!self)
         co_return;
     m_transferring.remove(id);
-    fillItems();
+    m_drawItems.runNow();
 }
 
 void LanReceiveScreen::fillItems()
 {
-    const AppLocalizations& l10n = AppLocalizations::of();
+    m_drawItems.cancel();
     clearLayout(m_itemList, LayoutWidgets::hideThenDeleteLater);
+    m_itemTiles.clear();
     m_available->setVisible(m_listed);
     for (const LanItem& item : std::as_const(m_items)) {
-        const std::optional<LanTransferProgress> progress =
-            m_progress.contains(item.id) ? std::optional(m_progress.value(item.id)) : std::nullopt;
-        const bool done = progress && progress->status == u"done";
-        const QString error = m_errors.value(item.id);
-        auto* tile = new QWidget;
-        tile->setObjectName(u"lanReceivedItem"_qs);
-        auto* tileColumn = new QVBoxLayout(tile);
-        tileColumn->setContentsMargins(0, 4, 0, 4);
-        auto* row = new QHBoxLayout;
-        row->addWidget(
-            new ZorvaIconView(item.kind == LanItemKind::pack ? u"inventory_2"_qs : u"system_update"_qs, 24));
-        ZorvaText* name = text(item.name, ZorvaTextRole::BodyLarge);
-        name->setMaxLines(1);
-        name->setOverflow(ZorvaTextOverflow::Ellipsis);
-        row->addWidget(name, 1);
-        if (!error.isEmpty() || !done) {
-            auto* button = new ZorvaButton(ZorvaButton::Kind::Tonal, error.isEmpty() ? l10n.lanDownload() : l10n.lanRetry(),
-                                           error.isEmpty() ? u"download"_qs : u"refresh"_qs);
-            button->setObjectName(u"lanDownload"_qs);
-            const LanItem copy = item;
-            connect(button, &QPushButton::clicked, this,
-                    [this, copy] { fireAndForget(download(copy), u"lan receive: download"_qs); });
-            row->addWidget(button);
-        }
-        tileColumn->addLayout(row);
-        if (progress && error.isEmpty() && !done) {
-            auto* bar = new QProgressBar;
-            bar->setTextVisible(false);
-            bar->setRange(0, 1000);
-            bar->setValue(progress->bytesTotal > 0
-                              ? int(std::clamp<qint64>(progress->bytesDone * 1000 / progress->bytesTotal, 0, 1000))
-                              : 0);
-            tileColumn->addWidget(bar);
-            tileColumn->addWidget(text(progress->status == u"installing" ? l10n.lanItemInstalling()
-                                                                          : l10n.lanItemDownloading(),
-                                       ZorvaTextRole::BodySmall));
-        }
-        if (!error.isEmpty()) {
-            ZorvaText* message = text(error, ZorvaTextRole::BodySmall, ZorvaEduTheme::errorOn(palette()));
-            message->setObjectName(u"lanItemError"_qs);
-            tileColumn->addWidget(message);
-        } else if (done) {
-            const QString saved = m_saved.value(item.id);
-            ZorvaText* message =
-                text(saved.isEmpty() ? l10n.lanItemDone() : fillIn(l10n.lanUpdateSaved(), {{u"path", saved}}),
-                     ZorvaTextRole::BodySmall, ZorvaEduTheme::successOn(palette()));
-            message->setObjectName(u"lanItemDone"_qs);
-            tileColumn->addWidget(message);
-        }
+        auto* tile = new LanReceivedItemTile(item, service().refusalOf(item));
+        const LanItem copy = item;
+        connect(tile->button(), &QAbstractButton::clicked, this,
+                [this, copy] { fireAndForget(download(copy), u"lan receive: download"_qs); });
         m_itemList->addWidget(tile);
+        m_itemTiles << tile;
+    }
+    drawItems();
+}
+
+void LanReceiveScreen::drawItems()
+{
+    for (qsizetype i = 0; i < m_itemTiles.size() && i < m_items.size(); ++i) {
+        const QString& id = m_items[i].id;
+        const auto progress = m_progress.constFind(id);
+        const auto kept = m_saved.constFind(id);
+        m_itemTiles[i]->follow(progress == m_progress.cend() ? std::nullopt : std::optional(*progress),
+                               m_errors.value(id), kept == m_saved.cend() ? std::nullopt : std::optional(*kept));
     }
 }
 

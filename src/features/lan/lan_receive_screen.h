@@ -5,12 +5,16 @@
 
 #include "features/lan/lan_discovery.h"
 #include "features/lan/lan_receive_service.h"
+#include "utils/paced_once.h"
+#include "widgets/keyed_widgets.h"
 #include "widgets/zorva_themed_widget.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 class QAbstractButton;
@@ -21,6 +25,7 @@ namespace zorva {
 
 class Clock;
 class ContentRoot;
+class LanReceivedItemTile;
 class ZorvaButton;
 class ZorvaText;
 
@@ -33,6 +38,8 @@ public:
     static constexpr int kPadding = 24;
     static constexpr int kGap = 12;
     static constexpr int kFieldWidth = 420;
+    // The computers heard and the files' progress are drawn at most this often.
+    static constexpr std::chrono::milliseconds kDrawInterval{250};
 
     LanReceiveScreen(Clock& clock, ContentRoot* contentRoot, LanReceiveOptions receive = {},
                      LanDiscoveryOptions discovery = {}, QWidget* parent = nullptr);
@@ -46,6 +53,8 @@ public:
     QList<QWidget*> itemTiles() const;
     const QList<LanItem>& offered() const { return m_items; }
     LanReceiveService& service();
+    // How many times the computers heard were drawn.
+    int deviceDraws() const { return m_drawDevices.runs(); }
 
     QCoro::Task<> connectToTeacher();
     QCoro::Task<> download(LanItem item);
@@ -54,8 +63,11 @@ protected:
     void restyle() override;
 
 private:
-    void showDevices(const QList<DiscoveredDevice>& devices);
+    void drawDevices();
+    // A new list: one tile per offered file.
     void fillItems();
+    // The tiles follow their file's progress, error and kept update.
+    void drawItems();
 
     ContentRoot* m_root;
     LanReceiveOptions m_receiveOptions;
@@ -66,10 +78,12 @@ private:
     QList<LanItem> m_items;
     QHash<QString, LanTransferProgress> m_progress;
     QHash<QString, QString> m_errors;
-    QHash<QString, QString> m_saved;
+    QHash<QString, LanKeptUpdate> m_saved;
     QSet<QString> m_transferring;
 
     QWidget* m_chips = nullptr;
+    KeyedWidgets<QAbstractButton> m_chipsByKey;
+    QList<LanReceivedItemTile*> m_itemTiles;
     ZorvaText* m_noDevices = nullptr;
     QLineEdit* m_address = nullptr;
     QLineEdit* m_port = nullptr;
@@ -78,6 +92,8 @@ private:
     ZorvaText* m_available = nullptr;
     QVBoxLayout* m_itemList = nullptr;
     ZorvaText* m_hint = nullptr;
+    PacedOnce m_drawDevices{this, kDrawInterval, [this] { drawDevices(); }};
+    PacedOnce m_drawItems{this, kDrawInterval, [this] { drawItems(); }};
 };
 
 } // namespace zorva

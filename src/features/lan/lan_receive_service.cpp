@@ -2,8 +2,11 @@
 
 #include "content/content_root.h"
 #include "content/download/http_exchange.h"
+#include "features/lan/lan_update_release.h"
+#include "features/lan/pairing_code.h"
 #include "l10n/app_localizations.h"
 #include "utils/app_version.h"
+#include "utils/build_info.h"
 #include "utils/off_thread.h"
 
 #include <QCryptographicHash>
@@ -62,6 +65,21 @@ QString lanNumber(qint64 value)
 {
     return QString::number(value);
 }
+
+// Answers that every request shares: a wrong code, and a computer that waits
+// before it takes more codes.
+void lanRefuseCommonStatus(QNetworkReply* reply, int status)
+{
+    if (status == 403)
+        throw LanReceiveException(AppLocalizations::of().lanWrongCode());
+    if (status == 429)
+        throw LanReceiveException(pairingLockoutMessage(reply->rawHeader("retry-after")));
+}
+
+// Thrown from a body callback to stop reading.
+struct LanTooMuch {};
+
+constexpr qint64 kReadAhead = 1024 * 1024;
 
 QString lanUpdateDigest(const QString& path)
 {
@@ -136,54 +154,104 @@ QString LanPaths::updateFile(const QString& name, const QString& id) const
 LanReceiveService::LanReceiveService(LanReceiveOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_paths(m_options.supportDir)
 {
+    if (m_options.verificationKey.isEmpty())
+        m_options.verificationKey = QString::fromLatin1(buildinfo::contentVerificationKey());
     m_clientName = m_options.hostName.isEmpty() ? QHostInfo::localHostName() : m_options.hostName;
     m_clientId = m_clientName + u'-' + QString::number(QRandomGenerator::global()->generate());
+}
+
+QString LanReceiveService::runningVersion() const
+{
+    return m_options.appVersion.isEmpty() ? AppVersion::resolve() : m_options.appVersion;
 }
 
 QCoro::Task<QList<LanItem>> LanReceiveService::fetchManifest(QString code, QString host, int port)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    http::OwnedExchange exchange;
-    exchange.client = lanReceiveClient(m_options.silenceLimit);
-    exchange.reply = exchange.client->get(lanReceiveRequest(
-        lanReceiveUrl(host, port, QStringLiteral("/manifest"), code, {{u"system"_qs, toName(m_options.system)}})));
-    QNetworkReply* reply = exchange.reply;
     QByteArray body;
-    try {
-        http::ReplyWait wait(reply);
-        co_await http::waitForHead(reply, wait, m_options.silenceLimit, m_options.silenceLimit);
-        co_await http::readBody(
-            reply, wait, [&body](const QByteArray& chunk) { body += chunk; }, m_options.silenceLimit);
-    } catch (const http::NetworkFailure&) {
-        if (!http::hasHead(reply))
+    // A teacher's program that knows only Windows and macOS answers 400 to "linux":
+    // it is asked again for its plain list, and what is not for this system is left out below.
+    for (bool named = true;; named = false) {
+        http::OwnedExchange exchange;
+        exchange.client = lanReceiveClient(m_options.silenceLimit);
+        QList<QPair<QString, QString>> query;
+        if (named)
+            query.append({u"system"_qs, toName(m_options.system)});
+        exchange.reply =
+            exchange.client->get(lanReceiveRequest(lanReceiveUrl(host, port, QStringLiteral("/manifest"), code, query)));
+        QNetworkReply* reply = exchange.reply;
+        // The client takes in no more than this ahead of what is read.
+        reply->setReadBufferSize(kReadAhead);
+        body.clear();
+        bool tooLong = false;
+        try {
+            http::ReplyWait wait(reply);
+            co_await http::waitForHead(reply, wait, m_options.silenceLimit, m_options.silenceLimit);
+            co_await http::readBody(
+                reply, wait,
+                [&body](const QByteArray& chunk) {
+                    // The list is read only up to its cap; past it, the rest is not taken in.
+                    if (body.size() + chunk.size() > kManifestBytesLimit)
+                        throw LanTooMuch{};
+                    body += chunk;
+                },
+                m_options.silenceLimit);
+        } catch (const http::NetworkFailure&) {
+            if (!http::hasHead(reply))
+                throw LanReceiveException(l10n.lanUnreachable());
+        } catch (const LanTooMuch&) {
+            tooLong = true;
+            reply->abort();
+        }
+        const int status = http::statusOf(reply);
+        lanRefuseCommonStatus(reply, status);
+        if (status == 400 && named && m_options.system == LanSystem::linuxOs)
+            continue;
+        if (status != 200)
+            throw LanReceiveException(fillIn(l10n.lanConnectStatus(), {{u"status", lanNumber(status)}}));
+        if (tooLong)
+            throw LanReceiveException(l10n.lanInvalidReply());
+        if (reply->error() != QNetworkReply::NoError)
             throw LanReceiveException(l10n.lanUnreachable());
+        break;
     }
-    const int status = http::statusOf(reply);
-    if (status == 403)
-        throw LanReceiveException(l10n.lanWrongCode());
-    if (status == 429)
-        throw LanReceiveException(l10n.lanLockedOut());
-    if (status != 200)
-        throw LanReceiveException(fillIn(l10n.lanConnectStatus(), {{u"status", lanNumber(status)}}));
-    if (reply->error() != QNetworkReply::NoError)
-        throw LanReceiveException(l10n.lanUnreachable());
     const std::optional<Json> list = tryParseJson(body);
-    if (!list || !list->is_array())
+    if (!list || !list->is_array() || qsizetype(list->size()) > kManifestItemsLimit)
         throw LanReceiveException(l10n.lanInvalidReply());
     QList<LanItem> offered;
     for (const Json& element : *list) {
-        LanItem item = LanItem::fromJson(element);
-        if (!item.system || *item.system == m_options.system)
-            offered.append(std::move(item));
+        std::optional<LanItem> item;
+        try {
+            item = LanItem::fromJson(element);
+        } catch (const LanFormatError& error) {
+            qDebug().noquote() << "lan receive: the list was refused:" << error.what();
+            throw LanReceiveException(l10n.lanInvalidReply());
+        }
+        if (!item->system || *item->system == m_options.system)
+            offered.append(std::move(*item));
     }
     co_return offered;
 }
 
-QCoro::Task<QString> LanReceiveService::downloadAndInstall(QString code, ContentRoot& contentRoot, QString host,
-                                                           LanItem item,
-                                                           std::function<void(const LanTransferProgress&)> onProgress,
-                                                           int port)
+std::optional<QString> LanReceiveService::refusalOf(const LanItem& item) const
 {
+    if (item.kind != LanItemKind::appUpdate)
+        return std::nullopt;
+    try {
+        lanVerifyUpdate(item, m_options.system, m_options.verificationKey, runningVersion());
+    } catch (const LanUpdateRefused& refused) {
+        return refused.message();
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<LanKeptUpdate>> LanReceiveService::downloadAndInstall(
+    QString code, ContentRoot& contentRoot, QString host, LanItem item,
+    std::function<void(const LanTransferProgress&)> onProgress, int port)
+{
+    // An update that its note does not vouch for is not even fetched.
+    if (const std::optional<QString> refused = refusalOf(item))
+        throw LanReceiveException(*refused);
     const QString partial = m_paths.downloadFile(item.id);
     QFileInfo held(partial);
     if (held.isSymLink() || (held.exists() && !held.isFile()) || held.size() > item.bytes)
@@ -197,16 +265,18 @@ QCoro::Task<QString> LanReceiveService::downloadAndInstall(QString code, Content
 
     if (onProgress)
         onProgress({item.bytes, item.bytes, QStringLiteral("installing")});
-    QString kept;
+    std::optional<LanKeptUpdate> kept;
     if (item.kind == LanItemKind::appUpdate) {
-        QCoro::Task<QString> keeping = keepUpdate(item, partial);
+        QCoro::Task<LanKeptUpdate> keeping = keepUpdate(item, partial);
         kept = co_await std::move(keeping);
     } else {
-        const QString version = m_options.appVersion.isEmpty() ? AppVersion::resolve() : m_options.appVersion;
-        QCoro::Task<PackInstallResult> installing = contentRoot.installPack(partial, version);
+        QCoro::Task<PackInstallResult> installing = contentRoot.installPack(partial, runningVersion());
         const PackInstallResult result = co_await std::move(installing);
-        if (const auto* failed = std::get_if<PackInstallFailed>(&result))
+        if (const auto* failed = std::get_if<PackInstallFailed>(&result)) {
+            // A refused pack is gone, so the next attempt fetches it afresh rather than resume onto it.
+            QFile::remove(partial);
             throw LanReceiveException(failed->message);
+        }
     }
     if (onProgress)
         onProgress({item.bytes, item.bytes, QStringLiteral("done")});
@@ -219,23 +289,24 @@ QCoro::Task<QString> LanReceiveService::downloadAndInstall(QString code, Content
     co_return kept;
 }
 
-QCoro::Task<QString> LanReceiveService::keepUpdate(LanItem item, QString partial)
+QCoro::Task<LanKeptUpdate> LanReceiveService::keepUpdate(LanItem item, QString partial)
 {
-    // The teacher's computer named the digest; an installer that differs from it is
-    // not kept for anyone to run.
+    // The note was verified before the transfer; the file must be the one it names.
+    const LanVouchedUpdate vouched =
+        lanVerifyUpdate(item, m_options.system, m_options.verificationKey, runningVersion());
     auto digestWork = [partial] { return lanUpdateDigest(partial); };
     const QString digest = offThreadValue(co_await offThread(std::move(digestWork)));
-    if (digest.compare(item.sha256, Qt::CaseInsensitive) != 0) {
+    if (digest != vouched.file.sha256) {
         QFile::remove(partial);
         throw LanReceiveException(AppLocalizations::of().lanUpdateDamaged());
     }
-    const QString target = m_paths.updateFile(item.name, item.id);
+    const QString target = m_paths.updateFile(vouched.file.file, item.id);
     auto copyWork = [partial, target] {
         lanCopyInto(partial, target);
         return true;
     };
     offThreadValue(co_await offThread(std::move(copyWork)));
-    co_return target;
+    co_return LanKeptUpdate{target, vouched.version};
 }
 
 QCoro::Task<> LanReceiveService::downloadRange(QString code, QString host, int port, LanItem item, qint64 offset,
@@ -251,6 +322,7 @@ QCoro::Task<> LanReceiveService::downloadRange(QString code, QString host, int p
         request.setRawHeader("range", "bytes=" + QByteArray::number(offset) + '-');
     exchange.reply = exchange.client->get(request);
     QNetworkReply* reply = exchange.reply;
+    reply->setReadBufferSize(kReadAhead);
     http::ReplyWait wait(reply);
     try {
         co_await http::waitForHead(reply, wait, m_options.silenceLimit, m_options.silenceLimit);
@@ -258,15 +330,19 @@ QCoro::Task<> LanReceiveService::downloadRange(QString code, QString host, int p
         throw LanReceiveException(l10n.lanDropped());
     }
     const int status = http::statusOf(reply);
-    if (status == 403)
-        throw LanReceiveException(l10n.lanWrongCode());
-    if (status == 429)
-        throw LanReceiveException(l10n.lanLockedOut());
+    lanRefuseCommonStatus(reply, status);
     if (status != 200 && status != 206)
         throw LanReceiveException(fillIn(l10n.lanDownloadStatus(), {{u"status", lanNumber(status)}}));
 
     QFile file(partial);
     qint64 count = status == 206 ? offset : 0;
+    // An answer that says at once it is longer than the item is not taken at all.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() > item.bytes - count) {
+        reply->abort();
+        QFile::remove(partial);
+        throw LanReceiveException(fillIn(l10n.lanTooLong(), {{u"bytes", lanNumber(item.bytes)}}));
+    }
     if (!file.open(status == 206 ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate)))
         throw std::runtime_error("cannot write " + partial.toStdString());
     if (onProgress)
@@ -277,10 +353,14 @@ QCoro::Task<> LanReceiveService::downloadRange(QString code, QString host, int p
             [this, &count, code, host, port, item] { reportHeartbeat(code, host, port, item, count); });
     heartbeat.start();
     bool dropped = false;
+    bool tooLong = false;
     try {
         co_await http::readBody(
             reply, wait,
             [&](const QByteArray& chunk) {
+                // Never past the announced length: what goes beyond is not written.
+                if (chunk.size() > item.bytes - count)
+                    throw LanTooMuch{};
                 if (file.write(chunk) != chunk.size())
                     throw std::runtime_error("cannot write " + partial.toStdString());
                 count += chunk.size();
@@ -290,10 +370,18 @@ QCoro::Task<> LanReceiveService::downloadRange(QString code, QString host, int p
             m_options.silenceLimit);
     } catch (const http::NetworkFailure&) {
         dropped = true;
+    } catch (const LanTooMuch&) {
+        tooLong = true;
+        reply->abort();
     }
     heartbeat.stop();
     file.flush();
     file.close();
+    if (tooLong) {
+        // What came so far is from a sender that does not keep to its word: none of it is kept.
+        QFile::remove(partial);
+        throw LanReceiveException(fillIn(l10n.lanTooLong(), {{u"bytes", lanNumber(item.bytes)}}));
+    }
     if (dropped)
         throw LanReceiveException(l10n.lanDropped());
     const qint64 length = QFileInfo(partial).size();
@@ -319,6 +407,11 @@ void LanReceiveService::reportHeartbeat(const QString& code, const QString& host
     QNetworkReply* reply = client->post(request, jsonBytes(body));
     // Not awaited: a slow report never holds the transfer up, and a failed one is dropped.
     connect(reply, &QNetworkReply::finished, client, &QObject::deleteLater);
+    // The answer is never read: one that goes on and on is cut.
+    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > kReplyBytesLimit)
+            reply->abort();
+    });
     QList<QPointer<QNetworkReply>>& beats = m_heartbeats[item.id];
     beats.removeIf([](const QPointer<QNetworkReply>& beat) { return !beat || beat->isFinished(); });
     beats.append(reply);

@@ -3,8 +3,11 @@
 // of files, downloads one into a partial file that survives interruptions and
 // resumes with a byte range, tells the teacher's computer how far it got, and
 // then installs a pack through the content root (whose installer checks its
-// signature) or keeps an update installer for the user. Nothing received is
-// ever run, and no name from the peer leaves lan-downloads or lan-updates.
+// signature) or keeps an update whose signed release note names it. Nothing
+// received is ever run, and no name from the peer leaves lan-downloads or
+// lan-updates. Whatever the other computer sends has a cap: the list and each of
+// its fields, every reply, and each download, which stops at its announced
+// length; a file that was refused is deleted, so no later download resumes onto it.
 
 #include "features/lan/lan_item.h"
 
@@ -17,6 +20,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class QNetworkReply;
@@ -67,16 +71,31 @@ private:
 struct LanReceiveOptions {
     QString supportDir;  // empty: the per-user application data folder
     QString hostName;    // empty: the computer's local host name
-    LanSystem system = LanSystem::macos;
+    LanSystem system = lanThisSystem();
     // Silence allowed from the other computer before a request is given up.
     std::chrono::milliseconds silenceLimit{20'000};
     std::chrono::milliseconds heartbeat{700};
     QString appVersion;  // empty: the running version
+    // Verifies the release notes updates come with; empty: the build's content
+    // verification key.
+    QString verificationKey{};
+};
+
+// An update kept in lan-updates.
+struct LanKeptUpdate {
+    QString file;
+    QString version;
+    bool operator==(const LanKeptUpdate&) const = default;
 };
 
 class LanReceiveService : public QObject {
     Q_OBJECT
 public:
+    static constexpr qint64 kManifestBytesLimit = 2 * 1024 * 1024;
+    static constexpr qsizetype kManifestItemsLimit = 500;
+    // What a heartbeat's answer may hold; it is never read.
+    static constexpr qint64 kReplyBytesLimit = 4096;
+
     explicit LanReceiveService(LanReceiveOptions options = {}, QObject* parent = nullptr);
 
     const QString& clientId() const { return m_clientId; }
@@ -85,10 +104,14 @@ public:
 
     // The items offered to this computer's system. Throws LanReceiveException.
     QCoro::Task<QList<LanItem>> fetchManifest(QString code, QString host, int port);
+    // Why an offered update cannot be taken (its release note is not signed, does
+    // not name it, or offers nothing newer); none for a pack or an update it vouches for.
+    std::optional<QString> refusalOf(const LanItem& item) const;
     // Completes when the pack is installed or the update kept; gives the kept
-    // update's path (empty for a pack). Throws LanReceiveException.
-    QCoro::Task<QString> downloadAndInstall(QString code, ContentRoot& contentRoot, QString host, LanItem item,
-                                            std::function<void(const LanTransferProgress&)> onProgress, int port);
+    // update (none for a pack). Throws LanReceiveException.
+    QCoro::Task<std::optional<LanKeptUpdate>> downloadAndInstall(
+        QString code, ContentRoot& contentRoot, QString host, LanItem item,
+        std::function<void(const LanTransferProgress&)> onProgress, int port);
 
 private:
     QCoro::Task<> downloadRange(QString code, QString host, int port, LanItem item, qint64 offset,
@@ -96,7 +119,8 @@ private:
     void reportHeartbeat(const QString& code, const QString& host, int port, const LanItem& item, qint64 done,
                          const QString& status = QStringLiteral("downloading"));
     QCoro::Task<> heartbeatsSettled(QString itemId);
-    QCoro::Task<QString> keepUpdate(LanItem item, QString partial);
+    QCoro::Task<LanKeptUpdate> keepUpdate(LanItem item, QString partial);
+    QString runningVersion() const;
 
     LanReceiveOptions m_options;
     LanPaths m_paths;

@@ -1,15 +1,24 @@
 #include "features/lan/lan_publish_screen.h"
 #include "features/lan/lan_receive_screen.h"
 
+#include "content/pack_signature.h"
+#include "features/lan/lan_publish_server.h"
 #include "l10n/app_localizations.h"
 #include "support/fake_clock.h"
+#include "support/lan_http_probe.h"
+#include "support/notice_window.h"
 #include "support/screen_test.h"
 #include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
+#include "utils/arabic_digits.h"
+#include "utils/peer_text.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_text.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +66,72 @@ protected:
                                             files));
     }
 
+    // A Linux build of `version` as the installer `name` in `folder`, with the signed
+    // release note beside it unless `withNote` is false; the installer's path.
+    QString linuxUpdate(const QString& folder, const QString& version, bool withNote = true)
+    {
+        const QString name = u"ZorvaDoderudaz-"_qs + version + u"-Linux.tar.gz"_qs;
+        const QByteArray bytes(64 * 1024, 'u');
+        const QString path = m_dir.write(folder + u'/' + name, bytes);
+        if (!withNote)
+            return path;
+        const auto entry = [](const QString& file, qint64 size, const QByteArray& content) {
+            return Json{{"file", toStd(file)}, {"bytes", size},
+                        {"sha256", QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().toStdString()}};
+        };
+        const Json note = {{"formatVersion", 1},
+                           {"version", "1.0.0"},
+                           {"notes", Json{{"ar", ""}}},
+                           {"package", entry(u"ZorvaDoderudaz-1.0.0.msi"_qs, 1, "w")},
+                           {"setup", entry(u"Setup-1.0.0.exe"_qs, 1, "s")},
+                           {"linux", Json{{"version", toStd(version)},
+                                          {"notes", Json{{"ar", ""}}},
+                                          {"archive", entry(name, bytes.size(), bytes)}}}};
+        const QByteArray text = jsonBytes(note);
+        m_dir.write(folder + u"/latest.json"_qs, text);
+        m_dir.write(folder + u"/latest.json.sig"_qs, PackSignature::sign(text, m_packs.key().privateHex));
+        return path;
+    }
+
+    LanPublishOptions publishOptions() const
+    {
+        LanPublishOptions options;
+        options.server.address = QHostAddress(QStringLiteral("127.0.0.1"));
+        options.server.port = 0;
+        options.discovery.group = QHostAddress(QStringLiteral("127.0.0.1"));
+        options.discovery.port = m_discoveryPort;
+        options.discovery.period = 100ms;
+        options.hostName = u"teacher-pc"_qs;
+        options.verificationKey = m_packs.key().publicHex;
+        return options;
+    }
+
+    LanReceiveOptions receiveOptions() const
+    {
+        return {.supportDir = m_dir.path(u"student"_qs), .hostName = u"lab-3"_qs, .silenceLimit = 5s,
+                .appVersion = u"1.0.0"_qs, .verificationKey = m_packs.key().publicHex};
+    }
+
+    // The screens, filling their windows; the student hears announcements on this machine only.
+    LanReceiveScreen* studentScreen(QWidget* window)
+    {
+        auto* screen = new LanReceiveScreen(m_clock, &m_packs.root(), receiveOptions(),
+                                            {.group = QHostAddress(), .port = m_discoveryPort}, window);
+        screen->resize(window->size());
+        screen->show();
+        return screen;
+    }
+
+    LanPublishScreen* teacherScreen(QWidget* window, const LanPublishPickers& pickers)
+    {
+        auto* screen = new LanPublishScreen(m_clock, publishOptions(), pickers, window);
+        screen->resize(window->size());
+        screen->show();
+        return screen;
+    }
+
+    static QString chipLabel(QAbstractButton* chip) { return withoutDirectionControls(chip->text()); }
+
     static bool showsText(QWidget* screen, const QString& text)
     {
         const QList<ZorvaText*> all = screen->findChildren<ZorvaText*>();
@@ -73,26 +148,12 @@ protected:
 TEST_P(LanScreensTest, TheTeacherPublishesAPackAndTheStudentFindsItPairsAndInstallsIt)
 {
     const QString pack = fixturePack();
-    LanPublishOptions publishOptions;
-    publishOptions.server.address = QHostAddress(QStringLiteral("127.0.0.1"));
-    publishOptions.server.port = 0;
-    publishOptions.discovery.group = QHostAddress(QStringLiteral("127.0.0.1"));
-    publishOptions.discovery.port = m_discoveryPort;
-    publishOptions.discovery.period = 100ms;
-    publishOptions.hostName = u"teacher-pc"_qs;
     LanPublishPickers pickers{[pack](QWidget*) -> QCoro::Task<QStringList> { co_return QStringList{pack}; }, {}};
 
     auto teacherWindow = showWindow(QSize(520, 900));
-    auto* teacher = new LanPublishScreen(m_clock, publishOptions, pickers, teacherWindow.get());
-    teacher->resize(teacherWindow->size());
-    teacher->show();
+    LanPublishScreen* teacher = teacherScreen(teacherWindow.get(), pickers);
     auto studentWindow = showWindow(QSize(520, 900));
-    LanReceiveOptions receiveOptions{.supportDir = m_dir.path(u"student"_qs), .hostName = u"lab-3"_qs,
-                                     .silenceLimit = 5s, .appVersion = u"1.0.0"_qs};
-    auto* student = new LanReceiveScreen(m_clock, &m_packs.root(), receiveOptions,
-                                         {.group = QHostAddress(), .port = m_discoveryPort}, studentWindow.get());
-    student->resize(studentWindow->size());
-    student->show();
+    LanReceiveScreen* student = studentScreen(studentWindow.get());
     test::settle();
 
     // Setup: nothing to publish yet.
@@ -119,6 +180,7 @@ TEST_P(LanScreensTest, TheTeacherPublishesAPackAndTheStudentFindsItPairsAndInsta
     // The student hears the teacher's computer; pressing it fills the address and port only.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !student->deviceChips().isEmpty(); }, 20'000));
     EXPECT_EQ(student->portField()->text(), u"47611");
+    EXPECT_EQ(chipLabel(student->deviceChips().first()), u"teacher-pc");
     student->deviceChips().first()->click();
     EXPECT_EQ(student->addressField()->text(), u"127.0.0.1");
     EXPECT_EQ(student->portField()->text(), QString::number(*teacher->service().port()));
@@ -140,7 +202,7 @@ TEST_P(LanScreensTest, TheTeacherPublishesAPackAndTheStudentFindsItPairsAndInsta
     downloadButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_packs.registry().installed().size() == 1; }, 30'000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(student, en("Done", "تم بنجاح")); }, 20'000));
-    EXPECT_EQ(student->itemTiles().first()->findChild<ZorvaButton*>(u"lanDownload"_qs), nullptr);
+    EXPECT_FALSE(downloadButton->isVisibleTo(student));
     EXPECT_TRUE(m_packs.root().has(u"lessons/week1.json"_qs));
     picture(student, u"lan_receive_done"_qs);
 
@@ -150,6 +212,203 @@ TEST_P(LanScreensTest, TheTeacherPublishesAPackAndTheStudentFindsItPairsAndInsta
     EXPECT_FALSE(teacher->service().isRunning());
     EXPECT_TRUE(teacher->setupView()->isVisibleTo(teacher));
     EXPECT_EQ(teacher->service().items().size(), 1);
+}
+
+TEST_P(LanScreensTest, AnUpdateIsPublishedWithItsSignedNoteAndTheStudentIsNeverToldToRunIt)
+{
+    const QString signedUpdate = linuxUpdate(u"release"_qs, u"1.3.0"_qs);
+    const QString bareUpdate = linuxUpdate(u"bare"_qs, u"1.3.0"_qs, false);
+    QString picked = bareUpdate;
+    LanPublishPickers pickers{{}, [&picked](QWidget*, LanSystem system) -> QCoro::Task<QStringList> {
+                                  EXPECT_EQ(system, LanSystem::linuxOs);
+                                  co_return QStringList{picked};
+                              }};
+    auto teacherWindow = std::make_unique<test::NoticeWindow>();
+    teacherWindow->setLayoutDirection(GetParam());
+    teacherWindow->resize(520, 900);
+    teacherWindow->show();
+    LanPublishScreen* teacher = teacherScreen(teacherWindow.get(), pickers);
+    test::settle();
+
+    // An installer without the release note it came with is not published.
+    ZorvaButton* addLinux = teacher->addUpdateButton(LanSystem::linuxOs);
+    ASSERT_NE(addLinux, nullptr);
+    EXPECT_EQ(addLinux->text(), en("Add an update for Linux machines", "إضافة تحديث لأجهزة لينكس"));
+    addLinux->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !teacherWindow->notices.isEmpty(); }, 20'000));
+    EXPECT_EQ(teacherWindow->notices.last(),
+              fillIn(AppLocalizations::of().lanUpdateNeedsNote(),
+                     {{u"name", isolatedPeerText(u"ZorvaDoderudaz-1.3.0-Linux.tar.gz")}}));
+    EXPECT_TRUE(teacher->service().items().isEmpty());
+
+    picked = signedUpdate;
+    addLinux->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->service().items().size() == 1; }, 20'000));
+    test::settle();
+    EXPECT_TRUE(showsText(teacher, en("App update — for Linux machines", "تحديث التطبيق — لأجهزة لينكس")));
+    EXPECT_FALSE(teacher->service().items().first().releaseNote.isEmpty());
+    picture(teacher, u"lan_publish_update"_qs);
+    teacher->startButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->service().isRunning(); }, 20'000));
+
+    // A second computer offers an update with no note at all.
+    LanPublishServer rogue(m_clock, {.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0});
+    LanItem unsignedUpdate = teacher->service().items().first();
+    unsignedUpdate.releaseNote.clear();
+    unsignedUpdate.releaseSignature.clear();
+    wait(rogue.start({unsignedUpdate}, u"222222"_qs));
+
+    auto studentWindow = showWindow(QSize(520, 900));
+    LanReceiveScreen* student = studentScreen(studentWindow.get());
+    student->addressField()->setText(u"127.0.0.1"_qs);
+    student->portField()->setText(QString::number(*rogue.port()));
+    student->codeField()->setText(u"222222"_qs);
+    student->connectButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return student->itemTiles().size() == 1; }, 20'000));
+    test::settle();
+    QWidget* refused = student->itemTiles().first();
+    EXPECT_FALSE(refused->findChild<ZorvaButton*>(u"lanDownload"_qs)->isVisibleTo(refused));
+    EXPECT_TRUE(showsText(student, AppLocalizations::of().lanUpdateUnsigned()));
+    picture(student, u"lan_receive_update_refused"_qs);
+
+    student->portField()->setText(QString::number(*teacher->service().port()));
+    student->codeField()->setText(teacher->service().code().value());
+    student->connectButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return student->itemTiles().size() == 1 && student->offered().first().releaseNote.size() > 0; }, 20'000));
+    test::settle();
+    auto* downloadButton = student->itemTiles().first()->findChild<ZorvaButton*>(u"lanDownload"_qs);
+    ASSERT_TRUE(downloadButton->isVisibleTo(student));
+    downloadButton->click();
+    const QString kept = fillIn(AppLocalizations::of().lanUpdateKept(),
+                                {{u"version", rtl() ? shapeArabicDigits(u"1.3.0") : u"1.3.0"_qs}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(student, kept); }, 30'000));
+    EXPECT_EQ(kept, en("Update 1.3.0 arrived and its signature was verified. This build of Zorva can't install updates "
+                       "on this computer, so it was only kept.",
+                       "وصل التحديث ١.٣.٠ وتُحقِّق من توقيعه. لا يستطيع هذا الإصدار من زورفا تثبيت التحديثات على هذا "
+                       "الجهاز، فاحتُفظ به فقط."));
+    EXPECT_TRUE(QFileInfo::exists(m_dir.path(u"student/lan-updates/ZorvaDoderudaz-1.3.0-Linux.tar.gz"_qs)));
+    picture(student, u"lan_receive_update_kept"_qs);
+}
+
+TEST_P(LanScreensTest, FloodedListsAreDrawnInPlaceAFewTimesASecondWithEachNameAsItIs)
+{
+    auto studentWindow = showWindow(QSize(520, 900));
+    LanReceiveScreen* student = studentScreen(studentWindow.get());
+    test::settle();
+    const auto sender = [](const char* address) {
+        auto socket = std::make_unique<QUdpSocket>();
+        EXPECT_TRUE(socket->bind(QHostAddress(QString::fromLatin1(address)), 0));
+        return socket;
+    };
+    const auto announce = [this](QUdpSocket& socket, const QString& name, int port) {
+        socket.writeDatagram(jsonBytes(Json{{"name", toStd(name)}, {"port", port}}),
+                             QHostAddress(QHostAddress::LocalHost), m_discoveryPort);
+    };
+    const auto chipsNamed = [&](const QString& prefix) {
+        QList<QAbstractButton*> found;
+        for (QAbstractButton* chip : student->deviceChips())
+            if (chipLabel(chip).startsWith(prefix))
+                found << chip;
+        return found;
+    };
+    const std::unique_ptr<QUdpSocket> flood = sender("127.0.0.2");
+    const std::unique_ptr<QUdpSocket> reversed = sender("127.0.0.5");
+    const std::unique_ptr<QUdpSocket> plain = sender("127.0.0.6");
+
+    QElapsedTimer span;
+    span.start();
+    QList<QAbstractButton*> firstRound;
+    for (int round = 0; round < 2; ++round) {
+        for (int port = 10000; port < 12000; ++port) {
+            announce(*flood, u"fake-%1"_qs.arg(port), port);
+            if (port % 200 == 0)
+                QCoreApplication::processEvents();
+        }
+        // A name with a right-to-left override, and the same letters without it.
+        QElapsedTimer answered;
+        answered.start();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                announce(*reversed, u"abc\u202Edef"_qs, 47611);
+                announce(*plain, u"abcdef"_qs, 47611);
+                return chipsNamed(u"abcdef"_qs).size() == 2;
+            },
+            10'000));
+        EXPECT_LT(answered.elapsed(), 1000) << "round " << round;
+        if (round == 0)
+            firstRound = chipsNamed(u"fake-"_qs);
+    }
+    test::settle();
+    EXPECT_LE(student->deviceChips().size(), LanListener::kMaxDevices);
+    EXPECT_EQ(chipsNamed(u"fake-"_qs).size(), LanListener::kMaxPerAddress);
+    // The same chips as after the first round: drawn in place, not made again.
+    EXPECT_EQ(chipsNamed(u"fake-"_qs), firstRound);
+    EXPECT_LE(student->deviceDraws(), 2 + span.elapsed() / LanReceiveScreen::kDrawInterval.count());
+    // The override changes nothing of how the name is drawn.
+    const QList<QAbstractButton*> twins = chipsNamed(u"abcdef"_qs);
+    ASSERT_EQ(twins.size(), 2);
+    EXPECT_FALSE(twins[0]->text().contains(QChar(0x202E)));
+    EXPECT_EQ(twins[0]->grab().toImage(), twins[1]->grab().toImage());
+    picture(student, u"lan_receive_flood"_qs);
+
+    // The teacher's side: 250 receivers report, twice over.
+    LanPublishPickers pickers{[pack = fixturePack()](QWidget*) -> QCoro::Task<QStringList> { co_return QStringList{pack}; },
+                              {}};
+    auto teacherWindow = showWindow(QSize(520, 900));
+    LanPublishScreen* teacher = teacherScreen(teacherWindow.get(), pickers);
+    teacher->addPackButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->service().items().size() == 1; }, 20'000));
+    teacher->startButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->service().isRunning(); }, 20'000));
+    const quint16 port = *teacher->service().port();
+    const QString code = teacher->service().code().value();
+    const QString itemId = teacher->service().items().first().id;
+    const int drawsBefore = teacher->receiverDraws();
+    span.restart();
+    QList<QWidget*> firstTiles;
+    for (int round = 0; round < 2; ++round) {
+        QList<test::LanProbeRequest> reports;
+        for (int i = 0; i < 250; ++i) {
+            const QString name = i == 0 ? u"lab\u202E-0"_qs : u"lab-%1"_qs.arg(i);
+            reports.append({u"POST"_qs, u"/progress?code="_qs + code, {},
+                            QString::fromUtf8(jsonBytes({{"clientId", toStd(u"pc-%1"_qs.arg(i))},
+                                                         {"clientName", toStd(name)},
+                                                         {"itemId", toStd(itemId)},
+                                                         {"bytesDone", 1000 * (round + 1)},
+                                                         {"bytesTotal", 10000},
+                                                         {"status", "downloading"}}))});
+        }
+        reports.append({u"GET"_qs, u"/manifest?code="_qs + code});
+        const Json answers = test::lanProbe(port, reports);
+        EXPECT_EQ(answers[250]["status"], 200);
+        EXPECT_LT(answers[250]["seconds"].get<double>(), 1.0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return teacher->receiverTiles().size() == LanPublishServer::kMaxReceivers; }, 20'000));
+        if (round == 0)
+            firstTiles = teacher->receiverTiles();
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* bar = teacher->receiverTiles().last()->findChild<QProgressBar*>();
+            return bar && bar->value() == 200;
+        },
+        20'000));
+    EXPECT_EQ(teacher->receiverTiles(), firstTiles);
+    EXPECT_LE(teacher->receiverDraws() - drawsBefore, 2 + span.elapsed() / LanPublishScreen::kDrawInterval.count());
+    auto* firstName = teacher->receiverTiles().first()->findChild<ZorvaText*>(u"lanReceiverName"_qs);
+    ASSERT_NE(firstName, nullptr);
+    EXPECT_EQ(withoutDirectionControls(firstName->text()), u"lab-0");
+
+    // Wrong codes from many computers: the teacher is told.
+    EXPECT_FALSE(teacher->guessWarning()->isVisibleTo(teacher));
+    QList<test::LanProbeRequest> guesses;
+    for (int i = 0; i <= PairingGuard::kServerFreeAttempts; ++i)
+        guesses.append({u"GET"_qs, u"/manifest?code=000000"_qs, {}, std::nullopt, u"127.0.5.%1"_qs.arg(i + 1)});
+    test::lanProbe(port, guesses);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->guessWarning()->isVisibleTo(teacher); }, 20'000));
+    EXPECT_TRUE(showsText(teacher, AppLocalizations::of().lanManyWrongCodes()));
+    picture(teacher, u"lan_publish_guessed"_qs);
 }
 
 TEST(LanPublishScreenText, RemainingTimeIsHoursMinutesSecondsAndNeverNegative)

@@ -1,10 +1,14 @@
 #pragma once
 // The six-digit code a publishing session or a live classroom shows on the
-// teacher's screen, and the guard that keeps a peer from walking through the
-// million codes: the check costs the same whatever the guess, and an address
-// that keeps guessing wrong is made to wait, longer each time.
+// teacher's screen, and the guard that keeps peers from walking through the
+// million codes: the check costs the same whatever the guess, an address that
+// keeps guessing wrong is made to wait, longer each time, and once wrong codes
+// pile up across the whole server every address that has not yet given the
+// right code takes its turn, one guess every few seconds for all of them.
 
+#include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 namespace zorva {
@@ -26,25 +30,55 @@ public:
     static constexpr int kFreeAttempts = 5;
     static constexpr qint64 kFirstLockMs = 30'000;
     static constexpr qint64 kLongestLockMs = 3'600'000;
+    // Server-wide: wrong codes count up one each and drain one every kLeakMs;
+    // past kServerFreeAttempts, addresses that never gave the right code share one
+    // guess every kServerStepMs between them (about 4,800 guesses in four hours,
+    // under half a percent of the codes).
+    static constexpr int kServerFreeAttempts = 40;
+    static constexpr qint64 kLeakMs = 6'000;
+    static constexpr qint64 kServerStepMs = 3'000;
+    // Addresses remembered; past it, the oldest records that hold no wait are
+    // dropped, and the server-wide limit still covers the rest.
+    static constexpr int kMaxAddresses = 1024;
 
     explicit PairingGuard(const Clock& clock) : m_clock(clock) {}
 
     // Milliseconds the address must still wait; 0 when it may try.
     qint64 waitFor(const QString& address) const;
     // A wrong code: past the free attempts, each one locks the address for twice
-    // as long as the last lock.
+    // as long as the last lock; past the server's free attempts, every address
+    // that never paired waits its turn.
     void noteWrong(const QString& address);
-    // A right code forgets the address's failures.
-    void noteRight(const QString& address) { m_addresses.remove(address); }
-    void clear() { m_addresses.clear(); }
+    // A right code forgets the address's failures and lets it past the server-wide wait.
+    void noteRight(const QString& address);
+    void clear();
+
+    // True from the wrong code that started the server-wide wait until it drained.
+    bool isSlowed() const;
+    // Wrong codes seen since the last clear.
+    qint64 wrongCount() const { return m_wrongTotal; }
+    int addressesTracked() const { return int(m_addresses.size()); }
 
 private:
     struct Record {
         int wrong = 0;
         qint64 lockedUntilMs = 0;
+        qint64 lastMs = 0;
     };
+    double levelAt(qint64 nowMs) const;
+    void makeRoom();
+
     const Clock& m_clock;
     QHash<QString, Record> m_addresses;
+    QSet<QString> m_paired;
+    double m_level = 0;
+    qint64 m_levelMs = 0;
+    qint64 m_serverNextMs = 0;
+    qint64 m_wrongTotal = 0;
 };
+
+// What a peer that got 429 tells its user: that too many codes were tried, and
+// when to try again, from the answer's "retry-after" seconds.
+QString pairingLockoutMessage(const QByteArray& retryAfter);
 
 } // namespace zorva

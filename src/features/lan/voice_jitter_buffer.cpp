@@ -11,6 +11,11 @@ std::vector<VoiceFrame>::iterator VoiceJitterBuffer::find(qint64 seq)
 
 void VoiceJitterBuffer::add(VoiceFrame frame)
 {
+    // Turns only count up: a frame of an earlier turn that arrives late belongs to
+    // audio already given up, and starting over for it would cost the current turn
+    // its prefill twice.
+    if (m_turn && frame.sessionId < *m_turn)
+        return;
     if (!m_turn || *m_turn != frame.sessionId) {
         reset();
         m_turn = frame.sessionId;

@@ -3,7 +3,7 @@
 // three frames are held (60 ms), then every drain hands over each consecutive
 // frame it holds; a missing frame is given up as lost once three later ones wait,
 // and at most twelve frames (240 ms) are held, the oldest going first. A new turn
-// (sessionId) starts over.
+// (a higher sessionId) starts over; a late frame of an earlier turn is dropped.
 
 #include "features/lan/voice_frame.h"
 

@@ -85,8 +85,10 @@ TEST(VoiceJitterBufferTest, PlaysInOrderRebuildsGapsAndDropsLateFrames)
          {"+0 +1 +2", "= 0 1 2", "+3", "s2:+40 s2:+41", "=", "s2:+42", "= 40 41 42"}},
         {"frames below the new turn's start are late in that turn",
          {"s2:+10 s2:+9 s2:+11 s2:+12", "= 10 11 12"}},
-        {"a frame of the old turn after the new one restarts again",
-         {"+0 +1 +2", "= 0 1 2", "s2:+0 s2:+1", "+3", "=", "+4 +5", "= 3 4 5"}},
+        {"a late frame of the old turn is dropped while the new one fills",
+         {"+0 +1 +2", "= 0 1 2", "s2:+0 s2:+1", "+3", "s2:+2", "= 0 1 2"}},
+        {"a late frame of the old turn costs the playing turn no new prefill",
+         {"+0 +1 +2", "= 0 1 2", "s2:+0 s2:+1 s2:+2", "= 0 1 2", "+3", "s2:+3", "= 3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

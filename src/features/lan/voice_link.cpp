@@ -133,6 +133,7 @@ QCoro::Task<> VoiceLink::startTalking()
         usable = co_await recorder->hasPermission();
         if (usable) {
             MicrophoneStreamFormat format;
+            format.deviceId = m_microphone;
             co_await recorder->start(format);
         }
     } catch (const RecordingError& error) {
@@ -193,6 +194,18 @@ QCoro::Task<> VoiceLink::close()
     ZorvaPcmPlayer& speaker = player();
     co_await speaker.flush();
     co_await speaker.stop();
+}
+
+QCoro::Task<> VoiceLink::useSpeaker(QByteArray deviceId)
+{
+    ZorvaPcmPlayer& speaker = player();
+    co_await speaker.setOutput(std::move(deviceId));
+}
+
+QCoro::Task<> VoiceLink::useMicrophone(QByteArray deviceId)
+{
+    m_microphone = std::move(deviceId);
+    co_await stopTalking();
 }
 
 void VoiceLink::dropRecorder()

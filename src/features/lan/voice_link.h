@@ -83,6 +83,15 @@ public:
     // Safe on a link that never opened; a closed link is not opened again.
     QCoro::Task<> close();
 
+    // Where a call's sound goes and comes from (QAudioDevice ids; empty: the
+    // system's default). The speaker of an open link moves at once (until the link
+    // closes) and throws PcmPlayerException when it cannot; the microphone applies
+    // from the next talk, and a running talk stops so that the caller can start it
+    // again there.
+    QCoro::Task<> useSpeaker(QByteArray deviceId);
+    QCoro::Task<> useMicrophone(QByteArray deviceId);
+    QByteArray microphone() const { return m_microphone; }
+
     bool talking() const { return m_talking; }
     // The message while frames of the other codec have come since the open.
     std::optional<QString> peerCodecFault() const;
@@ -111,6 +120,7 @@ private:
     qint64 m_sessionId = 0;
     qint64 m_nextSeq = 0;
     QByteArray m_pending;
+    QByteArray m_microphone;
     bool m_talking = false;
     bool m_startingTalk = false;
     bool m_codecFault = false;

@@ -38,6 +38,16 @@ QCoro::Task<> ZorvaPcmPlayer::flush()
         co_await m_channel.invoke(u"flush"_qs);
 }
 
+QCoro::Task<> ZorvaPcmPlayer::setOutput(QByteArray deviceId)
+{
+    const QVariantMap choice{{u"device"_qs, QString::fromUtf8(deviceId)}};
+    const ChannelReply reply = co_await m_channel.invoke(u"setOutput"_qs, choice);
+    if (const auto* error = std::get_if<ChannelError>(&reply))
+        throw PcmPlayerException(error->message.isEmpty() ? u"could not use that speaker"_qs : error->message);
+    if (std::holds_alternative<ChannelNotImplemented>(reply))
+        throw PcmPlayerException(u"live audio is not available on this platform"_qs);
+}
+
 QCoro::Task<> ZorvaPcmPlayer::stop()
 {
     if (!m_started)

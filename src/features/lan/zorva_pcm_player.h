@@ -43,6 +43,10 @@ public:
     QCoro::Task<int> write(QByteArray bytes);
     QCoro::Task<> flush();
     QCoro::Task<> stop();
+    // Plays on the output of this id (QAudioDevice::id; empty: the default) until the
+    // next stop, moving a running stream there. Throws PcmPlayerException with the
+    // plug-in's reason for an output it cannot use.
+    QCoro::Task<> setOutput(QByteArray deviceId);
 
     bool started() const { return m_started; }
 

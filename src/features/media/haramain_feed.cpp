@@ -66,11 +66,13 @@ QString haramainMosqueLabel(HaramainMosque mosque)
     return AppLocalizations::of().haramainMosque(haramainMosqueName(mosque));
 }
 
-QUrl haramainImamsOfficialPage(HaramainMosque)
+QUrl haramainImamsOfficialPage(HaramainMosque mosque)
 {
-    // The Presidency of Religious Affairs' site: the addresses of its pages of each
-    // mosque's imams are not known here, and a guessed one would open a missing page.
-    return QUrl(QStringLiteral("https://www.alharamain.gov.sa/"));
+    // The page of each mosque's imams and muezzins on the authority's site.
+    QUrl page(QStringLiteral("https://www.alharamain.gov.sa"));
+    page.setPath(mosque == HaramainMosque::makkah ? QStringLiteral("/ar/almasjed_alharam/imem-muadhen-makka")
+                                                  : QStringLiteral("/ar/almasjed_alnabawi/imem-muadhen-madina"));
+    return page;
 }
 
 std::optional<HaramainImamDay> HaramainImamDay::fromJson(const Json& item)

@@ -137,6 +137,16 @@ TEST(HaramainImamsDay, DayKeysAndTheMakkahClockWhateverTheComputersZone)
     EXPECT_EQ(haramainDayKey(atMakkah(haramainUtc("2026-03-06T21:30:00Z")).date()), u"2026-03-07");
 }
 
+// Each mosque opens the authority's own page of its imams and muezzins, not the
+// site's front page.
+TEST(HaramainImamsDay, EachMosqueHasItsOwnOfficialPage)
+{
+    EXPECT_EQ(haramainImamsOfficialPage(HaramainMosque::makkah).toString(),
+              u"https://www.alharamain.gov.sa/ar/almasjed_alharam/imem-muadhen-makka");
+    EXPECT_EQ(haramainImamsOfficialPage(HaramainMosque::madinah).toString(),
+              u"https://www.alharamain.gov.sa/ar/almasjed_alnabawi/imem-muadhen-madina");
+}
+
 TEST(HaramainImamsDay, DaysAndRowsReadOnlyWithWhatTheyNeed)
 {
     const auto read = [](const char* text) { return HaramainImamDay::fromJson(Json::parse(text)); };
@@ -354,7 +364,7 @@ TEST_P(HaramainScreensTest, TheImamsScreenShowsTodayWithItsNextPrayerAndFollowsT
     EXPECT_EQ(screen->dayTitle()->text(), en("Today — Friday, March 6, 2026", "اليوم — الجمعة، ٦ مارس ٢٠٢٦"));
     screen->officialPage()->click();
     test::settle();
-    EXPECT_EQ(opened, QStringList{haramainImamsOfficialPage(HaramainMosque::madinah).toString()});
+    EXPECT_EQ(opened, QStringList{u"https://www.alharamain.gov.sa/ar/almasjed_alnabawi/imem-muadhen-madina"_qs});
     screen->mosqueChoice()->segment(0)->click();
     test::settle();
     ASSERT_NE(screen->dayChoice(), nullptr);

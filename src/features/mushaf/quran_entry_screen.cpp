@@ -12,7 +12,6 @@
 #include "features/mushaf/edition_store.h"
 #include "features/mushaf/mushaf_edition.h"
 #include "features/mushaf/mushaf_screen.h"
-#include "features/mushaf/surah_name.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "theme/app_pictures.h"
@@ -143,24 +142,6 @@ bool anyOtherEdition(const ContentRoot* root, const ContentDownloads* downloads)
         if (editionOffered(*edition, root, downloads))
             return true;
     return false;
-}
-
-QuranPageLocation quranLocationForPage(int page, bool arabic)
-{
-    std::vector<mushafcore::AyahModel> ayahs;
-    try {
-        ayahs = mushafcore::QuranLibrary::getPageAyahsByPageNumber(page);
-    } catch (const std::out_of_range&) {
-        return {};
-    }
-    if (ayahs.empty())
-        return {};
-    const mushafcore::AyahModel& first = ayahs.front();
-    QuranPageLocation location;
-    location.surahName = surahNameIn(arabic ? QStringLiteral("ar") : QStringLiteral("en"), first.surahNumber);
-    if (first.numberInSurah > 0)
-        location.ayah = first.numberInSurah;
-    return location;
 }
 
 QString quranEntryReadSubtitle(std::optional<int> lastPage, const QuranPageLocation& location, bool arabic)

@@ -4,6 +4,8 @@
 // editions, whose own screen lists each edition that is installed or offered
 // for download.
 
+#include "features/mushaf/quran_page_location.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -27,12 +29,6 @@ struct MushafEdition;
 bool editionOffered(const MushafEdition& edition, const ContentRoot* root, const ContentDownloads* downloads);
 bool anyOtherEdition(const ContentRoot* root, const ContentDownloads* downloads);
 
-struct QuranPageLocation {
-    QString surahName; // "" when the Quran text is not loaded
-    std::optional<int> ayah;
-};
-// The first surah on a page of the main mushaf and the number in it of the page's first ayah.
-QuranPageLocation quranLocationForPage(int page, bool arabic);
 // The read card's subtitle.
 QString quranEntryReadSubtitle(std::optional<int> lastPage, const QuranPageLocation& location, bool arabic);
 

@@ -29,7 +29,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -51,6 +50,32 @@ QByteArray screenSilentMp3()
     frame[3] = char(0x64);
     return frame.repeated(4);
 }
+
+// The content server's published sounds for one test, installed as the
+// application's: a feed server, a client and the store over it. A picker asks
+// for the list as it opens and its refresh runs on this client and store, so
+// they go only after the pickers over `window` are closed and that refresh has
+// come back.
+struct PublishedSounds {
+    PublishedSounds(QWidget* window, const QString& folder) : window(window), client{server.root(), folder, test::directClient}
+    {
+        DashboardSounds::installInstance(&store);
+    }
+    ~PublishedSounds()
+    {
+        for (ZorvaDialog* dialog : ZorvaDialog::openOver(window))
+            dialog->dismiss();
+        // Joins the refresh under way, if there is one.
+        test::wait(store.refresh());
+        test::drain();
+        DashboardSounds::installInstance(nullptr);
+    }
+
+    QWidget* window;
+    test::FeedServer server;
+    HttpFeedClient client;
+    DashboardSounds store{client};
+};
 
 class PrayerAlertScreensTest : public test::ScreenTest {
 protected:
@@ -410,17 +435,14 @@ TEST_P(PrayerAlertScreensTest, ThePickerOffersAPublishedToneAndDownloadsItWhenCh
     const QString id = QStringLiteral("u_chime0000001");
     const QByteArray mp3 = test::feedMp3Bytes();
     ASSERT_FALSE(mp3.isEmpty());
-    test::FeedServer server;
+    PublishedSounds published(window.get(), dir.path(QStringLiteral("feeds")));
+    test::FeedServer& server = published.server;
     server.publish("sounds", QStringLiteral(R"([{"type":"sound","id":"%1","kind":"alert","nameAr":"نغمة منشورة",)"
                                             R"("nameEn":"Published tone","bytes":%2}])")
                                  .arg(id)
                                  .arg(mp3.size())
                                  .toUtf8());
     server.serve("/feeds/sounds/" + id.toUtf8() + ".mp3", mp3, 200, "audio/mpeg");
-    HttpFeedClient client{server.root(), dir.path(QStringLiteral("feeds")), test::directClient};
-    DashboardSounds published{client};
-    DashboardSounds::installInstance(&published);
-    const auto uninstall = qScopeGuard([] { DashboardSounds::installInstance(nullptr); });
 
     openPicker(E::dhuhr, QStringLiteral("chime"), [](const AppLocalizations&) { return toneSoundGroups(QStringLiteral("chime")); });
     auto* picker = top<PrayerSoundPickerWindow>();
@@ -444,12 +466,8 @@ TEST_P(PrayerAlertScreensTest, ThePickerOffersAPublishedToneAndDownloadsItWhenCh
 TEST_P(PrayerAlertScreensTest, AChosenToneTheFreshListDroppedFallsBackWhenThePickerOpens)
 {
     const QString dropped = QStringLiteral("u_dropped00001");
-    test::FeedServer server;
-    server.publish("sounds", "[]");
-    HttpFeedClient client{server.root(), dir.path(QStringLiteral("feeds")), test::directClient};
-    DashboardSounds published{client};
-    DashboardSounds::installInstance(&published);
-    const auto uninstall = qScopeGuard([] { DashboardSounds::installInstance(nullptr); });
+    PublishedSounds published(window.get(), dir.path(QStringLiteral("feeds")));
+    published.server.publish("sounds", "[]");
     PrayerAlertConfig maghrib = alerts.config(E::maghrib);
     maghrib.tone = dropped;
     maghrib.pre = 12;
@@ -476,14 +494,10 @@ TEST_P(PrayerAlertScreensTest, AChosenToneTheFreshListDroppedFallsBackWhenThePic
 TEST_P(PrayerAlertScreensTest, ThePickerSaysSoWhenAPublishedSoundCannotBeDownloaded)
 {
     const QString id = QStringLiteral("u_chime0000001");
-    test::FeedServer server;
-    server.publish("sounds", QStringLiteral(R"([{"type":"sound","id":"%1","kind":"both","nameAr":"نغمة","bytes":900}])").arg(id).toUtf8());
-    server.serve("/feeds/sounds/" + id.toUtf8() + ".mp3", "missing", 404);
-    HttpFeedClient client{server.root(), dir.path(QStringLiteral("feeds")), test::directClient};
-    DashboardSounds published{client};
-    DashboardSounds::installInstance(&published);
-    const auto uninstall = qScopeGuard([] { DashboardSounds::installInstance(nullptr); });
-    wait(published.refresh());
+    PublishedSounds published(window.get(), dir.path(QStringLiteral("feeds")));
+    published.server.publish("sounds", QStringLiteral(R"([{"type":"sound","id":"%1","kind":"both","nameAr":"نغمة","bytes":900}])").arg(id).toUtf8());
+    published.server.serve("/feeds/sounds/" + id.toUtf8() + ".mp3", "missing", 404);
+    wait(published.store.refresh());
 
     openPicker(E::fajr, QStringLiteral("makkah"),
                [](const AppLocalizations& l10n) { return adhanSoundGroups(l10n, E::fajr, QStringLiteral("makkah")); });

@@ -272,9 +272,8 @@ TEST(PrayerSettingsInTheSettingsStore, AFailedStoreWriteKeepsMemoryAsOnDisk)
     test::FakeClock clock;
     StoredSettings stored(folder.path(), clock);
     QSignalSpy changes(&stored.settings, &Observable::changed);
-    // A folder where the preferences file belongs makes every write fail.
-    QFile::remove(folder.path(SettingsStore::kFileName));
-    ASSERT_TRUE(QDir(folder.path()).mkpath(SettingsStore::kFileName));
+    // A folder where the preferences file's staging copy belongs makes every write fail.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(SettingsStore::kFileName + ".tmp"));
     EXPECT_ANY_THROW(wait(stored.settings.setHijriOffset(2)));
     EXPECT_EQ(stored.settings.hijriOffset(), 0);
     EXPECT_EQ(changes.count(), 0);

@@ -2,11 +2,10 @@
 // The profile picker and its dialogs: the list of local profiles, where the user
 // switches the active one and creates, renames, exports, imports and deletes
 // profiles; the profile form (create or rename); the delete confirmation; and
-// the sign-in dialog that links a profile to an online account. All open as
-// application dialogs and follow the interface language.
+// the sign-in dialog that links a profile to an online account
+// (features/account/profile_sign_in.h). All open as application dialogs and
+// follow the interface language.
 
-#include "features/read_teacher/widgets/zorva_account_bar.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
 #include "profiles/profile_model.h"
 #include "profiles/profile_transfer.h"
 #include "utils/queued_once.h"
@@ -25,7 +24,6 @@ class QPushButton;
 namespace zorva {
 
 class ProfileManager;
-class ZorvaAccounts;
 class ZorvaChoiceChip;
 class ZorvaText;
 
@@ -124,47 +122,10 @@ private:
     bool m_submitting = false;
 };
 
-// Offers to link a profile to an online account: the sign-in choices while the
-// profile's account session has no account, the account bar once it has one.
-class ProfileSignInDialog : public ZorvaThemedWidget {
-    Q_OBJECT
-public:
-    static constexpr int kMaxWidth = 520;
-    static constexpr int kPadding = 24;
-
-    // Without accounts (none handed down) the choices show, inert.
-    ProfileSignInDialog(ZorvaAccounts* accounts, const ProfileModel& profile, QWidget* parent = nullptr);
-
-    ZorvaText* titleText() const { return m_title; }
-    ZorvaAccountSwitch* accountSwitch() const { return m_switch; }
-    // Parts of the phase shown now (null in other phases).
-    ZorvaSignInChoices* choices() const { return m_choices; }
-    QPushButton* noAccountButton() const { return m_noAccount; }
-    ZorvaAccountBar* accountBar() const { return m_bar; }
-    QPushButton* continueButton() const { return m_continue; }
-
-protected:
-    void restyle() override;
-
-private:
-    ProfileModel m_profile;
-    QPointer<ZorvaAccountSession> m_session;
-    ZorvaText* m_title;
-    ZorvaText* m_text;
-    ZorvaAccountSwitch* m_switch;
-    QPointer<ZorvaSignInChoices> m_choices;
-    QPointer<QPushButton> m_noAccount;
-    QPointer<ZorvaAccountBar> m_bar;
-    QPointer<QPushButton> m_continue;
-};
-
 QCoro::Task<void> showProfilePicker(QWidget* context);
 QCoro::Task<void> showProfilePicker(QWidget* context, ProfileManager& manager, ProfileFileDialogs dialogs);
 QCoro::Task<void> showProfileForm(QWidget* context, ProfileManager& manager, std::optional<ProfileModel> profile);
 // Asks before deleting; answers whether the profile was deleted.
 QCoro::Task<bool> confirmDeleteProfile(QWidget* context, ProfileManager& manager, ProfileModel profile);
-// Over the accounts handed down to `context`.
-QCoro::Task<void> showProfileSignIn(QWidget* context, ProfileModel profile);
-QCoro::Task<void> showProfileSignIn(QWidget* context, ZorvaAccounts* accounts, ProfileModel profile);
 
 } // namespace zorva

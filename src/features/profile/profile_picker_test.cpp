@@ -5,6 +5,7 @@
 #include "features/profile/profile_picker.h"
 
 #include "base/async.h"
+#include "features/account/profile_sign_in.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "support/dialogs.h"
@@ -115,14 +116,14 @@ TEST_P(ProfilePickerTest, CreateOffersSignInAndBringsDeleteButtons)
     ASSERT_EQ(signIn->choices()->methodButtons().size(), 2);
     for (QAbstractButton* method : signIn->choices()->methodButtons())
         EXPECT_FALSE(method->isEnabled());
-    // Neither Escape nor a click outside closes it; its own button does.
+    // A click outside does not close it; Escape leaves it as its own button does.
     ZorvaDialog* dialog = test::topDialog(window.get());
-    QTest::keyClick(dialog, Qt::Key_Escape);
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
     test::settle();
     EXPECT_EQ(test::topDialog(window.get()), dialog);
-    signIn->noAccountButton()->click();
+    QTest::keyClick(dialog, Qt::Key_Escape);
     test::settle();
+    EXPECT_NE(test::topDialog(window.get()), dialog);
 
     picker = top<ProfilePickerDialog>();
     ASSERT_NE(picker, nullptr);

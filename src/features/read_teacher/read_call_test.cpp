@@ -89,14 +89,10 @@ public:
         engine->raise(Kind::peerJoined);
     }
     int ends() const { return w.tasmee.opCount(u"end"_qs); }
-    // Lets what was sent in the background reach the server: one more round
-    // trip, sent after it, has come back.
-    void settleServer()
-    {
-        test::drain();
-        wait(teacherService->config());
-        test::drain();
-    }
+    // Lets what was sent in the background reach the server: every gateway call
+    // started has come back (each has a client of its own, so a later call of
+    // the test's would not come back after them).
+    void settleServer() { ASSERT_TRUE(w.world.server.settleCalls()); }
     // What quitting now would send.
     QStringList quit()
     {

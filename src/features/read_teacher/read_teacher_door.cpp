@@ -6,7 +6,7 @@
 #include "features/read_teacher/read_teacher_components.h"
 #include "features/read_teacher/read_teacher_texts.h"
 #include "features/read_teacher/widgets/donation_progress_bar.h"
-#include "features/read_teacher/widgets/zorva_account_bar.h"
+#include "features/account/zorva_account_bar.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "theme/app_pictures.h"

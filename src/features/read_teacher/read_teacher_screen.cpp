@@ -13,7 +13,7 @@
 #include "features/read_teacher/read_teachers_screen.h"
 #include "features/read_teacher/read_teacher_texts.h"
 #include "features/read_teacher/student_details_window.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_tool_data.h"
@@ -236,14 +236,7 @@ void ReadTeacherScreen::rebuild()
     if (body == Body::loading) {
         m_slot->setBody(zorvaLoadingBody());
     } else if (body == Body::signIn) {
-        auto* holder = new QWidget;
-        holder->setObjectName(QStringLiteral("readSignIn"));
-        auto* column = new QVBoxLayout(holder);
-        column->setContentsMargins(16, 16, 16, 16);
-        column->addStretch();
-        column->addWidget(new ZorvaSignInCard(m_session), 0, Qt::AlignHCenter);
-        column->addStretch();
-        m_slot->setBody(holder);
+        m_slot->setBody(zorvaSignInPage(m_session, std::nullopt, QStringLiteral("readSignIn")));
     } else {
         QPointer<ReadTeacherScreen> self(this);
         m_slot->setBody(new ReadTeacherDoor(

@@ -14,13 +14,14 @@
 #include "features/read_teacher/read_teacher_gate.h"
 #include "features/read_teacher/read_teachers_screen.h"
 #include "features/read_teacher/widgets/donation_progress_bar.h"
-#include "features/read_teacher/widgets/zorva_account_bar.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_account_bar.h"
+#include "features/account/zorva_sign_in.h"
 #include "support/dialogs.h"
 #include "support/fake_tool_data.h"
 #include "support/notice_window.h"
 #include "support/pictures.h"
 #include "support/screen_test.h"
+#include "support/sign_in_card_check.h"
 #include "support/tasmee_world.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"
@@ -224,6 +225,17 @@ TEST_P(ReadTeacherScreenTest, WithoutAnAccountTheSignInCardShowsAndRetriesItsMet
     picture(u"read_entry_sign_in"_qs);
     // Nothing of the service is asked before an account is there.
     EXPECT_EQ(w.tasmee.ops().size(), 0);
+}
+
+// As every feature that asks for an account shows it: the failures told whole,
+// the methods the service offers.
+TEST_P(ReadTeacherScreenTest, TheSignInCardTellsItsFailuresWholeAndShowsTheOfferedMethods)
+{
+    signedOut();
+    test::prepareSignInCard(w.world.server);
+    open();
+    test::checkSignInCard(screen, w.world.server, w.world.browserOpens, AppLocalizations::of().readSignInCardText(),
+                          [this](const QString& name) { picture(name); }, u"read_entry_card"_qs);
 }
 
 TEST_P(ReadTeacherScreenTest, TheDoorShowsTheConfigurationOnceAndAClosedTrackShowsWhy)

@@ -110,19 +110,9 @@ protected:
         w.world.clock.advanceAndSettle(step);
         settleServer();
     }
-    // One more round trip, sent after the timers ran, has come back: the earlier
-    // ones have landed (the server answers in order of arrival).
-    void settleServer()
-    {
-        test::drain();
-        ReadTeacherService probe(*w.teacher);
-        try {
-            wait(probe.config());
-        } catch (const ReadRefused&) {
-            // A closed service refuses the probe too; it still came back.
-        }
-        test::drain();
-    }
+    // Every call the timers started has come back: each has a connection of its
+    // own, so a later round trip of the test's says nothing about them.
+    void settleServer() { ASSERT_TRUE(w.world.server.settleCalls()); }
     template <typename T = QWidget>
     T* find(const char* name) const
     {

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 namespace zorva {
 
 namespace {
@@ -104,11 +106,12 @@ void VoiceCallEngine::stopTimers()
     voiceCallDropLater(m_watch);
 }
 
-void VoiceCallEngine::sendControl(const QByteArray& word)
+void VoiceCallEngine::sendControl(const QByteArray& word, const QString& channel)
 {
     if (!m_control)
         return;
-    const QByteArray datagram = QByteArray(kVoiceCallMagic) + ' ' + word + ' ' + m_channel.toUtf8() + ' '
+    const QString named = channel.isEmpty() ? m_channel : channel;
+    const QByteArray datagram = QByteArray(kVoiceCallMagic) + ' ' + word + ' ' + named.toUtf8() + ' '
                                 + QByteArray::number(m_uid);
     m_control->writeDatagram(datagram, m_peer, m_controlPort);
 }
@@ -192,9 +195,22 @@ void VoiceCallEngine::readControl()
             continue;
         const std::optional<VoiceCallControl> control = voiceCallControlOf(datagram.data());
         // Only the participant the ticket names is the peer.
-        if (!control || control->channel != m_channel || control->uid != m_peerUid)
+        if (!control || control->uid != m_peerUid)
             continue;
-        if (control->word == "hello") {
+        if (control->channel != m_channel) {
+            // The peer came with a ticket for another channel (an older request's, say):
+            // the two tickets are not for one call. It is told so, as the voice service
+            // refuses a ticket, and this side's call is refused too: which of the two
+            // tickets is the stale one, neither side can tell.
+            if (control->word == "hello") {
+                sendControl("refuse", control->channel);
+                refuse();
+            }
+            continue;
+        }
+        if (control->word == "refuse") {
+            refuse();
+        } else if (control->word == "hello") {
             m_lastHeard.start();
             if (!m_peerPresent) {
                 m_peerPresent = true;
@@ -206,6 +222,14 @@ void VoiceCallEngine::readControl()
             emitEvent(CallEvent::Kind::peerLeft);
         }
     }
+}
+
+void VoiceCallEngine::refuse()
+{
+    if (m_refused)
+        return;
+    m_refused = true;
+    emitEvent(CallEvent::Kind::refused);
 }
 
 void VoiceCallEngine::watch()
@@ -273,18 +297,35 @@ QCoro::Task<QList<CallDevice>> VoiceCallEngine::microphones()
 
 QCoro::Task<> VoiceCallEngine::useSpeaker(QString id)
 {
-    if (!m_joined)
+    if (!m_joined || !m_link)
         throw CallStateError("not joined");
-    m_speaker = id;
-    co_return;
+    QPointer<VoiceCallEngine> self(this);
+    QCoro::Task<> moving = m_link->useSpeaker(id.toUtf8());
+    co_await std::move(moving);
+    if (self)
+        m_speaker = id;
 }
 
 QCoro::Task<> VoiceCallEngine::useMicrophone(QString id)
 {
-    if (!m_joined)
+    if (!m_joined || !m_link)
         throw CallStateError("not joined");
+    // The desktop's own recorder takes an id it does not know for the default input:
+    // a microphone gone since it was listed is an error, not a quiet change of device.
+    if (!m_devices.link.makeRecorder) {
+        const QList<CallDevice> inputs = voiceCallDevicesOf(QMediaDevices::audioInputs());
+        if (std::none_of(inputs.begin(), inputs.end(), [&id](const CallDevice& input) { return input.id == id; }))
+            throw std::runtime_error("no microphone has this id");
+    }
     m_microphone = id;
-    co_return;
+    QPointer<VoiceCallEngine> self(this);
+    QCoro::Task<> moving = m_link->useMicrophone(id.toUtf8());
+    co_await std::move(moving);
+    if (!self || m_closed || !m_link || m_muted)
+        co_return;
+    // Recording again on the chosen one, also after the last one was lost.
+    QCoro::Task<> talking = talk();
+    co_await std::move(talking);
 }
 
 QCoro::Task<> VoiceCallEngine::dispose()

@@ -5,8 +5,11 @@
 // reached; a small control exchange beside the voice port ("hello" while in
 // the channel, "bye" on leaving) tells each side that the other has come or
 // gone. Only datagrams from the ticket's peer address that carry the ticket's
-// channel and the peer's uid count: any other uid is nobody. A peer heard
-// from for no longer than the silence limit is a lost connection.
+// channel and the peer's uid count: any other uid is nobody. The named peer in
+// another channel is answered "refuse", and either side refuses its call then:
+// the two tickets are not for one call. A peer heard from for no longer
+// than the silence limit is a lost connection. The chosen speaker and microphone
+// carry the call's sound from then on.
 
 #include "content/live/call_engine.h"
 #include "features/lan/voice_link.h"
@@ -56,8 +59,11 @@ public:
 
 private:
     void emitEvent(CallEvent::Kind kind, CallQuality quality = CallQuality::unknown);
-    void sendControl(const QByteArray& word);
+    // Names this side's channel unless `channel` is given.
+    void sendControl(const QByteArray& word, const QString& channel = {});
     void readControl();
+    // Tells the call, once, that its ticket was refused.
+    void refuse();
     void watch();
     QCoro::Task<> talk();
     void stopTimers();
@@ -76,6 +82,7 @@ private:
     bool m_peerPresent = false;
     bool m_muted = false;
     bool m_closed = false;
+    bool m_refused = false;
     CallQuality m_quality = CallQuality::unknown;
     QElapsedTimer m_lastHeard;
     std::optional<QString> m_speaker;

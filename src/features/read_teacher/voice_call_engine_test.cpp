@@ -6,7 +6,9 @@
 #include "features/read_teacher/voice_call_engine.h"
 
 #include "base/async.h"
+#include "content/live/tasmee_call.h"
 #include "features/lan/zorva_pcm_player.h"
+#include "support/fake_clock.h"
 #include "support/voice_call_support.h"
 #include "support/wait.h"
 #include "utils/build_info.h"
@@ -80,7 +82,7 @@ TEST_F(VoiceCallEngineTest, OnlyTheNamedPeerJoinsAndItsToneIsPlayedUntilMuted)
     QUdpSocket peerAddress;
     ASSERT_TRUE(peerAddress.bind(QHostAddress(u"127.0.0.2"_qs), 0));
     peerAddress.writeDatagram("ZVC1 hello ch-r1 7", QHostAddress(u"127.0.0.1"_qs), port + 1);
-    peerAddress.writeDatagram("ZVC1 hello ch-other 1", QHostAddress(u"127.0.0.1"_qs), port + 1);
+    peerAddress.writeDatagram("ZVC1 hello ch-r1 one", QHostAddress(u"127.0.0.1"_qs), port + 1);
     QTest::qWait(300);
     EXPECT_FALSE(teacher.heard(Kind::peerJoined)) << "only the participant the ticket names is the peer";
 
@@ -145,6 +147,28 @@ TEST_F(VoiceCallEngineTest, AnEngineLeftOrDroppedFromThePeersByeGoesQuietly)
         wait(student.engine->dispose());
         test::drain();
     }
+}
+
+// Tickets that name each other but not one channel (one side kept an older
+// request's): neither joins the other, both are told the call was refused, and a
+// call over such an engine ends refused at once rather than waiting out the peer.
+TEST_F(VoiceCallEngineTest, TicketsForTwoChannelsAreRefusedOnBothSides)
+{
+    CallEngineSide teacher(quietScript, opus, "127.0.0.1", port);
+    CallEngineSide student(quietScript, opus, "127.0.0.2", port);
+    test::FakeClock clock;
+    TasmeeCall call(std::move(student.engine), clock);
+    TasmeeCallTicket stale = callEngineTicket(1, 2, "127.0.0.1", port);
+    stale.channel = u"ch-old"_qs;
+    wait(teacher.engine->join(callEngineTicket(2, 1, "127.0.0.2", port)));
+    wait(call.join(stale));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher.heard(Kind::refused); }, kCallEngineWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return call.status().phase == TasmeeCallPhase::ended; }, kCallEngineWaitMs));
+    EXPECT_EQ(call.status().ended, TasmeeCallEnd::refused);
+    EXPECT_FALSE(teacher.heard(Kind::peerJoined));
+    EXPECT_EQ(teacher.events.count(Kind::refused), 1) << "told once, however often the peer says hello";
+    wait(teacher.engine->dispose());
+    call.dispose();
 }
 
 TEST_F(VoiceCallEngineTest, APeerThatFallsSilentIsALostConnectionAndATicketWithoutAPeerCannotJoin)

@@ -7,7 +7,7 @@
 // itself again whenever one of them changes, so a change shows at once here and
 // everywhere else. A write that fails tells the user in the window's notice.
 
-#include "features/read_teacher/widgets/zorva_account_bar.h"
+#include "features/account/zorva_account_bar.h"
 #include "theme/zorva_palette.h"
 #include "utils/queued_once.h"
 #include "widgets/zorva_themed_widget.h"

@@ -7,7 +7,7 @@
 #include "features/mushaf/surah_name.h"
 #include "features/quran_topics/quran_study_page.h"
 #include "features/quran_topics/quran_verse_card.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "features/tadabbur/tadabbur_card.h"
 #include "features/tadabbur/tadabbur_favorites.h"
 #include "features/tadabbur/tadabbur_repository.h"
@@ -168,23 +168,7 @@ ZorvaAccountSession* tadabburSession(const QWidget* context)
 
 QWidget* tadabburSignInCard(ZorvaAccountSession* session)
 {
-    const AppLocalizations& t = AppLocalizations::of();
-    auto* holder = new QWidget;
-    holder->setObjectName(QStringLiteral("tadabburSignIn"));
-    auto* outer = new QVBoxLayout(holder);
-    outer->addStretch();
-    auto* card = new ZorvaRoundedBox(16, tadabburBannerFill);
-    card->setMaximumWidth(520);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(12);
-    column->addWidget(content_ui::text(t.tadabburSignInTitle(), ZorvaTextRole::TitleMedium));
-    column->addWidget(content_ui::text(t.tadabburSignInReason(), ZorvaTextRole::BodyMedium));
-    column->addWidget(
-        new ZorvaSignInChoices(session, {ZorvaSignInMethod::google, ZorvaSignInMethod::apple}, session != nullptr));
-    outer->addWidget(card, 0, Qt::AlignHCenter);
-    outer->addStretch();
-    return holder;
+    return zorvaSignInPage(session, AppLocalizations::of().tadabburSignInReason(), QStringLiteral("tadabburSignIn"));
 }
 
 // --- failure view ---

@@ -10,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "utils/arabic_digits.h"
+#include "support/sign_in_card_check.h"
 #include "support/tadabbur_world.h"
 #include "widgets/copy_text.h"
 #include "widgets/zorva_message.h"
@@ -62,6 +63,16 @@ protected:
         return fillIn(AppLocalizations::of().tadabburTabLabel(), {{u"kind", kind}, {u"count", digits(n)}});
     }
 };
+
+TEST_P(TadabburScreensTest, TheSignInCardAsksTheServiceForItsMethodsAndRetries)
+{
+    test::prepareSignInCard(world->server());
+    TadabburScreen* list = openList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->body() == TadabburScreen::Body::signIn; }, 20000));
+    test::checkSignInCard(list, world->server(), world->live->browserOpens,
+                          AppLocalizations::of().tadabburSignInReason(), [this](const QString& name) { picture(name); },
+                          u"tadabbur_card"_qs);
+}
 
 TEST_P(TadabburScreensTest, ReadsASurahFavouritesACardAndFindsItInTheFavourites)
 {

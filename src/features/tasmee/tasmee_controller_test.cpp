@@ -245,6 +245,23 @@ TEST_F(TasmeeSessionControllerTest, PagesCountOnceAndASecondClickUnmarks)
     EXPECT_EQ(session.words(), 200);
 }
 
+TEST_F(TasmeeSessionControllerTest, APageLaidOutAfterTheSessionReachedItCountsItsWords)
+{
+    // The reader has not laid page 50 out yet when the session starts on it.
+    reader.words[50] = 0;
+    TasmeeSessionController session(reader, store, services(false));
+    test::wait(session.start(50));
+    session.addPage(51);
+    EXPECT_EQ(session.words(), 80);
+    reader.words[50] = 120;
+    EXPECT_EQ(session.words(), 200);
+    EXPECT_EQ(session.score(), 100) << "a clean session, not one of no words";
+    const std::optional<TasmeeSession> saved = test::wait(session.finish(QString()));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->words, 200);
+    EXPECT_EQ(saved->score(), 100);
+}
+
 TEST_F(TasmeeSessionControllerTest, FinishingSavesTheSessionThenTheMistakesInMarkingOrder)
 {
     TasmeeSessionController session(reader, store, services());

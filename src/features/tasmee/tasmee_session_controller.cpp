@@ -67,7 +67,30 @@ TasmeeSessionController::TasmeeSessionController(TasmeeReader& reader, TasmeeSes
 
 TasmeeSessionController::~TasmeeSessionController() { dispose(); }
 
-int TasmeeSessionController::score() const { return TasmeeScore::percent(markCount(), m_words); }
+int TasmeeSessionController::score() const { return TasmeeScore::percent(markCount(), words()); }
+
+int TasmeeSessionController::words() const
+{
+    int sum = 0;
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        // The reader counts a page only once it is laid out, which can come after the
+        // session reached it (the layout is built off the event loop): a page that
+        // counted nothing is counted again, so a clean session never scores 0 for it.
+        if (m_pageWords[i] == 0)
+            m_pageWords[i] = countWords(m_pages[i]);
+        sum += m_pageWords[i];
+    }
+    return sum;
+}
+
+int TasmeeSessionController::countWords(int page) const
+{
+    try {
+        return std::max(m_reader.pageWordCount(page), 0);
+    } catch (...) {
+        return 0;
+    }
+}
 
 std::vector<TasmeeTake> TasmeeSessionController::takes() const
 {
@@ -100,8 +123,8 @@ QCoro::Task<> TasmeeSessionController::start(int page)
     m_sessionId = makeTasmeeSessionId(now.toMSecsSinceEpoch() * 1000);
     m_startedAt = now.toMSecsSinceEpoch();
     m_pages.clear();
+    m_pageWords.clear();
     m_marks.clear();
-    m_words = 0;
     addPage(page);
     if (m_services.makeRecorder)
         adoptRecorder(m_services.makeRecorder(*m_sessionId, m_store));
@@ -126,13 +149,7 @@ void TasmeeSessionController::addPage(int page)
     if (std::find(m_pages.begin(), m_pages.end(), page) != m_pages.end())
         return;
     m_pages.push_back(page);
-    int count = 0;
-    try {
-        count = m_reader.pageWordCount(page);
-    } catch (...) {
-        count = 0;
-    }
-    m_words += std::max(count, 0);
+    m_pageWords.push_back(countWords(page));
     notify();
 }
 
@@ -188,7 +205,7 @@ TasmeeSession TasmeeSessionController::draft(const QString& note) const
     session.from = m_startedAt;
     session.to = (m_services.clock ? *m_services.clock : Clock::system()).nowMs();
     session.pages = m_pages;
-    session.words = m_words;
+    session.words = words();
     for (const Mark& mark : m_marks)
         session.marks.push_back({mark.word.surah, mark.word.ayah, mark.word.word, mark.text});
     session.takes = takes();
@@ -277,8 +294,8 @@ void TasmeeSessionController::clearSession()
     m_ending = false;
     m_sessionId.reset();
     m_pages.clear();
+    m_pageWords.clear();
     m_marks.clear();
-    m_words = 0;
     if (m_disposed)
         return;
     m_reader.setSessionWordTap({});

@@ -43,7 +43,7 @@ public:
     bool running() const { return m_sessionId.has_value(); }
     const std::optional<QString>& sessionId() const { return m_sessionId; }
     const std::vector<int>& pages() const { return m_pages; }
-    int words() const { return m_words; }
+    int words() const;
     int markCount() const { return int(m_marks.size()); }
     int score() const;
     std::vector<TasmeeTake> takes() const;
@@ -78,6 +78,7 @@ private:
     };
 
     void notify();
+    int countWords(int page) const;
     TasmeeSession draft(const QString& note) const;
     void publishMarks();
     void clearSession();
@@ -93,8 +94,9 @@ private:
     std::optional<QString> m_sessionId;
     qint64 m_startedAt = 0;
     std::vector<int> m_pages;
+    // The words of each of m_pages, as far as the reader could count them yet.
+    mutable std::vector<int> m_pageWords;
     std::vector<Mark> m_marks;
-    int m_words = 0;
     bool m_disposed = false;
     // A finish or a cancel is under way.
     bool m_ending = false;

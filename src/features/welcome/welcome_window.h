@@ -5,8 +5,8 @@
 // terms of use and the privacy policy and to sign the profile in to an online
 // account or continue as a guest. Finishing stores the accepted terms version.
 
-#include "features/read_teacher/widgets/zorva_account_bar.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_account_bar.h"
+#include "features/account/zorva_sign_in.h"
 #include "profiles/profile_model.h"
 #include "utils/queued_once.h"
 #include "widgets/zorva_themed_widget.h"

@@ -57,6 +57,19 @@ protected:
         return dialog ? qobject_cast<WelcomeWindow*>(dialog->content()) : nullptr;
     }
 
+    // The welcome at its sign-in page, over `live`'s accounts, once the page has faded in.
+    WelcomeWindow* openSignInStep(test::AccountScreens& live)
+    {
+        new HandedDown<ZorvaAccounts*>(live.accounts.get(), window.get());
+        wait(services->settings.confirmLanguage());
+        if (!open())
+            return nullptr;
+        shown()->goTo(WelcomeWindow::Step::SignIn);
+        ZorvaAnimationController::advanceClock(WelcomeWindow::kFadeMs + 50);
+        test::settle();
+        return shown();
+    }
+
     std::unique_ptr<test::ScreenServices> services;
     std::unique_ptr<QWidget> window;
 };
@@ -123,14 +136,8 @@ TEST_P(WelcomeWindowTest, AFirstRunGoesThroughTheThreePages)
 TEST_P(WelcomeWindowTest, ASignInEndsTheWelcomeAndNamesTheFirstProfile)
 {
     test::AccountScreens live(services->profiles);
-    new HandedDown<ZorvaAccounts*>(live.accounts.get(), window.get());
-    wait(services->settings.confirmLanguage());
-    ASSERT_NE(open(), nullptr);
-    shown()->goTo(WelcomeWindow::Step::SignIn);
-    // The page has faded in.
-    ZorvaAnimationController::advanceClock(WelcomeWindow::kFadeMs + 50);
-    test::settle();
-    WelcomeWindow* welcome = shown();
+    WelcomeWindow* welcome = openSignInStep(live);
+    ASSERT_NE(welcome, nullptr);
     ASSERT_EQ(welcome->methodButtons().size(), 2);
     // The methods and the guest button wait for the agreement.
     for (QAbstractButton* method : welcome->methodButtons())
@@ -152,6 +159,38 @@ TEST_P(WelcomeWindowTest, ASignInEndsTheWelcomeAndNamesTheFirstProfile)
     EXPECT_TRUE(live.accounts->of(*services->profiles.activeId()).signedIn());
     EXPECT_EQ(services->profiles.activeProfile()->name, u"Amina"_qs);
     EXPECT_EQ(services->store.readString(AppSettings::kTermsAcceptedKey), u"2026-10-05"_qs);
+}
+
+// A sign-in that fails (no browser here) is no dead end: the guest button stays
+// under the failure, and Escape goes back to the buttons.
+TEST_P(WelcomeWindowTest, AFailedSignInKeepsTheWayOnAndEscapeLeavesTheFailure)
+{
+    test::AccountScreens live(services->profiles);
+    WelcomeWindow* welcome = openSignInStep(live);
+    ASSERT_NE(welcome, nullptr);
+    welcome->agreementBox()->click();
+    live.browserOpens = false;
+    QTest::mouseClick(welcome->methodButtons()[0], Qt::LeftButton);
+    test::settle();
+    ZorvaSignInChoices* choices = welcome->signInChoices();
+    ASSERT_EQ(choices->showing(), ZorvaSignInChoices::Showing::Failure);
+    EXPECT_TRUE(welcome->guestButton()->isVisible());
+    EXPECT_TRUE(welcome->guestButton()->isEnabled());
+    ZorvaAnimationController::advanceClock(200);
+    const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+    if (!shots.isEmpty())
+        window->grab().save(
+            QDir(shots).filePath(rtl() ? u"welcome_sign_in_failed_ar.png"_qs : u"welcome_sign_in_failed_en.png"_qs));
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : choices, Qt::Key_Escape);
+    test::settle();
+    EXPECT_EQ(choices->showing(), ZorvaSignInChoices::Showing::Choices);
+    EXPECT_EQ(shown(), welcome) << "the welcome itself ends only by finishing";
+
+    welcome->guestButton()->click();
+    test::settle();
+    EXPECT_EQ(test::topDialog(window.get()), nullptr);
+    EXPECT_FALSE(live.accounts->of(*services->profiles.activeId()).signedIn());
 }
 
 TEST_P(WelcomeWindowTest, ASignedInProfileContinuesFromItsAccount)

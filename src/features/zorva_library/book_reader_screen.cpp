@@ -5,6 +5,7 @@
 #include "features/content_status/content_ui.h"
 #include "features/zorva_library/library_highlights.h"
 #include "l10n/app_localizations.h"
+#include "mushafcore/ui/mushaf_book_surface.h"
 #include "l10n/plural.h"
 #include "platform/desktop_window.h"
 #include "profiles/profile_manager.h"
@@ -65,25 +66,10 @@ private:
     double m_warmth = 0;
 };
 
-// A leaf of the two-page book: white paper with a soft shade along the spine.
-class ReaderLeaf : public QWidget {
-public:
-    ReaderLeaf(bool outerOnRight, QWidget* parent) : QWidget(parent), m_outerOnRight(outerOnRight) {}
-
+// The blank left leaf of a book with an odd number of pages: plain white paper.
+class ReaderBlankSheet : public QWidget {
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        QLinearGradient spine(m_outerOnRight ? rect().topLeft() : rect().topRight(),
-                              m_outerOnRight ? QPointF(18, 0) : QPointF(width() - 18, 0));
-        spine.setColorAt(0, QColor(0, 0, 0, 40));
-        spine.setColorAt(1, QColor(0, 0, 0, 0));
-        painter.fillRect(rect(), spine);
-    }
-
-private:
-    bool m_outerOnRight;
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
 };
 
 ZorvaButton* readerIconButton(const QString& icon, const QString& tip, const QString& name, QWidget* parent)
@@ -338,14 +324,19 @@ QWidget* LibraryBookReaderScreen::makeSpread(int first)
     // A book of this library opens right to left in both interface languages.
     spread->setLayoutDirection(Qt::RightToLeft);
     auto* row = new QHBoxLayout(spread);
-    row->setContentsMargins(12, 12, 12, 12);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    const double progress = m_pageCount > 2 ? double(first - 1) / double(m_pageCount - 1) : 0.0;
     for (int page : {first, first + 1}) {
-        auto* leaf = new ReaderLeaf(page == first, spread);
-        auto* inside = new QVBoxLayout(leaf);
-        inside->setContentsMargins(6, 6, 6, 6);
-        if (page <= m_pageCount)
-            inside->addWidget(makePage(page, leaf));
+        QWidget* sheet = nullptr;
+        if (page <= m_pageCount) {
+            sheet = makePage(page, nullptr);
+        } else {
+            sheet = new ReaderBlankSheet;
+        }
+        auto* leaf = new mushafcore::MushafBookSurface(page == first, progress, m_document->aspectRatio(), Qt::white,
+                                                       false, sheet, spread);
+        leaf->setObjectName(u"leaf%1"_qs.arg(page));
         row->addWidget(leaf, 1);
     }
     return spread;

@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 #include "support/tiny_pdf.h"
 #include "support/window_screen_test.h"
+#include "mushafcore/ui/mushaf_book_surface.h"
 #include "widgets/zorva_page_gallery.h"
 
 #include <QAbstractButton>
@@ -229,6 +230,154 @@ TEST_P(LibraryBookReaderTest, LayoutsChangeTheViewsAndDrawingComesBackToTwoPages
     EXPECT_EQ(reader->state().mode, LibraryReadMode::spread);
     EXPECT_TRUE(reader->annotating());
     EXPECT_EQ(reader->gallery()->currentIndex(), 2);
+}
+
+// Each leaf of the two-page book is the reader's book surface: around the page it
+// shows, pixel for pixel, what a surface of the same side, progress, page shape
+// and white paper draws. Its stack of leaves shows where the reader is: thick on
+// the left at the start of the book, on the right at its end.
+TEST_P(LibraryBookReaderTest, TheSpreadIsDrawnOnTheBookSurface)
+{
+    storeEntry(Json{{"page", 3}});
+    LibraryBookReaderScreen* reader = openReader();
+    ASSERT_TRUE(reader->isLoaded());
+    // What a leaf draws itself, over nothing: no background of its own or of the window.
+    const auto drawn = [](QWidget* leaf) {
+        const double dpr = leaf->devicePixelRatioF();
+        QImage image(leaf->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        leaf->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto leafOf = [reader](int page) {
+        return reader->gallery()->findChild<mushafcore::MushafBookSurface*>(u"leaf%1"_qs.arg(page));
+    };
+    ASSERT_NE(pageView(reader, 3), nullptr);
+    ASSERT_NE(pageView(reader, 4), nullptr);
+    for (const int page : {3, 4}) {
+        SCOPED_TRACE(page);
+        mushafcore::MushafBookSurface* leaf = leafOf(page);
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_EQ(leaf->child(), pageView(reader, page)) << "the page lies on the leaf";
+        // Pages 3 and 4 of 7: two sixths of the way through.
+        mushafcore::MushafBookSurface reference(page == 3, 2.0 / 6.0, reader->document()->aspectRatio(), Qt::white,
+                                                false, new QWidget);
+        reference.resize(leaf->size());
+        reference.show();
+        test::settle();
+        ASSERT_EQ(reference.pageRect(), leaf->pageRect());
+        ASSERT_FALSE(leaf->pageRect().isEmpty());
+        const QImage shown = drawn(leaf);
+        const QImage expected = drawn(&reference);
+        ASSERT_EQ(shown.size(), expected.size());
+        const QRect onPage(leaf->pageRect().topLeft() * shown.devicePixelRatio(),
+                           leaf->pageRect().size() * shown.devicePixelRatio());
+        int differing = 0;
+        int stack = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if (onPage.contains(x, y))
+                    continue;
+                differing += shown.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+                stack += qAlpha(expected.pixel(x, y)) > 0 ? 1 : 0;
+            }
+        EXPECT_GT(stack, 0) << "the surface draws leaves and shadows around its page";
+        EXPECT_EQ(differing, 0);
+    }
+
+    // How far the leaves stand out beyond a page's outer edge, along its middle row.
+    const auto reach = [&](int page) {
+        mushafcore::MushafBookSurface* leaf = leafOf(page);
+        const QImage shown = drawn(leaf);
+        const double dpr = shown.devicePixelRatio();
+        const QRect onPage = leaf->pageRect();
+        const int y = int((onPage.center().y()) * dpr);
+        const bool outerOnRight = page % 2 == 1;
+        int pixels = 0;
+        for (int x = 0; x < shown.width(); ++x) {
+            const bool beyond = outerOnRight ? x >= int((onPage.right() + 1) * dpr) : x < int(onPage.left() * dpr);
+            const QColor c = shown.pixelColor(x, y);
+            pixels += beyond && c.alpha() == 255 && c.lightness() > 200 ? 1 : 0;
+        }
+        return pixels;
+    };
+    reader->go(1, false);
+    ASSERT_NE(pageView(reader, 1), nullptr);
+    test::settle();
+    EXPECT_GT(reach(2), reach(1)) << "at the start the unread leaves stand on the left";
+    reader->go(7, false);
+    ASSERT_NE(pageView(reader, 7), nullptr);
+    test::settle();
+    ASSERT_NE(leafOf(8), nullptr) << "a blank left leaf after the last odd page";
+    const QImage blank = drawn(leafOf(8));
+    const QPoint blankMiddle = leafOf(8)->pageRect().center() * blank.devicePixelRatio();
+    EXPECT_EQ(blank.pixelColor(blankMiddle), QColor(Qt::white)) << "the blank leaf is white paper";
+    EXPECT_GT(reach(7), reach(8)) << "at the end the read leaves stand on the right";
+    shoot(u"library_reader_spread_end"_qs);
+}
+
+// Zoomed, a drag on the page moves it with the pointer, no further than its edges;
+// at rest the same gesture turns the page.
+TEST_P(LibraryBookReaderTest, AZoomedPageIsPannedByADragAndAPageAtRestTurns)
+{
+    storeEntry(Json{{"page", 3}});
+    LibraryBookReaderScreen* reader = openReader();
+    ASSERT_TRUE(reader->isLoaded());
+    ZorvaPageGallery* gallery = reader->gallery();
+    LibraryPdfPage* page = pageView(reader, 3);
+    ASSERT_NE(page, nullptr);
+    QWidget* view = gallery->viewAt(gallery->currentIndex());
+    ASSERT_NE(view, nullptr);
+    const QRect rest = view->geometry();
+    EXPECT_EQ(rest, gallery->rect());
+
+    const auto zoom = [&](int delta) {
+        const QPointF middle = QRectF(gallery->rect()).center();
+        QWheelEvent event(middle, gallery->mapToGlobal(middle), {}, QPoint(0, delta), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(gallery, &event);
+    };
+    // A press and moves on the page, at points given in the gallery: the page moves
+    // under a pointer that stays where it is on the screen.
+    const auto dragOnPage = [&](QWidget* on, QPoint from, QPoint to) {
+        QTest::mousePress(on, Qt::LeftButton, {}, on->mapFrom(gallery, from));
+        QTest::mouseMove(on, on->mapFrom(gallery, (from + to) / 2));
+        QTest::mouseMove(on, on->mapFrom(gallery, to));
+        QTest::mouseRelease(on, Qt::LeftButton, {}, on->mapFrom(gallery, to));
+        test::settle();
+    };
+
+    zoom(480);
+    const double scale = gallery->scale();
+    ASSERT_GT(scale, 1.9);
+    const QRect zoomed = view->geometry();
+    EXPECT_NEAR(zoomed.center().x(), rest.center().x(), 1);
+    EXPECT_NEAR(zoomed.width(), rest.width() * scale, 2);
+    // On page 3, the right-hand one, a little way from the spine.
+    const QPoint onPage = gallery->rect().center() + QPoint(100, 0);
+    dragOnPage(page, onPage, onPage + QPoint(-60, -40));
+    EXPECT_EQ(view->geometry(), zoomed.translated(-60, -40)) << "the page follows the drag";
+    EXPECT_EQ(gallery->pan(), QPointF(-60, -40));
+    EXPECT_EQ(reader->state().page, 3) << "a pan turns no page";
+    EXPECT_EQ(gallery->currentIndex(), 1);
+
+    // Far past the edge: the page's corner meets the gallery's, and it covers it still.
+    dragOnPage(page, onPage, onPage + QPoint(2000, 2000));
+    EXPECT_TRUE(view->geometry().contains(gallery->rect()));
+    EXPECT_EQ(view->geometry().topLeft(), QPoint(0, 0));
+    shoot(u"library_reader_zoomed"_qs);
+
+    // Back at rest, the page is in its place and a drag toward the start turns onwards.
+    zoom(-2000);
+    EXPECT_DOUBLE_EQ(gallery->scale(), 1.0);
+    EXPECT_EQ(gallery->pan(), QPointF());
+    EXPECT_EQ(view->geometry(), rest);
+    const QPoint onLeftPage = gallery->rect().center() - QPoint(150, 0);
+    LibraryPdfPage* left = pageView(reader, 4);
+    ASSERT_NE(left, nullptr);
+    dragOnPage(left, onLeftPage, onLeftPage + QPoint(gallery->width() * 2 / 5, 0));
+    EXPECT_EQ(reader->state().page, 5);
 }
 
 TEST_P(LibraryBookReaderTest, AnUnreadableFileShowsRetryAndStoresNothing)

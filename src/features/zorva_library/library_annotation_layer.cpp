@@ -252,7 +252,13 @@ void LibraryPdfPage::mousePressEvent(QMouseEvent* event)
             call.eraseHighlight(m_inputs.page, box.size(), local(event->position()));
         return;
     }
-    if (m_inputs.annotating && event->buttons() == Qt::LeftButton && !m_drawing) {
+    if (!m_inputs.annotating) {
+        // Not drawing: the drag belongs to the gallery around the page, which turns
+        // the page or, while it is zoomed, pans it.
+        event->ignore();
+        return;
+    }
+    if (event->buttons() == Qt::LeftButton && !m_drawing) {
         m_drawing = true;
         if (call.inkDown)
             call.inkDown(m_inputs.page, box.size(), local(event->position()));

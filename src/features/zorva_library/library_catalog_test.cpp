@@ -193,14 +193,16 @@ TEST_F(LibraryCatalogTest, WithoutSavedCopyOrNetworkTheSeedShowsAsOffline)
     EXPECT_EQ(toString(*result.failure), u"LibraryCatalogFailure.offline"_qs);
 }
 
-TEST_F(LibraryCatalogTest, PackagedSeedParsesIntoBooks)
+// The packaged seed is a catalogue document, and an empty one: a book listed
+// there that the makers' server does not hold could never be downloaded.
+TEST_F(LibraryCatalogTest, PackagedSeedIsACatalogueWithNoInventedBooks)
 {
-    const QList<LibraryBook> seed = LibraryCatalog::parse(
-        [] {
-            QFile file(LibraryCatalog::defaultSeedFile());
-            return file.open(QIODevice::ReadOnly) ? parseJson(file.readAll()) : Json();
-        }());
-    EXPECT_FALSE(seed.isEmpty());
+    QFile file(LibraryCatalog::defaultSeedFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << LibraryCatalog::defaultSeedFile().toStdString();
+    const Json seed = parseJson(file.readAll());
+    ASSERT_TRUE(seed.is_object() && seed.contains("books") && seed["books"].is_array());
+    EXPECT_TRUE(seed["books"].empty());
+    EXPECT_TRUE(LibraryCatalog::parse(seed).isEmpty());
 }
 
 } // namespace

@@ -211,7 +211,9 @@ ZorvaLibraryScreen::ZorvaLibraryScreen(ZorvaLibraryServices services, QWidget* p
     auto* ready = new QVBoxLayout(m_readyView);
     ready->setContentsMargins(16, 12, 16, 0);
     ready->setSpacing(10);
-    auto* toolbar = new QHBoxLayout;
+    m_toolbar = new QWidget(m_readyView);
+    auto* toolbar = new QHBoxLayout(m_toolbar);
+    toolbar->setContentsMargins(0, 0, 0, 0);
     m_search = new QLineEdit(m_readyView);
     m_search->setObjectName(u"librarySearch"_qs);
     m_search->setPlaceholderText(l10n.librarySearchHint());
@@ -229,7 +231,7 @@ ZorvaLibraryScreen::ZorvaLibraryScreen(ZorvaLibraryServices services, QWidget* p
         setCategory(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
     });
     toolbar->addWidget(m_category);
-    ready->addLayout(toolbar);
+    ready->addWidget(m_toolbar);
     m_failureLine = new QLabel(l10n.libraryRefreshFailed(), m_readyView);
     m_failureLine->setObjectName(u"libraryFailure"_qs);
     m_failureLine->setForegroundRole(QPalette::PlaceholderText);
@@ -252,6 +254,35 @@ ZorvaLibraryScreen::ZorvaLibraryScreen(ZorvaLibraryServices services, QWidget* p
     hostColumn->addStretch();
     scroll->setWidget(m_gridHost);
     ready->addWidget(scroll, 1);
+    m_scroll = scroll;
+
+    // No catalogue at all: nothing to search, only what brings the books.
+    m_noCatalogue = new QWidget(m_readyView);
+    m_noCatalogue->setObjectName(u"libraryNoCatalogue"_qs);
+    auto* nothing = new QVBoxLayout(m_noCatalogue);
+    nothing->addStretch();
+    auto* shelf = new ZorvaIconView(u"local_library"_qs, 64, m_noCatalogue);
+    shelf->setColorRole(QPalette::Highlight);
+    nothing->addWidget(shelf, 0, Qt::AlignCenter);
+    auto* noBooks = new QLabel(l10n.libraryNoBooks(), m_noCatalogue);
+    noBooks->setObjectName(u"libraryNoBooks"_qs);
+    QFont larger = noBooks->font();
+    larger.setPixelSize(int(QFontInfo(larger).pixelSize() * 1.3));
+    noBooks->setFont(larger);
+    noBooks->setAlignment(Qt::AlignCenter);
+    nothing->addWidget(noBooks, 0, Qt::AlignCenter);
+    m_noCatalogueReason = new QLabel(m_noCatalogue);
+    m_noCatalogueReason->setObjectName(u"libraryNoBooksReason"_qs);
+    m_noCatalogueReason->setWordWrap(true);
+    m_noCatalogueReason->setAlignment(Qt::AlignCenter);
+    // A wrapped line under a centring layout gets no more room than its hint: its width
+    // is fixed and its height follows its text (showCatalogue()).
+    m_noCatalogueReason->setFixedWidth(kNoCatalogueWidth);
+    m_noCatalogueReason->setForegroundRole(QPalette::PlaceholderText);
+    nothing->addWidget(m_noCatalogueReason, 0, Qt::AlignCenter);
+    nothing->addStretch();
+    m_noCatalogue->hide();
+    ready->addWidget(m_noCatalogue, 1);
     m_stack->addWidget(m_readyView);
     m_stack->setCurrentWidget(m_loadingView);
 }
@@ -281,7 +312,7 @@ QCoro::Task<> ZorvaLibraryScreen::load()
         if (!self)
             co_return;
         m_books = std::move(*saved);
-        m_stack->setCurrentWidget(m_readyView);
+        showCatalogue();
         rebuildMenu();
         rebuildGrid();
         co_await scan();
@@ -296,11 +327,25 @@ QCoro::Task<> ZorvaLibraryScreen::load()
         co_return;
     m_books = std::move(result.books);
     m_failure = result.failure;
-    m_stack->setCurrentWidget(m_readyView);
-    m_failureLine->setVisible(m_failure.has_value());
+    showCatalogue();
     rebuildMenu();
     rebuildGrid();
     co_await scan();
+}
+
+void ZorvaLibraryScreen::showCatalogue()
+{
+    m_stack->setCurrentWidget(m_readyView);
+    const bool none = books().isEmpty();
+    m_toolbar->setVisible(!none);
+    m_scroll->setVisible(!none);
+    m_noCatalogue->setVisible(none);
+    // With nothing saved to show, the notice of a saved copy would be wrong.
+    m_failureLine->setVisible(m_failure.has_value() && !none);
+    const AppLocalizations& l10n = AppLocalizations::of();
+    m_noCatalogueReason->setText(m_failure == LibraryCatalogFailure::offline ? l10n.libraryNoBooksOffline()
+                                                                             : l10n.libraryNoBooksUnavailable());
+    m_noCatalogueReason->setFixedHeight(m_noCatalogueReason->heightForWidth(kNoCatalogueWidth));
 }
 
 QCoro::Task<> ZorvaLibraryScreen::prepareCovers(QList<LibraryBook> books)

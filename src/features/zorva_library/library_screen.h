@@ -50,6 +50,7 @@ public:
     static constexpr double kCardAspect = 0.72;
     static constexpr int kCoversAhead = 10;
     static constexpr std::chrono::seconds kCoverLimit{8};
+    static constexpr int kNoCatalogueWidth = 420;
 
     explicit ZorvaLibraryScreen(ZorvaLibraryServices services = {}, QWidget* parent = nullptr);
     ~ZorvaLibraryScreen() override;
@@ -66,6 +67,9 @@ public:
     QLineEdit* searchField() const { return m_search; }
     QComboBox* categoryMenu() const { return m_category; }
     QLabel* failureLine() const { return m_failureLine; }
+    // Shown instead of the toolbar and grid while the catalogue holds no book.
+    QWidget* noCatalogue() const { return m_noCatalogue; }
+    QLabel* noCatalogueReason() const { return m_noCatalogueReason; }
     // The cards shown, in order.
     QList<QWidget*> cards() const { return m_cards; }
     int columns() const { return m_columns; }
@@ -88,6 +92,7 @@ private:
     QCoro::Task<> prepareCovers(QList<LibraryBook> books);
     QCoro::Task<> scan();
     QCoro::Task<std::optional<LibraryBookPart>> pickPart(const LibraryBook& book);
+    void showCatalogue();
     void rebuildMenu();
     void rebuildGrid();
     void layoutGrid();
@@ -108,6 +113,10 @@ private:
     QStackedLayout* m_stack = nullptr;
     QWidget* m_loadingView = nullptr;
     QWidget* m_readyView = nullptr;
+    QWidget* m_toolbar = nullptr;
+    QWidget* m_noCatalogue = nullptr;
+    QLabel* m_noCatalogueReason = nullptr;
+    QWidget* m_scroll = nullptr;
     QLineEdit* m_search = nullptr;
     QComboBox* m_category = nullptr;
     QLabel* m_failureLine = nullptr;

@@ -199,6 +199,52 @@ TEST_P(ZorvaLibraryScreenTest, OfflineWithoutSavedCopyShowsTheSeedWithTheNotice)
     EXPECT_EQ(cardIds(screen), QStringList{u"seeded"_qs});
 }
 
+// With no saved copy and the packaged seed, which holds no book, the screen says
+// the library is empty and what brings its books, in place of a search over nothing.
+TEST_P(ZorvaLibraryScreenTest, WithNoCatalogueTheScreenSaysSoAndWhatBringsOne)
+{
+    struct Case {
+        const char* what;
+        bool offline;
+        LibraryCatalogFailure failure;
+        const char* english;
+        const char* arabic;
+    };
+    const Case cases[] = {
+        {"an answer without books", false, LibraryCatalogFailure::unavailable,
+         "The list of books comes from the Zorva library online, which did not answer just now. Open the library "
+         "again in a while.",
+         "تأتي قائمة الكتب من مكتبة زورفا على الإنترنت، ولم تُجب الآن. افتح المكتبة من جديد بعد قليل."},
+        {"offline", true, LibraryCatalogFailure::offline,
+         "The list of books comes from the Zorva library online. Connect to the internet and open the library again.",
+         "تأتي قائمة الكتب من مكتبة زورفا على الإنترنت. اتصل بالإنترنت ثم افتح المكتبة من جديد."},
+    };
+    seed.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogue = Json::array();
+        if (c.offline)
+            gateway.stop();
+        ZorvaLibraryScreen* screen = openScreen();
+        EXPECT_EQ(screen->failure(), c.failure);
+        EXPECT_TRUE(screen->books().isEmpty()) << "the packaged seed lists no book";
+        EXPECT_TRUE(screen->cards().isEmpty());
+        ASSERT_TRUE(screen->noCatalogue()->isVisible());
+        EXPECT_EQ(screen->findChild<QLabel*>(u"libraryNoBooks"_qs)->text(),
+                  en("No books in the library yet", "لا توجد كتب في المكتبة بعد"));
+        EXPECT_EQ(screen->noCatalogueReason()->text(), en(c.english, c.arabic));
+        QLabel* reason = screen->noCatalogueReason();
+        EXPECT_GE(reason->height(), reason->heightForWidth(reason->width())) << "every line of it shows";
+        EXPECT_FALSE(screen->searchField()->isVisible()) << "nothing to search";
+        EXPECT_FALSE(screen->failureLine()->isVisible()) << "there is no saved copy to speak of";
+        EXPECT_FALSE(screen->findChild<QLabel*>(u"libraryNoMatches"_qs)->isVisible());
+        if (c.offline)
+            shoot(u"library_no_catalogue"_qs);
+        window.reset();
+        test::drain();
+    }
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(ZorvaLibraryScreenTest);
 
 } // namespace

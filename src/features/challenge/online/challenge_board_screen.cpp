@@ -5,7 +5,7 @@
 #include "features/challenge/online/challenge_online_helpers.h"
 #include "features/content_status/content_ui.h"
 #include "features/contests/widgets/contest_components.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "profiles/profile_manager.h"
@@ -209,14 +209,18 @@ void ChallengeBoardScreen::rebuild()
     const AppLocalizations& t = AppLocalizations::of();
     m_refresh->setVisible(m_session && m_session->loaded() && m_session->signedIn());
     m_refresh->setEnabled(!m_loading);
+    if (m_signIn && m_session && m_session->loaded() && !m_session->signedIn()) {
+        emit stateChanged();
+        return;
+    }
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(16, 16, 16, 16);
     if (!m_session || !m_session->loaded()) {
         column->addWidget(new ZorvaProgressRing(), 0, Qt::AlignHCenter);
     } else if (!m_session->signedIn()) {
-        column->addWidget(content_ui::text(t.onlineSignIn(), ZorvaTextRole::BodyLarge));
-        column->addWidget(new ZorvaSignInChoices(m_session, {ZorvaSignInMethod::google, ZorvaSignInMethod::apple}, true));
+        m_signIn = new ZorvaSignInCard(m_session, t.onlineSignIn());
+        column->addWidget(m_signIn, 0, Qt::AlignHCenter);
     } else {
         column->addWidget(body());
     }

@@ -19,6 +19,7 @@ namespace zorva {
 class ZorvaAccountSession;
 class ZorvaBodySlot;
 class ZorvaSegmented;
+class ZorvaSignInCard;
 
 class ChallengeBoardScreen : public QWidget {
     Q_OBJECT
@@ -53,6 +54,8 @@ private:
     std::optional<QString> m_uid;
     ZorvaBodySlot* m_slot = nullptr;
     QToolButton* m_refresh = nullptr;
+    // Shown while signed out; kept through rebuilds, so a sign-in in it carries on.
+    QPointer<ZorvaSignInCard> m_signIn;
 };
 
 // Pushes the rankings for the active profile.

@@ -8,7 +8,7 @@
 #include "features/challenge/online/rovez_setup.h"
 #include "features/content_status/content_ui.h"
 #include "features/contests/widgets/contest_components.h"
-#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "features/account/zorva_sign_in.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "services/app_exit_tasks.h"
@@ -269,6 +269,10 @@ void ChallengeOnlineScreen::rebuild()
         body = Body::banned;
     else if (m_identity->ready)
         body = Body::menu;
+    if (body == Body::signIn && m_body == body && m_signIn) {
+        emit stateChanged();
+        return;
+    }
     m_body = body;
     QWidget* shown = nullptr;
     switch (body) {
@@ -286,8 +290,8 @@ void ChallengeOnlineScreen::rebuild()
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(14);
         if (body == Body::signIn) {
-            column->addWidget(content_ui::text(t.onlineSignIn(), ZorvaTextRole::BodyLarge));
-            column->addWidget(new ZorvaSignInChoices(m_session, {ZorvaSignInMethod::google, ZorvaSignInMethod::apple}, true));
+            m_signIn = new ZorvaSignInCard(m_session, t.onlineSignIn());
+            column->addWidget(m_signIn, 0, Qt::AlignHCenter);
         } else if (body == Body::setup) {
             column->addWidget(content_ui::text(t.rovezSetupTitle(), ZorvaTextRole::TitleLarge));
             column->addWidget(content_ui::text(t.onlineSetupText(), ZorvaTextRole::BodyMedium));

@@ -22,6 +22,7 @@ class AppExitTasks;
 class Clock;
 class ZorvaAccountSession;
 class ZorvaBodySlot;
+class ZorvaSignInCard;
 
 class ChallengeOnlineScreen : public QWidget {
     Q_OBJECT
@@ -71,6 +72,8 @@ private:
     Body m_body = Body::loading;
     ZorvaBodySlot* m_slot = nullptr;
     QLineEdit* m_codeField = nullptr;
+    // Shown while signed out; kept through rebuilds, so a sign-in in it carries on.
+    QPointer<ZorvaSignInCard> m_signIn;
 };
 
 // Pushes the online screen for the active profile.

@@ -1,5 +1,6 @@
 #include "features/classroom/live/live_classroom_client.h"
 
+#include "features/lan/pairing_code.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 
@@ -91,6 +92,7 @@ QCoro::Task<QByteArray> LiveClassroomClient::exchange(QString path, Query query,
     case 403: throw ClassroomLanException(t.challengeLanWrongCode());
     case 404: throw ClassroomLanException(t.challengeLanNotOnRoster());
     case 409: throw ClassroomLanException(t.liveClassroomSeatTaken());
+    case 429: throw ClassroomLanException(pairingLockoutMessage(reply->rawHeader("retry-after")));
     default: throw ClassroomLanException(fillIn(t.challengeLanFailed(), {{u"status", QString::number(status)}}));
     }
     QByteArray bytes = reply->readAll();

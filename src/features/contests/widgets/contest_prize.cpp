@@ -16,6 +16,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QDebug>
 #include <QLinearGradient>
@@ -325,12 +326,14 @@ QCoro::Task<> ContestPrizeClaimCard::send()
     if (!number) {
         m_invalid = true;
         rebuild();
+        announce(AppLocalizations::of().contestInvalidPhone());
         co_return;
     }
     m_invalid = false;
     m_sending = true;
     rebuild();
     std::optional<ContestFailure> failure;
+    bool received = false;
     try {
         QCoro::Task<QString> claiming = m_service->claimPrize(m_weekId, *number);
         const QString kept = co_await std::move(claiming);
@@ -339,6 +342,7 @@ QCoro::Task<> ContestPrizeClaimCard::send()
         m_phone = kept;
         m_field->setText(kept);
         m_editing = false;
+        received = true;
     } catch (const ContestException& error) {
         failure = error.failure();
     } catch (const ZorvaSignedOut&) {
@@ -349,6 +353,10 @@ QCoro::Task<> ContestPrizeClaimCard::send()
     if (failure == ContestFailure::invalid)
         m_invalid = true;
     rebuild();
+    if (received)
+        announce(AppLocalizations::of().contestReceived());
+    else if (failure == ContestFailure::invalid)
+        announce(AppLocalizations::of().contestInvalidPhone());
     if (failure == ContestFailure::closed) {
         if (m_onReload)
             m_onReload();
@@ -357,6 +365,14 @@ QCoro::Task<> ContestPrizeClaimCard::send()
             content_ui::notice(messenger, failure == ContestFailure::offline ? AppLocalizations::of().contestOffline()
                                                                               : AppLocalizations::of().contestLoadFailed());
     }
+}
+
+void ContestPrizeClaimCard::announce(const QString& text)
+{
+    // What the card just came to say, told to a screen reader as it happens.
+    setAccessibleDescription(text);
+    QAccessibleEvent announcement(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&announcement);
 }
 
 void ContestPrizeClaimCard::paintEvent(QPaintEvent*)

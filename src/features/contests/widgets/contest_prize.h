@@ -63,6 +63,7 @@ protected:
 private:
     void rebuild();
     void onEdited(const QString& text);
+    void announce(const QString& text);
 
     std::shared_ptr<ContestService> m_service;
     QString m_weekId;

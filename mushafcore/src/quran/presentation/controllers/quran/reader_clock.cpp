@@ -1,8 +1,8 @@
 #include "mushafcore/reader_clock.h"
 
-#include <QCoroTimer>
+#include "base/timer_sleeps.h"
+
 #include <QElapsedTimer>
-#include <QTimer>
 
 namespace mushafcore {
 
@@ -12,16 +12,11 @@ class SteadyReaderClock final : public ReaderClock {
 public:
     SteadyReaderClock() { m_started.start(); }
     std::chrono::microseconds now() const override { return std::chrono::microseconds(m_started.nsecsElapsed() / 1000); }
-    QCoro::Task<> sleep(std::chrono::milliseconds duration) override
-    {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(duration);
-        co_await timer;
-    }
+    QCoro::Task<> sleep(std::chrono::milliseconds duration) override { return m_sleeps.sleep(duration); }
 
 private:
     QElapsedTimer m_started;
+    zorva::TimerSleeps m_sleeps{Qt::CoarseTimer};
 };
 
 } // namespace

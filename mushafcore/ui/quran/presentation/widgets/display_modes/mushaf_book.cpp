@@ -362,14 +362,14 @@ void MushafBookLeaf::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), AppColors::getBackgroundColor(m_isDark));
 }
 
-MushafBookSurface::MushafBookSurface(bool outerOnRight, double progress, double pageAspect, QWidget* child,
-                                     QWidget* parent)
-    : QWidget(parent), m_outerOnRight(outerOnRight), m_progress(progress), m_pageAspect(pageAspect), m_child(child),
-      m_stacks(new BookStacks(MushafBookLayout::spread({0, 0}, outerOnRight, 1, pageAspect), Qt::white, false, this)),
+MushafBookSurface::MushafBookSurface(bool outerOnRight, double progress, double pageAspect, QColor paper,
+                                     bool isDark, QWidget* child, QWidget* parent)
+    : QWidget(parent), m_outerOnRight(outerOnRight), m_pageAspect(pageAspect), m_child(child),
+      m_stacks(new BookStacks(MushafBookLayout::spread({0, 0}, outerOnRight, 1, pageAspect), paper, isDark, this)),
       m_shade(nullptr)
 {
     m_child->setParent(this);
-    m_shade = new SpineShade(false, outerOnRight, false, this);
+    m_shade = new SpineShade(false, outerOnRight, isDark, this);
     const double v = 1 + 8 * std::clamp(progress, 0.0, 1.0);
     m_stacks->setTargets(outerOnRight ? v : 10 - v, std::min(v, 10 - v));
 }
@@ -377,10 +377,11 @@ MushafBookSurface::MushafBookSurface(bool outerOnRight, double progress, double 
 void MushafBookSurface::resizeEvent(QResizeEvent*)
 {
     const auto l = MushafBookLayout::spread(size(), m_outerOnRight, devicePixelRatioF(), m_pageAspect);
+    m_pageRect = l.rect().toAlignedRect();
     m_stacks->setGeometry(rect());
     m_stacks->setLayout(l);
-    m_child->setGeometry(l.rect().toAlignedRect());
-    m_shade->setGeometry(l.rect().toAlignedRect());
+    m_child->setGeometry(m_pageRect);
+    m_shade->setGeometry(m_pageRect);
     m_shade->setPageHeight(l.rect().height());
 }
 

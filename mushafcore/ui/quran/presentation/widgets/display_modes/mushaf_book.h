@@ -4,6 +4,7 @@
 
 #include "core/utils/desk_lighting.h"
 #include "core/utils/mushaf_book_geometry.h"
+#include "mushafcore/ui/mushaf_book_surface.h"
 
 #include <QColor>
 #include <QMarginsF>
@@ -123,24 +124,6 @@ private:
     QMarginsF m_chrome;
     BookStacks* m_stacks = nullptr;
     LeafFace* m_face;
-    SpineShade* m_shade;
-};
-
-// Any page (a PDF page, say) drawn as a leaf of a book lit by day.
-class MushafBookSurface : public QWidget {
-    Q_OBJECT
-public:
-    MushafBookSurface(bool outerOnRight, double progress, double pageAspect, QWidget* child, QWidget* parent = nullptr);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    bool m_outerOnRight;
-    double m_progress;
-    double m_pageAspect;
-    QWidget* m_child;
-    BookStacks* m_stacks;
     SpineShade* m_shade;
 };
 

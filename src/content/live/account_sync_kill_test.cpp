@@ -1,0 +1,62 @@
+#include "support/live_gateway_server.h"
+#include "support/sync_functions.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "utils/json.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+namespace zorva {
+namespace {
+
+const QString kKillUid = u"uid-amina"_qs;
+
+// The first line the program prints, read while the gateway answers its calls.
+QByteArray firstLine(QProcess& program)
+{
+    if (!QTest::qWaitFor([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000))
+        return "(no line within a minute)";
+    return program.canReadLine() ? program.readLine().trimmed() : QByteArray("(ended without a line)");
+}
+
+// Two programs on one loopback gateway, one after the other in one data folder, as a
+// computer that is switched off and on again: the first writes a page and is
+// killed 0 to 5 ms after the write was reported done; the second starts on the same
+// folder. Each round's page reaches the account and stays on this computer.
+TEST(AccountSyncKillTest, APageWrittenJustBeforeAKillReachesTheAccountAndStays)
+{
+    test::LiveGatewayServer server;
+    server.addAccount({kKillUid, u"Amina"_qs, u"amina@example.test"_qs, u"google.com"_qs});
+    test::SyncFunctions functions(server);
+    test::TempDir dir;
+    const QString program = ::test::buildDir() + u"/tests/sync_writer/zorva_sync_writer"_qs;
+    const QString base = server.base().toString();
+    const QString token = server.issueRefreshToken(kKillUid);
+
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const qint64 page = 100 + round;
+        QProcess writer;
+        writer.start(program, {dir.path(), base, token, u"write"_qs, QString::number(page)});
+        ASSERT_EQ(firstLine(writer), "written " + QByteArray::number(page))
+            << writer.readAllStandardError().toStdString();
+        std::this_thread::sleep_for(std::chrono::milliseconds(round % 6));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return writer.state() == QProcess::NotRunning; }, 20000));
+
+        QProcess next;
+        next.start(program, {dir.path(), base, token, u"settle"_qs});
+        EXPECT_EQ(firstLine(next), "page " + QByteArray::number(page)) << next.readAllStandardError().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(functions.account(kKillUid).preferences.value("pref_quran_normal_page_v1", Json()), Json(page));
+    }
+}
+
+} // namespace
+} // namespace zorva
