@@ -48,6 +48,17 @@ struct TimerSleeps::Wait {
     }
 };
 
+namespace {
+
+struct WaitOn {
+    TimerSleeps::Wait* wait;
+    bool await_ready() const noexcept { return wait->await_ready(); }
+    void await_suspend(std::coroutine_handle<> waiting) { wait->await_suspend(waiting); }
+    void await_resume() const { wait->await_resume(); }
+};
+
+} // namespace
+
 TimerSleeps::TimerSleeps(Qt::TimerType type) : m_type(type)
 {
     everyTimerSleeps().push_back(this);
@@ -68,9 +79,11 @@ QCoro::Task<> TimerSleeps::sleep(std::chrono::milliseconds duration)
         return true;
     }();
     Q_UNUSED(hooked);
-    // Named: GCC 12 destroys an awaited temporary that owns a Qt object twice.
+    // Named: GCC 12 destroys an awaited temporary that owns a Qt object twice. It
+    // also copies an awaited lvalue, so what is awaited is a copyable handle on it.
     Wait wait(this, duration);
-    co_await wait;
+    WaitOn on{&wait};
+    co_await on;
 }
 
 void TimerSleeps::abandonAll()
