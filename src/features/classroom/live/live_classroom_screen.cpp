@@ -530,6 +530,20 @@ void LiveClassroomScreen::refresh()
         topColumn->setContentsMargins(0, 0, 0, 0);
         topColumn->setSpacing(kGap);
         topColumn->addWidget(new JoinCard(*m_service, top));
+        if (m_service->isGuessed()) {
+            auto* warning = new LiveRoomCard(top);
+            warning->setObjectName(u"liveRoomGuessWarning"_qs);
+            auto* row = new QHBoxLayout;
+            row->setSpacing(kGap);
+            auto* mark = new ZorvaIconView(u"gpp_maybe"_qs, kLiveRoomIconSize, warning);
+            mark->setColor(ZorvaEduTheme::amberOn(palette()));
+            row->addWidget(mark, 0, Qt::AlignTop);
+            row->addWidget(content_ui::text(l10n.liveRoomManyWrongCodes(), ZorvaTextRole::BodyMedium, std::nullopt,
+                                            warning),
+                           1);
+            warning->column->addLayout(row);
+            topColumn->addWidget(warning);
+        }
         auto* stats = new ZorvaStatStrip(
             {{arabicDigits(qint64(present.size()), liveRoomArabic()), l10n.liveRoomConnected(), scheme.primary},
              {arabicDigits(m_service->received(), liveRoomArabic()), l10n.liveRoomReceived(),

@@ -12,6 +12,8 @@
 #include "features/classroom/live/student_lan_dialog.h"
 #include "features/classroom/my_work_screen.h"
 #include "features/classroom/student_work_store.h"
+#include "features/lan/pairing_code.h"
+#include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
@@ -26,6 +28,7 @@
 
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
+#include "support/lan_http_probe.h"
 #include "support/notice_window.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
@@ -654,6 +657,33 @@ TEST_P(LiveClassroomScreensTest, TheCountsFollowTheStudentsTheListShows)
     test::wait(chat.poll());
     test::settle();
     EXPECT_EQ(connected(), en("1", "١"));
+}
+
+// Codes guessed from many computers: the page says so beside the code, as long
+// as that session runs.
+TEST_P(LiveClassroomScreensTest, ManyWrongCodesAreShownBesideTheCode)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    EXPECT_EQ(page->findChild<QWidget*>(u"liveRoomGuessWarning"_qs), nullptr);
+    const QString wrong = *service.code() == u"000000" ? u"111111"_qs : u"000000"_qs;
+    const QList<test::LanProbeRequest> guesses =
+        test::lanWrongCodeGuesses(u"/classroom/roster"_qs, wrong, 10, PairingGuard::kFreeAttempts, 6);
+    test::lanProbe(*service.port(), guesses);
+    test::settle();
+    auto* warning = page->findChild<QWidget*>(u"liveRoomGuessWarning"_qs);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isVisibleTo(page));
+    QStringList said;
+    for (const ZorvaText* text : warning->findChildren<ZorvaText*>())
+        said << text->text();
+    EXPECT_EQ(said, QStringList{AppLocalizations::of().liveRoomManyWrongCodes()});
+    shoot("teacher_guessed");
+    page->sessionButton()->click();
+    test::settle();
+    startSession(page);
+    EXPECT_EQ(page->findChild<QWidget*>(u"liveRoomGuessWarning"_qs), nullptr) << "a new code starts untold";
 }
 
 // Leaving the page ends the lesson: while a session runs the teacher is asked

@@ -450,6 +450,10 @@ LiveClassroomService::LiveClassroomService(ProfileManager& profiles, Clock& cloc
     m_stopTimer.setSingleShot(true);
     connect(&m_stopTimer, &QTimer::timeout, this, &LiveClassroomService::stop);
     connect(&m_ageOutTimer, &QTimer::timeout, this, &LiveClassroomService::ageOutPresence);
+    connect(&m_server, &LanPublishServer::pairingSlowed, this, [this] {
+        m_guessed = true;
+        notifyChanged();
+    });
 }
 
 LiveClassroomService::~LiveClassroomService()
@@ -504,6 +508,7 @@ void LiveClassroomService::stop()
     m_code.reset();
     m_presence.clear();
     m_received = 0;
+    m_guessed = false;
     m_messages.clear();
     m_notices.clear();
     m_game->close();

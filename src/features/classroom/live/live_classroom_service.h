@@ -100,6 +100,9 @@ public:
     std::optional<QDateTime> stopsAt() const { return m_stopsAt; }
     qint64 attachmentBytes() const { return m_attachmentBytes; }
     qint64 received() const { return m_received; }
+    // Many wrong pairing codes were tried this session, so computers not yet
+    // joined wait their turn between tries: the teacher is told.
+    bool isGuessed() const { return m_guessed; }
     // Most recently seen first.
     std::vector<ClassroomPresence> presence() const;
     std::vector<ChatMessage> messages() const { return m_messages; }
@@ -219,6 +222,7 @@ private:
     std::vector<ReceivedAttachment> m_attachments;
     qint64 m_attachmentBytes = 0;
     qint64 m_received = 0;
+    bool m_guessed = false;
     struct Seat {
         QString studentId;
         QString studentName;

@@ -4,6 +4,7 @@
 
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/courier_document.h"
+#include "features/lan/pairing_code.h"
 #include "features/lan/zorva_pcm_player.h"
 #include "l10n/app_localizations.h"
 #include "l10n/install_localizations.h"
@@ -514,6 +515,27 @@ TEST_F(LiveClassroomTest, EveryStringAStudentsComputerSendsHasACap)
 
 // An attachment's name has a cap of its own, and its answer says so: the student
 // reads why, not that the file was too large.
+// Wrong codes from many addresses: the teacher is told, a joined student
+// goes on at once, and a new session starts untold.
+TEST_F(LiveClassroomTest, ManyWrongCodesAreToldToTheTeacher)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    bool told = false;
+    QObject::connect(&service, &Observable::changed, [&] { told = told || service.isGuessed(); });
+    const QString wrong = *service.code() == u"000000" ? u"111111"_qs : u"000000"_qs;
+    const QList<test::LanProbeRequest> guesses =
+        test::lanWrongCodeGuesses(u"/classroom/roster"_qs, wrong, 10, PairingGuard::kFreeAttempts, 5);
+    test::lanProbe(port, guesses);
+    EXPECT_TRUE(service.isGuessed());
+    EXPECT_TRUE(told) << "the page hears of it";
+    EXPECT_NO_THROW(test::wait(amal->inbox(0, 0, u"st_1"_qs)));
+
+    service.stop();
+    EXPECT_FALSE(service.isGuessed());
+    test::wait(service.start());
+    EXPECT_FALSE(service.isGuessed());
+}
+
 TEST_F(LiveClassroomTest, AnAttachmentNamePastItsCapIsRefusedByName)
 {
     std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
