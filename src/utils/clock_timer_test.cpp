@@ -124,6 +124,8 @@ TEST(ClockTimerTest, WhatWaitsOnAClockThatGoesEndsAbandoned)
         EXPECT_FALSE(abandoned);
         EXPECT_FALSE(limitAbandoned);
     }
+    // The limit's waiter resumes through the completion's signal, on the next turn.
+    test::settle();
     EXPECT_TRUE(abandoned) << "a sleep the clock still held ends with it";
     EXPECT_FALSE(woke);
     EXPECT_TRUE(limitAbandoned) << "a limit on that clock can never be reached";

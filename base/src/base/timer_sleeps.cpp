@@ -26,35 +26,33 @@ struct TimerSleeps::Wait {
     QTimer timer;
     std::coroutine_handle<> sleeper;
     bool abandoned = false;
-
-    bool await_ready() const noexcept { return sleeps->m_abandoned; }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        sleeper = waiting;
-        timer.setSingleShot(true);
-        timer.setTimerType(sleeps->m_type);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            std::vector<Wait*>& list = sleeps->m_waiting;
-            list.erase(std::remove(list.begin(), list.end(), this), list.end());
-            sleeper.resume();
-        });
-        sleeps->m_waiting.push_back(this);
-        timer.start(duration);
-    }
-    void await_resume() const
-    {
-        if (abandoned || sleeps->m_abandoned)
-            throw WaitAbandoned("the event loop ended before the sleep did");
-    }
 };
 
 namespace {
 
-struct WaitOn {
+// What the coroutine awaits: a pointer to the wait's state, which holds a QTimer
+// and so can be neither copied nor moved, while the promise may copy its awaiter.
+struct WaitFor {
     TimerSleeps::Wait* wait;
-    bool await_ready() const noexcept { return wait->await_ready(); }
-    void await_suspend(std::coroutine_handle<> waiting) { wait->await_suspend(waiting); }
-    void await_resume() const { wait->await_resume(); }
+
+    bool await_ready() const noexcept { return wait->sleeps->abandoning(); }
+    void await_suspend(std::coroutine_handle<> waiting) const
+    {
+        TimerSleeps::Wait* state = wait;
+        state->sleeper = waiting;
+        state->timer.setSingleShot(true);
+        QObject::connect(&state->timer, &QTimer::timeout, [state] {
+            state->sleeps->forget(state);
+            state->sleeper.resume();
+        });
+        state->sleeps->hold(state);
+        state->timer.start(state->duration);
+    }
+    void await_resume() const
+    {
+        if (wait->abandoned || wait->sleeps->abandoning())
+            throw WaitAbandoned("the event loop ended before the sleep did");
+    }
 };
 
 } // namespace
@@ -79,11 +77,21 @@ QCoro::Task<> TimerSleeps::sleep(std::chrono::milliseconds duration)
         return true;
     }();
     Q_UNUSED(hooked);
-    // Named: GCC 12 destroys an awaited temporary that owns a Qt object twice. It
-    // also copies an awaited lvalue, so what is awaited is a copyable handle on it.
+    // Named: GCC 12 destroys an awaited temporary that owns a Qt object twice.
     Wait wait(this, duration);
-    WaitOn on{&wait};
-    co_await on;
+    wait.timer.setTimerType(m_type);
+    const WaitFor awaiter{&wait};
+    co_await awaiter;
+}
+
+void TimerSleeps::hold(Wait* wait)
+{
+    m_waiting.push_back(wait);
+}
+
+void TimerSleeps::forget(Wait* wait)
+{
+    m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), wait), m_waiting.end());
 }
 
 void TimerSleeps::abandonAll()

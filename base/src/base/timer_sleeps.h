@@ -27,6 +27,9 @@ public:
     void abandonAll();
 
     struct Wait;
+    bool abandoning() const { return m_abandoned; }
+    void hold(Wait* wait);
+    void forget(Wait* wait);
 
 private:
     Qt::TimerType m_type;
