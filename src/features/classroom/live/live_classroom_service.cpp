@@ -722,6 +722,13 @@ QCoro::Task<ClassroomSubmitOutcome> LiveClassroomService::acceptSubmission(QStri
                                             result->issuerName, peer};
         dropNewDevice(asStudent, key);
         m_newDevices.push_back(device);
+        // As many computers a student as the class records keep work for: a
+        // computer that signs with a new key each time asks no more of the page.
+        int kept = 0;
+        for (auto it = m_newDevices.rbegin(); it != m_newDevices.rend(); ++it)
+            if (it->studentId == asStudent && ++kept > ClassroomStore::kMaxPendingPerStudent)
+                it->studentId.clear();
+        std::erase_if(m_newDevices, [](const LiveClassroomNewDevice& d) { return d.studentId.isEmpty(); });
         notifyChanged();
         co_return ClassroomSubmitOutcome::awaitingTeacher;
     }

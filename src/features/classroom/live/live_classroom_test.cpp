@@ -521,7 +521,9 @@ TEST_F(LiveClassroomTest, ManyWrongCodesAreToldToTheTeacher)
 {
     std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
     bool told = false;
-    QObject::connect(&service, &Observable::changed, [&] { told = told || service.isGuessed(); });
+    // Watched only while this test runs: the fixture's service outlives it.
+    QObject watching;
+    QObject::connect(&service, &Observable::changed, &watching, [&] { told = told || service.isGuessed(); });
     const QString wrong = *service.code() == u"000000" ? u"111111"_qs : u"000000"_qs;
     const QList<test::LanProbeRequest> guesses =
         test::lanWrongCodeGuesses(u"/classroom/roster"_qs, wrong, 10, PairingGuard::kFreeAttempts, 5);
@@ -629,6 +631,31 @@ TEST_F(LiveClassroomTest, WorkTravelsBothWaysOnlyForTheJoinedStudent)
     const std::vector<Submission> kept = test::wait(ClassroomStore(profiles).submissions());
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].studentId, u"st_1");
+}
+
+// A computer that signs with a new key each time: the page is asked about as
+// many computers as the class records keep work for, the newest.
+TEST_F(LiveClassroomTest, NewComputersAskedAboutAreCappedPerStudent)
+{
+    std::unique_ptr<LiveClassroomClient> badr = joined(u"st_2"_qs);
+    std::vector<QString> keys;
+    for (int i = 0; i < ClassroomStore::kMaxPendingPerStudent + 5; ++i) {
+        const DeviceIdentity stranger = DeviceIdentity::generate();
+        keys.push_back(stranger.publicKey);
+        Submission work;
+        work.id = u"sub_%1"_qs.arg(i);
+        work.studentId = u"st_2"_qs;
+        work.at = clock.nowMs() + i;
+        ASSERT_EQ(test::wait(badr->submit(
+                      CourierDocument::issue(stranger, u"Badr"_qs, CourierKind::submission, work.toJson(), clock)
+                          .encode())),
+                  ClassroomSubmitOutcome::awaitingTeacher);
+    }
+    const std::vector<LiveClassroomNewDevice> asked = service.newDevices();
+    ASSERT_EQ(asked.size(), size_t(ClassroomStore::kMaxPendingPerStudent));
+    EXPECT_EQ(asked.back().publicKeyHex, keys.back());
+    EXPECT_EQ(asked.front().publicKeyHex, keys[5]) << "the oldest went first";
+    EXPECT_LE(test::wait(ClassroomStore(profiles).pendingDevices()).size(), size_t(ClassroomStore::kMaxPendingPerStudent));
 }
 
 // A computer the teacher refuses: its work goes, and the name can still be
