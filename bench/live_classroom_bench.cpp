@@ -1,4 +1,5 @@
-// The teacher's computer during a live lesson of 60 students (build/bench/live_classroom_bench).
+// The teacher's computer during a live lesson of 60 students, and under a flood of
+// 4 MiB names from one joined computer (build/bench/live_classroom_bench).
 // The live classroom runs on 127.0.0.1 on the UI thread with the classroom game's host screen
 // shown; 60 scripted students on two worker threads join and then poll as the student screens
 // do: the lesson chat every 2 s, the game's view once a second after each reply, and, for the
@@ -12,19 +13,31 @@
 #include "bench_event_loop.h"
 #include "features/challenge/classroom/classroom_game.h"
 #include "features/challenge/classroom/classroom_game_host_screen.h"
+#include "features/classroom/classroom_store.h"
+#include "features/classroom/device_identity.h"
 #include "features/classroom/live/live_classroom_client.h"
+#include "features/classroom/live/live_classroom_screen.h"
 #include "features/classroom/live/live_classroom_service.h"
 #include "features/classroom/live/student_inbox_service.h"
 #include "features/mushaf/surah_name.h"
 #include "l10n/install_localizations.h"
 #include "support/challenge_bank_fixture.h"
+#include "profiles/profile_manager.h"
+#include "profiles/profile_store.h"
 #include "support/live_classroom_teacher.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
 #include "mushafcore/packaged_assets.h"
 #include "utils/clock.h"
 
 #include <QApplication>
+#include <QCoroNetworkReply>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
@@ -310,6 +323,167 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LiveClassroomWithSixtyStudents)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A joined student's computer that sends a 4 MiB name with every request it
+// can (chat, hello, hand), back to back, while an honest student polls the
+// inbox as the lesson chat does; the teacher's page is shown. Prints how the
+// peer was answered, the honest poll's slowest round trip, the longest UI-thread
+// slice and how much the teacher's memory grew.
+class LiveFloodPeer : public QObject {
+public:
+    LiveFloodPeer(quint16 port, QString code) : m_port(port), m_code(std::move(code)) {}
+
+    QCoro::Task<> flood(int requests)
+    {
+        QNetworkAccessManager network;
+        QCoro::Task<QByteArray> joining =
+            ask(network, QStringLiteral("/classroom/join"), QByteArray(), QByteArrayLiteral(R"({"studentId":"st_0"})"));
+        const QByteArray token = co_await std::move(joining);
+        const Json joined = tryParseJson(token).value_or(Json::object());
+        const QByteArray header = joined.is_object() ? jsonString(joined, "token").value_or(QString()).toLatin1() : QByteArray();
+        const std::string huge(4 * 1024 * 1024, 'n');
+        for (int i = 0; i < requests; ++i) {
+            const char* paths[] = {"/classroom/chat", "/classroom/hello", "/classroom/hand"};
+            const Json body{{"studentId", "st_0"}, {"senderName", huge}, {"studentName", huge}, {"machineName", "pc"},
+                            {"text", "hi"}, {"raised", true}};
+            QCoro::Task<QByteArray> asking = ask(network, QString::fromLatin1(paths[i % 3]), header, jsonBytes(body));
+            co_await std::move(asking);
+            ++sent;
+        }
+    }
+
+    std::atomic<int> sent{0};
+    std::atomic<int> refused{0};
+
+private:
+    QCoro::Task<QByteArray> ask(QNetworkAccessManager& network, QString path, QByteArray token, QByteArray body)
+    {
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2?code=%3").arg(m_port).arg(path, m_code)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (!token.isEmpty())
+            request.setRawHeader(QByteArrayLiteral("x-classroom-token"), token);
+        QNetworkReply* reply = network.post(request, body);
+        co_await reply;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 400 || status == 413)
+            ++refused;
+        QByteArray answer = reply->readAll();
+        reply->deleteLater();
+        co_return answer;
+    }
+
+    quint16 m_port;
+    QString m_code;
+};
+
+qint64 liveBenchRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void BM_LiveClassroomFloodOfHugeNames(benchmark::State& state)
+{
+    constexpr int kFloodRequests = 30;
+    for (auto _ : state) {
+        test::TempDir dir;
+        ProfileStore store(dir.path(), Clock::system());
+        ProfileManager profiles(Clock::system());
+        test::wait(profiles.load(&store));
+        const ProfileModel teacher =
+            test::wait(profiles.createProfile(QStringLiteral("Ustadh"), ProfileRole::Teacher, ProfileGender::Male));
+        test::wait(profiles.switchActiveProfile(teacher.id));
+        const ClassroomStore classroom(profiles);
+        test::wait(classroom.saveStudent(RosterStudent{QStringLiteral("st_0"), QStringLiteral("Rogue"), {}, {}, 0}));
+        test::wait(classroom.saveStudent(RosterStudent{QStringLiteral("st_1"), QStringLiteral("Amal"), {}, {}, 0}));
+        const DeviceIdentity key = DeviceIdentity::generate();
+        LiveClassroomScreen page(profiles, Clock::system(),
+                                 LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0},
+                                 [key]() -> QCoro::Task<DeviceIdentity> { co_return key; });
+        page.resize(900, 1100);
+        page.show();
+        test::wait(page.toggle());
+        LiveClassroomService& service = page.service();
+        const quint16 port = *service.port();
+        const QString code = *service.code();
+        const qint64 rssBefore = liveBenchRssKb();
+
+        QThread peerThread;
+        peerThread.start();
+        auto* peer = new LiveFloodPeer(port, code);
+        peer->moveToThread(&peerThread);
+        QThread honestThread;
+        honestThread.start();
+        QObject honestAnchor;
+        honestAnchor.moveToThread(&honestThread);
+        std::atomic<qint64> slowestPollNs{0};
+        std::atomic<int> polls{0};
+        std::atomic<bool> done{false};
+        QMetaObject::invokeMethod(&honestAnchor, [&] {
+            fireAndForget([](quint16 port, QString code, std::atomic<qint64>* slowest, std::atomic<int>* polls,
+                             std::atomic<bool>* done) -> QCoro::Task<> {
+                LiveClassroomClient amal(QStringLiteral("127.0.0.1"), port, code);
+                const QString id = QStringLiteral("st_1");
+                QCoro::Task<> joining = amal.join(id, QStringLiteral("Amal"), QStringLiteral("pc"));
+                co_await std::move(joining);
+                while (!*done) {
+                    QElapsedTimer round;
+                    round.start();
+                    try {
+                        QCoro::Task<ClassroomInbox> asking = amal.inbox(0, 0, id);
+                        co_await std::move(asking);
+                    } catch (const std::exception&) {
+                    }
+                    *slowest = std::max<qint64>(*slowest, round.nsecsElapsed());
+                    ++*polls;
+                }
+            }(port, code, &slowestPollNs, &polls, &done), QStringLiteral("bench"));
+        }, Qt::BlockingQueuedConnection);
+
+        QElapsedTimer sinceLastEvent;
+        qint64 longestNs = 0;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longestNs = std::max(longestNs, sinceLastEvent.nsecsElapsed());
+            sinceLastEvent.restart();
+        });
+        sinceLastEvent.start();
+        probe.start();
+        QElapsedTimer wall;
+        wall.start();
+        QMetaObject::invokeMethod(peer, [peer] { fireAndForget(peer->flood(kFloodRequests), QStringLiteral("bench")); });
+        bench::runEventsUntil([&] { return peer->sent.load() == kFloodRequests; }, 120000);
+        const double seconds = wall.elapsed() / 1000.0;
+        probe.stop();
+        done = true;
+        bench::runEventsUntil([] { return false; }, 300);
+        const qint64 rssAfter = liveBenchRssKb();
+        QMetaObject::invokeMethod(peer, [peer] { peer->deleteLater(); });
+        peerThread.quit();
+        peerThread.wait();
+        honestThread.quit();
+        honestThread.wait();
+
+        state.counters["requests"] = peer->sent.load();
+        state.counters["refused"] = peer->refused.load();
+        state.counters["slowest_poll_ms"] = slowestPollNs.load() / 1e6;
+        state.counters["longest_ui_slice_ms"] = longestNs / 1e6;
+        state.counters["rss_growth_mb"] = (rssAfter - rssBefore) / 1024.0;
+        std::printf("%d requests with a 4 MiB name in %.1f s, %d refused; the honest student's slowest poll "
+                    "%.1f ms over %d polls; longest UI-thread slice %.1f ms; the teacher's memory grew %.1f MB; "
+                    "%zu messages and %zu present kept\n",
+                    peer->sent.load(), seconds, peer->refused.load(), slowestPollNs.load() / 1e6, polls.load(),
+                    longestNs / 1e6, (rssAfter - rssBefore) / 1024.0, service.messages().size(),
+                    service.presence().size());
+    }
+}
+BENCHMARK(BM_LiveClassroomFloodOfHugeNames)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

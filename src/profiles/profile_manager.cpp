@@ -257,6 +257,16 @@ QCoro::Task<Json> ProfileManager::readToolData(QString profileId, QString sectio
     co_return sectionOf(data, toStd(section));
 }
 
+QCoro::Task<std::optional<Json>> ProfileManager::readToolDataAsStored(QString profileId, QString section)
+{
+    const Json data = co_await store().readData(profileId);
+    const auto it = data.find(toStd(section));
+    if (it == data.end())
+        co_return std::nullopt;
+    std::optional<Json> stored = *it;
+    co_return stored;
+}
+
 QCoro::Task<> ProfileManager::writeToolData(QString profileId, QString section, Json value)
 {
     return updateToolData(std::move(profileId), std::move(section), [value](const Json&) { return value; });

@@ -103,6 +103,7 @@ public:
 
     // A copy of the section when it is an object, else an empty object.
     QCoro::Task<Json> readToolData(QString profileId, QString section) override;
+    QCoro::Task<std::optional<Json>> readToolDataAsStored(QString profileId, QString section) override;
     QCoro::Task<> writeToolData(QString profileId, QString section, Json value);
     QCoro::Task<> updateToolData(QString profileId, QString section, Transform transform) override;
     // Completes once every write asked for before it has ended, failed or not.

@@ -30,6 +30,9 @@ public:
     virtual int dataRevision() const = 0;
     // A copy of the section when it is an object, else an empty object.
     virtual QCoro::Task<Json> readToolData(QString profileId, QString section) = 0;
+    // The section as it is stored, whatever its type; nothing when it is missing.
+    // For a store that must tell a damaged section from an absent one.
+    virtual QCoro::Task<std::optional<Json>> readToolDataAsStored(QString profileId, QString section) = 0;
     virtual QCoro::Task<> updateToolData(QString profileId, QString section, Transform transform) = 0;
 };
 

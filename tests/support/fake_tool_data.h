@@ -29,6 +29,16 @@ public:
         co_return stored(profileId, section);
     }
 
+    QCoro::Task<std::optional<Json>> readToolDataAsStored(QString profileId, QString section) override
+    {
+        ++reads;
+        const auto found = sections.find({profileId, section});
+        if (found == sections.end())
+            co_return std::nullopt;
+        std::optional<Json> stored = found->second;
+        co_return stored;
+    }
+
     QCoro::Task<> updateToolData(QString profileId, QString section, Transform transform) override
     {
         ++updatesStarted;

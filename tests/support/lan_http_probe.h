@@ -59,6 +59,20 @@ struct LanProbeRequest {
     QString from = QStringLiteral("127.0.0.1");
 };
 
+// `perAddress` wrong codes from each of `addresses` addresses 127.0.<block>.1 on:
+// enough spread guessing to start a server-wide wait.
+inline QList<LanProbeRequest> lanWrongCodeGuesses(const QString& path, const QString& wrongCode, int addresses,
+                                                  int perAddress, int block)
+{
+    QList<LanProbeRequest> guesses;
+    const QChar join = path.contains(u'?') ? u'&' : u'?';
+    for (int address = 0; address < addresses; ++address)
+        for (int i = 0; i < perAddress; ++i)
+            guesses.append({QStringLiteral("GET"), path + join + QStringLiteral("code=") + wrongCode, Json::object(),
+                            std::nullopt, QStringLiteral("127.0.%1.%2").arg(block).arg(address + 1)});
+    return guesses;
+}
+
 inline QCoro::Task<Json> lanProbeTask(quint16 port, QList<LanProbeRequest> requests)
 {
     Json spec = {{"host", "127.0.0.1"}, {"port", port}, {"requests", Json::array()}};

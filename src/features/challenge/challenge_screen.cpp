@@ -2,11 +2,14 @@
 
 #include "base/async.h"
 #include "base_ui/zorva_scroll_area.h"
+#include "content/content_root.h"
 #include "features/challenge/challenge_widgets.h"
 #include "features/challenge/classroom/classroom_game_student_screen.h"
 #include "features/challenge/local/local_setup_screen.h"
 #include "features/challenge/online/challenge_board_screen.h"
 #include "features/challenge/online/challenge_online_screen.h"
+#include "features/classroom/live/student_lan_dialog.h"
+#include "features/classroom/my_work_screen.h"
 #include "features/classroom/student_work_store.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
@@ -14,6 +17,7 @@
 #include "utils/clock.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_body_slot.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
@@ -136,7 +140,41 @@ ChallengeScreen::ChallengeScreen(ProfileModel profile, Doors doors, QWidget* par
 
 // The student's seat on the teacher's roster comes with the teacher's assignment
 // file; the screen asks the student to import one first when there is none.
-QCoro::Task<> openClassroomGameAsStudent(QWidget* context, ProfileToolData& profiles, QString name)
+namespace {
+
+// The teacher's file the way My work brings it, then the id it gave this profile.
+ClassroomGameStudentScreen::BringWork challengeBringWork(ProfileManager& profiles)
+{
+    return [&profiles](QWidget* context, bool overNetwork) -> QCoro::Task<std::optional<QString>> {
+        QPointer<QWidget> alive(context);
+        std::optional<QString> said;
+        if (overNetwork) {
+            QCoro::Task<std::optional<StudentLanResult>> showing =
+                showStudentLanDialog(context, profiles, StudentLanMode::receive);
+            const std::optional<StudentLanResult> result = co_await std::move(showing);
+            if (result)
+                said = result->message;
+        } else {
+            QCoro::Task<std::optional<AssignmentFileImport>> importing = importAssignmentFileChosen(context, profiles);
+            const std::optional<AssignmentFileImport> done = co_await std::move(importing);
+            if (done)
+                said = done->message;
+        }
+        if (said && alive)
+            content_ui::notice(context, *said);
+        const StudentWorkStore work(profiles);
+        QCoro::Task<QString> reading = work.studentId();
+        const QString id = co_await std::move(reading);
+        if (id.isEmpty())
+            co_return std::nullopt;
+        co_return id;
+    };
+}
+
+} // namespace
+
+QCoro::Task<> openClassroomGameAsStudent(QWidget* context, ProfileToolData& profiles, QString name,
+                                         ClassroomGameStudentScreen::BringWork bring)
 {
     QPointer<QWidget> guard(context);
     const StudentWorkStore work(profiles);
@@ -146,6 +184,8 @@ QCoro::Task<> openClassroomGameAsStudent(QWidget* context, ProfileToolData& prof
         co_return;
     auto* screen = new ClassroomGameStudentScreen([studentId] { return std::optional<QString>(studentId); },
                                                   std::move(name), Clock::system());
+    if (bring)
+        screen->setBringWork(std::move(bring));
     QCoro::Task<> shown = challengePushPage(guard, screen, QStringLiteral("challenge-classroom"));
     co_await std::move(shown);
 }
@@ -154,13 +194,16 @@ ChallengeScreen::Doors challengeDoors()
 {
     ChallengeScreen::Doors doors;
     doors.local = [](QWidget* context) {
-        return challengePushPage(context, new LocalSetupScreen(), QStringLiteral("challenge-local"));
+        // Through the content root when the application hands one down: a pack installed from a file brings the banks.
+        const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
+        auto* setup = root ? new LocalSetupScreen(*root) : new LocalSetupScreen();
+        return challengePushPage(context, setup, QStringLiteral("challenge-local"));
     };
     doors.classroom = [](QWidget* context) {
         ProfileManager& profiles = ProfileManager::instance();
         const std::optional<ProfileModel> profile = profiles.activeProfile();
         QString name = profile ? ProfileDisplayName::displayName(*profile, AppLocalizations::of()) : QString();
-        return openClassroomGameAsStudent(context, profiles, std::move(name));
+        return openClassroomGameAsStudent(context, profiles, std::move(name), challengeBringWork(profiles));
     };
     doors.online = [](QWidget* context) { return openChallengeOnline(context); };
     doors.board = [](QWidget* context) { return openChallengeBoard(context); };

@@ -5,6 +5,8 @@
 
 #include "profiles/profile_model.h"
 
+#include "features/challenge/classroom/classroom_game_student_screen.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -39,7 +41,10 @@ ChallengeScreen::Doors challengeDoors();
 
 // The student's side of the teacher's classroom game, for the active profile of
 // `profiles`, whose roster id came with the teacher's assignment file.
-QCoro::Task<> openClassroomGameAsStudent(QWidget* context, ProfileToolData& profiles, QString name);
+// Without that file yet, `bring` (when given) offers to import it or to fetch it
+// over the network.
+QCoro::Task<> openClassroomGameAsStudent(QWidget* context, ProfileToolData& profiles, QString name,
+                                         ClassroomGameStudentScreen::BringWork bring = {});
 
 // Nothing opens without an active profile; completes when the challenge screen closes.
 QCoro::Task<> openChallenge(QWidget* context);

@@ -43,7 +43,8 @@ QCoro::Task<SubmissionFileOutcome> ClassroomCourierService::importSubmissionFile
         co_return CourierFailure{rejected->rejection};
     const CourierDocument& document = std::get<CourierAccepted>(parsed).document;
     const std::optional<Submission> submission = Submission::fromJson(document.payload);
-    if (!submission)
+    // Names the teacher's screens draw: a longer one is no student's.
+    if (!submission || !submission->withinLimits() || document.issuerName.size() > kMaxSubmittedName)
         co_return CourierFailure{CourierRejection::badPayload};
     const ClassroomStore store(m_profiles);
     QCoro::Task<SubmissionImportResult> filing = store.importSubmission(*submission, document.issuerPublicKey);

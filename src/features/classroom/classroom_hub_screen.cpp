@@ -44,13 +44,15 @@ QCoro::Task<void> openClassroom(QWidget* context, ProfileManager& profiles, AppS
     }
     QPointer<QWidget> caller(context);
     const TeacherGate gate(profiles);
-    QCoro::Task<bool> asking = gate.isProtected(active->id);
-    const bool locked = co_await std::move(asking);
-    if (locked) {
+    QCoro::Task<TeacherLockState> asking = gate.state(active->id);
+    const TeacherLockState lock = co_await std::move(asking);
+    if (lock != TeacherLockState::unlocked) {
         if (!caller)
             co_return;
         TeacherGate unlockGate(profiles);
-        QCoro::Task<bool> unlocking = showTeacherUnlockDialog(caller, unlockGate, active->id);
+        // A damaged lock says so and is reset with a new password: never an open door, never shut for good.
+        QCoro::Task<bool> unlocking =
+            showTeacherUnlockDialog(caller, unlockGate, active->id, lock == TeacherLockState::damaged);
         const bool opened = co_await std::move(unlocking);
         if (!opened)
             co_return;

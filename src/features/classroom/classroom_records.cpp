@@ -172,6 +172,17 @@ std::optional<SubmittedMistake> SubmittedMistake::fromJson(const Json& value)
 
 QDateTime Submission::submittedAt() const { return classroomLocalTime(at); }
 
+bool Submission::withinLimits() const
+{
+    const auto idFits = [](const QString& text) { return text.size() <= kMaxSubmittedId; };
+    if (!idFits(id) || !idFits(studentId) || studentName.size() > kMaxSubmittedName)
+        return false;
+    return std::all_of(done.begin(), done.end(), idFits) &&
+           std::all_of(sessions.begin(), sessions.end(), [&](const SubmittedSession& s) { return idFits(s.id); }) &&
+           std::all_of(mistakes.begin(), mistakes.end(),
+                       [](const SubmittedMistake& m) { return m.t.size() <= kMaxSubmittedWord; });
+}
+
 int Submission::averageScore() const
 {
     std::vector<qint64> scores;

@@ -21,7 +21,8 @@ struct RosterStudent {
     QString name;
     // "" when the student is in no group.
     QString halaqaId;
-    // The student's computer key, pinned at the first accepted submission.
+    // The student's computer key, pinned when the teacher first trusts the
+    // computer that signed the student's work.
     QString publicKeyHex;
     qint64 lastSubmissionMillis = 0;
 
@@ -90,6 +91,12 @@ struct SubmittedMistake {
     bool operator==(const SubmittedMistake&) const = default;
 };
 
+// What a submission from a student's computer may carry in the texts the
+// teacher's screens draw; past them the file is refused whole.
+inline constexpr int kMaxSubmittedId = 128;
+inline constexpr int kMaxSubmittedName = 100;
+inline constexpr int kMaxSubmittedWord = 100;
+
 struct Submission {
     QString id;
     QString studentId;
@@ -106,6 +113,8 @@ struct Submission {
     QDateTime submittedAt() const;
     // The sessions' mean score, halves away from zero; 0 without sessions.
     int averageScore() const;
+    // Its ids, the student's name and the missed words within the caps above.
+    bool withinLimits() const;
 
     Json toJson() const;
     static std::optional<Submission> fromJson(const Json& value);
@@ -129,12 +138,28 @@ struct Grade {
     bool operator==(const Grade&) const = default;
 };
 
-enum class SubmissionImportOutcome { accepted, duplicate, unknownStudent, identityMismatch };
+// awaitingConfirmation: the student has no computer on file yet; the work waits
+// among the pending submissions until the teacher trusts or refuses its key.
+enum class SubmissionImportOutcome { accepted, duplicate, unknownStudent, identityMismatch, awaitingConfirmation };
 
 struct SubmissionImportResult {
     SubmissionImportOutcome outcome = SubmissionImportOutcome::unknownStudent;
     QString studentName;
     bool operator==(const SubmissionImportResult&) const = default;
+};
+
+// A computer not yet on file whose work waits for the teacher: one per student and key.
+struct PendingDevice {
+    QString studentId;
+    // The roster's name.
+    QString studentName;
+    QString publicKeyHex;
+    // The name the student's computer put on the work.
+    QString sentName;
+    int waiting = 0;
+    // The newest waiting submission's "at".
+    qint64 latestAt = 0;
+    bool operator==(const PendingDevice&) const = default;
 };
 
 // Reads a stored list: entries that are not objects, and records that are

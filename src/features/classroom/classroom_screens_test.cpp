@@ -7,8 +7,10 @@
 #include "features/classroom/roster_screen.h"
 #include "features/classroom/submissions_screen.h"
 #include "features/classroom/teacher_assignments_screen.h"
+#include "features/classroom/teacher_gate.h"
 #include "features/classroom/teacher_lock_dialogs.h"
 #include "features/tasmee/tasmee_session_store.h"
+#include "l10n/plural.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "services/app_settings.h"
@@ -310,12 +312,33 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     QStringList problems;
     for (ZorvaText* line : dialog()->content()->findChildren<ZorvaText*>(u"importProblem"_qs))
         problems << line->text();
-    EXPECT_EQ(problems, QStringList{u"copy.zorvasubmit: "_qs +
-                                    en("The signature does not match the file's contents — it may have been altered.",
-                                       "التوقيع لا يطابق محتوى الملف — قد يكون عُدِّل بعد إنشائه.")});
+    EXPECT_EQ(problems, (QStringList{u"copy.zorvasubmit: "_qs +
+                                         en("The signature does not match the file's contents — it may have been altered.",
+                                            "التوقيع لا يطابق محتوى الملف — قد يكون عُدِّل بعد إنشائه."),
+                                     en("Talib: from a computer not yet on file — trust it at the top of this page to file the work.",
+                                        "Talib: من جهاز لم يُسجَّل بعد — اعتمده في أعلى هذه الصفحة ليُحفظ العمل.")}));
     dialog()->dismiss();
     test::settle();
-    ASSERT_EQ(submissions->cards().size(), 1);
+    // The student's first file waits until the teacher trusts the computer that signed it.
+    EXPECT_TRUE(submissions->cards().isEmpty());
+    ASSERT_EQ(submissions->pendingDevices().size(), 1u);
+    EXPECT_EQ(submissions->pendingDevices()[0].publicKeyHex, DeviceIdentity::kept()->publicKey);
+    auto* devices = submissions->findChild<ClassroomDevicesPanel*>();
+    ASSERT_NE(devices, nullptr);
+    QStringList deviceLines;
+    for (ZorvaText* text : devices->findChildren<ZorvaText*>(u"classroomDeviceDetail"_qs))
+        deviceLines << text->text();
+    EXPECT_EQ(deviceLines, QStringList{fillIn(en("Signed as {signer} · fingerprint {fingerprint}",
+                                                 "موقَّع باسم {signer}، البصمة {fingerprint}"),
+                                              {{u"signer", u"Talib"_qs},
+                                               {u"fingerprint", DeviceIdentity::kept()->fingerprint()}})});
+    shoot(submissions, "submissions_new_device");
+    ASSERT_EQ(devices->trustButtons().size(), 1);
+    devices->trustButtons()[0]->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return submissions->cards().size() == 1; }, kSlowWait));
+    EXPECT_TRUE(submissions->pendingDevices().empty());
+    EXPECT_EQ(window.notices.last(), en("Talib's computer is on file now.", "سُجِّل جهاز Talib."));
+    EXPECT_EQ(test::wait(ClassroomStore(teacherProfiles).roster())[0].publicKeyHex, DeviceIdentity::kept()->publicKey);
     QStringList labels;
     for (ZorvaText* text : submissions->cards()[0]->findChildren<ZorvaText*>())
         labels << text->text();
@@ -353,6 +376,91 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return stick.exists(u"zorva-report.csv"_qs); }, kSlowWait));
     EXPECT_TRUE(stick.read(u"zorva-report.csv"_qs).startsWith("\xEF\xBB\xBFstudent,halaqa,"));
     navigator->removeRoute(reports);
+}
+
+TEST_P(ClassroomScreensTest, ADamagedLockSaysSoAndIsResetWithANewPassword)
+{
+    // A record of the wrong type where the lock was: not an open door, and not shut for good.
+    const QString id = *teacherProfiles.activeId();
+    test::wait(teacherProfiles.writeToolData(id, TeacherGate::kSection, Json::array({"x"})));
+    QCoro::Task<void> opening = openClassroom(navigator->top(), teacherProfiles, AppSettings::instance());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QLineEdit>("unlockPassword") != nullptr; }, kSlowWait));
+    EXPECT_EQ(inDialog<ZorvaText>("unlockTitle")->text(), en("The classroom's lock is damaged", "قفل الفصل تالف"));
+    ASSERT_NE(inDialog<ZorvaText>("unlockDamaged"), nullptr);
+    EXPECT_EQ(inDialog<ZorvaButton>("unlockButton")->text(), en("Reset the lock", "إعادة ضبط القفل"));
+    shoot(dialog(), "lock_damaged");
+    inDialog<QLineEdit>("unlockPassword")->setText(u"abc"_qs);
+    inDialog<ZorvaButton>("unlockButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<ZorvaText>("lockError") && inDialog<ZorvaText>("lockError")->isVisible(); }, kSlowWait));
+    EXPECT_EQ(inDialog<ZorvaText>("lockError")->text(),
+              en("Too short — at least 4 characters.", "كلمة المرور قصيرة — ٤ أحرف على الأقل."));
+    EXPECT_EQ(navigator->depth(), 1);
+    inDialog<QLineEdit>("unlockPassword")->setText(u"wxyz"_qs);
+    QTest::keyClick(inDialog<QLineEdit>("unlockPassword"), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ClassroomHubScreen>() != nullptr; }, kSlowWait));
+    // The new lock is sound: the next opening asks for the new password.
+    const TeacherGate gate(teacherProfiles);
+    EXPECT_EQ(test::wait(gate.state(id)), TeacherLockState::locked);
+    EXPECT_TRUE(test::wait(gate.verify(id, u"wxyz"_qs)));
+    navigator->removeRoute(top<ClassroomHubScreen>());
+    test::wait(std::move(opening));
+}
+
+TEST_P(ClassroomScreensTest, ANewAssignmentsPagesStartEmptyAndKeepToTheMushaf)
+{
+    const ClassroomStore classroom(teacherProfiles);
+    test::wait(classroom.saveStudent(RosterStudent{u"st_1"_qs, u"Talib"_qs, {}, {}, 0}));
+    auto* assignments = new TeacherAssignmentsScreen(teacherProfiles);
+    navigator->push(assignments, u"classroom-assignments"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !assignments->loading() && assignments->newButton()->isEnabled(); }, kSlowWait));
+    assignments->newButton()->click();
+    test::settle();
+    QLineEdit* from = inDialog<QLineEdit>("fromPage");
+    QLineEdit* to = inDialog<QLineEdit>("toPage");
+    ASSERT_NE(from, nullptr);
+    // Nothing in the fields: what is typed is the page, not a page after a "1".
+    EXPECT_TRUE(from->text().isEmpty());
+    EXPECT_TRUE(to->text().isEmpty());
+    EXPECT_EQ(to->placeholderText(), en("604", "٦٠٤"));
+    inDialog<ZorvaButton>("selectAll")->click();
+    test::settle();
+    shoot(dialog(), "assignment_new");
+    const QString outside = en("Pages run from 1 to 604.", "الصفحات من ١ إلى ٦٠٤.");
+    const QString invalid = en("That page range is not valid.", "نطاق الصفحات غير صحيح.");
+    struct Case {
+        const char* from;
+        const char* to;
+        QString error;
+    };
+    const Case cases[] = {
+        {"", "", invalid},
+        {"562", "", invalid},
+        {"10", "9", invalid},
+        {"0", "3", outside},
+        {"-2", "3", outside},
+        {"603", "605", outside},
+        {"1562", "1564", outside},
+    };
+    for (const Case& c : cases) {
+        from->clear();
+        QTest::keyClicks(from, QString::fromLatin1(c.from));
+        to->clear();
+        QTest::keyClicks(to, QString::fromLatin1(c.to));
+        pressDialogButton(en("Save", "حفظ"));
+        ASSERT_NE(dialog(), nullptr) << c.from << "-" << c.to;
+        EXPECT_EQ(inDialog<ZorvaText>("assignmentError")->text(), c.error) << c.from << "-" << c.to;
+    }
+    shoot(dialog(), "assignment_outside");
+    // Typed with Arabic-Indic digits too; the last page is in range.
+    from->clear();
+    // Typed as an Arabic keyboard gives them (the key-event helper takes only ASCII).
+    from->insert(u"\u0665\u0666\u0662"_qs);
+    to->clear();
+    QTest::keyClicks(to, u"604"_qs);
+    pressDialogButton(en("Save", "حفظ"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return assignments->assignments().size() == 1; }, kSlowWait));
+    EXPECT_EQ(assignments->assignments()[0].from, 562);
+    EXPECT_EQ(assignments->assignments()[0].to, 604);
 }
 
 TEST_P(ClassroomScreensTest, DeadlinesShowOverdueWorkInRedUntilItIsDone)
@@ -422,6 +530,7 @@ TEST_P(ClassroomScreensTest, DeletingAStudentOnTheRosterDropsTheHubsCounts)
     submission.id = u"sub_s1_1"_qs;
     submission.studentId = u"s1"_qs;
     test::wait(store.importSubmission(submission, u"KEY"_qs));
+    test::wait(store.trustDevice(u"s1"_qs, u"KEY"_qs));
     auto* hub = new ClassroomHubScreen(teacherProfiles, AppSettings::instance());
     navigator->push(hub, u"classroom"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->loading(); }, kSlowWait));

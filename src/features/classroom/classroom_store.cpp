@@ -130,6 +130,8 @@ QCoro::Task<> ClassroomStore::deleteStudent(QString id) const
         classroomRemoveWhere<Assignment>(s, "assignments", [&](const Assignment& r) { return r.studentId == id; });
         classroomRemoveWhere<Submission>(s, "submissions", [&](const Submission& r) { return r.studentId == id; });
         classroomRemoveWhere<Grade>(s, "grades", [&](const Grade& r) { return r.studentId == id; });
+        if (s.contains("pending"))
+            classroomRemoveWhere<Submission>(s, "pending", [&](const Submission& r) { return r.studentId == id; });
     };
     QCoro::Task<> changing = update(std::move(change));
     co_await std::move(changing);
@@ -164,6 +166,22 @@ QCoro::Task<> ClassroomStore::deleteAssignment(QString id) const
     co_await std::move(changing);
 }
 
+namespace {
+
+// Files the submission signed by the student's key and keeps the newest time.
+void classroomFile(Json& section, std::vector<RosterStudent>& students, RosterStudent& student,
+                   Submission submission, const QString& publicKeyHex)
+{
+    std::vector<Submission> received = classroomRead<Submission>(section, "submissions");
+    student.lastSubmissionMillis = std::max(student.lastSubmissionMillis, submission.at);
+    submission.key = publicKeyHex;
+    received.push_back(std::move(submission));
+    section["submissions"] = classroomJsonOf(received);
+    section["students"] = classroomJsonOf(students);
+}
+
+} // namespace
+
 SubmissionImportResult ClassroomStore::importInto(Json& section, const Submission& submission, const QString& publicKeyHex)
 {
     std::vector<RosterStudent> students = classroomRead<RosterStudent>(section, "students");
@@ -176,14 +194,95 @@ SubmissionImportResult ClassroomStore::importInto(Json& section, const Submissio
     std::vector<Submission> received = classroomRead<Submission>(section, "submissions");
     if (std::any_of(received.begin(), received.end(), [&](const Submission& r) { return r.id == submission.id; }))
         return {SubmissionImportOutcome::duplicate, student->name};
-    Submission filed = submission;
-    filed.key = publicKeyHex;
-    received.push_back(std::move(filed));
-    section["submissions"] = classroomJsonOf(received);
-    student->publicKeyHex = publicKeyHex;
-    student->lastSubmissionMillis = std::max(student->lastSubmissionMillis, submission.at);
-    section["students"] = classroomJsonOf(students);
+    if (student->publicKeyHex.isEmpty()) {
+        // No computer on file: whoever signed this is not trusted until the teacher says so.
+        std::vector<Submission> pending = classroomRead<Submission>(section, "pending");
+        std::erase_if(pending, [&](const Submission& r) { return r.id == submission.id && r.key == publicKeyHex; });
+        Submission waiting = submission;
+        waiting.key = publicKeyHex;
+        pending.push_back(std::move(waiting));
+        int kept = 0;
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+            if (it->studentId == submission.studentId && ++kept > kMaxPendingPerStudent)
+                it->id.clear();
+        std::erase_if(pending, [](const Submission& r) { return r.id.isEmpty(); });
+        section["pending"] = classroomJsonOf(pending);
+        return {SubmissionImportOutcome::awaitingConfirmation, student->name};
+    }
+    classroomFile(section, students, *student, submission, publicKeyHex);
     return {SubmissionImportOutcome::accepted, student->name};
+}
+
+QCoro::Task<std::vector<PendingDevice>> ClassroomStore::pendingDevices() const
+{
+    const Json stored = co_await section();
+    const std::vector<RosterStudent> students = classroomRead<RosterStudent>(stored, "students");
+    const std::vector<Submission> pending = classroomRead<Submission>(stored, "pending");
+    std::vector<PendingDevice> out;
+    for (const RosterStudent& student : students) {
+        std::vector<PendingDevice> theirs;
+        for (const Submission& waiting : pending) {
+            if (waiting.studentId != student.id)
+                continue;
+            auto device = std::find_if(theirs.begin(), theirs.end(),
+                                       [&](const PendingDevice& d) { return d.publicKeyHex == waiting.key; });
+            if (device == theirs.end()) {
+                theirs.push_back(PendingDevice{student.id, student.name, waiting.key, waiting.studentName, 0, 0});
+                device = theirs.end() - 1;
+            }
+            ++device->waiting;
+            if (waiting.at >= device->latestAt) {
+                device->latestAt = waiting.at;
+                device->sentName = waiting.studentName;
+            }
+        }
+        std::stable_sort(theirs.begin(), theirs.end(),
+                         [](const PendingDevice& a, const PendingDevice& b) { return a.latestAt > b.latestAt; });
+        out.insert(out.end(), theirs.begin(), theirs.end());
+    }
+    co_return out;
+}
+
+QCoro::Task<int> ClassroomStore::trustDevice(QString studentId, QString publicKeyHex) const
+{
+    auto filed = std::make_shared<int>(0);
+    if (!m_profiles.activeId())
+        co_return 0;
+    // The change runs more than once (to see whether it changes anything, then
+    // on the write): the count is set, never added to.
+    std::function<void(Json&)> change = [filed, studentId, publicKeyHex](Json& s) {
+        int count = 0;
+        std::vector<Submission> pending = classroomRead<Submission>(s, "pending");
+        std::vector<RosterStudent> students = classroomRead<RosterStudent>(s, "students");
+        const auto student = std::find_if(students.begin(), students.end(),
+                                          [&](const RosterStudent& r) { return r.id == studentId; });
+        if (student != students.end() && (student->publicKeyHex.isEmpty() || student->publicKeyHex == publicKeyHex)) {
+            student->publicKeyHex = publicKeyHex;
+            s["students"] = classroomJsonOf(students);
+            for (const Submission& waiting : pending)
+                if (waiting.studentId == studentId && waiting.key == publicKeyHex &&
+                    importInto(s, waiting, publicKeyHex).outcome == SubmissionImportOutcome::accepted)
+                    ++count;
+        }
+        *filed = count;
+        // What another key signed for this student can no longer be filed.
+        std::erase_if(pending, [&](const Submission& r) { return r.studentId == studentId; });
+        s["pending"] = classroomJsonOf(pending);
+    };
+    QCoro::Task<> changing = update(std::move(change));
+    co_await std::move(changing);
+    const int count = *filed;
+    co_return count;
+}
+
+QCoro::Task<> ClassroomStore::refuseDevice(QString studentId, QString publicKeyHex) const
+{
+    std::function<void(Json&)> change = [studentId, publicKeyHex](Json& s) {
+        classroomRemoveWhere<Submission>(
+            s, "pending", [&](const Submission& r) { return r.studentId == studentId && r.key == publicKeyHex; });
+    };
+    QCoro::Task<> changing = update(std::move(change));
+    co_await std::move(changing);
 }
 
 QCoro::Task<SubmissionImportResult> ClassroomStore::importSubmission(Submission submission, QString publicKeyHex) const

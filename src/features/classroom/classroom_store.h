@@ -40,12 +40,26 @@ public:
     // Removes only the assignment: its grades and the students' copies stay.
     QCoro::Task<> deleteAssignment(QString id) const;
 
-    // Files a submission signed by `publicKeyHex`. The first accepted one pins
-    // the student's key; a later one signed by another key is refused.
+    // At most this many submissions wait for one student; the oldest go first.
+    static constexpr int kMaxPendingPerStudent = 20;
+
+    // Files a submission signed by `publicKeyHex` when that is the student's
+    // key on file; one signed by another key is refused. While the student has
+    // no key on file, the submission waits (awaitingConfirmation) and nothing is
+    // pinned: only the teacher's trustDevice pins a key.
     QCoro::Task<SubmissionImportResult> importSubmission(Submission submission, QString publicKeyHex) const;
 
+    // The computers whose work waits, in the roster's order, newest key first.
+    QCoro::Task<std::vector<PendingDevice>> pendingDevices() const;
+    // Pins the key for the student (when none is on file yet) and files the
+    // work it signed; the student's other waiting work goes. The number filed;
+    // 0 when another key is on file by now.
+    QCoro::Task<int> trustDevice(QString studentId, QString publicKeyHex) const;
+    // Drops the work that key signed for the student.
+    QCoro::Task<> refuseDevice(QString studentId, QString publicKeyHex) const;
+
     // The decision of an import on a section as stored; `section` is changed
-    // only when the submission is accepted.
+    // only when the submission is accepted or set to wait.
     static SubmissionImportResult importInto(Json& section, const Submission& submission, const QString& publicKeyHex);
 
 private:

@@ -83,11 +83,11 @@ protected:
     ClassroomStore store{data};
 };
 
-TEST_F(ClassroomStoreTest, ImportOutcomesPinTheFirstKeyAndRefuseOthers)
+TEST_F(ClassroomStoreTest, ImportOutcomesPinOnlyAKeyTheTeacherTrustedAndRefuseOthers)
 {
     data.sections[{u"teacher"_qs, ClassroomStore::kSection}] = Json{{"other", "kept"}};
     test::wait(store.saveStudent({u"s1"_qs, u"Student One"_qs, {}, {}, 0}));
-    test::wait(store.saveStudent({u"s2"_qs, u"Student Two"_qs, {}, {}, 900}));
+    test::wait(store.saveStudent({u"s2"_qs, u"Student Two"_qs, {}, u"KEY3"_qs, 900}));
     using O = SubmissionImportOutcome;
     struct Case {
         const char* what;
@@ -97,18 +97,31 @@ TEST_F(ClassroomStoreTest, ImportOutcomesPinTheFirstKeyAndRefuseOthers)
         bool writes;
     };
     const Case cases[] = {
-        {"first file pins the key", submission(u"a"_qs, u"s1"_qs, 500), u"KEY1"_qs, {O::accepted, u"Student One"_qs}, true},
-        {"same file again", submission(u"a"_qs, u"s1"_qs, 500), u"KEY1"_qs, {O::duplicate, u"Student One"_qs}, false},
-        {"another machine", submission(u"b"_qs, u"s1"_qs, 600), u"KEY2"_qs, {O::identityMismatch, u"Student One"_qs}, false},
+        {"no key on file: it waits", submission(u"a"_qs, u"s1"_qs, 500), u"KEY1"_qs, {O::awaitingConfirmation, u"Student One"_qs}, true},
+        {"the same file again still waits", submission(u"a"_qs, u"s1"_qs, 500), u"KEY1"_qs, {O::awaitingConfirmation, u"Student One"_qs}, false},
+        {"a second computer waits beside it", submission(u"b"_qs, u"s1"_qs, 600), u"KEY2"_qs, {O::awaitingConfirmation, u"Student One"_qs}, true},
         {"not on the roster", submission(u"c"_qs, u"ghost"_qs, 600), u"KEY1"_qs, {O::unknownStudent, u"sent name"_qs}, false},
-        {"older file, same key", submission(u"d"_qs, u"s2"_qs, 100), u"KEY3"_qs, {O::accepted, u"Student Two"_qs}, true},
-        {"a later file of the pinned key", submission(u"e"_qs, u"s1"_qs, 700), u"KEY1"_qs, {O::accepted, u"Student One"_qs}, true},
+        {"older file of the key on file", submission(u"d"_qs, u"s2"_qs, 100), u"KEY3"_qs, {O::accepted, u"Student Two"_qs}, true},
+        {"another machine than the one on file", submission(u"f"_qs, u"s2"_qs, 700), u"KEY1"_qs, {O::identityMismatch, u"Student Two"_qs}, false},
     };
     for (const Case& c : cases) {
         const int before = data.updates;
         EXPECT_EQ(test::wait(store.importSubmission(c.submission, c.key)), c.expected) << c.what;
         EXPECT_EQ(data.updates - before, c.writes ? 1 : 0) << c.what;
     }
+    EXPECT_TRUE(test::wait(store.roster())[0].publicKeyHex.isEmpty()) << "nothing pinned without the teacher";
+    EXPECT_EQ(test::wait(store.pendingDevices()),
+              (std::vector<PendingDevice>{{u"s1"_qs, u"Student One"_qs, u"KEY2"_qs, u"sent name"_qs, 1, 600},
+                                          {u"s1"_qs, u"Student One"_qs, u"KEY1"_qs, u"sent name"_qs, 1, 500}}));
+
+    // The teacher trusts KEY1: its work is filed, the other computer's goes, and KEY1 is the key from now on.
+    EXPECT_EQ(test::wait(store.trustDevice(u"s1"_qs, u"KEY1"_qs)), 1);
+    EXPECT_TRUE(test::wait(store.pendingDevices()).empty());
+    EXPECT_EQ(test::wait(store.importSubmission(submission(u"e"_qs, u"s1"_qs, 700), u"KEY1"_qs)),
+              (SubmissionImportResult{O::accepted, u"Student One"_qs}));
+    EXPECT_EQ(test::wait(store.importSubmission(submission(u"b"_qs, u"s1"_qs, 600), u"KEY2"_qs)).outcome,
+              O::identityMismatch);
+    EXPECT_EQ(test::wait(store.trustDevice(u"s1"_qs, u"KEY2"_qs)), 0) << "a key on file is not replaced";
     const std::vector<RosterStudent> roster = test::wait(store.roster());
     EXPECT_EQ(roster[0].publicKeyHex, u"KEY1");
     EXPECT_EQ(roster[0].lastSubmissionMillis, 700);
@@ -118,7 +131,22 @@ TEST_F(ClassroomStoreTest, ImportOutcomesPinTheFirstKeyAndRefuseOthers)
     ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[0].id, u"e");
     EXPECT_EQ(received[0].key, u"KEY1");
+    EXPECT_EQ(received[1].id, u"a");
     EXPECT_EQ(section()["other"], "kept");
+
+    // Refused work goes; a student's waiting work is capped, the oldest going first.
+    for (int i = 0; i < ClassroomStore::kMaxPendingPerStudent + 3; ++i)
+        test::wait(store.importSubmission(submission(u"w"_qs + QString::number(i), u"s3"_qs, i), u"KEY9"_qs));
+    EXPECT_TRUE(test::wait(store.pendingDevices()).empty()) << "s3 is not on the roster";
+    test::wait(store.saveStudent({u"s3"_qs, u"Three"_qs, {}, {}, 0}));
+    for (int i = 0; i < ClassroomStore::kMaxPendingPerStudent + 3; ++i)
+        test::wait(store.importSubmission(submission(u"w"_qs + QString::number(i), u"s3"_qs, i), u"KEY9"_qs));
+    const std::vector<PendingDevice> waiting = test::wait(store.pendingDevices());
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].waiting, ClassroomStore::kMaxPendingPerStudent);
+    test::wait(store.refuseDevice(u"s3"_qs, u"KEY9"_qs));
+    EXPECT_TRUE(test::wait(store.pendingDevices()).empty());
+    EXPECT_TRUE(test::wait(store.roster())[2].publicKeyHex.isEmpty());
 
     data.active.reset();
     EXPECT_EQ(test::wait(store.importSubmission(submission(u"z"_qs, u"s1"_qs, 1), u"KEY1"_qs)).outcome, O::unknownStudent);
@@ -133,6 +161,7 @@ TEST_F(ClassroomStoreTest, DeletesTakeWhatBelongsAndLeaveTheRest)
     test::wait(store.saveAssignment({u"a1"_qs, {}, u"s1"_qs, {}, {}, 1, 2, 10, 0, {}}));
     test::wait(store.saveAssignment({u"a2"_qs, {}, u"s2"_qs, {}, {}, 1, 2, 20, 0, {}}));
     test::wait(store.importSubmission(submission(u"x"_qs, u"s2"_qs, 5), u"K"_qs));
+    test::wait(store.importSubmission(submission(u"y"_qs, u"s3"_qs, 6), u"K3"_qs));
     test::wait(store.saveGrade({u"s1"_qs, u"a1"_qs, {}, 80, {}, 1}));
     test::wait(store.saveGrade({u"s1"_qs, u"a1"_qs, {}, 90, u"better"_qs, 2}));
     test::wait(store.saveGrade({u"s2"_qs, {}, u"x"_qs, 70, {}, 3}));
@@ -156,6 +185,10 @@ TEST_F(ClassroomStoreTest, DeletesTakeWhatBelongsAndLeaveTheRest)
 
     test::wait(store.deleteStudent(u"s2"_qs));
     EXPECT_EQ(test::wait(store.roster()).size(), 2u);
+    EXPECT_EQ(test::wait(store.pendingDevices()).size(), 1u) << "s3's waiting work stays";
+    test::wait(store.deleteStudent(u"s3"_qs));
+    EXPECT_TRUE(test::wait(store.pendingDevices()).empty()) << "and goes with s3";
+    EXPECT_EQ(test::wait(store.roster()).size(), 1u);
     EXPECT_EQ(test::wait(store.assignmentsIssued()).size(), 1u);
     EXPECT_TRUE(test::wait(store.submissions()).empty());
     ASSERT_EQ(test::wait(store.grades()).size(), 1u);

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "utils/clock.h"
 #include "base_ui/zorva_dialog.h"
+#include "features/classroom/device_identity.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -164,6 +166,89 @@ void ReadTeacherSwitch::paintEvent(QPaintEvent*)
 {
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     content_ui::paintCard(*this, kSwitchCardRadius, scheme.surface, scheme.divider);
+}
+
+ClassroomDevicesPanel::ClassroomDevicesPanel(std::vector<ClassroomDeviceRow> rows, Answer answer, QWidget* parent)
+    : ZorvaThemedWidget(parent), m_answer(std::move(answer))
+{
+    setObjectName(u"classroomDevices"_qs);
+    const AppLocalizations& l10n = AppLocalizations::of();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kSwitchCardPadding, kSwitchCardPadding, kSwitchCardPadding, kSwitchCardPadding);
+    column->setSpacing(kColumnGap);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(kColumnGap);
+    auto* mark = new ZorvaIconView(u"devices"_qs, kSwitchIcon, this);
+    mark->setColorRole(QPalette::Highlight);
+    heading->addWidget(mark, 0, Qt::AlignVCenter);
+    heading->addWidget(content_ui::text(l10n.classroomDevicesTitle(), ZorvaTextRole::TitleMedium, std::nullopt, this), 1);
+    column->addLayout(heading);
+    ZorvaText* hint = content_ui::text(l10n.classroomDevicesHint(), ZorvaTextRole::BodySmall, std::nullopt, this);
+    m_hints << hint;
+    column->addWidget(hint);
+    for (const ClassroomDeviceRow& row : rows) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(kColumnGap);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        ZorvaText* name = content_ui::text(row.studentName, ZorvaTextRole::BodyLarge, std::nullopt, this);
+        name->setObjectName(u"classroomDeviceStudent"_qs);
+        texts->addWidget(name);
+        ZorvaText* detail = content_ui::text(
+            fillIn(l10n.classroomDeviceLine(),
+                   {{u"signer", row.signer}, {u"fingerprint", DeviceIdentity::fingerprintOf(row.publicKeyHex)}}),
+            ZorvaTextRole::BodySmall, std::nullopt, this);
+        detail->setObjectName(u"classroomDeviceDetail"_qs);
+        m_hints << detail;
+        texts->addWidget(detail);
+        line->addLayout(texts, 1);
+        auto* refuse = new ZorvaButton(ZorvaButton::Kind::Text, l10n.classroomRefuseDevice(), QString(), this);
+        refuse->setObjectName(u"classroomRefuseDevice"_qs);
+        refuse->setAccessibleName(l10n.classroomRefuseDevice() + u' ' + row.studentName);
+        auto* trust = new ZorvaButton(ZorvaButton::Kind::Tonal, l10n.classroomTrustDevice(), u"verified_user"_qs, this);
+        trust->setObjectName(u"classroomTrustDevice"_qs);
+        trust->setAccessibleName(l10n.classroomTrustDevice() + u' ' + row.studentName);
+        connect(refuse, &QPushButton::clicked, this, [this, row] { fireAndForget(decide(row, false), u"classroom"_qs); });
+        connect(trust, &QPushButton::clicked, this, [this, row] { fireAndForget(decide(row, true), u"classroom"_qs); });
+        line->addWidget(refuse, 0, Qt::AlignVCenter);
+        line->addWidget(trust, 0, Qt::AlignVCenter);
+        m_refuse << refuse;
+        m_trust << trust;
+        column->addLayout(line);
+    }
+    restyle();
+}
+
+QCoro::Task<> ClassroomDevicesPanel::decide(ClassroomDeviceRow row, bool trusted)
+{
+    QPointer<ClassroomDevicesPanel> alive(this);
+    for (ZorvaButton* button : m_trust + m_refuse)
+        button->setEnabled(false);
+    // The caller redraws its list when the answer has landed, which replaces this panel.
+    Answer answer = m_answer;
+    try {
+        QCoro::Task<> answering = answer(std::move(row), trusted);
+        co_await std::move(answering);
+    } catch (...) {
+        if (alive)
+            for (ZorvaButton* button : m_trust + m_refuse)
+                button->setEnabled(true);
+        throw;
+    }
+}
+
+void ClassroomDevicesPanel::restyle()
+{
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    for (ZorvaText* hint : std::as_const(m_hints))
+        hint->setTextStyle(tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint));
+    update();
+}
+
+void ClassroomDevicesPanel::paintEvent(QPaintEvent*)
+{
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    content_ui::paintCard(*this, kSwitchCardRadius, withOpacity(scheme.primary, 0.06), scheme.primary);
 }
 
 QWidget* classroomLoading()

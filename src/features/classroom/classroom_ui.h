@@ -82,6 +82,41 @@ private:
     ZorvaText* m_subtitle;
 };
 
+// One computer whose work waits for the teacher.
+struct ClassroomDeviceRow {
+    QString studentId;
+    QString studentName;
+    QString publicKeyHex;
+    // The name the computer signed or sent the work with.
+    QString signer;
+    bool operator==(const ClassroomDeviceRow&) const = default;
+};
+
+// The card of computers to confirm: per computer the student's roster name,
+// the name it signed with and its fingerprint, and "Trust this computer" and
+// "Refuse". The buttons are disabled while an answer is on its way.
+class ClassroomDevicesPanel : public ZorvaThemedWidget {
+    Q_OBJECT
+public:
+    using Answer = std::function<QCoro::Task<>(ClassroomDeviceRow row, bool trusted)>;
+
+    ClassroomDevicesPanel(std::vector<ClassroomDeviceRow> rows, Answer answer, QWidget* parent = nullptr);
+    QList<ZorvaButton*> trustButtons() const { return m_trust; }
+    QList<ZorvaButton*> refuseButtons() const { return m_refuse; }
+
+protected:
+    void restyle() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QCoro::Task<> decide(ClassroomDeviceRow row, bool trusted);
+
+    Answer m_answer;
+    QList<ZorvaButton*> m_trust;
+    QList<ZorvaButton*> m_refuse;
+    QList<ZorvaText*> m_hints;
+};
+
 // A progress ring in the middle of the page.
 QWidget* classroomLoading();
 // A scrolling column at most the reading width wide; `column` gets its layout.

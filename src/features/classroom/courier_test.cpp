@@ -319,9 +319,12 @@ TEST_F(CourierRoundTripTest, WorkTravelsFromTeacherToStudentAndBack)
                   uR"(,"done":["as_1"],"sessions":[{"id":"ts1","at":1000,"pages":[3,4],"words":8,"mistakes":1,"score":88,"note":"ok"}],"mistakes":[{"s":2,"a":255,"w":3,"t":"","n":4}],"key":"","week":0})"_qs);
 
     const ClassroomCourierService receiver(teacherKey, teacherProfiles, clock);
+    // The student's first file waits until the teacher trusts the computer that signed it.
     const auto imported = test::wait(receiver.importSubmissionFile(file));
     EXPECT_EQ(std::get<SubmissionFileResult>(imported),
-              (SubmissionFileResult{u"Talib"_qs, {{SubmissionImportOutcome::accepted, u"Talib"_qs}}}));
+              (SubmissionFileResult{u"Talib"_qs, {{SubmissionImportOutcome::awaitingConfirmation, u"Talib"_qs}}}));
+    EXPECT_TRUE(test::wait(classroom.submissions()).empty());
+    EXPECT_EQ(test::wait(classroom.trustDevice(student.id, studentKey.publicKey)), 1);
     EXPECT_EQ(std::get<SubmissionFileResult>(test::wait(receiver.importSubmissionFile(file))).results[0].outcome,
               SubmissionImportOutcome::duplicate);
     // A file made a millisecond later is new work.
@@ -344,6 +347,47 @@ TEST_F(CourierRoundTripTest, WorkTravelsFromTeacherToStudentAndBack)
         CourierDocument::issue(studentKey, u"Talib"_qs, CourierKind::submission, Json{{"id", "x"}}, clock);
     EXPECT_EQ(std::get<CourierFailure>(test::wait(receiver.importSubmissionFile(empty.encode()))).rejection,
               CourierRejection::badPayload);
+}
+
+// A file may carry only names and words of the sizes a student's computer
+// makes: a longer one would be drawn on the teacher's pages, so the file is refused.
+TEST_F(CourierRoundTripTest, ASubmissionWithTextsPastTheirCapsIsRefused)
+{
+    test::wait(classroom.saveStudent(student));
+    const ClassroomCourierService receiver(teacherKey, teacherProfiles, clock);
+    struct Case {
+        const char* what;
+        std::function<void(Submission&)> change;
+        QString signer;
+        bool refused;
+    };
+    const QString name(kMaxSubmittedName, u'n');
+    const Case cases[] = {
+        {"names at their caps", [&](Submission& s) { s.studentName = name; }, name, false},
+        {"the student's name one past", [&](Submission& s) { s.studentName = name + u'n'; }, u"Talib"_qs, true},
+        {"the signer's name one past", [](Submission&) {}, name + u'n', true},
+        {"an id one past", [](Submission& s) { s.id = QString(kMaxSubmittedId + 1, u'i'); }, u"Talib"_qs, true},
+        {"a done id one past", [](Submission& s) { s.done = {QString(kMaxSubmittedId + 1, u'd')}; }, u"Talib"_qs, true},
+        {"a missed word one past",
+         [](Submission& s) { s.mistakes = {SubmittedMistake{1, 1, 1, QString(kMaxSubmittedWord + 1, u'w'), 1}}; },
+         u"Talib"_qs, true},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        Submission work;
+        work.id = u"sub_st_1_"_qs + QString::number(++made);
+        work.studentId = student.id;
+        work.studentName = u"Talib"_qs;
+        c.change(work);
+        const QString file = CourierDocument::issue(studentKey, c.signer, CourierKind::submission, work.toJson(), clock).encode();
+        const SubmissionFileOutcome outcome = test::wait(receiver.importSubmissionFile(file));
+        if (c.refused) {
+            const auto* failure = std::get_if<CourierFailure>(&outcome);
+            ASSERT_NE(failure, nullptr) << c.what;
+            EXPECT_EQ(failure->rejection, CourierRejection::badPayload) << c.what;
+        } else
+            EXPECT_TRUE(std::holds_alternative<SubmissionFileResult>(outcome)) << c.what;
+    }
 }
 
 TEST(StudentWorkStoreTest, ListsDeadlinesFirstThenNewestIssued)

@@ -208,55 +208,78 @@ QCoro::Task<> MyWorkScreen::unpair()
         co_await alive->load();
 }
 
+QCoro::Task<AssignmentFileImport> importAssignmentFileAt(ProfileManager& profiles, QString path)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    AssignmentFileImport done;
+    const ClassroomFileText read = classroomReadCourierFile(path);
+    if (!std::holds_alternative<QString>(read)) {
+        done.message = classroomFileProblem(read);
+        co_return done;
+    }
+    QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
+    const DeviceIdentity identity = co_await std::move(opening);
+    const ClassroomCourierService courier(identity, profiles, Clock::system());
+    QCoro::Task<AssignmentFileOutcome> importing = courier.importAssignmentFile(std::get<QString>(read));
+    const AssignmentFileOutcome outcome = co_await std::move(importing);
+    if (const auto* failure = std::get_if<CourierFailure>(&outcome)) {
+        done.message = classroomRejectionLabel(failure->rejection);
+        co_return done;
+    }
+    const AssignmentImportResult& result = std::get<AssignmentImportResult>(outcome);
+    done.changed = true;
+    switch (result.outcome) {
+    case AssignmentImportOutcome::accepted:
+        done.message = classroomDigits(fillIn(l10n.classroomImportAdded(), {{u"count", QString::number(result.added)}}));
+        break;
+    case AssignmentImportOutcome::duplicate:
+        done.message = l10n.classroomImportNothingNew();
+        break;
+    case AssignmentImportOutcome::updated:
+        done.message =
+            classroomDigits(fillIn(l10n.classroomImportUpdated(), {{u"count", QString::number(result.updated)}}));
+        break;
+    case AssignmentImportOutcome::teacherMismatch:
+        done.message = fillIn(l10n.classroomImportOtherTeacher(), {{u"name", result.teacherName}});
+        break;
+    case AssignmentImportOutcome::empty:
+        done.message = l10n.classroomImportEmpty();
+        break;
+    }
+    co_return done;
+}
+
+QCoro::Task<std::optional<AssignmentFileImport>> importAssignmentFileChosen(QWidget* context,
+                                                                           ProfileManager& profiles)
+{
+    QPointer<QWidget> alive(context);
+    const ClassroomFiles files = ClassroomFiles::of(context);
+    QCoro::Task<QStringList> choosing =
+        files.open(context, AppLocalizations::of().classroomZorvaFiles(), u"zorvaassign"_qs, false);
+    const QStringList paths = co_await std::move(choosing);
+    if (paths.isEmpty() || !alive)
+        co_return std::nullopt;
+    QCoro::Task<AssignmentFileImport> importing = importAssignmentFileAt(profiles, paths.first());
+    std::optional<AssignmentFileImport> done = co_await std::move(importing);
+    co_return done;
+}
+
 QCoro::Task<> MyWorkScreen::importFile()
 {
     if (m_busy)
         co_return;
     QPointer<MyWorkScreen> alive(this);
-    const AppLocalizations& l10n = AppLocalizations::of();
     const ClassroomFiles files = ClassroomFiles::of(this);
-    QCoro::Task<QStringList> choosing = files.open(this, l10n.classroomZorvaFiles(), u"zorvaassign"_qs, false);
+    QCoro::Task<QStringList> choosing =
+        files.open(this, AppLocalizations::of().classroomZorvaFiles(), u"zorvaassign"_qs, false);
     const QStringList paths = co_await std::move(choosing);
     if (paths.isEmpty() || !alive)
         co_return;
     setBusy(true);
-    QString message;
-    bool reload = false;
+    AssignmentFileImport done;
     try {
-        const ClassroomFileText read = classroomReadCourierFile(paths.first());
-        if (!std::holds_alternative<QString>(read)) {
-            message = classroomFileProblem(read);
-        } else {
-            ProfileManager& profiles = m_profiles;
-            QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
-            const DeviceIdentity identity = co_await std::move(opening);
-            const ClassroomCourierService courier(identity, profiles, Clock::system());
-            QCoro::Task<AssignmentFileOutcome> importing = courier.importAssignmentFile(std::get<QString>(read));
-            const AssignmentFileOutcome outcome = co_await std::move(importing);
-            if (const auto* failure = std::get_if<CourierFailure>(&outcome)) {
-                message = classroomRejectionLabel(failure->rejection);
-            } else {
-                const AssignmentImportResult& result = std::get<AssignmentImportResult>(outcome);
-                reload = true;
-                switch (result.outcome) {
-                case AssignmentImportOutcome::accepted:
-                    message = classroomDigits(fillIn(l10n.classroomImportAdded(), {{u"count", QString::number(result.added)}}));
-                    break;
-                case AssignmentImportOutcome::duplicate:
-                    message = l10n.classroomImportNothingNew();
-                    break;
-                case AssignmentImportOutcome::updated:
-                    message = classroomDigits(fillIn(l10n.classroomImportUpdated(), {{u"count", QString::number(result.updated)}}));
-                    break;
-                case AssignmentImportOutcome::teacherMismatch:
-                    message = fillIn(l10n.classroomImportOtherTeacher(), {{u"name", result.teacherName}});
-                    break;
-                case AssignmentImportOutcome::empty:
-                    message = l10n.classroomImportEmpty();
-                    break;
-                }
-            }
-        }
+        QCoro::Task<AssignmentFileImport> importing = importAssignmentFileAt(m_profiles, paths.first());
+        done = co_await std::move(importing);
     } catch (...) {
         if (alive)
             setBusy(false);
@@ -264,15 +287,15 @@ QCoro::Task<> MyWorkScreen::importFile()
     }
     if (!alive)
         co_return;
-    content_ui::notice(this, message);
-    if (reload) {
+    content_ui::notice(this, done.message);
+    if (done.changed) {
         QCoro::Task<> reloading = load();
         co_await std::move(reloading);
     }
     if (!alive)
         co_return;
     setBusy(false);
-    emit finished(message);
+    emit finished(done.message);
 }
 
 QCoro::Task<> MyWorkScreen::exportWork()

@@ -26,6 +26,17 @@ class ZorvaText;
 // Pushes the screen (route "my-work").
 QCoro::Task<void> openMyWork(QWidget* context);
 
+// What importing a teacher's assignment file said, and whether the profile's work changed.
+struct AssignmentFileImport {
+    QString message;
+    bool changed = false;
+};
+// Reads the file at `path` and imports it into the active profile's work.
+QCoro::Task<AssignmentFileImport> importAssignmentFileAt(ProfileManager& profiles, QString path);
+// Asks for a teacher's assignment file and imports it; nothing when none is chosen.
+QCoro::Task<std::optional<AssignmentFileImport>> importAssignmentFileChosen(QWidget* context,
+                                                                           ProfileManager& profiles);
+
 class MyWorkScreen : public ZorvaThemedWidget {
     Q_OBJECT
 public:

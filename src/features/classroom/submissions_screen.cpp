@@ -166,6 +166,8 @@ QCoro::Task<> SubmissionsScreen::load()
     const ClassroomStore store = m_store;
     QCoro::Task<std::vector<Submission>> readingSubmissions = store.submissions();
     std::vector<Submission> submissions = co_await std::move(readingSubmissions);
+    QCoro::Task<std::vector<PendingDevice>> readingPending = store.pendingDevices();
+    std::vector<PendingDevice> pending = co_await std::move(readingPending);
     QCoro::Task<std::vector<Grade>> readingGrades = store.grades();
     std::vector<Grade> grades = co_await std::move(readingGrades);
     QCoro::Task<std::vector<Assignment>> readingAssignments = store.assignmentsIssued();
@@ -173,6 +175,7 @@ QCoro::Task<> SubmissionsScreen::load()
     if (!alive)
         co_return;
     m_submissions = std::move(submissions);
+    m_pending = std::move(pending);
     m_grades = std::move(grades);
     m_assignments = std::move(assignments);
     m_loading = false;
@@ -184,12 +187,26 @@ void SubmissionsScreen::showList()
 {
     const AppLocalizations& l10n = AppLocalizations::of();
     m_cards.clear();
-    if (m_submissions.empty()) {
+    if (m_submissions.empty() && m_pending.empty()) {
         m_body->setBody(new ClassroomEmptyState(l10n.classroomNoSubmissionsHint(), u"inbox"_qs, l10n.classroomNoSubmissionsTitle()));
         return;
     }
     QVBoxLayout* column = nullptr;
     QWidget* page = classroomScrollColumn(column);
+    if (!m_pending.empty()) {
+        std::vector<ClassroomDeviceRow> rows;
+        for (const PendingDevice& device : m_pending)
+            rows.push_back({device.studentId, device.studentName, device.publicKeyHex, device.sentName});
+        QPointer<SubmissionsScreen> self(this);
+        ClassroomDevicesPanel::Answer answer = [self](ClassroomDeviceRow row, bool trusted) -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            QCoro::Task<> answering = self->answerDevice(row.studentId, row.publicKeyHex, trusted);
+            co_await std::move(answering);
+        };
+        auto* devices = new ClassroomDevicesPanel(std::move(rows), std::move(answer), column->parentWidget());
+        column->addWidget(devices);
+    }
     for (const Submission& submission : m_submissions) {
         QWidget* made = card(submission);
         made->setParent(column->parentWidget());
@@ -384,6 +401,9 @@ QCoro::Task<> SubmissionsScreen::importFiles()
                 case SubmissionImportOutcome::identityMismatch:
                     problems << fillIn(l10n.classroomOtherMachine(), {{u"name", result.studentName}});
                     break;
+                case SubmissionImportOutcome::awaitingConfirmation:
+                    problems << fillIn(l10n.classroomAwaitingDevice(), {{u"name", result.studentName}});
+                    break;
                 }
             }
         }
@@ -434,6 +454,29 @@ QCoro::Task<> SubmissionsScreen::importFiles()
     };
     QCoro::Task<std::optional<QVariant>> showing = showZorvaDialog(this, std::move(builder));
     co_await std::move(showing);
+}
+
+QCoro::Task<> SubmissionsScreen::answerDevice(QString studentId, QString publicKeyHex, bool trusted)
+{
+    QPointer<SubmissionsScreen> alive(this);
+    const ClassroomStore store = m_store;
+    QString name;
+    for (const PendingDevice& device : m_pending)
+        if (device.studentId == studentId)
+            name = device.studentName;
+    if (trusted) {
+        QCoro::Task<int> trusting = store.trustDevice(studentId, publicKeyHex);
+        co_await std::move(trusting);
+    } else {
+        QCoro::Task<> refusing = store.refuseDevice(studentId, publicKeyHex);
+        co_await std::move(refusing);
+    }
+    if (!alive)
+        co_return;
+    if (trusted)
+        content_ui::notice(this, fillIn(AppLocalizations::of().classroomDeviceTrusted(), {{u"name", name}}));
+    QCoro::Task<> reloading = load();
+    co_await std::move(reloading);
 }
 
 void SubmissionsScreen::restyle()

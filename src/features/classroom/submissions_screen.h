@@ -28,6 +28,10 @@ public:
     bool loading() const { return m_loading; }
     bool busy() const { return m_busy; }
     const std::vector<Submission>& submissions() const { return m_submissions; }
+    // The computers whose work waits for the teacher's word.
+    const std::vector<PendingDevice>& pendingDevices() const { return m_pending; }
+    // Trusts (pins its key and files its work) or refuses a waiting computer.
+    QCoro::Task<> answerDevice(QString studentId, QString publicKeyHex, bool trusted);
     ZorvaButton* importButton() const { return m_import; }
     QList<QWidget*> cards() const { return m_cards; }
 
@@ -57,6 +61,7 @@ private:
     bool m_loading = true;
     bool m_busy = false;
     std::vector<Submission> m_submissions;
+    std::vector<PendingDevice> m_pending;
     std::vector<Grade> m_grades;
     std::vector<Assignment> m_assignments;
     ZorvaBodySlot* m_body = nullptr;

@@ -7,8 +7,10 @@
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
+#include "mushafcore/quran_getters.h"
 #include "profiles/profile_manager.h"
 #include "theme/zorva_edu_theme.h"
+#include "utils/arabic_digits.h"
 #include "utils/clock.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_body_slot.h"
@@ -33,14 +35,11 @@ namespace zorva {
 namespace {
 
 constexpr int kAssignNoteLines = 2;
+constexpr qint64 kAssignFirstPage = 1;
 constexpr qint64 kAssignWeekSeconds = 604800;
 
-std::optional<qint64> assignmentPage(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
+// A page typed with either kind of digit.
+std::optional<qint64> assignmentPage(const QString& text) { return parseTypedInt(text); }
 
 } // namespace
 
@@ -61,13 +60,17 @@ AssignmentDialog::AssignmentDialog(std::vector<RosterStudent> students, std::vec
     column->addWidget(content_ui::text(l10n.classroomAssignmentTitleField(), ZorvaTextRole::LabelMedium, std::nullopt, this));
     column->addWidget(m_title);
     auto* pages = new QHBoxLayout;
-    m_from = new QLineEdit(editing ? QString::number(editing->from) : u"1"_qs, this);
+    // A new assignment's pages start empty, the mushaf's range shown as the hint:
+    // a "1" already in the field turned a typed 562 into 1562.
+    const QString firstPage = classroomDigits(QString::number(kAssignFirstPage));
+    const QString lastPage = classroomDigits(QString::number(mushafcore::kQuranPageCount));
+    m_from = new QLineEdit(editing ? QString::number(editing->from) : QString(), this);
     m_from->setObjectName(u"fromPage"_qs);
-    m_from->setPlaceholderText(l10n.classroomFromPage());
+    m_from->setPlaceholderText(firstPage);
     m_from->setAccessibleName(l10n.classroomFromPage());
-    m_to = new QLineEdit(editing ? QString::number(editing->to) : u"1"_qs, this);
+    m_to = new QLineEdit(editing ? QString::number(editing->to) : QString(), this);
     m_to->setObjectName(u"toPage"_qs);
-    m_to->setPlaceholderText(l10n.classroomToPage());
+    m_to->setPlaceholderText(lastPage);
     m_to->setAccessibleName(l10n.classroomToPage());
     for (QLineEdit* field : {m_from, m_to})
         field->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -239,9 +242,14 @@ void AssignmentDialog::submit()
     const AppLocalizations& l10n = AppLocalizations::of();
     const std::optional<qint64> from = assignmentPage(m_from->text());
     const std::optional<qint64> to = assignmentPage(m_to->text());
+    const auto inMushaf = [](qint64 page) { return page >= kAssignFirstPage && page <= mushafcore::kQuranPageCount; };
     QString error;
-    if (!from || !to || *from < 1 || *to < 1 || *to < *from)
+    if (!from || !to || *to < *from)
         error = l10n.classroomBadRange();
+    else if (!inMushaf(*from) || !inMushaf(*to))
+        error = classroomDigits(fillIn(l10n.classroomPageOutOfRange(),
+                                       {{u"first", QString::number(kAssignFirstPage)},
+                                        {u"last", QString::number(mushafcore::kQuranPageCount)}}));
     else if (!m_editing && m_selected.isEmpty())
         error = l10n.classroomPickStudent();
     if (!error.isEmpty()) {

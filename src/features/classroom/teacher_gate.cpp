@@ -37,13 +37,58 @@ bool teacherGateHasHash(const Json& section)
     return hash != section.end() && !(hash->is_string() && hash->get<std::string>().empty());
 }
 
+// What a lock needs to check a password: nothing when it is damaged.
+struct TeacherGateLock {
+    QByteArray salt;
+    QByteArray hash;
+    int iterations = TeacherGate::kIterations;
+};
+
+std::optional<TeacherGateLock> teacherGateLockOf(const Json& section)
+{
+    // A lock whose salt went missing is damaged, not open.
+    const std::optional<QByteArray> salt = teacherGateBase64(section, "salt");
+    const std::optional<QByteArray> hash = teacherGateBase64(section, "hash");
+    if (!salt || !hash || salt->isEmpty() || hash->size() != TeacherGate::kKeyBytes)
+        return std::nullopt;
+    TeacherGateLock lock{*salt, *hash, TeacherGate::kIterations};
+    if (section.contains("iterations")) {
+        const std::optional<qint64> stored = jsonInt(section, "iterations");
+        // A lowered count would make the stored hash cheap to attack; a huge one
+        // would hold the program for good. Either is damage.
+        if (!stored || *stored < TeacherGate::kIterations || *stored > TeacherGate::kMaxIterations)
+            return std::nullopt;
+        lock.iterations = int(*stored);
+    }
+    return lock;
+}
+
+TeacherLockState teacherGateStateOf(const std::optional<Json>& stored)
+{
+    if (!stored)
+        return TeacherLockState::unlocked;
+    // Any other type in place of the record is damage: never an open door.
+    if (!stored->is_object())
+        return TeacherLockState::damaged;
+    if (!teacherGateHasHash(*stored))
+        return TeacherLockState::unlocked;
+    return teacherGateLockOf(*stored) ? TeacherLockState::locked : TeacherLockState::damaged;
+}
+
 } // namespace
+
+QCoro::Task<TeacherLockState> TeacherGate::state(QString profileId) const
+{
+    QCoro::Task<std::optional<Json>> reading = m_profiles.readToolDataAsStored(profileId, kSection);
+    const std::optional<Json> stored = co_await std::move(reading);
+    co_return teacherGateStateOf(stored);
+}
 
 QCoro::Task<bool> TeacherGate::isProtected(QString profileId) const
 {
-    QCoro::Task<Json> reading = m_profiles.readToolData(profileId, kSection);
-    const Json section = co_await std::move(reading);
-    co_return teacherGateHasHash(section);
+    QCoro::Task<TeacherLockState> reading = state(profileId);
+    const TeacherLockState lock = co_await std::move(reading);
+    co_return lock != TeacherLockState::unlocked;
 }
 
 QCoro::Task<bool> TeacherGate::setPassword(QString profileId, QString password) const
@@ -71,26 +116,30 @@ QCoro::Task<> TeacherGate::clearPassword(QString profileId) const
 
 QCoro::Task<bool> TeacherGate::verify(QString profileId, QString password) const
 {
-    QCoro::Task<Json> reading = m_profiles.readToolData(profileId, kSection);
-    const Json section = co_await std::move(reading);
-    if (!teacherGateHasHash(section))
+    QCoro::Task<std::optional<Json>> reading = m_profiles.readToolDataAsStored(profileId, kSection);
+    const std::optional<Json> stored = co_await std::move(reading);
+    const TeacherLockState lock = teacherGateStateOf(stored);
+    if (lock == TeacherLockState::unlocked)
         co_return true;
-    // A lock whose salt went missing is damaged, not open.
-    const std::optional<QByteArray> salt = teacherGateBase64(section, "salt");
-    const std::optional<QByteArray> hash = teacherGateBase64(section, "hash");
-    if (!salt || !hash || salt->isEmpty() || hash->isEmpty())
+    if (lock == TeacherLockState::damaged)
         co_return false;
-    qint64 iterations = kIterations;
-    if (section.contains("iterations")) {
-        const std::optional<qint64> stored = jsonInt(section, "iterations");
-        // A lowered count would make the stored hash cheap to attack; refuse it.
-        if (!stored || *stored < kIterations || *stored > kMaxIterations)
-            co_return false;
-        iterations = *stored;
-    }
-    QCoro::Task<QByteArray> deriving = teacherGateDerive(password, *salt, int(iterations));
+    const TeacherGateLock parts = *teacherGateLockOf(*stored);
+    QCoro::Task<QByteArray> deriving = teacherGateDerive(password, parts.salt, parts.iterations);
     const QByteArray key = co_await std::move(deriving);
-    co_return crypto::constantTimeEqual(key, *hash);
+    co_return crypto::constantTimeEqual(key, parts.hash);
+}
+
+QCoro::Task<bool> TeacherGate::resetDamaged(QString profileId, QString password) const
+{
+    if (password.size() < kMinimumLength)
+        co_return false;
+    QCoro::Task<TeacherLockState> reading = state(profileId);
+    const TeacherLockState lock = co_await std::move(reading);
+    if (lock != TeacherLockState::damaged)
+        co_return false;
+    QCoro::Task<bool> setting = setPassword(profileId, password);
+    const bool set = co_await std::move(setting);
+    co_return set;
 }
 
 } // namespace zorva

@@ -11,6 +11,12 @@ namespace zorva {
 
 class ProfileToolData;
 
+// unlocked: no lock. locked: a lock that checks passwords. damaged: a lock record
+// that cannot check any password (a section of another type, a salt or hash that
+// is missing or not Base64, a count out of range): it stays shut, and only a
+// reset with a new password opens it.
+enum class TeacherLockState { unlocked, locked, damaged };
+
 class TeacherGate {
 public:
     static inline const QString kSection = QStringLiteral("teacherAccount");
@@ -24,7 +30,9 @@ public:
 
     explicit TeacherGate(ProfileToolData& profiles) : m_profiles(profiles) {}
 
+    // True for a lock, damaged or not.
     QCoro::Task<bool> isProtected(QString profileId) const;
+    QCoro::Task<TeacherLockState> state(QString profileId) const;
     // False, and nothing written, for fewer than kMinimumLength UTF-16 code units.
     QCoro::Task<bool> setPassword(QString profileId, QString password) const;
     QCoro::Task<> clearPassword(QString profileId) const;
@@ -32,6 +40,10 @@ public:
     // password; a damaged section (no salt, bad Base64, wrong types, fewer
     // iterations than kIterations) is never true.
     QCoro::Task<bool> verify(QString profileId, QString password) const;
+    // Replaces a damaged lock by one with this password; false, and nothing
+    // written, for a short password or a lock that is not damaged (a sound lock is
+    // changed only with its current password).
+    QCoro::Task<bool> resetDamaged(QString profileId, QString password) const;
 
 private:
     ProfileToolData& m_profiles;

@@ -65,7 +65,7 @@ TEST_F(TeacherGateTest, LocksChecksAndRefusesDamage)
     EXPECT_NE(section()["hash"], first["hash"]);
     EXPECT_TRUE(test::wait(gate.verify(u"t"_qs, u"abcd"_qs)));
 
-    // Every damaged form stays locked, even for the right password.
+    // Every damaged form stays locked, even for the right password, and says it is damaged.
     struct Case {
         const char* what;
         std::function<void(Json&)> damage;
@@ -82,10 +82,17 @@ TEST_F(TeacherGateTest, LocksChecksAndRefusesDamage)
              s["hash"] = crypto::pbkdf2Sha256("abcd", salt, 1000, 32).toBase64().toStdString();
              s["iterations"] = 1000;
          }, false},
+        {"iterations of 1", [](Json& s) { s["iterations"] = 1; }, false},
+        {"iterations of 1e19", [](Json& s) { s["iterations"] = 1e19; }, false},
         {"iterations as text", [](Json& s) { s["iterations"] = "120000"; }, false},
         {"hash not Base64", [](Json& s) { s["hash"] = "***"; }, false},
         {"hash a number", [](Json& s) { s["hash"] = 5; }, false},
         {"hash cut short", [](Json& s) { s["hash"] = s["hash"].get<std::string>().substr(0, 24); }, false},
+        // A record of another type in place of the lock: never an open door.
+        {"a list", [](Json& s) { s = Json::array({s}); }, false},
+        {"a text", [](Json& s) { s = "locked"; }, false},
+        {"a number", [](Json& s) { s = 0; }, false},
+        {"null", [](Json& s) { s = nullptr; }, false},
     };
     const Json good = section();
     for (const Case& c : cases) {
@@ -93,7 +100,20 @@ TEST_F(TeacherGateTest, LocksChecksAndRefusesDamage)
         c.damage(damaged);
         data.sections[{u"t"_qs, TeacherGate::kSection}] = damaged;
         EXPECT_EQ(test::wait(gate.verify(u"t"_qs, u"abcd"_qs)), c.opens) << c.what;
+        EXPECT_TRUE(test::wait(gate.isProtected(u"t"_qs))) << c.what;
+        EXPECT_EQ(test::wait(gate.state(u"t"_qs)), c.opens ? TeacherLockState::locked : TeacherLockState::damaged)
+            << c.what;
     }
+
+    // A damaged lock is reset with a new password, never opened without one; a sound lock is not reset.
+    data.sections[{u"t"_qs, TeacherGate::kSection}] = Json::array();
+    EXPECT_FALSE(test::wait(gate.resetDamaged(u"t"_qs, u"abc"_qs))) << "too short";
+    EXPECT_EQ(test::wait(gate.state(u"t"_qs)), TeacherLockState::damaged);
+    EXPECT_TRUE(test::wait(gate.resetDamaged(u"t"_qs, u"wxyz"_qs)));
+    EXPECT_EQ(test::wait(gate.state(u"t"_qs)), TeacherLockState::locked);
+    EXPECT_TRUE(test::wait(gate.verify(u"t"_qs, u"wxyz"_qs)));
+    EXPECT_FALSE(test::wait(gate.resetDamaged(u"t"_qs, u"abcd"_qs))) << "a sound lock needs its password";
+    EXPECT_TRUE(test::wait(gate.verify(u"t"_qs, u"wxyz"_qs)));
 
     data.sections[{u"t"_qs, TeacherGate::kSection}] = good;
     test::wait(gate.clearPassword(u"t"_qs));

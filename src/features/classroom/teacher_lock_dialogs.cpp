@@ -139,16 +139,25 @@ QCoro::Task<> TeacherPasswordDialog::run(bool remove)
         dialog->done(true);
 }
 
-TeacherUnlockDialog::TeacherUnlockDialog(TeacherGate& gate, QString profileId, QWidget* parent)
-    : QWidget(parent), m_gate(gate), m_profileId(std::move(profileId))
+TeacherUnlockDialog::TeacherUnlockDialog(TeacherGate& gate, QString profileId, bool damaged, QWidget* parent)
+    : QWidget(parent), m_gate(gate), m_profileId(std::move(profileId)), m_damaged(damaged)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(TeacherPasswordDialog::kPadding, TeacherPasswordDialog::kPadding,
                                TeacherPasswordDialog::kPadding, TeacherPasswordDialog::kPadding);
     column->setSpacing(TeacherPasswordDialog::kGap);
-    column->addWidget(content_ui::text(l10n.classroomUnlockTitle(), ZorvaTextRole::TitleMedium, std::nullopt, this));
-    m_field = lockPasswordField(l10n.classroomCurrentPassword(), this);
+    ZorvaText* title = content_ui::text(damaged ? l10n.classroomLockDamagedTitle() : l10n.classroomUnlockTitle(),
+                                        ZorvaTextRole::TitleMedium, std::nullopt, this);
+    title->setObjectName(u"unlockTitle"_qs);
+    column->addWidget(title);
+    if (damaged) {
+        ZorvaText* body = content_ui::text(l10n.classroomLockDamagedBody(), ZorvaTextRole::BodyMedium,
+                                           ZorvaScheme::of(*this).hint, this);
+        body->setObjectName(u"unlockDamaged"_qs);
+        column->addWidget(body);
+    }
+    m_field = lockPasswordField(damaged ? l10n.classroomNewPassword() : l10n.classroomCurrentPassword(), this);
     m_field->setObjectName(u"unlockPassword"_qs);
     column->addWidget(m_field);
     m_error = lockErrorText(this);
@@ -156,7 +165,8 @@ TeacherUnlockDialog::TeacherUnlockDialog(TeacherGate& gate, QString profileId, Q
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     m_cancel = classroomCancelButton(this);
-    m_unlock = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.classroomUnlock(), QString(), this);
+    m_unlock = new ZorvaButton(ZorvaButton::Kind::Filled, damaged ? l10n.classroomResetLock() : l10n.classroomUnlock(),
+                               QString(), this);
     m_unlock->setObjectName(u"unlockButton"_qs);
     connect(m_unlock, &QPushButton::clicked, this, [this] { fireAndForget(unlock(), u"classroom unlock"_qs); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { fireAndForget(unlock(), u"classroom unlock"_qs); });
@@ -165,25 +175,28 @@ TeacherUnlockDialog::TeacherUnlockDialog(TeacherGate& gate, QString profileId, Q
     column->addLayout(row);
 }
 
+void TeacherUnlockDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_cancel->setEnabled(!busy);
+    m_unlock->setEnabled(!busy);
+}
+
 QCoro::Task<> TeacherUnlockDialog::unlock()
 {
     if (m_busy)
         co_return;
     QPointer<TeacherUnlockDialog> alive(this);
-    m_busy = true;
-    m_cancel->setEnabled(false);
-    m_unlock->setEnabled(false);
+    setBusy(true);
     m_error->hide();
     bool right = false;
     try {
-        QCoro::Task<bool> checking = m_gate.verify(m_profileId, m_field->text());
+        QCoro::Task<bool> checking =
+            m_damaged ? m_gate.resetDamaged(m_profileId, m_field->text()) : m_gate.verify(m_profileId, m_field->text());
         right = co_await std::move(checking);
     } catch (...) {
-        if (alive) {
-            m_busy = false;
-            m_cancel->setEnabled(true);
-            m_unlock->setEnabled(true);
-        }
+        if (alive)
+            setBusy(false);
         throw;
     }
     if (!alive)
@@ -193,10 +206,11 @@ QCoro::Task<> TeacherUnlockDialog::unlock()
         dialog->done(true);
         co_return;
     }
-    m_busy = false;
-    m_cancel->setEnabled(true);
-    m_unlock->setEnabled(true);
-    m_error->setText(AppLocalizations::of().classroomWrongPassword());
+    setBusy(false);
+    const AppLocalizations& l10n = AppLocalizations::of();
+    m_error->setText(m_damaged ? fillIn(l10n.classroomShortPassword(),
+                                        {{u"count", classroomDigits(QString::number(TeacherGate::kMinimumLength))}})
+                               : l10n.classroomWrongPassword());
     m_error->show();
 }
 
@@ -212,10 +226,10 @@ QCoro::Task<bool> showTeacherPasswordDialog(QWidget* context, TeacherGate& gate,
     co_return result && result->toBool();
 }
 
-QCoro::Task<bool> showTeacherUnlockDialog(QWidget* context, TeacherGate& gate, QString profileId)
+QCoro::Task<bool> showTeacherUnlockDialog(QWidget* context, TeacherGate& gate, QString profileId, bool damaged)
 {
-    ZorvaDialog::Builder builder = [&gate, profileId](ZorvaDialog& dialog) -> QWidget* {
-        auto* content = new TeacherUnlockDialog(gate, profileId);
+    ZorvaDialog::Builder builder = [&gate, profileId, damaged](ZorvaDialog& dialog) -> QWidget* {
+        auto* content = new TeacherUnlockDialog(gate, profileId, damaged);
         dialog.setInitialFocus(content->field());
         return content;
     };

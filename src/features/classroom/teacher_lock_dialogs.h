@@ -46,20 +46,28 @@ private:
     ZorvaText* m_error = nullptr;
 };
 
+// Before the classroom: the password, or, for a lock whose record is damaged, why
+// no password can open it and a new password that resets it.
 class TeacherUnlockDialog : public QWidget {
     Q_OBJECT
 public:
-    TeacherUnlockDialog(TeacherGate& gate, QString profileId, QWidget* parent = nullptr);
+    TeacherUnlockDialog(TeacherGate& gate, QString profileId, bool damaged = false, QWidget* parent = nullptr);
+
+    bool damaged() const { return m_damaged; }
 
     QLineEdit* field() const { return m_field; }
     ZorvaButton* unlockButton() const { return m_unlock; }
     ZorvaText* errorText() const { return m_error; }
 
+    // Checks the password, or resets a damaged lock with the new one.
     QCoro::Task<> unlock();
 
 private:
+    void setBusy(bool busy);
+
     TeacherGate& m_gate;
     QString m_profileId;
+    bool m_damaged;
     bool m_busy = false;
     QLineEdit* m_field;
     ZorvaButton* m_cancel;
@@ -69,7 +77,7 @@ private:
 
 // True after a change; nothing when cancelled or dismissed.
 QCoro::Task<bool> showTeacherPasswordDialog(QWidget* context, TeacherGate& gate, QString profileId, bool isProtected);
-// True when the right password was given.
-QCoro::Task<bool> showTeacherUnlockDialog(QWidget* context, TeacherGate& gate, QString profileId);
+// True when the right password was given, or a damaged lock was reset.
+QCoro::Task<bool> showTeacherUnlockDialog(QWidget* context, TeacherGate& gate, QString profileId, bool damaged = false);
 
 } // namespace zorva

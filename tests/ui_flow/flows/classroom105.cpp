@@ -251,6 +251,16 @@ void gradingRound(const QString& password)
         return;
     flow::waitFor([&] { return !submissions->loading(); });
     flow::click(submissions->importButton(), u"Import submissions"_qs);
+    // The student's computer is not on file yet: its work waits until the teacher trusts it.
+    flow::check(flow::waitFor([&] { return inDialog<QWidget>("importReport") != nullptr; }),
+                u"the import says the work waits for the teacher"_qs);
+    pressInDialog(AppLocalizations::of().classroomClose());
+    flow::check(flow::waitFor([&] { return submissions->findChild<ClassroomDevicesPanel*>() != nullptr; }),
+                u"the new computer is shown to confirm"_qs);
+    flow::settle();
+    flow::picture(u"submissions_new_device"_qs);
+    if (auto* devices = submissions->findChild<ClassroomDevicesPanel*>(); devices && !devices->trustButtons().isEmpty())
+        flow::click(devices->trustButtons().first(), u"Trust this computer"_qs);
     flow::check(flow::waitFor([&] { return submissions->cards().size() == 1 && !submissions->busy(); }),
                 u"the student's work came in"_qs);
     flow::settle();

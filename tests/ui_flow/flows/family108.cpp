@@ -48,8 +48,8 @@ void hotSeat(const QString& lang, const zorva::test::TempDir& banks)
     flow::picture(u"challenge-doors-"_qs + lang);
     flow::click(flow::shownButton(entry, u"challengeDoorLocal"_qs), u"Play on this computer"_qs);
     auto* packaged = flow::topPage<LocalSetupScreen>();
-    flow::check(packaged && flow::waitFor([&] { return !packaged->findChildren<QWidget*>(u"contestMessage"_qs).isEmpty(); }),
-                u"without installed banks the setup says so"_qs);
+    flow::check(packaged && flow::waitFor([&] { return packaged->findChild<QWidget*>(u"contentNotInstalled"_qs) != nullptr; }),
+                u"without installed banks the setup says so and offers the pack"_qs);
     flow::settle();
     flow::picture(u"challenge-no-bank-"_qs + lang);
     flow::homeNavigator()->pop();
@@ -138,6 +138,8 @@ void classroom(const QString& lang, ClassroomGameController& controller, quint16
         student->addressField()->setText(u"127.0.0.1"_qs);
         student->portField()->setText(QString::number(port));
         student->codeField()->setFocus();
+        // The form shows the place of the last lesson joined: this one's code replaces it.
+        student->codeField()->clear();
         QTest::keyClicks(student->codeField(), code);
         pressKey(student->codeField(), Qt::Key_Return);
     }

@@ -4,15 +4,20 @@
 #include "base/async.h"
 #include "base/log.h"
 #include "base_ui/zorva_scroll_area.h"
+#include "content/content_root.h"
 #include "features/challenge/challenge_leave.h"
 #include "features/challenge/challenge_question_card.h"
 #include "features/challenge/challenge_widgets.h"
 #include "features/challenge/classroom/classroom_game.h"
+#include "features/challenge/local/challenge_bank.h"
+#include "features/content_status/content_missing.h"
 #include "features/content_status/content_ui.h"
+#include "features/contests/widgets/contest_components.h"
 #include "features/contests/widgets/contest_labels.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/clock.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
@@ -45,9 +50,14 @@ QWidget* classroomColumn(QVBoxLayout*& lines)
 
 } // namespace
 
-ClassroomGameHostScreen::ClassroomGameHostScreen(ClassroomGameController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller)
+ClassroomGameHostScreen::ClassroomGameHostScreen(ClassroomGameController& controller, const ContentRoot* root,
+                                                 QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_root(root)
 {
+    if (m_root) {
+        const ContentRoot* banks = m_root;
+        m_controller.setLoader([banks] { return ChallengeBank::load(*banks); });
+    }
     setObjectName(QStringLiteral("classroomHostScreen"));
     m_slot = content_ui::pageWithBar(this, AppLocalizations::of().challengeClassTitle());
     if (auto* back = findChild<QAbstractButton*>(QStringLiteral("pageBack"))) {
@@ -143,9 +153,27 @@ void ClassroomGameHostScreen::refresh()
     updateClock();
 }
 
+bool ClassroomGameHostScreen::banksMissing() const
+{
+    return m_missing || (m_root && !ChallengeBank::installed(*m_root));
+}
+
 QWidget* ClassroomGameHostScreen::setupView()
 {
     const AppLocalizations& t = AppLocalizations::of();
+    if (banksMissing()) {
+        if (m_root) {
+            QPointer<ClassroomGameHostScreen> self(this);
+            return new ContentNotInstalledView(t.challengeClassTitle(), m_root->registry(), [self] {
+                if (!self)
+                    return;
+                self->m_missing = false;
+                self->m_shownKey.clear();
+                self->refresh();
+            });
+        }
+        return contestMessage(QStringLiteral("quiz"), t.challengeNoBank());
+    }
     const bool arabic = contestArabic(*this);
     QVBoxLayout* lines = nullptr;
     QWidget* column = classroomColumn(lines);
@@ -438,16 +466,21 @@ QCoro::Task<> ClassroomGameHostScreen::runOpen()
     if (m_open)
         m_open->setEnabled(false);
     bool opened = false;
+    bool missing = false;
     try {
         QCoro::Task<bool> opening = m_controller.open(m_category, m_count, m_level);
         opened = co_await std::move(opening);
+    } catch (const ChallengeBankMissing& error) {
+        missing = true;
+        logLine(QStringLiteral("[challenge] classroom game not opened: ") + QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         logLine(QStringLiteral("[challenge] classroom game not opened: ") + QString::fromUtf8(error.what()));
     }
     if (!self)
         co_return;
     m_opening = false;
-    m_notEnough = !opened;
+    m_missing = missing;
+    m_notEnough = !opened && !missing;
     m_shownKey.clear();
     refresh();
 }
@@ -487,7 +520,8 @@ QCoro::Task<> openClassroomGameHost(QWidget* context, ClassroomGameController& c
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
     if (!navigator)
         co_return;
-    QCoro::Task<> shown = navigator->pushAndWait(new ClassroomGameHostScreen(controller), kClassroomGameHostRoute);
+    ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
+    QCoro::Task<> shown = navigator->pushAndWait(new ClassroomGameHostScreen(controller, root), kClassroomGameHostRoute);
     co_await std::move(shown);
 }
 

@@ -20,6 +20,7 @@ class ChallengeCountdownBar;
 class ChallengeQuestionCard;
 class ChallengeScoreRow;
 class ClassroomGameController;
+class ContentRoot;
 class ZorvaBodySlot;
 class ZorvaButton;
 class ZorvaFlow;
@@ -30,7 +31,10 @@ class ClassroomGameHostScreen : public QWidget {
 public:
     static constexpr int kBoardWidth = 320;
 
-    explicit ClassroomGameHostScreen(ClassroomGameController& controller, QWidget* parent = nullptr);
+    // With a content root the banks are read through it, and the page offers to
+    // install the pack that brings them when they are not there.
+    explicit ClassroomGameHostScreen(ClassroomGameController& controller, const ContentRoot* root = nullptr,
+                                     QWidget* parent = nullptr);
     ~ClassroomGameHostScreen() override;
 
     void setCount(int count);
@@ -41,6 +45,8 @@ public:
 
     bool opening() const { return m_opening; }
     bool notEnough() const { return m_notEnough; }
+    // The question banks are not installed.
+    bool banksMissing() const;
     ZorvaButton* openButton() const { return m_open; }
     ZorvaButton* startButton() const { return m_start; }
     ChallengeCountdownBar* countdown() const { return m_bar; }
@@ -63,6 +69,8 @@ private:
     QCoro::Task<> confirmClose();
 
     ClassroomGameController& m_controller;
+    const ContentRoot* m_root;
+    bool m_missing = false;
     ChallengeCategory m_category = ChallengeCategory::all;
     ChallengeLevel m_level = ChallengeLevel::easy;
     int m_count = 10;

@@ -87,13 +87,88 @@ ClassroomGameStudentScreen::~ClassroomGameStudentScreen()
         m_client->abandonUnderWay();
 }
 
+void ClassroomGameStudentScreen::setBringWork(BringWork bring)
+{
+    m_bringWork = std::move(bring);
+    showBody();
+}
+
+QWidget* ClassroomGameStudentScreen::noWorkView()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* column = new QWidget;
+    auto* lines = new QVBoxLayout(column);
+    lines->setContentsMargins(24, 24, 24, 24);
+    lines->setSpacing(16);
+    lines->addStretch(1);
+    auto* icon = new ZorvaIconView(QStringLiteral("school"), 48, column);
+    icon->setColorRole(QPalette::PlaceholderText);
+    lines->addWidget(icon, 0, Qt::AlignHCenter);
+    ZorvaText* message = challengeText(t.challengeImportFirst(), ZorvaTextRole::BodyLarge);
+    message->setObjectName(QStringLiteral("studentNoWork"));
+    message->setAlignment(Qt::AlignHCenter);
+    lines->addWidget(message);
+    // The two ways My work offers: the file on a stick, or the teacher's computer.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    m_importWork = new ZorvaButton(ZorvaButton::Kind::Filled, t.classroomImportAssignments(), QStringLiteral("download"));
+    m_importWork->setObjectName(QStringLiteral("studentImportWork"));
+    m_networkWork = new ZorvaButton(ZorvaButton::Kind::Outlined, t.liveLanGet(), QStringLiteral("wifi"));
+    m_networkWork->setObjectName(QStringLiteral("studentWorkOverNetwork"));
+    for (ZorvaButton* button : {m_importWork, m_networkWork})
+        button->setEnabled(!m_bringing);
+    connect(m_importWork, &QPushButton::clicked, this,
+            [this] { fireAndForget(bring(false), QStringLiteral("[challenge] assignment file")); });
+    connect(m_networkWork, &QPushButton::clicked, this,
+            [this] { fireAndForget(bring(true), QStringLiteral("[challenge] assignment file")); });
+    buttons->addWidget(m_importWork);
+    buttons->addWidget(m_networkWork);
+    buttons->addStretch(1);
+    lines->addLayout(buttons);
+    lines->addStretch(1);
+    return challengeReadingPage(column);
+}
+
+QCoro::Task<> ClassroomGameStudentScreen::bring(bool overNetwork)
+{
+    if (!m_bringWork || m_bringing)
+        co_return;
+    QPointer<ClassroomGameStudentScreen> self(this);
+    m_bringing = true;
+    showBody();
+    BringWork bringWork = m_bringWork;
+    std::optional<QString> id;
+    try {
+        QCoro::Task<std::optional<QString>> bringing = bringWork(this, overNetwork);
+        id = co_await std::move(bringing);
+    } catch (...) {
+        if (self) {
+            m_bringing = false;
+            showBody();
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_bringing = false;
+    if (id && !id->isEmpty())
+        m_studentId = id;
+    showBody();
+}
+
 void ClassroomGameStudentScreen::showBody()
 {
     m_card = nullptr;
     m_bar = nullptr;
     m_seconds = nullptr;
+    m_importWork = nullptr;
+    m_networkWork = nullptr;
     if (!m_studentId) {
-        m_slot->setBody(contestMessage(QStringLiteral("school"), AppLocalizations::of().challengeImportFirst()));
+        if (m_bringWork)
+            m_slot->setBody(noWorkView());
+        else
+            m_slot->setBody(contestMessage(QStringLiteral("school"), AppLocalizations::of().challengeImportFirst()));
         return;
     }
     if (!m_joined) {
@@ -111,9 +186,13 @@ QWidget* ClassroomGameStudentScreen::connectForm()
     lines->setContentsMargins(24, 24, 24, 24);
     lines->setSpacing(12);
     lines->addWidget(challengeText(t.challengeStudentIntro(), ZorvaTextRole::BodyLarge));
-    const QString address = m_address ? m_address->text() : QString();
-    const QString port = m_port ? m_port->text() : QString::fromLatin1(kDefaultPort);
-    const QString code = m_code ? m_code->text() : QString();
+    // The lesson this computer last joined, when the form is new.
+    const std::optional<ClassroomTeacherPlace> last = LiveClassroomClient::lastJoined();
+    const QString address = m_address ? m_address->text() : last ? last->host : QString();
+    const QString port = m_port  ? m_port->text()
+                         : last ? QString::number(last->port)
+                                : QString::fromLatin1(kDefaultPort);
+    const QString code = m_code ? m_code->text() : last ? last->code : QString();
     m_address = new QLineEdit(address);
     m_address->setObjectName(QStringLiteral("studentAddress"));
     m_address->setPlaceholderText(t.challengeTeacherAddress());

@@ -36,7 +36,16 @@ public:
 
     // The student id comes with the teacher's assignment file; none until imported.
     using StudentId = std::function<std::optional<QString>()>;
+    // Brings the teacher's assignment file, from a file or over the network, and
+    // answers the student id it gave (none: still no file).
+    using BringWork = std::function<QCoro::Task<std::optional<QString>>(QWidget* context, bool overNetwork)>;
     ClassroomGameStudentScreen(StudentId studentId, QString name, Clock& clock, QWidget* parent = nullptr);
+
+    // Without an id the page offers to bring the file this way.
+    void setBringWork(BringWork bring);
+    // The two ways in while no file was imported; null once there is an id.
+    ZorvaButton* importButton() const { return m_importWork; }
+    ZorvaButton* overNetworkButton() const { return m_networkWork; }
     ~ClassroomGameStudentScreen() override;
 
     QLineEdit* addressField() const { return m_address; }
@@ -66,8 +75,14 @@ private:
     bool canPick(const Json& view) const;
     QCoro::Task<> read();
     QCoro::Task<> send(int round, int choice);
+    QCoro::Task<> bring(bool overNetwork);
+    QWidget* noWorkView();
 
     StudentId m_studentIdSource;
+    BringWork m_bringWork;
+    ZorvaButton* m_importWork = nullptr;
+    ZorvaButton* m_networkWork = nullptr;
+    bool m_bringing = false;
     std::optional<QString> m_studentId;
     QString m_name;
     Clock& m_clock;

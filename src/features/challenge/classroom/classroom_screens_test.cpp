@@ -1,5 +1,6 @@
 #include "features/challenge/classroom/classroom_game_host_screen.h"
 #include "features/challenge/classroom/classroom_game_student_screen.h"
+#include "features/classroom/live/live_classroom_client.h"
 
 #include "base/async.h"
 #include "features/challenge/challenge_question_card.h"
@@ -7,11 +8,14 @@
 #include "features/challenge/classroom/classroom_game.h"
 #include "features/challenge/classroom/classroom_game_host_opener.h"
 #include "features/classroom/live/live_classroom_screen.h"
+#include "features/challenge/local/challenge_bank.h"
+#include "features/content_status/content_missing.h"
 #include "features/contests/widgets/contest_components.h"
 #include "support/challenge_bank_fixture.h"
 #include "support/fake_clock.h"
 #include "support/live_classroom_teacher.h"
 #include "support/shown_texts.h"
+#include "support/signed_pack_root.h"
 #include "support/window_screen_test.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
@@ -35,6 +39,8 @@ protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
+        // The form starts as a student who never joined a lesson sees it.
+        LiveClassroomClient::forgetLastJoined();
         const std::vector<ChallengeQuestion> questions =
             test::challengeQuestions({{ChallengeCategory::quran, {{1, 8}}}});
         teacher = std::make_unique<test::LiveClassroomTeacher>(
@@ -372,6 +378,62 @@ TEST_P(ClassroomGameScreensTest, WithoutAStudentIdTheStudentIsToldToImportFirst)
             shown << text->text();
     EXPECT_TRUE(shown.contains(en("Import your teacher's assignment file first.", "استورد ملف الواجبات من معلّمك أولًا.")));
     EXPECT_EQ(screen->addressField(), nullptr);
+}
+
+// Without the teacher's file, "In class" brings it the two ways My work does.
+TEST_P(ClassroomGameScreensTest, WithoutAStudentIdTheFileCanBeBroughtFromHere)
+{
+    auto* screen = new ClassroomGameStudentScreen([] { return std::optional<QString>(QString()); }, QString(), clock);
+    std::vector<bool> asked;
+    screen->setBringWork([&asked](QWidget*, bool overNetwork) -> QCoro::Task<std::optional<QString>> {
+        asked.push_back(overNetwork);
+        // The first try brings nothing (cancelled); the second brings the file.
+        if (asked.size() == 1)
+            co_return std::nullopt;
+        co_return QStringLiteral("s-amal");
+    });
+    showInWindow(screen);
+    settle();
+    ASSERT_NE(screen->importButton(), nullptr);
+    ASSERT_NE(screen->overNetworkButton(), nullptr);
+    EXPECT_EQ(screen->importButton()->text(), en("Import assignments", "استيراد الواجبات"));
+    EXPECT_EQ(screen->overNetworkButton()->text(), en("Get over the network", "استلام عبر الشبكة"));
+    EXPECT_EQ(test::shownTextsIn(screen, "studentNoWork", window.get()),
+              QStringList{en("Import your teacher's assignment file first.", "استورد ملف الواجبات من معلّمك أولًا.")});
+    shoot(QStringLiteral("classroom_student_no_work"));
+    QTest::mouseClick(screen->overNetworkButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(screen->addressField(), nullptr) << "still no file";
+    QTest::mouseClick(screen->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->addressField() != nullptr; }, 5000));
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+    EXPECT_EQ(screen->importButton(), nullptr);
+}
+
+// The host's page reads the banks through the content root: not installed, it
+// offers the pack in place of a game that cannot open.
+TEST_P(ClassroomGameScreensTest, TheHostOffersTheBanksWhenTheyAreNotInstalled)
+{
+    test::SignedPackRoot packs;
+    auto* host = new ClassroomGameHostScreen(*controller, &packs.root());
+    showInWindow(host, {}, QSize(1000, 800));
+    settle();
+    EXPECT_TRUE(host->banksMissing());
+    EXPECT_EQ(host->openButton(), nullptr);
+    auto* missing = host->findChild<ContentNotInstalledView*>();
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->installButton()->isVisibleTo(window.get()));
+    shoot(QStringLiteral("classroom_host_no_banks"));
+
+    test::TempDir banks;
+    test::writeChallengeBanks(banks, 6);
+    ASSERT_TRUE(packs.install(QStringLiteral("challenge.banks"), {QStringLiteral("library")},
+                              {{QString::fromLatin1(kChallengeQuranBankId), banks.read(QLatin1String(kChallengeQuranBankPath))},
+                               {QString::fromLatin1(kChallengeShariaBankId), banks.read(QLatin1String(kChallengeShariaBankPath))}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->openButton() != nullptr; }, 10000));
+    EXPECT_FALSE(host->banksMissing());
+    QTest::mouseClick(host->openButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->game() != nullptr; }, 5000));
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ClassroomGameScreensTest);

@@ -1,6 +1,7 @@
 #include "features/challenge/local/challenge_bank.h"
 
 #include "base/json_number.h"
+#include "content/content_root.h"
 #include "features/contests/widgets/contest_labels.h"
 #include "features/mushaf/surah_name.h"
 #include "l10n/app_localizations.h"
@@ -221,17 +222,54 @@ ChallengeBank::ChallengeBank(const std::vector<ChallengeQuestion>& questions)
             m_index[question.category][question.difficulty].push_back(question);
 }
 
-QCoro::Task<ChallengeBank> ChallengeBank::load(std::optional<QString> assetsRoot)
+namespace {
+
+QCoro::Task<ChallengeBank> challengeBankOf(QByteArray quran, QByteArray sharia)
 {
-    const QString root = assetsRoot.value_or(QString::fromUtf8(buildinfo::packagedAssetsDir()));
-    const QByteArray quran = challengeReadBank(root, kChallengeQuranBankPath);
-    const QByteArray sharia = challengeReadBank(root, kChallengeShariaBankPath);
     QFuture<ChallengeParsed> parsing = QtConcurrent::run(&challengeParseBoth, quran, sharia);
     ChallengeParsed parsed = co_await std::move(parsing);
     if (parsed.error)
         std::rethrow_exception(parsed.error);
     ChallengeBank bank(parsed.questions);
     co_return bank;
+}
+
+QCoro::Task<QByteArray> challengeReadContent(const ContentRoot& root, QString id)
+{
+    QCoro::Task<std::optional<QByteArray>> reading = root.read(id);
+    const std::optional<QByteArray> bytes = co_await std::move(reading);
+    if (!bytes)
+        throw ChallengeBankMissing("question bank not installed: " + id.toStdString());
+    QByteArray text = *bytes;
+    co_return text;
+}
+
+} // namespace
+
+QCoro::Task<ChallengeBank> ChallengeBank::load(std::optional<QString> assetsRoot)
+{
+    const QString root = assetsRoot.value_or(QString::fromUtf8(buildinfo::packagedAssetsDir()));
+    const QByteArray quran = challengeReadBank(root, kChallengeQuranBankPath);
+    const QByteArray sharia = challengeReadBank(root, kChallengeShariaBankPath);
+    QCoro::Task<ChallengeBank> parsing = challengeBankOf(quran, sharia);
+    ChallengeBank bank = co_await std::move(parsing);
+    co_return bank;
+}
+
+QCoro::Task<ChallengeBank> ChallengeBank::load(const ContentRoot& root)
+{
+    QCoro::Task<QByteArray> readingQuran = challengeReadContent(root, QString::fromLatin1(kChallengeQuranBankId));
+    const QByteArray quran = co_await std::move(readingQuran);
+    QCoro::Task<QByteArray> readingSharia = challengeReadContent(root, QString::fromLatin1(kChallengeShariaBankId));
+    const QByteArray sharia = co_await std::move(readingSharia);
+    QCoro::Task<ChallengeBank> parsing = challengeBankOf(quran, sharia);
+    ChallengeBank bank = co_await std::move(parsing);
+    co_return bank;
+}
+
+bool ChallengeBank::installed(const ContentRoot& root)
+{
+    return root.has(QString::fromLatin1(kChallengeQuranBankId)) && root.has(QString::fromLatin1(kChallengeShariaBankId));
 }
 
 int ChallengeBank::countAt(ChallengeCategory category, int difficulty) const

@@ -25,6 +25,7 @@ class QWidget;
 namespace zorva {
 
 class AppLocalizations;
+class ContentRoot;
 
 // A level draws from difficulty 1 up to its top: higher levels also start easy.
 int challengeLevelTop(ChallengeLevel level);
@@ -70,6 +71,10 @@ public:
 
 inline constexpr char kChallengeQuranBankPath[] = "assets/content/data/family_contest_quran_bank.json";
 inline constexpr char kChallengeShariaBankPath[] = "assets/content/data/family_contest_sharia_bank.json";
+// The same files as content: a pack installed from a file brings them, and the
+// packaged ones answer under these ids too.
+inline constexpr char kChallengeQuranBankId[] = "library/family_contest_quran_bank.json";
+inline constexpr char kChallengeShariaBankId[] = "library/family_contest_sharia_bank.json";
 
 std::vector<ChallengeQuestion> parseQuranBank(const QByteArray& text);
 std::vector<ChallengeQuestion> parseShariaBank(const QByteArray& text);
@@ -85,6 +90,11 @@ public:
     // parses them on a worker. Throws ChallengeBankMissing, JsonDecodeError or
     // ChallengeBankFormatError.
     static QCoro::Task<ChallengeBank> load(std::optional<QString> assetsRoot = std::nullopt);
+    // Reads both banks through the content root: an installed pack first, then
+    // the machine's content, then the program's. Throws as the other load.
+    static QCoro::Task<ChallengeBank> load(const ContentRoot& root);
+    // Both banks are there for `root` to read.
+    static bool installed(const ContentRoot& root);
 
     int countAt(ChallengeCategory category, int difficulty) const;
     int available(ChallengeCategory category, ChallengeLevel level) const;

@@ -3,9 +3,11 @@
 
 #include "features/challenge/challenge_question_card.h"
 #include "features/challenge/challenge_widgets.h"
+#include "features/content_status/content_missing.h"
 #include "support/challenge_bank_fixture.h"
 #include "support/dialogs.h"
 #include "support/shown_texts.h"
+#include "support/signed_pack_root.h"
 #include "support/window_screen_test.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
@@ -178,6 +180,32 @@ TEST_P(LocalScreensTest, AMissingBankSaysSoAndABrokenOneOffersRetry)
     ASSERT_NE(retry, nullptr);
     QTest::mouseClick(retry, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return setup->loaded() && setup->startButton(); }, 5000));
+}
+
+// Through the application's content root the banks are content like any other:
+// not installed, the page says so and installs the pack from a file; once the
+// pack is in, the page reads it at once.
+TEST_P(LocalScreensTest, BanksNotInstalledOfferThePackAndTheGameOpensOnceItIsIn)
+{
+    test::SignedPackRoot packs;
+    navigator = showNavigator(this);
+    auto* setup = new LocalSetupScreen(packs.root());
+    navigator->push(setup, QStringLiteral("challenge-local"));
+    ContentNotInstalledView* missing = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (missing = setup->findChild<ContentNotInstalledView*>()) != nullptr; }, 5000));
+    settle();
+    EXPECT_TRUE(missing->installButton()->isVisibleTo(window.get()));
+    EXPECT_EQ(missing->messageText()->text(),
+              en("The content of “Play on this computer” is not installed on this computer.",
+                 "محتوى «لعب محلي» غير مثبَّت على هذا الجهاز."));
+    shoot(QStringLiteral("local_banks_not_installed"));
+
+    test::writeChallengeBanks(banks, 6);
+    ASSERT_TRUE(packs.install(QStringLiteral("challenge.banks"), {QStringLiteral("library")},
+                              {{QString::fromLatin1(kChallengeQuranBankId), banks.read(QLatin1String(kChallengeQuranBankPath))},
+                               {QString::fromLatin1(kChallengeShariaBankId), banks.read(QLatin1String(kChallengeShariaBankPath))}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup->loaded() && setup->startButton(); }, 10000));
+    EXPECT_EQ(setup->findChild<ContentNotInstalledView*>(), nullptr);
 }
 
 TEST_P(LocalScreensTest, KeysAnswerOnceMoveOnAndEndAtTheResult)

@@ -5,8 +5,10 @@
 #include "base/log.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_scroll_area.h"
+#include "content/content_root.h"
 #include "features/challenge/challenge_widgets.h"
 #include "features/challenge/local/local_play_screen.h"
+#include "features/content_status/content_missing.h"
 #include "features/content_status/content_ui.h"
 #include "features/contests/widgets/contest_labels.h"
 #include "l10n/app_localizations.h"
@@ -113,6 +115,14 @@ LocalSetupScreen::LocalSetupScreen(std::optional<QString> assetsRoot, QWidget* p
     reload();
 }
 
+LocalSetupScreen::LocalSetupScreen(const ContentRoot& root, QWidget* parent)
+    : QWidget(parent), m_root(&root), m_random(challengeRandom())
+{
+    setObjectName(QStringLiteral("localSetupScreen"));
+    m_slot = content_ui::pageWithBar(this, AppLocalizations::of().challengeLocalTitle());
+    reload();
+}
+
 LocalSetupScreen::~LocalSetupScreen() = default;
 
 void LocalSetupScreen::reload()
@@ -131,7 +141,7 @@ QCoro::Task<> LocalSetupScreen::load()
     std::optional<ChallengeBank> bank;
     bool missing = false;
     try {
-        QCoro::Task<ChallengeBank> loading = ChallengeBank::load(m_assetsRoot);
+        QCoro::Task<ChallengeBank> loading = m_root ? ChallengeBank::load(*m_root) : ChallengeBank::load(m_assetsRoot);
         bank.emplace(co_await std::move(loading));
     } catch (const ChallengeBankMissing& error) {
         missing = true;
@@ -167,7 +177,14 @@ void LocalSetupScreen::showBody()
 QWidget* LocalSetupScreen::problem(bool missing)
 {
     const AppLocalizations& t = AppLocalizations::of();
-    // Without banks a retry cannot help: the makers' content has to be installed.
+    // Without banks a retry cannot help: the pack that brings them has to be installed.
+    if (missing && m_root) {
+        QPointer<LocalSetupScreen> self(this);
+        return new ContentNotInstalledView(t.challengeLocalTitle(), m_root->registry(), [self] {
+            if (self)
+                self->reload();
+        });
+    }
     if (missing)
         return contestMessage(QStringLiteral("quiz"), t.challengeNoBank());
     return contestMessage(QStringLiteral("quiz"), t.challengeLoadFailed(), [this] { reload(); });

@@ -18,6 +18,8 @@ class QVBoxLayout;
 
 namespace zorva {
 
+class ContentRoot;
+
 class ZorvaBodySlot;
 class ZorvaButton;
 class ZorvaSwitch;
@@ -44,6 +46,9 @@ public:
 
     // The packaged assets hold the banks unless `assetsRoot` names another folder.
     explicit LocalSetupScreen(std::optional<QString> assetsRoot = std::nullopt, QWidget* parent = nullptr);
+    // The banks as the content root finds them; when they are not there, the
+    // page says so and offers to install the pack that brings them.
+    explicit LocalSetupScreen(const ContentRoot& root, QWidget* parent = nullptr);
     ~LocalSetupScreen() override;
 
     const QStringList& players() const { return m_players; }
@@ -74,6 +79,7 @@ private:
     QCoro::Task<> play(QWidget* screen);
 
     std::optional<QString> m_assetsRoot;
+    const ContentRoot* m_root = nullptr;
     ChallengeRandom m_random;
     std::optional<ChallengeBank> m_bank;
     bool m_loading = false;

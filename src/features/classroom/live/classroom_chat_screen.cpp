@@ -127,6 +127,9 @@ QString chatAttachmentMessage(AttachmentOutcome outcome)
                       {{u"mb", arabicDigits(classroom_attachments::kMaxFileBytes / (1024 * 1024), chatArabic())}});
     case AttachmentOutcome::wrongType:
         return l10n.liveChatFileWrongType();
+    case AttachmentOutcome::nameTooLong:
+        return fillIn(l10n.liveChatFileNameTooLong(),
+                      {{u"count", arabicDigits(classroom_attachments::kMaxNameLength, chatArabic())}});
     case AttachmentOutcome::unknownStudent:
         break;
     }
@@ -194,6 +197,7 @@ void ClassroomChatScreen::showForm()
     column->addLayout(place);
     m_code = liveClassroomField(l10n.lanPairingCode(), u"chatCode"_qs, true, body);
     column->addWidget(m_code);
+    liveClassroomFillIn(m_address, m_port, m_code);
     m_formError = content_ui::text(QString(), ZorvaTextRole::BodyMedium, ZorvaScheme::of(*this).error, body);
     m_formError->setObjectName(u"chatFormError"_qs);
     m_formError->hide();

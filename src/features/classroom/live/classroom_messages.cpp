@@ -20,9 +20,11 @@ constexpr std::array kLiveChatScopes{ChatScope::everyone, ChatScope::direct};
 constexpr std::array kLiveNoticeKinds{ClassroomNoticeKind::assignment, ClassroomNoticeKind::turn,
                                       ClassroomNoticeKind::grade};
 constexpr std::array kLiveAttachmentOutcomes{AttachmentOutcome::accepted, AttachmentOutcome::tooLarge,
-                                             AttachmentOutcome::wrongType, AttachmentOutcome::unknownStudent};
+                                             AttachmentOutcome::wrongType, AttachmentOutcome::unknownStudent,
+                                             AttachmentOutcome::nameTooLong};
 constexpr std::array kLiveSubmitOutcomes{ClassroomSubmitOutcome::accepted, ClassroomSubmitOutcome::duplicate,
-                                         ClassroomSubmitOutcome::unknownStudent, ClassroomSubmitOutcome::refused};
+                                         ClassroomSubmitOutcome::unknownStudent, ClassroomSubmitOutcome::refused,
+                                         ClassroomSubmitOutcome::awaitingTeacher};
 
 std::optional<qint64> liveMessageInt(const Json& object, const char* key)
 {
@@ -49,13 +51,15 @@ QString toName(ClassroomNoticeKind kind)
 
 QString toName(AttachmentOutcome outcome)
 {
-    static const std::array<QString, 4> names{u"accepted"_qs, u"tooLarge"_qs, u"wrongType"_qs, u"unknownStudent"_qs};
+    static const std::array<QString, 5> names{u"accepted"_qs, u"tooLarge"_qs, u"wrongType"_qs, u"unknownStudent"_qs,
+                                              u"nameTooLong"_qs};
     return names.at(std::size_t(outcome));
 }
 
 QString toName(ClassroomSubmitOutcome outcome)
 {
-    static const std::array<QString, 4> names{u"accepted"_qs, u"duplicate"_qs, u"unknownStudent"_qs, u"refused"_qs};
+    static const std::array<QString, 5> names{u"accepted"_qs, u"duplicate"_qs, u"unknownStudent"_qs, u"refused"_qs,
+                                              u"awaitingTeacher"_qs};
     return names.at(std::size_t(outcome));
 }
 
@@ -82,12 +86,14 @@ std::optional<ChatMessage> ChatMessage::fromJson(const Json& value)
         return std::nullopt;
     const std::optional<qint64> id = liveMessageInt(value, "id");
     const QString text = liveMessageText(value, "text");
-    if (!id || text.isEmpty())
+    const QString sender = liveMessageText(value, "senderName");
+    if (!id || text.isEmpty() || text.size() > classroom_limits::kMaxTeacherText ||
+        sender.size() > classroom_limits::kMaxNameLength)
         return std::nullopt;
     ChatMessage message;
     message.id = *id;
     message.fromTeacher = value.contains("fromTeacher") && value["fromTeacher"] == true;
-    message.senderName = liveMessageText(value, "senderName");
+    message.senderName = sender;
     message.studentId = liveMessageText(value, "studentId");
     message.scope = liveMessageEnumFrom(liveMessageText(value, "scope"), kLiveChatScopes).value_or(ChatScope::everyone);
     message.text = text;

@@ -4,6 +4,7 @@
 // attachment names both sides apply. Readers are lenient: a damaged item is
 // dropped, a damaged field takes its default.
 
+#include "features/classroom/classroom_records.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -17,8 +18,10 @@ namespace zorva {
 
 enum class ChatScope { everyone, direct };
 enum class ClassroomNoticeKind { assignment, turn, grade };
-enum class AttachmentOutcome { accepted, tooLarge, wrongType, unknownStudent };
-enum class ClassroomSubmitOutcome { accepted, duplicate, unknownStudent, refused };
+enum class AttachmentOutcome { accepted, tooLarge, wrongType, unknownStudent, nameTooLong };
+// awaitingTeacher: the work is kept on the teacher's computer, and counts once the
+// teacher trusts the computer that signed it.
+enum class ClassroomSubmitOutcome { accepted, duplicate, unknownStudent, refused, awaitingTeacher };
 
 QString toName(ChatScope scope);
 QString toName(ClassroomNoticeKind kind);
@@ -39,7 +42,7 @@ struct ChatMessage {
 
     QDateTime sentAt() const { return QDateTime::fromMSecsSinceEpoch(at); }
     Json toJson() const;
-    // Nothing without an id or a text.
+    // Nothing without an id or a text, or with a name or a text past the lesson's limits.
     static std::optional<ChatMessage> fromJson(const Json& value);
     bool operator==(const ChatMessage&) const = default;
 };
@@ -75,9 +78,40 @@ struct ClassroomRosterEntry {
     bool operator==(const ClassroomRosterEntry&) const = default;
 };
 
+// What either side of the lesson takes from the other. A request past one of
+// these is refused whole (the chat text alone is cut, as the lesson always cut
+// it); the student's computer keeps to them before it sends.
+namespace classroom_limits {
+// Roster ids, in a body or a query.
+inline constexpr int kMaxIdLength = kMaxSubmittedId;
+// A person's name: a student's, a sender's, a signer's (profile names are far shorter).
+inline constexpr int kMaxNameLength = kMaxSubmittedName;
+// A computer's host name.
+inline constexpr int kMaxMachineName = 255;
+// A student's chat text is cut to this.
+inline constexpr int kMaxStudentText = 500;
+// A teacher's message, as the teacher's field takes it.
+inline constexpr int kMaxTeacherText = 32767;
+// The JSON bodies of join, hello, chat, hand and the game's answer.
+inline constexpr qint64 kMaxJsonBody = 16 * 1024;
+// Everything after the "?" of a request, encoded.
+inline constexpr int kMaxQueryLength = 4096;
+// The join token, as hex.
+inline constexpr int kTokenLength = 64;
+// Chat messages and notices a session keeps (and a student's chat shows); older ones go.
+inline constexpr int kMaxMessages = 500;
+inline constexpr int kMaxNotices = 200;
+// Files one session takes, whatever their size.
+inline constexpr int kMaxSessionFiles = 500;
+} // namespace classroom_limits
+
 namespace classroom_attachments {
 inline constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
 inline constexpr qint64 kMaxSessionBytes = 200 * 1024 * 1024;
+// A longer name is refused: kept under its time prefix, and written first under a
+// temporary suffix, it would pass the 255 bytes a file system takes in a name
+// (each character of the Arabic block is two bytes).
+inline constexpr int kMaxNameLength = 100;
 // Lower case, without the dot.
 const QStringList& allowedExtensions();
 bool isAllowedName(const QString& name);

@@ -39,6 +39,19 @@ void LiveClassroomClient::abandonUnderWay()
         reply->abort();
 }
 
+namespace {
+// Only for this run: a pairing code is good for one session.
+std::optional<ClassroomTeacherPlace>& liveClientLastPlace()
+{
+    static std::optional<ClassroomTeacherPlace> place;
+    return place;
+}
+} // namespace
+
+std::optional<ClassroomTeacherPlace> LiveClassroomClient::lastJoined() { return liveClientLastPlace(); }
+
+void LiveClassroomClient::forgetLastJoined() { liveClientLastPlace().reset(); }
+
 QCoro::Task<QByteArray> LiveClassroomClient::exchange(QString path, Query query, std::optional<QByteArray> body,
                                                       QByteArray type)
 {
@@ -76,10 +89,21 @@ QCoro::Task<QByteArray> LiveClassroomClient::exchange(QString path, Query query,
     });
     if (*abandoned)
         reply->abort();
+
+    // The teacher's computer is a peer like any other: its answer has a cap too.
+    auto overCap = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, overCap](qint64 received, qint64) {
+        if (received > kMaxReplyBytes && !*overCap) {
+            *overCap = true;
+            reply->abort();
+        }
+    });
     co_await reply;
     if (*abandoned)
         throw WaitAbandoned("the classroom client was abandoned before the teacher's computer answered");
     const AppLocalizations& t = AppLocalizations::of();
+    if (*overCap)
+        throw ClassroomLanException(t.liveClassroomInvalidReply());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     switch (status) {
     case 200: break;
@@ -112,6 +136,10 @@ QCoro::Task<Json> LiveClassroomClient::exchangeJson(QString path, Query query, s
 namespace {
 const QByteArray kLiveClientJsonType = QByteArrayLiteral("application/json; charset=utf-8");
 
+// What this computer sends stays within what the teacher's takes.
+QString liveClientName(const QString& name) { return name.left(classroom_limits::kMaxNameLength); }
+QString liveClientMachine(const QString& name) { return name.left(classroom_limits::kMaxMachineName); }
+
 QString liveClientOutcome(const Json& answer)
 {
     return answer.is_object() ? jsonString(answer, "outcome").value_or(QString()) : QString();
@@ -120,14 +148,16 @@ QString liveClientOutcome(const Json& answer)
 
 QCoro::Task<> LiveClassroomClient::join(QString studentId, QString studentName, QString machineName)
 {
-    const QByteArray body =
-        jsonBytes(Json{{"studentId", studentId}, {"studentName", studentName}, {"machineName", machineName}});
+    const QByteArray body = jsonBytes(Json{{"studentId", studentId},
+                                           {"studentName", liveClientName(studentName)},
+                                           {"machineName", liveClientMachine(machineName)}});
     QCoro::Task<Json> asking = exchangeJson(u"/classroom/join"_qs, {}, body, kLiveClientJsonType);
     const Json answer = co_await std::move(asking);
     const QString token = answer.is_object() ? jsonString(answer, "token").value_or(QString()) : QString();
-    if (token.isEmpty())
+    if (token.isEmpty() || token.size() > classroom_limits::kTokenLength)
         throw ClassroomLanException(AppLocalizations::of().liveClassroomInvalidReply());
     m_token = token.toLatin1();
+    liveClientLastPlace() = ClassroomTeacherPlace{m_host, m_port, m_code};
 }
 
 QCoro::Task<std::vector<ClassroomRosterEntry>> LiveClassroomClient::roster()
@@ -167,8 +197,9 @@ QCoro::Task<ClassroomSubmitOutcome> LiveClassroomClient::submit(QString document
 
 QCoro::Task<> LiveClassroomClient::hello(QString machineName, QString studentId, QString studentName)
 {
-    const QByteArray body =
-        jsonBytes(Json{{"studentId", studentId}, {"studentName", studentName}, {"machineName", machineName}});
+    const QByteArray body = jsonBytes(Json{{"studentId", studentId},
+                                           {"studentName", liveClientName(studentName)},
+                                           {"machineName", liveClientMachine(machineName)}});
     try {
         QCoro::Task<QByteArray> asking = exchange(u"/classroom/hello"_qs, {}, body, kLiveClientJsonType);
         co_await std::move(asking);
@@ -192,13 +223,16 @@ QCoro::Task<ClassroomInbox> LiveClassroomClient::inbox(qint64 sinceMessage, qint
 
 QCoro::Task<> LiveClassroomClient::sendMessage(QString senderName, QString studentId, QString text)
 {
-    const QByteArray body = jsonBytes(Json{{"studentId", studentId}, {"senderName", senderName}, {"text", text}});
+    const QByteArray body = jsonBytes(
+        Json{{"studentId", studentId}, {"senderName", liveClientName(senderName)}, {"text", text.trimmed().left(classroom_limits::kMaxStudentText)}});
     QCoro::Task<QByteArray> asking = exchange(u"/classroom/chat"_qs, {}, body, kLiveClientJsonType);
     co_await std::move(asking);
 }
 
 QCoro::Task<AttachmentOutcome> LiveClassroomClient::sendAttachment(QByteArray bytes, QString name, QString studentId)
 {
+    if (name.size() > classroom_attachments::kMaxNameLength)
+        co_return AttachmentOutcome::nameTooLong;
     if (!classroom_attachments::isAllowedName(name))
         co_return AttachmentOutcome::wrongType;
     if (bytes.size() > classroom_attachments::kMaxFileBytes)
@@ -219,7 +253,8 @@ QCoro::Task<VoiceFloorStatus> LiveClassroomClient::floorOf(QCoro::Task<Json> ask
 
 QCoro::Task<VoiceFloorStatus> LiveClassroomClient::setHandRaised(bool raised, QString studentId, QString studentName)
 {
-    const QByteArray body = jsonBytes(Json{{"studentId", studentId}, {"studentName", studentName}, {"raised", raised}});
+    const QByteArray body =
+        jsonBytes(Json{{"studentId", studentId}, {"studentName", liveClientName(studentName)}, {"raised", raised}});
     QCoro::Task<VoiceFloorStatus> reading = floorOf(exchangeJson(u"/classroom/hand"_qs, {}, body, kLiveClientJsonType));
     const VoiceFloorStatus status = co_await std::move(reading);
     co_return status;
@@ -236,7 +271,7 @@ QCoro::Task<VoiceFloorStatus> LiveClassroomClient::floorStatus(QString studentId
 QCoro::Task<std::optional<Json>> LiveClassroomClient::gameState(QString studentId, QString studentName)
 {
     QCoro::Task<Json> asking = exchangeJson(u"/classroom/game"_qs,
-                                            {{u"studentId"_qs, studentId}, {u"studentName"_qs, studentName}},
+                                            {{u"studentId"_qs, studentId}, {u"studentName"_qs, liveClientName(studentName)}},
                                             std::nullopt, {});
     const Json answer = co_await std::move(asking);
     if (!answer.is_object())

@@ -32,10 +32,20 @@ private:
     QString m_message;
 };
 
+// Where the student last joined a lesson: the teacher's address, port and code.
+struct ClassroomTeacherPlace {
+    QString host;
+    quint16 port = 0;
+    QString code;
+    bool operator==(const ClassroomTeacherPlace&) const = default;
+};
+
 class LiveClassroomClient : public QObject {
     Q_OBJECT
 public:
     static constexpr int kTimeoutMs = 5000;
+    // The largest answer taken: an assignment file of the largest courier size.
+    static constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024 + 64 * 1024;
 
     // `host` and `code` as the student typed them; both are trimmed.
     LiveClassroomClient(const QString& host, quint16 port, const QString& code, QObject* parent = nullptr);
@@ -50,6 +60,11 @@ public:
     // suspended for good).
     void abandonUnderWay();
 
+    // The place of the last join that the teacher's computer took in this run
+    // of the program, so the student's other screens need not ask again.
+    static std::optional<ClassroomTeacherPlace> lastJoined();
+    static void forgetLastJoined();
+
     // Every call throws ClassroomLanException with a text for the screen.
     QCoro::Task<> join(QString studentId, QString studentName, QString machineName);
     QCoro::Task<std::vector<ClassroomRosterEntry>> roster();
@@ -59,7 +74,8 @@ public:
     QCoro::Task<> hello(QString machineName, QString studentId, QString studentName);
     QCoro::Task<ClassroomInbox> inbox(qint64 sinceMessage, qint64 sinceNotice, QString studentId);
     QCoro::Task<> sendMessage(QString senderName, QString studentId, QString text);
-    // Names outside the allowed types and files above 8 MiB are answered here, unsent.
+    // Names past their cap or outside the allowed types, and files above 8 MiB,
+    // are answered here, unsent.
     QCoro::Task<AttachmentOutcome> sendAttachment(QByteArray bytes, QString name, QString studentId);
     QCoro::Task<VoiceFloorStatus> setHandRaised(bool raised, QString studentId, QString studentName);
     QCoro::Task<VoiceFloorStatus> floorStatus(QString studentId);

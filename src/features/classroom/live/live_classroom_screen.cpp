@@ -23,6 +23,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -313,6 +314,12 @@ LiveClassroomScreen::LiveClassroomScreen(ProfileManager& profiles, Clock& clock,
     const AppLocalizations& l10n = AppLocalizations::of();
     ZorvaBodySlot* slot = content_ui::pageWithBar(this, l10n.classroomLiveTitle());
 
+    if (auto* back = findChild<QAbstractButton*>(u"pageBack"_qs)) {
+        // A running session is not ended by a stray click: the teacher is asked.
+        disconnect(back, &QAbstractButton::clicked, this, nullptr);
+        connect(back, &QAbstractButton::clicked, this, [this] { fireAndForget(content_ui::withoutAnswer(leave()), u"live classroom"_qs); });
+    }
+
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 24);
@@ -375,6 +382,8 @@ LiveClassroomScreen::LiveClassroomScreen(ProfileManager& profiles, Clock& clock,
     connect(send, &QPushButton::clicked, this, &LiveClassroomScreen::sendChat);
     flow->addWidget(send);
     m_chat->addRow(sendRow);
+    m_devices = new ZorvaBodySlot(m_running);
+    running->addWidget(m_devices);
     running->addWidget(m_chat);
     m_files = new ZorvaBodySlot(m_running);
     running->addWidget(m_files);
@@ -468,6 +477,28 @@ QCoro::Task<> LiveClassroomScreen::freeSeat(QString studentId)
         m_service->freeSeat(studentId);
 }
 
+QCoro::Task<bool> LiveClassroomScreen::leave()
+{
+    if (m_leaving)
+        co_return false;
+    QPointer<LiveClassroomScreen> alive(this);
+    if (m_service->isRunning()) {
+        m_leaving = true;
+        const AppLocalizations& l10n = AppLocalizations::of();
+        QCoro::Task<bool> asking =
+            classroomConfirm(this, l10n.liveRoomLeaveBody(), l10n.liveRoomEnd(), l10n.liveRoomLeaveTitle());
+        const bool yes = co_await std::move(asking);
+        if (!alive)
+            co_return false;
+        m_leaving = false;
+        if (!yes)
+            co_return false;
+    }
+    if (ZorvaNavigator* navigator = ZorvaNavigator::of(this))
+        navigator->removeRoute(this);
+    co_return true;
+}
+
 void LiveClassroomScreen::refreshRecipients(const std::vector<ClassroomPresence>& present)
 {
     // The chosen student stays chosen while away: messages still go to that id.
@@ -499,6 +530,20 @@ void LiveClassroomScreen::refresh()
         topColumn->setContentsMargins(0, 0, 0, 0);
         topColumn->setSpacing(kGap);
         topColumn->addWidget(new JoinCard(*m_service, top));
+        if (m_service->isGuessed()) {
+            auto* warning = new LiveRoomCard(top);
+            warning->setObjectName(u"liveRoomGuessWarning"_qs);
+            auto* row = new QHBoxLayout;
+            row->setSpacing(kGap);
+            auto* mark = new ZorvaIconView(u"gpp_maybe"_qs, kLiveRoomIconSize, warning);
+            mark->setColor(ZorvaEduTheme::amberOn(palette()));
+            row->addWidget(mark, 0, Qt::AlignTop);
+            row->addWidget(content_ui::text(l10n.liveRoomManyWrongCodes(), ZorvaTextRole::BodyMedium, std::nullopt,
+                                            warning),
+                           1);
+            warning->column->addLayout(row);
+            topColumn->addWidget(warning);
+        }
         auto* stats = new ZorvaStatStrip(
             {{arabicDigits(qint64(present.size()), liveRoomArabic()), l10n.liveRoomConnected(), scheme.primary},
              {arabicDigits(m_service->received(), liveRoomArabic()), l10n.liveRoomReceived(),
@@ -526,7 +571,31 @@ void LiveClassroomScreen::refresh()
     m_files->setBody(m_service->attachments().empty() ? nullptr : new AttachmentsPanel(*m_service));
     const std::vector<LiveClassroomSeat> seats = m_service->seats();
     m_seatSlot->setBody(seats.empty() ? nullptr : new SeatsPanel(*this, seats));
+    const std::vector<LiveClassroomNewDevice> devices = m_service->newDevices();
+    if (devices.empty()) {
+        m_devices->setBody(nullptr);
+    } else {
+        std::vector<ClassroomDeviceRow> rows;
+        for (const LiveClassroomNewDevice& device : devices)
+            rows.push_back({device.studentId, device.studentName, device.publicKeyHex, device.signer});
+        LiveClassroomService* service = m_service.get();
+        QPointer<LiveClassroomService> guard(service);
+        ClassroomDevicesPanel::Answer answer = [guard](ClassroomDeviceRow row, bool trusted) -> QCoro::Task<> {
+            if (!guard)
+                co_return;
+            QCoro::Task<> answering = trusted ? guard->trustDevice(row.studentId, row.publicKeyHex)
+                                              : guard->refuseDevice(row.studentId, row.publicKeyHex);
+            co_await std::move(answering);
+        };
+        m_devices->setBody(new ClassroomDevicesPanel(std::move(rows), std::move(answer)));
+    }
 
+    // Nobody has joined only while no name is taken either: a student who joined
+    // and went quiet still holds a seat above.
+    if (present.empty() && !seats.empty()) {
+        m_presence->setBody(nullptr);
+        return;
+    }
     if (present.empty()) {
         m_presence->setBody(new ClassroomEmptyState(l10n.liveRoomNobodyHint(), u"devices"_qs, l10n.liveRoomNobodyTitle()));
         return;

@@ -69,6 +69,9 @@ public:
     // Frees the student's seat after asking: their token stops working and the
     // seat can be taken again.
     QCoro::Task<> freeSeat(QString studentId);
+    // The page's back button: while a session runs, leaving ends it, so the
+    // teacher is asked first. True when the page is left.
+    QCoro::Task<bool> leave();
 
     // The code as a student types it: six digits, in the page's digits.
     static QString codeText(const std::optional<QString>& code);
@@ -107,6 +110,8 @@ private:
     QLineEdit* m_chatField = nullptr;
     ZorvaBodySlot* m_files = nullptr;
     ZorvaBodySlot* m_seatSlot = nullptr;
+    ZorvaBodySlot* m_devices = nullptr;
+    bool m_leaving = false;
     ZorvaBodySlot* m_presence = nullptr;
     ZorvaText* m_firewall = nullptr;
 };

@@ -12,6 +12,9 @@
 #include "features/classroom/live/student_lan_dialog.h"
 #include "features/classroom/my_work_screen.h"
 #include "features/classroom/student_work_store.h"
+#include "features/lan/pairing_code.h"
+#include "l10n/app_localizations.h"
+#include "l10n/plural.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "services/app_settings.h"
@@ -20,16 +23,19 @@
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_stat_strip.h"
 #include "widgets/zorva_text.h"
 
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
+#include "support/lan_http_probe.h"
 #include "support/notice_window.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -61,6 +67,8 @@ protected:
     void SetUp() override
     {
         test::ScreenTest::SetUp();
+        // Each test's student types in (or is shown) its own teacher's place.
+        LiveClassroomClient::forgetLastJoined();
         test::wait(teacherProfiles.load(&teacherStore));
         const ProfileModel t =
             test::wait(teacherProfiles.createProfile(u"Ustadh"_qs, ProfileRole::Teacher, ProfileGender::Male));
@@ -179,6 +187,20 @@ protected:
         button->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return settled.count() > 0; }, kWaitMs));
         test::settle();
+    }
+
+    // Presses the button of the dialog on top that reads `label`; false when there is none.
+    bool pressInTopDialog(const QString& label)
+    {
+        ZorvaDialog* top = test::topDialog(&window);
+        if (!top)
+            return false;
+        for (auto* button : top->content()->findChildren<QPushButton*>())
+            if (button->text() == label) {
+                button->click();
+                return true;
+            }
+        return false;
     }
 
     static QStringList texts(const QWidget* root, const char* name)
@@ -358,25 +380,42 @@ TEST_P(LiveClassroomScreensTest, AStudentFetchesAndHandsInOverTheNetworkAndTheTe
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_EQ(mine[0].id, u"as_2"_qs) << "Badr's work, not Amal's";
 
-    // The hello puts the student on the teacher's page; the name shows who holds it.
+    // Joining puts the student on the teacher's page, under the roster's name.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service.presence().empty(); }, kWaitMs));
     test::settle();
-    EXPECT_EQ(texts(page, "liveRoomPresenceName"), QStringList{u"Talib"_qs});
+    EXPECT_EQ(texts(page, "liveRoomPresenceName"), QStringList{u"Badr"_qs});
     EXPECT_EQ(texts(page, "liveRoomPresenceState"), QStringList{en("Connected", "متصل")});
     EXPECT_EQ(texts(page, "liveRoomSeatName"), QStringList{u"Badr"_qs});
 
-    // Sending: no roster section; the work arrives and the tile says so.
+    // Sending: no roster section, and the place typed for the fetch is already there.
     dialog = openDialog(StudentLanMode::send);
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->rosterChoice()->isVisibleTo(dialog));
     EXPECT_FALSE(dialog->rosterButton()->isVisibleTo(dialog));
-    typeIn(dialog->addressField(), dialog->portField(), dialog->codeField(), service);
+    EXPECT_EQ(dialog->codeField()->text(), *service.code());
     dialog->actionButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogResult->has_value(); }, kWaitMs));
     ASSERT_TRUE(dialogResult->value().has_value());
-    EXPECT_EQ((**dialogResult)->message, en("Your work reached your teacher.", "وصل عملك إلى المعلّم."));
+    // This computer is not on file for Badr yet: the work waits for the teacher.
+    const QString fingerprint = DeviceIdentity::kept()->fingerprint();
+    EXPECT_EQ((**dialogResult)->message,
+              fillIn(en("Your work reached your teacher's computer. It counts once your teacher trusts this computer "
+                        "(fingerprint {fingerprint}).",
+                        "وصل عملك إلى جهاز المعلّم، ويُحتسب حين يعتمد المعلّم هذا الجهاز (البصمة {fingerprint})."),
+                     {{u"fingerprint", fingerprint}}));
     test::settle();
-    EXPECT_EQ(service.received(), 1);
+    EXPECT_EQ(service.received(), 0);
+    auto* devices = page->findChild<ClassroomDevicesPanel*>();
+    ASSERT_NE(devices, nullptr);
+    EXPECT_EQ(texts(devices, "classroomDeviceStudent"), QStringList{u"Badr"_qs});
+    ASSERT_EQ(texts(devices, "classroomDeviceDetail").size(), 1);
+    EXPECT_TRUE(texts(devices, "classroomDeviceDetail")[0].contains(fingerprint));
+    shoot("teacher_new_device");
+    devices->trustButtons()[0]->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.received() == 1; }, kWaitMs));
+    test::settle();
+    EXPECT_EQ(page->findChild<ClassroomDevicesPanel*>(), nullptr);
+    EXPECT_EQ(test::wait(ClassroomStore(teacherProfiles).roster())[1].publicKeyHex, DeviceIdentity::kept()->publicKey);
     ASSERT_EQ(texts(page, "liveRoomPresenceState").size(), 1);
     EXPECT_TRUE(texts(page, "liveRoomPresenceState")[0].startsWith(en("Submitted ", "سلّم ")));
     shoot("teacher_student_in");
@@ -386,16 +425,7 @@ TEST_P(LiveClassroomScreensTest, AStudentFetchesAndHandsInOverTheNetworkAndTheTe
     ASSERT_NE(free, nullptr);
     free->click();
     test::settle();
-    ZorvaDialog* confirm = test::topDialog(&window);
-    ASSERT_NE(confirm, nullptr);
-    bool pressed = false;
-    for (auto* button : confirm->content()->findChildren<QPushButton*>())
-        if (button->text() == en("Free", "تحرير")) {
-            button->click();
-            pressed = true;
-            break;
-        }
-    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(pressInTopDialog(en("Free", "تحرير")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.seats().empty(); }, kWaitMs));
     test::settle();
     EXPECT_TRUE(texts(page, "liveRoomSeatName").isEmpty());
@@ -527,7 +557,8 @@ TEST_P(LiveClassroomScreensTest, TheLessonChatCarriesBothWaysAndFilesArriveOnThe
     test::settle();
     const QStringList lines = texts(page, "liveRoomChatLine");
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_TRUE(lines[3].startsWith(u"Talib: salam"_qs)) << lines[3].toStdString();
+    // The teacher reads the roster's name, not the name of the student's profile.
+    EXPECT_TRUE(lines[3].startsWith(u"Badr: salam"_qs)) << lines[3].toStdString();
 
     // A turn notice shows by its kind, not by its own text.
     service.setHandRaised(u"127.0.0.1"_qs, true, u"st_2"_qs, u"Badr"_qs);
@@ -583,6 +614,136 @@ TEST_P(LiveClassroomScreensTest, TheLessonChatCarriesBothWaysAndFilesArriveOnThe
     navigator->pop();
     test::settle();
     shoot("teacher_chat");
+}
+
+// The page counts who is there as it lists them: a student in the chat, who
+// never said hello, is connected; one whose computer went quiet still holds
+// their name, so nobody is said to be missing.
+TEST_P(LiveClassroomScreensTest, TheCountsFollowTheStudentsTheListShows)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    const auto connected = [&] {
+        const auto* strip = page->findChild<ZorvaStatStrip*>(u"liveRoomStats"_qs);
+        return strip ? strip->valueText(0)->text() : QString();
+    };
+    EXPECT_EQ(connected(), en("0", "٠"));
+    ASSERT_NE(page->findChild<ClassroomEmptyState*>(), nullptr);
+
+    LiveClassroomClient amal(u"127.0.0.1"_qs, *service.port(), *service.code());
+    test::wait(amal.join(u"st_1"_qs, u"Talib"_qs, u"pc-1"_qs));
+    StudentInboxService chat(amal, u"st_1"_qs, u"Talib"_qs);
+    test::wait(chat.start());
+    test::wait(chat.send(u"here"_qs));
+    test::settle();
+    EXPECT_EQ(connected(), en("1", "١"));
+    EXPECT_EQ(page->findChild<ClassroomEmptyState*>(), nullptr) << "nobody? one student is listed";
+    EXPECT_EQ(texts(page, "liveRoomPresenceName"), QStringList{u"Amal"_qs});
+    ASSERT_EQ(texts(page, "liveRoomChatLine").size(), 1);
+    EXPECT_TRUE(texts(page, "liveRoomChatLine")[0].startsWith(u"Amal: here"_qs));
+    shoot("teacher_counts");
+
+    // Quiet for longer than a student stays listed: not connected, but the name is still taken.
+    chat.stopPolling();
+    clock.advance(std::chrono::seconds(LiveClassroomService::kPresenceSeconds + 1));
+    service.ageOutPresence();
+    test::settle();
+    EXPECT_EQ(connected(), en("0", "٠"));
+    EXPECT_TRUE(texts(page, "liveRoomPresenceName").isEmpty());
+    EXPECT_EQ(texts(page, "liveRoomSeatName"), QStringList{u"Amal"_qs});
+    EXPECT_EQ(page->findChild<ClassroomEmptyState*>(), nullptr);
+    // Polling again is being there again.
+    test::wait(chat.poll());
+    test::settle();
+    EXPECT_EQ(connected(), en("1", "١"));
+}
+
+// Codes guessed from many computers: the page says so beside the code, as long
+// as that session runs.
+TEST_P(LiveClassroomScreensTest, ManyWrongCodesAreShownBesideTheCode)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    EXPECT_EQ(page->findChild<QWidget*>(u"liveRoomGuessWarning"_qs), nullptr);
+    const QString wrong = *service.code() == u"000000" ? u"111111"_qs : u"000000"_qs;
+    const QList<test::LanProbeRequest> guesses =
+        test::lanWrongCodeGuesses(u"/classroom/roster"_qs, wrong, 10, PairingGuard::kFreeAttempts, 6);
+    test::lanProbe(*service.port(), guesses);
+    test::settle();
+    auto* warning = page->findChild<QWidget*>(u"liveRoomGuessWarning"_qs);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isVisibleTo(page));
+    QStringList said;
+    for (const ZorvaText* text : warning->findChildren<ZorvaText*>())
+        said << text->text();
+    EXPECT_EQ(said, QStringList{AppLocalizations::of().liveRoomManyWrongCodes()});
+    shoot("teacher_guessed");
+    page->sessionButton()->click();
+    test::settle();
+    startSession(page);
+    EXPECT_EQ(page->findChild<QWidget*>(u"liveRoomGuessWarning"_qs), nullptr) << "a new code starts untold";
+}
+
+// Leaving the page ends the lesson: while a session runs the teacher is asked
+// first, and staying keeps every student connected.
+TEST_P(LiveClassroomScreensTest, LeavingARunningSessionAsksFirst)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    auto* back = page->findChild<QAbstractButton*>(u"pageBack"_qs);
+    ASSERT_NE(back, nullptr);
+    startSession(page);
+    back->click();
+    test::settle();
+    ZorvaDialog* asked = test::topDialog(&window);
+    ASSERT_NE(asked, nullptr);
+    QStringList said;
+    for (const ZorvaText* text : asked->content()->findChildren<ZorvaText*>())
+        said << text->text();
+    EXPECT_TRUE(said.contains(en("End the lesson?", "إنهاء الدرس؟"))) << said.join(u'|').toStdString();
+    shoot("teacher_leave");
+    asked->dismiss();
+    test::settle();
+    EXPECT_EQ(navigator->top(), page) << "staying keeps the page";
+    EXPECT_TRUE(page->service().isRunning());
+
+    back->click();
+    test::settle();
+    ASSERT_TRUE(pressInTopDialog(en("End the session", "إنهاء الجلسة")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigator->depth() == 1; }, kWaitMs));
+
+    // Idle, the page is left at once.
+    page = openTeacherPage();
+    page->findChild<QAbstractButton*>(u"pageBack"_qs)->click();
+    test::settle();
+    EXPECT_EQ(test::topDialog(&window), nullptr);
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+// Paired once, the student's other screens need not be told the place again.
+TEST_P(LiveClassroomScreensTest, TheChatKnowsThePlaceTheStudentJoinedFrom)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    StudentLanDialog* dialog = openDialog(StudentLanMode::receive);
+    ASSERT_NE(dialog, nullptr);
+    typeIn(dialog->addressField(), dialog->portField(), dialog->codeField(), service);
+    settleDialog(dialog, dialog->rosterButton());
+    dialog->actionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogResult->has_value(); }, kWaitMs));
+
+    auto* chat = new ClassroomChatScreen(studentProfiles);
+    fireAndForget(navigator->pushAndWait(chat, u"classroom-chat"_qs), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isLoaded(); }, kWaitMs));
+    EXPECT_EQ(chat->addressField()->text(), u"127.0.0.1"_qs);
+    EXPECT_EQ(chat->portField()->text(), QString::number(*service.port()));
+    EXPECT_EQ(chat->codeField()->text(), *service.code());
+    shoot("chat_known_place");
+    test::wait(chat->join());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->inbox() && chat->inbox()->connected(); }, kWaitMs));
+    EXPECT_FALSE(chat->chatError().has_value());
 }
 
 TEST_P(LiveClassroomScreensTest, AnAbsentRecipientStaysChosenAndStillGetsTheMessage)

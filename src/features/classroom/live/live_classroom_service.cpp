@@ -54,6 +54,14 @@ QString liveBodyText(const Json& body, const char* key)
     return at == body.end() || at->is_null() ? QString() : jsonTextForm(*at);
 }
 
+namespace limits = classroom_limits;
+
+// How much a route takes: its body, and whether it names a joined student.
+struct LiveRouteRules {
+    qint64 bodyBytes = 0;
+    bool open = false;
+};
+
 } // namespace
 
 // The classroom's routes on the LAN server. Each runs after the server's
@@ -69,18 +77,21 @@ public:
     void mount(LanRouteTable& routes) override
     {
         using M = QHttpServerRequest::Method;
-        add(routes, M::Post, u"/classroom/join"_qs, &Routes::join);
-        add(routes, M::Get, u"/classroom/roster"_qs, &Routes::roster);
-        add(routes, M::Get, u"/classroom/assignments"_qs, &Routes::assignments);
-        add(routes, M::Post, u"/classroom/submit"_qs, &Routes::submit);
-        add(routes, M::Post, u"/classroom/hello"_qs, &Routes::hello);
-        add(routes, M::Post, u"/classroom/chat"_qs, &Routes::chat);
-        add(routes, M::Get, u"/classroom/inbox"_qs, &Routes::inbox);
-        add(routes, M::Post, u"/classroom/attach"_qs, &Routes::attach);
-        add(routes, M::Post, u"/classroom/hand"_qs, &Routes::hand);
-        add(routes, M::Get, u"/classroom/floor"_qs, &Routes::floor);
-        add(routes, M::Get, u"/classroom/game"_qs, &Routes::gameView);
-        add(routes, M::Post, u"/classroom/game/answer"_qs, &Routes::gameAnswer);
+        const LiveRouteRules json{limits::kMaxJsonBody, false};
+        const LiveRouteRules none{0, false};
+        add(routes, M::Post, u"/classroom/join"_qs, &Routes::join, {limits::kMaxJsonBody, true});
+        add(routes, M::Get, u"/classroom/roster"_qs, &Routes::roster, {0, true});
+        add(routes, M::Get, u"/classroom/assignments"_qs, &Routes::assignments, none);
+        add(routes, M::Post, u"/classroom/submit"_qs, &Routes::submit, {kMaxCourierFileBytes, false});
+        add(routes, M::Post, u"/classroom/hello"_qs, &Routes::hello, json);
+        add(routes, M::Post, u"/classroom/chat"_qs, &Routes::chat, json);
+        add(routes, M::Get, u"/classroom/inbox"_qs, &Routes::inbox, none);
+        // Past the file's limit the answer is "tooLarge", as the student's screen expects.
+        add(routes, M::Post, u"/classroom/attach"_qs, &Routes::attach, {kRequestBytesLimit, false});
+        add(routes, M::Post, u"/classroom/hand"_qs, &Routes::hand, json);
+        add(routes, M::Get, u"/classroom/floor"_qs, &Routes::floor, none);
+        add(routes, M::Get, u"/classroom/game"_qs, &Routes::gameView, none);
+        add(routes, M::Post, u"/classroom/game/answer"_qs, &Routes::gameAnswer, json);
     }
     qint64 requestBytesLimit() const override { return kRequestBytesLimit; }
 
@@ -95,21 +106,46 @@ private:
     };
     using Handler = void (Routes::*)(Held, QHttpServerResponder&);
 
-    void add(LanRouteTable& routes, QHttpServerRequest::Method method, const QString& path, Handler handler)
+    void add(LanRouteTable& routes, QHttpServerRequest::Method method, const QString& path, Handler handler,
+             LiveRouteRules rules)
     {
-        const bool open = path == u"/classroom/join" || path == u"/classroom/roster";
-        routes.add(method, path, [this, handler, open](const LanRequest& request, QHttpServerResponder& responder) {
+        routes.add(method, path, [this, handler, rules](const LanRequest& request, QHttpServerResponder& responder) {
+            // Sizes first: nothing past a cap is parsed, kept or drawn.
+            if (request.http.url().query(QUrl::FullyEncoded).size() > limits::kMaxQueryLength) {
+                lan_reply::text(responder, 414, "query too long");
+                return;
+            }
+            if (request.http.body().size() > rules.bodyBytes && rules.bodyBytes > 0) {
+                lan_reply::text(responder, 413, "request too large");
+                return;
+            }
             Held held{request.peer, {}, request.http.query(), request.http.body()};
-            if (!open) {
-                const std::optional<QString> who = m_service.studentOfToken(request.http.value(kTokenHeader));
+            if (!rules.open) {
+                const QByteArray token = request.http.value(kTokenHeader);
+                const std::optional<QString> who = token.size() == limits::kTokenLength
+                                                       ? m_service.studentOfToken(token)
+                                                       : std::nullopt;
                 if (!who) {
                     lan_reply::text(responder, 401, "join the lesson first");
                     return;
                 }
                 held.joined = *who;
+                m_service.noteSeen(*who);
             }
             (this->*handler)(std::move(held), responder);
         });
+    }
+
+    // A text of the body within `cap` characters; past it the request is
+    // answered 400 and nothing.
+    static std::optional<QString> capped(const Json& body, const char* key, int cap, QHttpServerResponder& responder)
+    {
+        QString text = liveBodyText(body, key);
+        if (text.size() > cap) {
+            lan_reply::badRequest(responder, QByteArray(key) + " too long");
+            return std::nullopt;
+        }
+        return text;
     }
 
     // The id a request names must be the joined student's own.
@@ -125,7 +161,7 @@ private:
     static std::optional<QString> ownQueryId(const Held& held, QHttpServerResponder& responder)
     {
         const QString id = held.query.queryItemValue(u"studentId"_qs, QUrl::FullyDecoded);
-        if (id.isEmpty()) {
+        if (id.isEmpty() || id.size() > limits::kMaxIdLength) {
             lan_reply::badRequest(responder);
             return std::nullopt;
         }
@@ -155,7 +191,7 @@ private:
         if (!body)
             return std::nullopt;
         const QString id = liveBodyText(*body, "studentId");
-        if (id.isEmpty()) {
+        if (id.isEmpty() || id.size() > limits::kMaxIdLength) {
             lan_reply::badRequest(responder);
             return std::nullopt;
         }
@@ -181,9 +217,10 @@ private:
 
     // The waiting halves of the routes: everything they use is a parameter, so it
     // lives in the coroutine's own frame.
-    static QCoro::Task<> joinLater(LiveClassroomService* service, QString id, QString peer, Reply reply)
+    static QCoro::Task<> joinLater(LiveClassroomService* service, QString id, QString peer, QString machine,
+                                   Reply reply)
     {
-        QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> joining = service->join(id, peer);
+        QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> joining = service->join(id, peer, machine);
         const std::variant<QString, ClassroomJoinRefusal> joined = co_await std::move(joining);
         if (const auto* token = std::get_if<QString>(&joined))
             reply(200, jsonBytes(Json{{"token", *token}}));
@@ -213,9 +250,10 @@ private:
             reply(404, "unknown student");
     }
 
-    static QCoro::Task<> submitLater(LiveClassroomService* service, QString text, QString joined, Reply reply)
+    static QCoro::Task<> submitLater(LiveClassroomService* service, QString text, QString joined, QString peer,
+                                     Reply reply)
     {
-        QCoro::Task<ClassroomSubmitOutcome> accepting = service->acceptSubmission(text, joined);
+        QCoro::Task<ClassroomSubmitOutcome> accepting = service->acceptSubmission(text, joined, peer);
         const ClassroomSubmitOutcome outcome = co_await std::move(accepting);
         reply(200, jsonBytes(Json{{"outcome", toName(outcome)}}));
     }
@@ -240,7 +278,14 @@ private:
         const std::optional<BodyAndId> asked = bodyWithId(held, responder);
         if (!asked)
             return;
-        QCoro::Task<> task = joinLater(&m_service, asked->id, held.peer, later(responder));
+        // The name is checked though the roster's is shown: past its cap the join is refused.
+        const std::optional<QString> name = capped(asked->body, "studentName", limits::kMaxNameLength, responder);
+        if (!name)
+            return;
+        const std::optional<QString> machine = capped(asked->body, "machineName", limits::kMaxMachineName, responder);
+        if (!machine)
+            return;
+        QCoro::Task<> task = joinLater(&m_service, asked->id, held.peer, *machine, later(responder));
         fireAndForget(std::move(task), u"live classroom: join"_qs);
     }
 
@@ -261,7 +306,8 @@ private:
 
     void submit(Held held, QHttpServerResponder& responder)
     {
-        QCoro::Task<> task = submitLater(&m_service, QString::fromUtf8(held.body), held.joined, later(responder));
+        QCoro::Task<> task =
+            submitLater(&m_service, QString::fromUtf8(held.body), held.joined, held.peer, later(responder));
         fireAndForget(std::move(task), u"live classroom: submit"_qs);
     }
 
@@ -273,7 +319,13 @@ private:
         const QString id = liveBodyText(*body, "studentId");
         if (!ownId(held, id, responder))
             return;
-        m_service.notePresence(liveBodyText(*body, "machineName"), id, liveBodyText(*body, "studentName"));
+        const std::optional<QString> name = capped(*body, "studentName", limits::kMaxNameLength, responder);
+        if (!name)
+            return;
+        const std::optional<QString> machine = capped(*body, "machineName", limits::kMaxMachineName, responder);
+        if (!machine)
+            return;
+        m_service.notePresence(*machine, id, *name);
         lan_reply::text(responder, 200, QByteArray());
     }
 
@@ -283,14 +335,17 @@ private:
         if (!body)
             return;
         const QString id = liveBodyText(*body, "studentId");
-        const QString text = liveBodyText(*body, "text").trimmed().left(kMaxStudentText);
+        const QString text = liveBodyText(*body, "text").trimmed().left(limits::kMaxStudentText);
         if (id.isEmpty() || text.isEmpty()) {
             lan_reply::badRequest(responder);
             return;
         }
         if (!ownId(held, id, responder))
             return;
-        const ChatMessage message = m_service.postStudentMessage(liveBodyText(*body, "senderName"), id, text);
+        const std::optional<QString> sender = capped(*body, "senderName", limits::kMaxNameLength, responder);
+        if (!sender)
+            return;
+        const ChatMessage message = m_service.postStudentMessage(*sender, id, text);
         lan_reply::json(responder, jsonBytes(message.toJson()));
     }
 
@@ -318,6 +373,11 @@ private:
         }
         if (!ownId(held, id, responder))
             return;
+        // The cause in the answer: a name the file system would refuse is not "too large".
+        if (name.size() > classroom_attachments::kMaxNameLength) {
+            lan_reply::json(responder, jsonBytes(Json{{"outcome", toName(AttachmentOutcome::nameTooLong)}}));
+            return;
+        }
         if (held.body.size() > classroom_attachments::kMaxFileBytes) {
             lan_reply::json(responder, jsonBytes(Json{{"outcome", toName(AttachmentOutcome::tooLarge)}}));
             return;
@@ -331,8 +391,11 @@ private:
         const std::optional<BodyAndId> asked = bodyWithId(held, responder);
         if (!asked || !ownId(held, asked->id, responder))
             return;
+        const std::optional<QString> name = capped(asked->body, "studentName", limits::kMaxNameLength, responder);
+        if (!name)
+            return;
         const bool raised = asked->body.contains("raised") && asked->body["raised"] == true;
-        m_service.setHandRaised(held.peer, raised, asked->id, liveBodyText(asked->body, "studentName"));
+        m_service.setHandRaised(held.peer, raised, asked->id, *name);
         lan_reply::json(responder, jsonBytes(m_service.floorStatusFor(asked->id).toJson()));
     }
 
@@ -387,6 +450,10 @@ LiveClassroomService::LiveClassroomService(ProfileManager& profiles, Clock& cloc
     m_stopTimer.setSingleShot(true);
     connect(&m_stopTimer, &QTimer::timeout, this, &LiveClassroomService::stop);
     connect(&m_ageOutTimer, &QTimer::timeout, this, &LiveClassroomService::ageOutPresence);
+    connect(&m_server, &LanPublishServer::pairingSlowed, this, [this] {
+        m_guessed = true;
+        notifyChanged();
+    });
 }
 
 LiveClassroomService::~LiveClassroomService()
@@ -441,11 +508,14 @@ void LiveClassroomService::stop()
     m_code.reset();
     m_presence.clear();
     m_received = 0;
+    m_guessed = false;
     m_messages.clear();
     m_notices.clear();
     m_game->close();
     m_attachments.clear();
     m_attachmentBytes = 0;
+    // Their work stays in the class records, for the submissions page.
+    m_newDevices.clear();
     m_queue.clear();
     m_voiceError.reset();
     fireAndForget(endCall(), u"live classroom: closing the voice"_qs);
@@ -453,6 +523,15 @@ void LiveClassroomService::stop()
     m_seats.clear();
     m_server.stopNow();
     notifyChanged();
+}
+
+void LiveClassroomService::keepRecentMessages()
+{
+    // Ids keep rising, so a student polling from an older id just gets what is left.
+    if (m_messages.size() > size_t(limits::kMaxMessages))
+        m_messages.erase(m_messages.begin(), m_messages.end() - limits::kMaxMessages);
+    if (m_notices.size() > size_t(limits::kMaxNotices))
+        m_notices.erase(m_notices.begin(), m_notices.end() - limits::kMaxNotices);
 }
 
 std::vector<ClassroomPresence> LiveClassroomService::presence() const
@@ -482,6 +561,7 @@ void LiveClassroomService::say(const QString& text, const QString& recipientId)
     m_messages.push_back(ChatMessage{m_nextMessageId++, true, sender, recipientId,
                                      recipientId.isEmpty() ? ChatScope::everyone : ChatScope::direct, trimmed,
                                      m_clock.nowMs()});
+    keepRecentMessages();
     notifyChanged();
 }
 
@@ -499,7 +579,8 @@ QCoro::Task<std::optional<RosterStudent>> LiveClassroomService::rosterStudent(QS
     co_return std::nullopt;
 }
 
-QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> LiveClassroomService::join(QString studentId, QString peer)
+QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> LiveClassroomService::join(QString studentId, QString peer,
+                                                                                      QString machineName)
 {
     QPointer<LiveClassroomService> self(this);
     QCoro::Task<std::optional<RosterStudent>> finding = rosterStudent(studentId);
@@ -509,9 +590,10 @@ QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> LiveClassroomService::j
     const auto held = m_seats.constFind(studentId);
     if (held != m_seats.constEnd() && held->peer != peer)
         co_return ClassroomJoinRefusal::seatTaken;
-    const QString token = QString::fromLatin1(crypto::randomBytes(32).toHex());
-    m_seats.insert(studentId, Seat{studentId, student->name, peer, liveTokenDigest(token.toLatin1())});
-    notifyChanged();
+    const QString token = QString::fromLatin1(crypto::randomBytes(limits::kTokenLength / 2).toHex());
+    m_seats.insert(studentId, Seat{studentId, student->name, peer, machineName, liveTokenDigest(token.toLatin1())});
+    // Joined is connected: the page counts the student from now on.
+    notePresence(machineName, studentId, student->name);
     co_return token;
 }
 
@@ -536,9 +618,31 @@ void LiveClassroomService::freeSeat(const QString& studentId)
     std::erase_if(m_presence, [&](const ClassroomPresence& entry) { return entry.studentId == studentId; });
     const std::optional<QueuedStudent> speaking = onAir();
     if (speaking && speaking->studentId == studentId)
-        releaseFloor();
+        fireAndForget(releaseFloor(), u"live classroom: ending a freed seat's turn"_qs);
     m_queue.lower(studentId);
     notifyChanged();
+}
+
+void LiveClassroomService::noteSeen(const QString& studentId)
+{
+    const auto at = std::find_if(m_presence.begin(), m_presence.end(),
+                                 [&](const ClassroomPresence& entry) { return entry.studentId == studentId; });
+    if (at != m_presence.end()) {
+        // Only the time moves: nothing the page shows changes, so it is not told.
+        at->seenAt = m_clock.now();
+        return;
+    }
+    const auto seat = m_seats.constFind(studentId);
+    if (seat == m_seats.constEnd())
+        return;
+    m_presence.push_back(ClassroomPresence{studentId, seat->studentName, seat->machineName, m_clock.now(), 0});
+    notifyChanged();
+}
+
+QString LiveClassroomService::seatName(const QString& studentId, const QString& sent) const
+{
+    const auto seat = m_seats.constFind(studentId);
+    return seat == m_seats.constEnd() || seat->studentName.isEmpty() ? sent : seat->studentName;
 }
 
 std::optional<QString> LiveClassroomService::studentOfToken(const QByteArray& token) const
@@ -582,7 +686,8 @@ QCoro::Task<std::optional<QString>> LiveClassroomService::assignmentDocumentFor(
     co_return text;
 }
 
-QCoro::Task<ClassroomSubmitOutcome> LiveClassroomService::acceptSubmission(QString documentText, QString asStudent)
+QCoro::Task<ClassroomSubmitOutcome> LiveClassroomService::acceptSubmission(QString documentText, QString asStudent,
+                                                                           QString peer)
 {
     // Work for another student is not this computer's to hand in.
     const CourierParseResult parsed = CourierDocument::parse(documentText, CourierKind::submission);
@@ -591,12 +696,13 @@ QCoro::Task<ClassroomSubmitOutcome> LiveClassroomService::acceptSubmission(QStri
         co_return ClassroomSubmitOutcome::refused;
     if (jsonString(accepted->document.payload, "studentId").value_or(QString()) != asStudent)
         co_return ClassroomSubmitOutcome::refused;
+    const QString key = accepted->document.issuerPublicKey;
     QPointer<LiveClassroomService> self(this);
     QCoro::Task<DeviceIdentity> opening = identity();
-    const DeviceIdentity key = co_await std::move(opening);
+    const DeviceIdentity ours = co_await std::move(opening);
     if (!self)
         co_return ClassroomSubmitOutcome::refused;
-    const ClassroomCourierService courier(key, m_profiles, m_clock);
+    const ClassroomCourierService courier(ours, m_profiles, m_clock);
     QCoro::Task<SubmissionFileOutcome> importing = courier.importSubmissionFile(documentText);
     const SubmissionFileOutcome outcome = co_await std::move(importing);
     if (!self)
@@ -607,9 +713,25 @@ QCoro::Task<ClassroomSubmitOutcome> LiveClassroomService::acceptSubmission(QStri
     switch (result->results.front().outcome) {
     case SubmissionImportOutcome::accepted:
         ++m_received;
-        markSubmitted(result->issuerName, result->results.front().studentName);
+        markSubmitted(asStudent, result->issuerName, result->results.front().studentName);
         notifyChanged();
         co_return ClassroomSubmitOutcome::accepted;
+    case SubmissionImportOutcome::awaitingConfirmation: {
+        // One row a student and key: a computer that sends again is not asked about twice.
+        const LiveClassroomNewDevice device{asStudent, result->results.front().studentName, key,
+                                            result->issuerName, peer};
+        dropNewDevice(asStudent, key);
+        m_newDevices.push_back(device);
+        // As many computers a student as the class records keep work for: a
+        // computer that signs with a new key each time asks no more of the page.
+        int kept = 0;
+        for (auto it = m_newDevices.rbegin(); it != m_newDevices.rend(); ++it)
+            if (it->studentId == asStudent && ++kept > ClassroomStore::kMaxPendingPerStudent)
+                it->studentId.clear();
+        std::erase_if(m_newDevices, [](const LiveClassroomNewDevice& d) { return d.studentId.isEmpty(); });
+        notifyChanged();
+        co_return ClassroomSubmitOutcome::awaitingTeacher;
+    }
     case SubmissionImportOutcome::duplicate: co_return ClassroomSubmitOutcome::duplicate;
     case SubmissionImportOutcome::unknownStudent: co_return ClassroomSubmitOutcome::unknownStudent;
     case SubmissionImportOutcome::identityMismatch: break;
@@ -617,10 +739,53 @@ QCoro::Task<ClassroomSubmitOutcome> LiveClassroomService::acceptSubmission(QStri
     co_return ClassroomSubmitOutcome::refused;
 }
 
-void LiveClassroomService::markSubmitted(const QString& issuerName, const QString& rosterName)
+void LiveClassroomService::dropNewDevice(const QString& studentId, const QString& publicKeyHex)
+{
+    std::erase_if(m_newDevices, [&](const LiveClassroomNewDevice& d) {
+        return d.studentId == studentId && d.publicKeyHex == publicKeyHex;
+    });
+}
+
+QCoro::Task<> LiveClassroomService::trustDevice(QString studentId, QString publicKeyHex)
+{
+    QPointer<LiveClassroomService> self(this);
+    QString signer;
+    for (const LiveClassroomNewDevice& device : m_newDevices)
+        if (device.studentId == studentId && device.publicKeyHex == publicKeyHex)
+            signer = device.signer;
+    // A store of this frame's own: the service may be gone when the write ends.
+    const ClassroomStore store(m_profiles);
+    QCoro::Task<int> trusting = store.trustDevice(studentId, publicKeyHex);
+    const int filed = co_await std::move(trusting);
+    if (!self)
+        co_return;
+    // Trusted, the other computers that sent work for this student are out of the question.
+    std::erase_if(m_newDevices, [&](const LiveClassroomNewDevice& d) { return d.studentId == studentId; });
+    if (filed > 0) {
+        m_received += filed;
+        markSubmitted(studentId, signer, seatName(studentId, QString()));
+    }
+    notifyChanged();
+}
+
+QCoro::Task<> LiveClassroomService::refuseDevice(QString studentId, QString publicKeyHex)
+{
+    QPointer<LiveClassroomService> self(this);
+    const ClassroomStore store(m_profiles);
+    QCoro::Task<> refusing = store.refuseDevice(studentId, publicKeyHex);
+    co_await std::move(refusing);
+    if (!self)
+        co_return;
+    dropNewDevice(studentId, publicKeyHex);
+    notifyChanged();
+}
+
+void LiveClassroomService::markSubmitted(const QString& studentId, const QString& issuerName,
+                                         const QString& rosterName)
 {
     for (ClassroomPresence& entry : m_presence)
-        if (entry.studentName == rosterName || entry.studentName == issuerName) {
+        if (entry.studentId == studentId || (!entry.studentName.isEmpty() && (entry.studentName == rosterName ||
+                                                                               entry.studentName == issuerName))) {
             entry.submittedAtMillis = m_clock.nowMs();
             return;
         }
@@ -634,7 +799,8 @@ void LiveClassroomService::notePresence(const QString& machineName, const QStrin
     const auto at = std::find_if(m_presence.begin(), m_presence.end(),
                                  [&](const ClassroomPresence& entry) { return entry.studentId == studentId; });
     if (at == m_presence.end())
-        m_presence.push_back(ClassroomPresence{studentId, studentName, machineName, m_clock.now(), 0});
+        m_presence.push_back(
+            ClassroomPresence{studentId, seatName(studentId, studentName), machineName, m_clock.now(), 0});
     else
         at->seenAt = m_clock.now();
     notifyChanged();
@@ -643,9 +809,11 @@ void LiveClassroomService::notePresence(const QString& machineName, const QStrin
 ChatMessage LiveClassroomService::postStudentMessage(const QString& senderName, const QString& studentId,
                                                      const QString& text)
 {
-    m_messages.push_back(
-        ChatMessage{m_nextMessageId++, false, senderName, studentId, ChatScope::direct, text, m_clock.nowMs()});
+    // The teacher reads the roster's name, not what the student's computer calls itself.
+    m_messages.push_back(ChatMessage{m_nextMessageId++, false, seatName(studentId, senderName), studentId,
+                                     ChatScope::direct, text, m_clock.nowMs()});
     const ChatMessage stored = m_messages.back();
+    keepRecentMessages();
     notifyChanged();
     return stored;
 }
@@ -672,11 +840,14 @@ QCoro::Task<AttachmentOutcome> LiveClassroomService::acceptAttachment(QByteArray
     const std::optional<RosterStudent> student = co_await std::move(finding);
     if (!self || !student)
         co_return AttachmentOutcome::unknownStudent;
+    if (fileName.size() > classroom_attachments::kMaxNameLength)
+        co_return AttachmentOutcome::nameTooLong;
     if (!classroom_attachments::isAllowedName(fileName))
         co_return AttachmentOutcome::wrongType;
     const qint64 size = bytes.size();
     if (size > classroom_attachments::kMaxFileBytes ||
-        m_attachmentBytes + size > classroom_attachments::kMaxSessionBytes)
+        m_attachmentBytes + size > classroom_attachments::kMaxSessionBytes ||
+        m_attachments.size() >= size_t(limits::kMaxSessionFiles))
         co_return AttachmentOutcome::tooLarge;
     const std::optional<QString> profileId = m_profiles.activeId();
     if (!profileId)
@@ -707,7 +878,8 @@ void LiveClassroomService::setHandRaised(const QString& peerAddress, bool raised
                                          const QString& studentName)
 {
     if (raised) {
-        m_queue.raise(peerAddress, studentId, studentName);
+        // The queue shows the roster's name, as the rest of the page does.
+        m_queue.raise(peerAddress, studentId, seatName(studentId, studentName));
     } else {
         m_queue.lower(studentId);
         // The student on air left: so does the turn's voice.
@@ -735,6 +907,7 @@ QCoro::Task<bool> LiveClassroomService::grantFloor(QString studentId)
     m_voiceError.reset();
     m_notices.push_back(ClassroomNotice{m_nextNoticeId++, ClassroomNoticeKind::turn, granted->studentId,
                                         granted->studentName, m_clock.nowMs()});
+    keepRecentMessages();
     notifyChanged();
     QPointer<LiveClassroomService> self(this);
     // The last turn's link lets go of the voice port and the speaker first.

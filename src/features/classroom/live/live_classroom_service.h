@@ -48,6 +48,18 @@ struct ReceivedAttachment {
     bool operator==(const ReceivedAttachment&) const = default;
 };
 
+// A computer not yet on file that handed in work for a roster student this
+// session; the work waits in the class records until the teacher decides.
+struct LiveClassroomNewDevice {
+    QString studentId;
+    QString studentName;
+    QString publicKeyHex;
+    // The name the computer signed with.
+    QString signer;
+    QString peer;
+    bool operator==(const LiveClassroomNewDevice&) const = default;
+};
+
 // A roster name in use this session and the address of the computer using it.
 struct LiveClassroomSeat {
     QString studentId;
@@ -64,7 +76,6 @@ public:
     static constexpr int kSessionSeconds = 4 * 60 * 60;
     static constexpr int kAgeOutPeriodMs = 5000;
     static constexpr int kPresenceSeconds = 20;
-    static constexpr int kMaxStudentText = 500;
     // A request may carry one attachment and its headers.
     static constexpr qint64 kRequestBytesLimit = classroom_attachments::kMaxFileBytes + 64 * 1024;
     static inline const QByteArray kTokenHeader = QByteArrayLiteral("x-classroom-token");
@@ -89,6 +100,9 @@ public:
     std::optional<QDateTime> stopsAt() const { return m_stopsAt; }
     qint64 attachmentBytes() const { return m_attachmentBytes; }
     qint64 received() const { return m_received; }
+    // Many wrong pairing codes were tried this session, so computers not yet
+    // joined wait their turn between tries: the teacher is told.
+    bool isGuessed() const { return m_guessed; }
     // Most recently seen first.
     std::vector<ClassroomPresence> presence() const;
     std::vector<ChatMessage> messages() const { return m_messages; }
@@ -100,8 +114,10 @@ public:
 
     // A token for the roster student, or why not. The seat stays with the
     // computer that took it: joining again from there hands out a new token
-    // (the old one stops working); from any other address it is refused.
-    QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> join(QString studentId, QString peer);
+    // (the old one stops working); from any other address it is refused. A
+    // join counts as the student's hello.
+    QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> join(QString studentId, QString peer,
+                                                                  QString machineName = {});
     // The names joined this session, by name.
     std::vector<LiveClassroomSeat> seats() const;
     // The seat's token stops working, its presence, hand and floor go; the name
@@ -109,11 +125,22 @@ public:
     void freeSeat(const QString& studentId);
     // The student the token was given to in this session.
     std::optional<QString> studentOfToken(const QByteArray& token) const;
+    // A joined student's request: they are connected, whichever screen asks.
+    void noteSeen(const QString& studentId);
 
     QCoro::Task<std::vector<ClassroomRosterEntry>> rosterEntries();
     QCoro::Task<std::optional<QString>> assignmentDocumentFor(QString studentId);
     // `asStudent`: the joined student; a document for anyone else is refused.
-    QCoro::Task<ClassroomSubmitOutcome> acceptSubmission(QString documentText, QString asStudent);
+    // Work signed by a computer not yet on file waits for the teacher
+    // (awaitingTeacher) and is listed in newDevices().
+    QCoro::Task<ClassroomSubmitOutcome> acceptSubmission(QString documentText, QString asStudent,
+                                                         QString peer = {});
+    std::vector<LiveClassroomNewDevice> newDevices() const { return m_newDevices; }
+    // The teacher's answer for a computer that handed in work: trusting it pins
+    // its key and files what it sent; refusing drops that work.
+    QCoro::Task<> trustDevice(QString studentId, QString publicKeyHex);
+    QCoro::Task<> refuseDevice(QString studentId, QString publicKeyHex);
+    // A joined student's name is their roster name here, whatever their computer calls them.
     void notePresence(const QString& machineName, const QString& studentId, const QString& studentName);
     ChatMessage postStudentMessage(const QString& senderName, const QString& studentId, const QString& text);
     ClassroomInbox inboxFor(const QString& studentId, qint64 sinceMessage, qint64 sinceNotice) const;
@@ -159,7 +186,13 @@ private:
     class Routes;
     QCoro::Task<std::optional<RosterStudent>> rosterStudent(QString studentId);
     QCoro::Task<DeviceIdentity> identity();
-    void markSubmitted(const QString& issuerName, const QString& rosterName);
+    // The joined student's entry, else the first whose name is one of the two.
+    void markSubmitted(const QString& studentId, const QString& issuerName, const QString& rosterName);
+    // The roster name of a joined student, else `sent`.
+    QString seatName(const QString& studentId, const QString& sent) const;
+    void dropNewDevice(const QString& studentId, const QString& publicKeyHex);
+    // The newest messages and notices within their caps.
+    void keepRecentMessages();
     // Drops the turn's link at once; the returned task ends when it has closed.
     QCoro::Task<> endCall();
 
@@ -189,12 +222,15 @@ private:
     std::vector<ReceivedAttachment> m_attachments;
     qint64 m_attachmentBytes = 0;
     qint64 m_received = 0;
+    bool m_guessed = false;
     struct Seat {
         QString studentId;
         QString studentName;
         QString peer;
+        QString machineName;
         QByteArray tokenDigest;
     };
+    std::vector<LiveClassroomNewDevice> m_newDevices;
     // Student id to its seat; tokens are kept only as their digests.
     QHash<QString, Seat> m_seats;
 };

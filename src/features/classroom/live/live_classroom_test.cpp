@@ -4,6 +4,7 @@
 
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/courier_document.h"
+#include "features/lan/pairing_code.h"
 #include "features/lan/zorva_pcm_player.h"
 #include "l10n/app_localizations.h"
 #include "l10n/install_localizations.h"
@@ -20,6 +21,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,107 @@ TEST(ClassroomMessagesTest, AttachmentNamesStayInTheirFolder)
         EXPECT_EQ(classroom_attachments::isAllowedName(name), c.allowed) << c.name;
         EXPECT_EQ(classroom_attachments::safeName(name), QString::fromUtf8(c.safe)) << c.name;
     }
+}
+
+// A teacher's computer of the test's own that keeps its inbox answers until the
+// test lets them go, answered as they were asked: before any message existed.
+class HeldInboxTeacher : public QObject {
+public:
+    HeldInboxTeacher() { connect(&m_server, &QTcpServer::newConnection, this, &HeldInboxTeacher::take); }
+    bool listen() { return m_server.listen(QHostAddress(u"127.0.0.1"_qs), 0); }
+    quint16 port() const { return m_server.serverPort(); }
+    int heldCount() const { return int(m_held.size()); }
+    int inboxAsked() const { return m_inboxAsked; }
+    void hold(bool on) { m_holding = on; }
+    void releaseHeld()
+    {
+        const QList<QPointer<QTcpSocket>> held = std::exchange(m_held, {});
+        for (const QPointer<QTcpSocket>& socket : held)
+            if (socket)
+                answer(socket, jsonBytes(ClassroomInbox{}.toJson()));
+    }
+
+private:
+    void take()
+    {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                const qsizetype end = buffer->indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                const QByteArray head = buffer->left(end);
+                qsizetype length = 0;
+                for (const QByteArray& line : head.split('\n'))
+                    if (line.toLower().startsWith("content-length:"))
+                        length = line.mid(15).trimmed().toLongLong();
+                if (buffer->size() < end + 4 + length)
+                    return;
+                const QByteArray body = buffer->mid(end + 4, length);
+                const QByteArray path = head.split(' ').value(1);
+                buffer->remove(0, end + 4 + length);
+                serve(socket, path, body);
+            });
+        }
+    }
+
+    void serve(QTcpSocket* socket, const QByteArray& path, const QByteArray& body)
+    {
+        if (path.startsWith("/classroom/join")) {
+            answer(socket, jsonBytes(Json{{"token", std::string(classroom_limits::kTokenLength, 'a')}}));
+        } else if (path.startsWith("/classroom/chat")) {
+            const Json sent = parseJson(body);
+            m_messages.push_back(ChatMessage{qint64(m_messages.size()) + 1, false, u"Amal"_qs, u"st_1"_qs,
+                                             ChatScope::direct, jsonString(sent, "text").value_or(QString()), 0});
+            answer(socket, jsonBytes(m_messages.back().toJson()));
+        } else if (path.startsWith("/classroom/inbox")) {
+            ++m_inboxAsked;
+            if (m_holding) {
+                m_held.push_back(socket);
+                return;
+            }
+            ClassroomInbox inbox;
+            inbox.messages = m_messages;
+            inbox.lastMessageId = qint64(m_messages.size());
+            answer(socket, jsonBytes(inbox.toJson()));
+        }
+    }
+
+    static void answer(QTcpSocket* socket, const QByteArray& body)
+    {
+        socket->write("HTTP/1.1 200 OK\r\ncontent-type: application/json\r\ncontent-length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+
+    QTcpServer m_server;
+    QList<QPointer<QTcpSocket>> m_held;
+    std::vector<ChatMessage> m_messages;
+    bool m_holding = false;
+    int m_inboxAsked = 0;
+};
+
+// A message sent while a poll is still waiting shows without waiting for the
+// next tick: a poll follows the one that was running.
+TEST(StudentInboxServiceTest, AMessageSentDuringAPollArrivesWhenThatPollEnds)
+{
+    HeldInboxTeacher teacher;
+    ASSERT_TRUE(teacher.listen());
+    LiveClassroomClient client(u"127.0.0.1"_qs, teacher.port(), u"123456"_qs);
+    test::wait(client.join(u"st_1"_qs, u"Amal"_qs, u"pc"_qs));
+    // Not started: no timer polls behind the test's back.
+    StudentInboxService chat(client, u"st_1"_qs, u"Amal"_qs);
+    teacher.hold(true);
+    QCoro::Task<> waiting = chat.poll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher.heldCount() == 1; }, 20'000));
+    teacher.hold(false);
+    test::wait(chat.send(u"salam"_qs));
+    teacher.releaseHeld();
+    test::wait(std::move(waiting));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.messages().empty(); }, 20'000))
+        << "asked " << teacher.inboxAsked() << " times";
+    EXPECT_EQ(chat.messages()[0].text, u"salam");
+    EXPECT_EQ(teacher.inboxAsked(), 2) << "one poll after the one that waited, not one for each wish";
 }
 
 // A teacher's computer with a roster of two, its live classroom running on
@@ -172,7 +278,13 @@ TEST_F(LiveClassroomTest, AComputerActsOnlyAsTheStudentItJoinedAs)
     EXPECT_EQ(failure(amal->assignmentDocument(u"st_2"_qs)), t.challengeLanWrongCode());
     EXPECT_EQ(failure(amal->sendAttachment("x", u"a.txt"_qs, u"st_2"_qs)), t.challengeLanWrongCode());
     test::wait(amal->hello(u"pc"_qs, u"st_2"_qs, u"Badr"_qs));
-    EXPECT_TRUE(service.presence().empty());
+    // Each join counted as its student's hello, under the roster's name; the forged hello changed nothing.
+    std::vector<ClassroomPresence> present = service.presence();
+    ASSERT_EQ(present.size(), 2u);
+    for (const ClassroomPresence& entry : present) {
+        EXPECT_EQ(entry.machineName, u"pc-"_qs + entry.studentId);
+        EXPECT_EQ(entry.studentName, entry.studentId == u"st_1" ? u"Amal"_qs : u"Badr"_qs);
+    }
     ASSERT_EQ(service.messages().size(), 1u) << "nothing was posted in Badr's name";
     EXPECT_TRUE(test::wait(badr->inbox(0, 0, u"st_2"_qs)).messages.size() == 1);
 
@@ -219,7 +331,8 @@ TEST_F(LiveClassroomTest, AFreedNameCanBeTakenByAnotherComputerAndItsHolderIsOut
 
     service.freeSeat(u"st_1"_qs);
     EXPECT_EQ(service.seats(), (std::vector<LiveClassroomSeat>{{u"st_2"_qs, u"Badr"_qs, u"127.0.0.3"_qs}}));
-    EXPECT_TRUE(service.presence().empty());
+    for (const ClassroomPresence& entry : service.presence())
+        EXPECT_NE(entry.studentId, u"st_1") << "the freed name's computer is not connected any more";
     EXPECT_FALSE(service.onAir().has_value());
     EXPECT_TRUE(service.queue().waiting().empty());
     EXPECT_EQ(test::lanProbe(port, {raw(u"GET"_qs, u"/classroom/inbox?studentId=st_1"_qs, squatter.toLatin1(),
@@ -302,6 +415,150 @@ TEST_F(LiveClassroomTest, AttachmentsKeepToTheirSizesAndFolder)
     EXPECT_EQ(test::wait(service.acceptAttachment("x", u"a.txt"_qs, u"st_9"_qs)), AttachmentOutcome::unknownStudent);
 }
 
+// A student's computer that skips the client's own checks: every string and
+// body past its cap is refused whole, nothing of it is kept or drawn, and the
+// teacher's computer goes on answering.
+TEST_F(LiveClassroomTest, EveryStringAStudentsComputerSendsHasACap)
+{
+    namespace limits = classroom_limits;
+    const QByteArray token = joinToken(u"st_1"_qs, u"127.0.0.1"_qs).toLatin1();
+    ASSERT_EQ(token.size(), limits::kTokenLength);
+    const QString huge(4 * 1024 * 1024, u'n');
+    const QString name(limits::kMaxNameLength, u'n');
+    const QString longName = name + u"n"_qs;
+    const QString machine(limits::kMaxMachineName, u'm');
+    const QString longId(limits::kMaxIdLength + 1, u'i');
+    const auto body = [](std::initializer_list<std::pair<const char*, QString>> fields) {
+        Json object = Json::object();
+        for (const auto& [key, value] : fields)
+            object[key] = value.toStdString();
+        return QString::fromUtf8(jsonBytes(object));
+    };
+    struct Case {
+        const char* what;
+        test::LanProbeRequest request;
+        int status;
+    };
+    const Case cases[] = {
+        {"a chat sender name of 16,000 characters",
+         {raw(u"POST"_qs, u"/classroom/chat"_qs, token, body({{"studentId", u"st_1"_qs}, {"senderName", huge.left(16000)}, {"text", u"hi"_qs}}))},
+         400},
+        {"a chat body of 4 MiB",
+         {raw(u"POST"_qs, u"/classroom/chat"_qs, token, body({{"studentId", u"st_1"_qs}, {"senderName", huge}, {"text", u"hi"_qs}}))},
+         413},
+        {"a chat sender one past the cap",
+         {raw(u"POST"_qs, u"/classroom/chat"_qs, token, body({{"studentId", u"st_1"_qs}, {"senderName", longName}, {"text", u"hi"_qs}}))},
+         400},
+        {"a chat sender at the cap",
+         {raw(u"POST"_qs, u"/classroom/chat"_qs, token, body({{"studentId", u"st_1"_qs}, {"senderName", name}, {"text", u"kept"_qs}}))},
+         200},
+        {"a hello's machine name one past the cap",
+         {raw(u"POST"_qs, u"/classroom/hello"_qs, token,
+              body({{"studentId", u"st_1"_qs}, {"studentName", u"Amal"_qs}, {"machineName", machine + u"m"_qs}}))},
+         400},
+        {"a hello's student name of 4 MiB",
+         {raw(u"POST"_qs, u"/classroom/hello"_qs, token,
+              body({{"studentId", u"st_1"_qs}, {"studentName", huge}, {"machineName", u"pc"_qs}}))},
+         413},
+        {"a hello's student name one past the cap",
+         {raw(u"POST"_qs, u"/classroom/hello"_qs, token,
+              body({{"studentId", u"st_1"_qs}, {"studentName", longName}, {"machineName", u"pc"_qs}}))},
+         400},
+        {"a hand's student name one past the cap",
+         {raw(u"POST"_qs, u"/classroom/hand"_qs, token, uR"({"studentId":"st_1","studentName":"%1","raised":true})"_qs.arg(longName))},
+         400},
+        {"a join's names past their caps",
+         {raw(u"POST"_qs, u"/classroom/join"_qs, {},
+              body({{"studentId", u"st_2"_qs}, {"studentName", longName}, {"machineName", u"pc"_qs}}), u"127.0.0.5"_qs)},
+         400},
+        {"a join's id past its cap",
+         {raw(u"POST"_qs, u"/classroom/join"_qs, {}, body({{"studentId", longId}}), u"127.0.0.5"_qs)},
+         400},
+        {"an inbox asked for an id past its cap",
+         {raw(u"GET"_qs, u"/classroom/inbox?studentId="_qs + longId, token)},
+         400},
+        {"a query past its cap",
+         {raw(u"GET"_qs, u"/classroom/floor?studentId=st_1&pad="_qs + QString(limits::kMaxQueryLength, u'p'), token)},
+         414},
+        {"a token of 65 characters",
+         {raw(u"GET"_qs, u"/classroom/floor?studentId=st_1"_qs, token + "0")},
+         401},
+        {"a submission past the courier file's size",
+         {raw(u"POST"_qs, u"/classroom/submit"_qs, token, QString(kMaxCourierFileBytes + 1, u's'))},
+         413},
+    };
+    for (const Case& c : cases) {
+        const Json answer = test::lanProbe(port, {c.request});
+        EXPECT_EQ(answer[0]["status"], c.status) << c.what;
+    }
+    // Only the message at the cap was kept; nobody was noted with a name past one.
+    ASSERT_EQ(service.messages().size(), 1u);
+    EXPECT_EQ(service.messages()[0].text, u"kept");
+    for (const ClassroomPresence& seen : service.presence()) {
+        EXPECT_LE(seen.studentName.size(), limits::kMaxNameLength);
+        EXPECT_LE(seen.machineName.size(), limits::kMaxMachineName);
+    }
+    EXPECT_TRUE(service.queue().waiting().empty());
+    EXPECT_EQ(service.seats().size(), 1u) << "the refused join took no seat";
+    // The teacher's computer still answers the student who keeps to the limits.
+    const Json after = test::lanProbe(port, {raw(u"GET"_qs, u"/classroom/inbox?studentId=st_1"_qs, token)});
+    EXPECT_EQ(after[0]["status"], 200);
+
+    // The client keeps to the caps itself: a long name and machine name are cut before they go.
+    auto badr = std::make_unique<LiveClassroomClient>(u"127.0.0.1"_qs, port, *service.code());
+    test::wait(badr->join(u"st_2"_qs, longName + longName, machine + machine));
+    test::wait(badr->hello(machine + machine, u"st_2"_qs, longName + longName));
+    test::wait(badr->sendMessage(longName + longName, u"st_2"_qs, u"cut names"_qs));
+    EXPECT_EQ(service.messages().size(), 2u);
+    EXPECT_EQ(test::wait(badr->setHandRaised(true, u"st_2"_qs, longName)).state, VoiceFloorState::waiting);
+}
+
+// An attachment's name has a cap of its own, and its answer says so: the student
+// reads why, not that the file was too large.
+// Wrong codes from many addresses: the teacher is told, a joined student
+// goes on at once, and a new session starts untold.
+TEST_F(LiveClassroomTest, ManyWrongCodesAreToldToTheTeacher)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    bool told = false;
+    // Watched only while this test runs: the fixture's service outlives it.
+    QObject watching;
+    QObject::connect(&service, &Observable::changed, &watching, [&] { told = told || service.isGuessed(); });
+    const QString wrong = *service.code() == u"000000" ? u"111111"_qs : u"000000"_qs;
+    const QList<test::LanProbeRequest> guesses =
+        test::lanWrongCodeGuesses(u"/classroom/roster"_qs, wrong, 10, PairingGuard::kFreeAttempts, 5);
+    test::lanProbe(port, guesses);
+    EXPECT_TRUE(service.isGuessed());
+    EXPECT_TRUE(told) << "the page hears of it";
+    EXPECT_NO_THROW(test::wait(amal->inbox(0, 0, u"st_1"_qs)));
+
+    service.stop();
+    EXPECT_FALSE(service.isGuessed());
+    test::wait(service.start());
+    EXPECT_FALSE(service.isGuessed());
+}
+
+TEST_F(LiveClassroomTest, AnAttachmentNamePastItsCapIsRefusedByName)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    const QString atCap = QString(classroom_attachments::kMaxNameLength - 4, u'\u0628') + u".txt"_qs;
+    const QString past = QString(classroom_attachments::kMaxNameLength - 3, u'a') + u".txt"_qs;
+    // Past what a file system takes in one name.
+    const QString farPast = QString(300, u'a') + u".txt"_qs;
+    EXPECT_EQ(test::wait(amal->sendAttachment("x", atCap, u"st_1"_qs)), AttachmentOutcome::accepted);
+    EXPECT_EQ(test::wait(amal->sendAttachment("x", past, u"st_1"_qs)), AttachmentOutcome::nameTooLong);
+    const QString token = joinToken(u"st_1"_qs, u"127.0.0.1"_qs);
+    const Json answers = test::lanProbe(
+        port, {raw(u"POST"_qs, u"/classroom/attach?studentId=st_1&name="_qs + past, token.toLatin1(), u"n"_qs),
+               raw(u"POST"_qs, u"/classroom/attach?studentId=st_1&name="_qs + farPast, token.toLatin1(), u"n"_qs)});
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(answers[i]["status"], 200) << i;
+        EXPECT_EQ(parseJson(answers[i]["text"].get<QString>().toUtf8())["outcome"], "nameTooLong") << i;
+    }
+    ASSERT_EQ(service.attachments().size(), 1u);
+    EXPECT_EQ(service.attachments()[0].fileName, atCap);
+}
+
 TEST_F(LiveClassroomTest, TheSessionTakesAtMostTwoHundredMebibytes)
 {
     // Shared bytes: 25 files cost one buffer in memory.
@@ -337,17 +594,90 @@ TEST_F(LiveClassroomTest, WorkTravelsBothWaysOnlyForTheJoinedStudent)
         return CourierDocument::issue(amalKey, u"Amal"_qs, CourierKind::submission, work.toJson(), clock).encode();
     };
     test::wait(amal->hello(u"pc-1"_qs, u"st_1"_qs, u"Amal"_qs));
-    EXPECT_EQ(test::wait(amal->submit(submission(u"sub_1"_qs, u"st_1"_qs))), ClassroomSubmitOutcome::accepted);
+    // A computer not yet on file for Amal: its work waits, nothing is pinned,
+    // and the teacher is asked once, however often it sends.
+    EXPECT_EQ(test::wait(amal->submit(submission(u"sub_1"_qs, u"st_1"_qs))), ClassroomSubmitOutcome::awaitingTeacher);
+    EXPECT_EQ(test::wait(amal->submit(submission(u"sub_1"_qs, u"st_1"_qs))), ClassroomSubmitOutcome::awaitingTeacher);
+    EXPECT_EQ(service.received(), 0);
+    EXPECT_EQ(service.newDevices(), (std::vector<LiveClassroomNewDevice>{
+                                        {u"st_1"_qs, u"Amal"_qs, amalKey.publicKey, u"Amal"_qs, u"127.0.0.1"_qs}}));
+    EXPECT_TRUE(test::wait(ClassroomStore(profiles).submissions()).empty());
+    EXPECT_TRUE(test::wait(ClassroomStore(profiles).roster())[0].publicKeyHex.isEmpty());
+    EXPECT_EQ(service.presence()[0].submittedAtMillis, 0);
+
+    test::wait(service.trustDevice(u"st_1"_qs, amalKey.publicKey));
+    EXPECT_TRUE(service.newDevices().empty());
+    EXPECT_EQ(service.received(), 1);
+    EXPECT_EQ(test::wait(ClassroomStore(profiles).roster())[0].publicKeyHex, amalKey.publicKey);
     EXPECT_EQ(test::wait(amal->submit(submission(u"sub_1"_qs, u"st_1"_qs))), ClassroomSubmitOutcome::duplicate);
+    EXPECT_EQ(test::wait(amal->submit(submission(u"sub_3"_qs, u"st_1"_qs))), ClassroomSubmitOutcome::accepted)
+        << "the trusted computer's later work is filed at once";
     EXPECT_EQ(test::wait(amal->submit(submission(u"sub_2"_qs, u"st_2"_qs))), ClassroomSubmitOutcome::refused)
         << "Badr's work from Amal's computer";
     EXPECT_EQ(test::wait(amal->submit(u"{not a document"_qs)), ClassroomSubmitOutcome::refused);
-    EXPECT_EQ(service.received(), 1);
+    // Another computer signing as Amal now is refused, not asked about.
+    const DeviceIdentity other = DeviceIdentity::generate();
+    Submission forged;
+    forged.id = u"sub_9"_qs;
+    forged.studentId = u"st_1"_qs;
+    forged.at = clock.nowMs();
+    EXPECT_EQ(test::wait(amal->submit(
+                  CourierDocument::issue(other, u"Amal"_qs, CourierKind::submission, forged.toJson(), clock).encode())),
+              ClassroomSubmitOutcome::refused);
+    EXPECT_TRUE(service.newDevices().empty());
+    EXPECT_EQ(service.received(), 2);
     ASSERT_EQ(service.presence().size(), 1u);
     EXPECT_EQ(service.presence()[0].submittedAtMillis, clock.nowMs());
     const std::vector<Submission> kept = test::wait(ClassroomStore(profiles).submissions());
-    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].studentId, u"st_1");
+}
+
+// A computer that signs with a new key each time: the page is asked about as
+// many computers as the class records keep work for, the newest.
+TEST_F(LiveClassroomTest, NewComputersAskedAboutAreCappedPerStudent)
+{
+    std::unique_ptr<LiveClassroomClient> badr = joined(u"st_2"_qs);
+    std::vector<QString> keys;
+    for (int i = 0; i < ClassroomStore::kMaxPendingPerStudent + 5; ++i) {
+        const DeviceIdentity stranger = DeviceIdentity::generate();
+        keys.push_back(stranger.publicKey);
+        Submission work;
+        work.id = u"sub_%1"_qs.arg(i);
+        work.studentId = u"st_2"_qs;
+        work.at = clock.nowMs() + i;
+        ASSERT_EQ(test::wait(badr->submit(
+                      CourierDocument::issue(stranger, u"Badr"_qs, CourierKind::submission, work.toJson(), clock)
+                          .encode())),
+                  ClassroomSubmitOutcome::awaitingTeacher);
+    }
+    const std::vector<LiveClassroomNewDevice> asked = service.newDevices();
+    ASSERT_EQ(asked.size(), size_t(ClassroomStore::kMaxPendingPerStudent));
+    EXPECT_EQ(asked.back().publicKeyHex, keys.back());
+    EXPECT_EQ(asked.front().publicKeyHex, keys[5]) << "the oldest went first";
+    EXPECT_LE(test::wait(ClassroomStore(profiles).pendingDevices()).size(), size_t(ClassroomStore::kMaxPendingPerStudent));
+}
+
+// A computer the teacher refuses: its work goes, and the name can still be
+// trusted on the student's own computer later.
+TEST_F(LiveClassroomTest, ARefusedComputerLeavesNothingBehind)
+{
+    std::unique_ptr<LiveClassroomClient> badr = joined(u"st_2"_qs);
+    const DeviceIdentity stranger = DeviceIdentity::generate();
+    Submission work;
+    work.id = u"sub_x"_qs;
+    work.studentId = u"st_2"_qs;
+    work.at = clock.nowMs();
+    const QString document =
+        CourierDocument::issue(stranger, u"Not Badr"_qs, CourierKind::submission, work.toJson(), clock).encode();
+    EXPECT_EQ(test::wait(badr->submit(document)), ClassroomSubmitOutcome::awaitingTeacher);
+    ASSERT_EQ(service.newDevices().size(), 1u);
+    EXPECT_EQ(service.newDevices()[0].signer, u"Not Badr");
+    test::wait(service.refuseDevice(u"st_2"_qs, stranger.publicKey));
+    EXPECT_TRUE(service.newDevices().empty());
+    EXPECT_TRUE(test::wait(ClassroomStore(profiles).pendingDevices()).empty());
+    EXPECT_TRUE(test::wait(ClassroomStore(profiles).roster())[1].publicKeyHex.isEmpty());
+    EXPECT_EQ(service.received(), 0);
 }
 
 TEST_F(LiveClassroomTest, PresenceKeepsTheFirstNamesAndAgesOut)
@@ -360,8 +690,9 @@ TEST_F(LiveClassroomTest, PresenceKeepsTheFirstNamesAndAgesOut)
     test::wait(amal->hello(u"other"_qs, u"st_1"_qs, u"Renamed"_qs));
     std::vector<ClassroomPresence> seen = service.presence();
     ASSERT_EQ(seen.size(), 2u);
+    // The join was the first hello: its machine name and the roster's name stay.
     EXPECT_EQ(seen[0].studentName, u"Amal") << "a later hello only moves the time";
-    EXPECT_EQ(seen[0].machineName, u"pc-1");
+    EXPECT_EQ(seen[0].machineName, u"pc-st_1");
     clock.advance(std::chrono::seconds(19));
     test::wait(badr->hello(u"pc-2"_qs, u"st_2"_qs, u"Badr"_qs));
     clock.advance(std::chrono::seconds(2));

@@ -5,6 +5,7 @@
 #include "base_ui/zorva_scroll_area.h"
 #include "features/classroom/live/live_classroom_client.h"
 #include "features/classroom/live/live_classroom_service.h"
+#include "features/classroom/live/student_lan_dialog.h"
 #include "features/classroom/live/student_voice_service.h"
 #include "features/classroom/student_work_store.h"
 #include "features/content_status/content_ui.h"
@@ -315,6 +316,7 @@ LiveTasmeeScreen::LiveTasmeeScreen(ProfileManager& profiles, VoiceLinkDevices de
     m_address = tasmeeField(u"tasmeeAddress"_qs, {}, t.liveTasmeeAddress(), false);
     m_port = tasmeeField(u"tasmeePort"_qs, QString::number(LanServerOptions::kPort), t.liveTasmeePort(), true);
     m_code = tasmeeField(u"tasmeeCode"_qs, {}, t.liveTasmeeCode(), true);
+    liveClassroomFillIn(m_address, m_port, m_code);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(tasmeeLabelled(m_address, t.liveTasmeeAddress(), palette()), 3);

@@ -56,6 +56,8 @@ protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
+        // The form starts as a student who never joined a lesson sees it.
+        LiveClassroomClient::forgetLastJoined();
         test::wait(teacherProfiles.load(&teacherStore));
         const ProfileModel t =
             test::wait(teacherProfiles.createProfile(u"Ustadh"_qs, ProfileRole::Teacher, ProfileGender::Male));

@@ -32,7 +32,27 @@ QCoro::Task<> StudentInboxService::poll()
 {
     if (m_polling)
         co_return;
+    QPointer<StudentInboxService> self(this);
     m_polling = true;
+    do {
+        m_pollAgain = false;
+        try {
+            QCoro::Task<> polling = pollOnce();
+            co_await std::move(polling);
+        } catch (...) {
+            // An unexpected reply changes nothing; the next poll asks again.
+            if (self)
+                m_polling = false;
+            throw;
+        }
+        if (!self)
+            co_return;
+    } while (m_pollAgain);
+    m_polling = false;
+}
+
+QCoro::Task<> StudentInboxService::pollOnce()
+{
     QPointer<StudentInboxService> self(this);
     try {
         QCoro::Task<ClassroomInbox> asking = m_client.inbox(m_lastMessageId, m_lastNoticeId, m_studentId);
@@ -41,6 +61,11 @@ QCoro::Task<> StudentInboxService::poll()
             co_return;
         m_messages.insert(m_messages.end(), inbox.messages.begin(), inbox.messages.end());
         m_notices.insert(m_notices.end(), inbox.notices.begin(), inbox.notices.end());
+        // A lesson's worth at most: the oldest go first.
+        if (m_messages.size() > size_t(classroom_limits::kMaxMessages))
+            m_messages.erase(m_messages.begin(), m_messages.end() - classroom_limits::kMaxMessages);
+        if (m_notices.size() > size_t(classroom_limits::kMaxNotices))
+            m_notices.erase(m_notices.begin(), m_notices.end() - classroom_limits::kMaxNotices);
         // Never lowered: a teacher whose ids started again sends nothing old twice.
         m_lastMessageId = std::max(m_lastMessageId, inbox.lastMessageId);
         m_lastNoticeId = std::max(m_lastNoticeId, inbox.lastNoticeId);
@@ -50,13 +75,7 @@ QCoro::Task<> StudentInboxService::poll()
         if (!self)
             co_return;
         m_error = failure.message();
-    } catch (...) {
-        // An unexpected reply changes nothing; the next poll asks again.
-        if (self)
-            m_polling = false;
-        throw;
     }
-    m_polling = false;
     notifyChanged();
 }
 
@@ -79,6 +98,12 @@ QCoro::Task<> StudentInboxService::send(QString text)
     if (!self)
         co_return;
     m_error.reset();
+    // A poll still waiting was asked before this message: one more follows it.
+    if (m_polling) {
+        m_pollAgain = true;
+        notifyChanged();
+        co_return;
+    }
     QCoro::Task<> polling = poll();
     co_await std::move(polling);
 }

@@ -27,7 +27,8 @@ public:
 
     // One poll, then one every 2 s.
     QCoro::Task<> start();
-    // A poll that comes due while one is waiting is skipped, so nothing arrives twice.
+    // A tick that comes due while a poll is waiting is skipped, so nothing arrives
+    // twice; a message sent meanwhile asks for one more poll once that one ends.
     QCoro::Task<> poll();
     QCoro::Task<> send(QString text);
     void stopPolling() { m_timer.stop(); }
@@ -39,11 +40,14 @@ public:
     bool connected() const { return m_connected; }
 
 private:
+    QCoro::Task<> pollOnce();
+
     LiveClassroomClient& m_client;
     QString m_studentId;
     QString m_senderName;
     QTimer m_timer;
     bool m_polling = false;
+    bool m_pollAgain = false;
     qint64 m_lastMessageId = 0;
     qint64 m_lastNoticeId = 0;
     std::vector<ChatMessage> m_messages;

@@ -64,6 +64,16 @@ QLineEdit* liveClassroomField(const QString& label, const QString& name, bool nu
     return field;
 }
 
+void liveClassroomFillIn(QLineEdit* address, QLineEdit* port, QLineEdit* code)
+{
+    const std::optional<ClassroomTeacherPlace> place = LiveClassroomClient::lastJoined();
+    if (!place)
+        return;
+    address->setText(place->host);
+    port->setText(QString::number(place->port));
+    code->setText(place->code);
+}
+
 std::optional<quint16> liveClassroomPort(const QString& address, const QString& port)
 {
     bool ok = false;
@@ -111,6 +121,7 @@ StudentLanDialog::StudentLanDialog(ProfileManager& profiles, StudentLanMode mode
     column->addLayout(place);
     m_code = liveClassroomField(l10n.lanPairingCode(), u"studentLanCode"_qs, true, this);
     column->addWidget(m_code);
+    liveClassroomFillIn(m_address, m_port, m_code);
 
     m_rosterSection = new QWidget(this);
     auto* roster = new QVBoxLayout(m_rosterSection);
@@ -331,6 +342,9 @@ QCoro::Task<QString> StudentLanDialog::send(std::shared_ptr<LiveClassroomClient>
         co_return l10n.liveLanAlreadyHas();
     case ClassroomSubmitOutcome::unknownStudent:
         co_return l10n.liveChatNotOnRoster();
+    case ClassroomSubmitOutcome::awaitingTeacher:
+        // The teacher compares this with the fingerprint the work arrived with.
+        co_return fillIn(l10n.liveLanAwaitingTeacher(), {{u"fingerprint", identity.fingerprint()}});
     case ClassroomSubmitOutcome::refused:
         break;
     }

@@ -25,6 +25,9 @@ struct ClassroomRosterEntry;
 
 // A field for an address, a port or a code: written left to right in either language.
 QLineEdit* liveClassroomField(const QString& label, const QString& name, bool numeric, QWidget* parent);
+// The place of the lesson this computer last joined, when there is one: a
+// student who paired once does not type it again.
+void liveClassroomFillIn(QLineEdit* address, QLineEdit* port, QLineEdit* code);
 // The port typed beside a teacher's address; none when either cannot be used.
 std::optional<quint16> liveClassroomPort(const QString& address, const QString& port);
 
