@@ -58,8 +58,9 @@ TEST(KhatmahTexts, TheDatesLineOfARound)
     const qint64 weekBefore = QDateTime(QDate(2025, 3, 3), QTime(9, 0)).toMSecsSinceEpoch();
     const AppLocalizations& english = khatmahTextsIn(false);
     const AppLocalizations& arabic = khatmahTextsIn(true);
+    // Arabic joins its parts with the Arabic comma, English with a middle dot.
     const auto partsOf = [](const std::optional<QString>& line) {
-        return line ? line->split(u" · "_qs) : QStringList();
+        return line ? line->split(line->contains(u"، "_qs) ? u"، "_qs : u" · "_qs) : QStringList();
     };
 
     // Started today, not done: the start and the first day.

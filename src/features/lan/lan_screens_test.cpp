@@ -256,7 +256,7 @@ TEST_P(LanScreensTest, AnUpdateIsPublishedWithItsSignedNoteAndTheStudentIsNeverT
     LanItem unsignedUpdate = teacher->service().items().first();
     unsignedUpdate.releaseNote.clear();
     unsignedUpdate.releaseSignature.clear();
-    wait(rogue.start({unsignedUpdate}, u"222222"_qs));
+    test::wait(rogue.start({unsignedUpdate}, u"222222"_qs));
 
     auto studentWindow = showWindow(QSize(520, 900));
     LanReceiveScreen* student = studentScreen(studentWindow.get());
