@@ -114,25 +114,38 @@ TEST_F(ShellSyncTest, TheApplicationMenusActThroughTheShellAndTheWindow)
     for (QAction* action : menus[0]->menu()->actions())
         if (!action->isSeparator())
             items << action->text();
+#ifdef Q_OS_MACOS
     EXPECT_EQ(items, (QStringList{QStringLiteral("About Zorva"), QStringLiteral("Settings…"),
                                   QStringLiteral("Hide Zorva"), QStringLiteral("Hide Others"),
                                   QStringLiteral("Show All"), QStringLiteral("Quit Zorva")}));
+    const QString hostAction = QStringLiteral("Hide Others");
+    const QString hostActionName = QStringLiteral("hideOthers");
+    const QString zoom = QStringLiteral("Zoom");
+#else
+    // This desktop's own menus: nothing hides other programs.
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Settings…"), QStringLiteral("About Zorva"),
+                                  QStringLiteral("Quit Zorva")}));
+    const QString hostAction = QStringLiteral("About Zorva");
+    const QString hostActionName = QStringLiteral("about");
+    const QString zoom = QStringLiteral("Maximize");
+#endif
 
     const auto trigger = [&](int menu, const QString& text) {
         for (QAction* action : menus[menu]->menu()->actions())
             if (action->text() == text)
                 action->trigger();
     };
-    trigger(0, QStringLiteral("Hide Others"));
+    trigger(0, hostAction);
     test::settle();
+    ASSERT_FALSE(host.calls(QStringLiteral("appAction")).isEmpty());
     EXPECT_EQ(host.calls(QStringLiteral("appAction")).first().argument,
-              QVariant(QVariantMap{{QStringLiteral("action"), QStringLiteral("hideOthers")}}));
+              QVariant(QVariantMap{{QStringLiteral("action"), hostActionName}}));
     trigger(0, QStringLiteral("Quit Zorva"));
     EXPECT_EQ(quits, 1);
     trigger(0, QStringLiteral("Settings…"));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(settingsShown, 1);
-    trigger(1, QStringLiteral("Zoom"));
+    trigger(1, zoom);
     EXPECT_TRUE(window.isMaximized());
 
     installAppLocalizations(QLocale(QStringLiteral("ar")));

@@ -7,6 +7,7 @@
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -205,10 +206,16 @@ TEST_P(ZorvaTextTest, ATransliteratedWordIsDrawnWholeInOneFace)
                     ink |= QRect(x, y, 1, 1);
         return image.copy(ink);
     };
-    // Zain has no dotted h: the whole word comes from the fallback face, not its
-    // first letter alone.
-    EXPECT_EQ(picture(QStringLiteral("ḥizb"), zain), picture(QStringLiteral("ḥizb"), latin));
-    EXPECT_EQ(picture(QStringLiteral("Sīrah"), zain), picture(QStringLiteral("Sīrah"), latin));
+    // The interface face's own copy carries the letters of transliteration, so the
+    // whole word is drawn in it and none of its letters comes from another face.
+    ZorvaTextStyle zainAlone = zain;
+    zainAlone.fallback.clear();
+    const QFontMetricsF zainMetrics(zainAlone.font());
+    for (const char32_t letter : {U'\u1E25', U'\u012B', U'\u0101', U'\u02BF'})
+        EXPECT_TRUE(zainMetrics.inFontUcs4(letter)) << "U+" << std::hex << quint32(letter);
+    EXPECT_EQ(picture(QStringLiteral("ḥizb"), zain), picture(QStringLiteral("ḥizb"), zainAlone));
+    EXPECT_NE(picture(QStringLiteral("ḥizb"), zain), picture(QStringLiteral("ḥizb"), latin));
+    EXPECT_NE(picture(QStringLiteral("Sīrah"), zain), picture(QStringLiteral("Sīrah"), latin));
     // Words Zain draws whole keep it.
     EXPECT_NE(picture(QStringLiteral("hizb"), zain), picture(QStringLiteral("hizb"), latin));
     // The line keeps the text's own line box.
