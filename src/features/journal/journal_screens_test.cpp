@@ -179,7 +179,7 @@ TEST_P(JournalScreensTest, TasksTabProgressAndBar)
     EXPECT_TRUE(when[1].startsWith(en("Tomorrow ", "غدًا "))) << when[1].toStdString();
     EXPECT_TRUE(when[2].startsWith(en("Done Today ", "أُنجزت اليوم "))) << when[2].toStdString();
     EXPECT_EQ(textsOf(screen, "journalSection"),
-              (QStringList{en("To do · 2", "قيد الإنجاز ، ٢"), en("Done · 1", "المنجزة ، ١")}));
+              (QStringList{en("To do · 2", "قيد الإنجاز، ٢"), en("Done · 1", "المنجزة، ١")}));
     shootBoth(u"journal_tasks"_qs);
 
     // Opening again turns the live screen; no second screen is pushed.
