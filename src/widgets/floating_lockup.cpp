@@ -7,6 +7,7 @@
 #include "widgets/zorva_animation.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -153,20 +154,33 @@ void FloatingLockup::paintEvent(QPaintEvent*)
     m_painted = steppedDrift();
     const QRectF picture = LogoLockup::containedIn(QRectF(rect()));
     const double ratio = devicePixelRatioF();
-    const QSize pixels = (picture.size() * ratio).toSize();
     const bool dark = drawsDarkVariant();
-    if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio || m_pictureDark != dark) {
-        m_picture = QPixmap(pixels);
-        m_picture.setDevicePixelRatio(ratio);
-        m_picture.fill(Qt::transparent);
-        QPainter drawing(&m_picture);
+    // Where the drawing lands, in device pixels: the whole pixels are a plain copy of
+    // a picture drawn once with the fraction inside it. A copy at a fractional offset
+    // was filtered on every drift step, on all the pool's threads.
+    const QPointF at = (picture.topLeft() + QPointF(0, m_painted)) * ratio;
+    const QPointF whole(std::floor(at.x()), std::floor(at.y()));
+    const QPointF fraction = at - whole;
+    const QSize pixels = (picture.size() * ratio).toSize() + QSize(1, 1);
+    Shifted& shifted = fraction.y() < 0.5 - 1e-6 ? m_pictures[0] : m_pictures[1];
+    if (shifted.picture.size() != pixels || shifted.ratio != ratio || shifted.dark != dark ||
+        shifted.fraction != fraction) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter drawing(&image);
+        drawing.translate(fraction);
+        drawing.scale(ratio, ratio);
         LogoLockup::paint(drawing, QRectF(QPointF(0, 0), picture.size()), dark);
-        m_pictureDark = dark;
+        drawing.end();
+        shifted.picture = QPixmap::fromImage(std::move(image));
+        shifted.ratio = ratio;
+        shifted.dark = dark;
+        shifted.fraction = fraction;
     }
     QPainter painter(this);
-    // A fractional offset is drawn between pixels rather than snapped to one.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(picture.topLeft() + QPointF(0, m_painted), m_picture);
+    painter.resetTransform();
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawPixmap(QPoint(int(whole.x()), int(whole.y())), shifted.picture);
 }
 
 } // namespace zorva

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 
@@ -65,10 +66,16 @@ private:
     // Created on first use; one run is a full cycle, up and back down.
     std::unique_ptr<ZorvaAnimationController> m_controller;
     QEasingCurve m_curve;
-    // The drawing at its size, redrawn only when its size, variant or screen changes:
-    // only its offset moves from step to step.
-    QPixmap m_picture;
-    bool m_pictureDark = false;
+    // The drawing at its size, at the two half-pixel phases of the drift, each
+    // redrawn only when its size, variant or screen changes: from step to step only
+    // its whole-pixel offset moves.
+    struct Shifted {
+        QPixmap picture;
+        double ratio = 0;
+        bool dark = false;
+        QPointF fraction;
+    };
+    std::array<Shifted, 2> m_pictures;
     double m_painted = 0;
     int m_repaints = 0;
 };

@@ -1,4 +1,5 @@
 #include "app/home/home_shell.h"
+#include "base_ui/zorva_dialog.h"
 
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
@@ -109,6 +110,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
@@ -432,8 +434,15 @@ HomeShell::HomeShell(Services services, QWidget* parent)
             refreshProfileButton();
             refreshAccountButton();
         });
+    connect(&ZorvaDialogCover::instance(), &ZorvaDialogCover::changed, this, [this](QWidget* over) {
+        if (over == window())
+            dependenciesChanged();
+    });
     restyle();
-    dependenciesChanged();
+    // The cards show this moment before anything ticks, even in a window that has
+    // not been shown yet: its first frame carries today's times, not "choose a city".
+    tick();
+    followSight();
 }
 
 HomeShell::~HomeShell() = default;
@@ -655,14 +664,49 @@ void HomeShell::refreshAccountButton()
 
 void HomeShell::dependenciesChanged()
 {
-    if (Motion::instance().tickersEnabled()) {
-        if (!m_ticker.isActive())
-            m_ticker.startPeriodic(m_services.clock, std::chrono::milliseconds(kTickMs), [this] { tick(); });
+    // Back in sight, the cards show the time of now at once, not a second later.
+    if (followSight())
         tick();
-    } else {
-        // A hidden window does no per-second work.
+}
+
+bool HomeShell::inSight() const
+{
+    const QWidget* top = window();
+    return Motion::instance().tickersEnabled() && !(top && top->isMinimized()) && !ZorvaDialogCover::covers(this);
+}
+
+bool HomeShell::followSight()
+{
+    if (!inSight()) {
+        // What nobody can see does no per-second work: the countdown beneath a
+        // dialog would repaint every second, and the dialog's picture of it too.
         m_ticker.stop();
+        return false;
     }
+    if (!m_ticker.isActive())
+        m_ticker.startPeriodic(m_services.clock, std::chrono::milliseconds(kTickMs), [this] { tick(); });
+    return true;
+}
+
+void HomeShell::showEvent(QShowEvent* event)
+{
+    ZorvaThemedWidget::showEvent(event);
+    QWidget* top = window();
+    if (top == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = top;
+    if (top != this)
+        top->installEventFilter(this);
+    dependenciesChanged();
+}
+
+bool HomeShell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
+        dependenciesChanged();
+    return ZorvaThemedWidget::eventFilter(watched, event);
 }
 
 void HomeShell::tick()
@@ -768,6 +812,9 @@ void HomeShell::restyle()
 void HomeShell::changeEvent(QEvent* event)
 {
     ZorvaThemedWidget::changeEvent(event);
+    // A home shown as its own window is minimised itself.
+    if (event->type() == QEvent::WindowStateChange)
+        dependenciesChanged();
     if (event->type() == QEvent::LanguageChange) {
         // Texts made in the interface language are made again.
         m_servicesTitle->setTitle(AppLocalizations::of().homeOurServices());

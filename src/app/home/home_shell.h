@@ -3,10 +3,11 @@
 // offered, the top band of the prayer, calendar and moment cards, the service cards of the available categories and, after a
 // degraded start, a banner naming the failed steps; buttons in both top corners.
 //
-// It keeps the current time, taken once a second while tickers run (never while
-// the window is hidden), and with each tick asks today's prayer day to compute
-// again once it has run out, lists the available features again and shows the
-// cards the new moment.
+// It keeps the current time, taken once a second while it is in sight (never
+// while the window is hidden or minimised, nor while a dialog covers it), and with
+// each tick asks today's prayer day to compute again once it has run out, lists
+// the available features again and shows the cards the new moment. It shows them
+// the moment once at once when it is made, so its first frame has today's times.
 
 #include "app/home/app_feature.h"
 #include "app/home/feature_registry.h"
@@ -178,6 +179,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildCorners();
@@ -185,7 +188,12 @@ private:
     HomeCornerButton* makeButton(const QString& name, const QString& icon, bool outlined, const QString& label,
                                  const QString& tooltip, const QString& accessibleLabel, FeatureOpener HomeOpeners::*opener);
     void openWith(FeatureOpener HomeOpeners::*opener, const QString& title);
+    // Ticks at once and on, or rests, as the home's sight now allows.
     void dependenciesChanged();
+    // Tickers on, the window not minimised and no dialog over the home.
+    bool inSight() const;
+    // Starts or stops the ticker by inSight(); true when it runs.
+    bool followSight();
     void tick();
     void refreshCategories();
     // The tick's check: the categories are resolved again only when an answer they
@@ -201,6 +209,8 @@ private:
     PrayerDay* m_prayerDay;
     QDateTime m_now;
     ClockTimer m_ticker;
+    // The top-level window whose minimising rests the ticker.
+    QPointer<QWidget> m_watchedWindow;
 
     QScrollArea* m_scroll = nullptr;
     ZorvaFitHeight* m_fit = nullptr;

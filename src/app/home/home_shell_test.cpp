@@ -4,6 +4,7 @@
 #include "app/home/category_window.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/patterned_card.h"
+#include "app/home/prayer_card.h"
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
 #include "app/startup_report.h"
@@ -13,6 +14,7 @@
 #include "features/app_update/app_update_window.h"
 #include "features/khair_race/khair_invitation_dot.h"
 #include "base_ui/zorva_dialog.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_day.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
@@ -39,6 +41,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QScopeGuard>
@@ -176,6 +179,57 @@ TEST_P(HomeShellTest, TicksOnlyWhileTickersRunAndAtOnceWhenTheyRunAgain)
     EXPECT_EQ(home.now(), clock.now().toLocalTime());
     clock.advanceAndSettle(std::chrono::seconds(1));
     EXPECT_EQ(momentCard->shown, ticked + 2);
+}
+
+const PrayerPlace kMakkah{QStringLiteral("Makkah"), QStringLiteral("SA"), 21.4225, 39.8262, std::nullopt, std::nullopt};
+
+// The cards are shown the moment as the home is made, before it ticks and before
+// its window shows, so the first frame already carries today's times.
+TEST_P(HomeShellTest, TheCardsCarryTheMomentBeforeTheFirstTick)
+{
+    wait(settings.setPlace(kMakkah));
+    // As in a window not shown yet: nothing ticks.
+    Motion::instance().setTickersEnabled(false);
+    HomeShell& home = build();
+    EXPECT_FALSE(home.isTicking());
+    ASSERT_NE(prayerCard, nullptr);
+    ASSERT_TRUE(prayerCard->lastDay.has_value()) << "the prayer card was never shown the day";
+    EXPECT_EQ(prayerCard->lastDay, home.prayerDay().data());
+    EXPECT_EQ(prayerCard->lastDay->times.at(PrayerEvent::fajr).toTimeZone(kShellZone).date(),
+              clock.now().toTimeZone(kShellZone).date());
+    EXPECT_EQ(prayerCard->lastNow, clock.now().toLocalTime());
+    EXPECT_EQ(momentCard->lastNow, clock.now().toLocalTime());
+}
+
+// Beneath a dialog and in a minimised window the home does no per-second work;
+// back in sight it shows the time of that moment at once.
+TEST_P(HomeShellTest, RestsWhileADialogCoversItOrItsWindowIsMinimised)
+{
+    HomeShell& home = build();
+    ASSERT_TRUE(home.isTicking());
+
+    ZorvaDialog* dialog = ZorvaDialog::open(window.get(), [](ZorvaDialog&) { return new QLabel(u"dialog"_qs); });
+    test::settle();
+    EXPECT_FALSE(home.isTicking()) << "ticking beneath a dialog";
+    const int shown = prayerCard->shown;
+    clock.advanceAndSettle(std::chrono::seconds(5));
+    EXPECT_EQ(prayerCard->shown, shown);
+    dialog->dismiss();
+    test::settle();
+    EXPECT_TRUE(home.isTicking());
+    EXPECT_EQ(prayerCard->lastNow, clock.now().toLocalTime()) << "uncovered, the card shows a stale time";
+
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(home.isTicking()) << "ticking in a minimised window";
+    const int beforeMinimised = prayerCard->shown;
+    clock.advanceAndSettle(std::chrono::seconds(5));
+    EXPECT_EQ(prayerCard->shown, beforeMinimised);
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(home.isTicking());
+    EXPECT_EQ(prayerCard->lastNow, clock.now().toLocalTime());
+    // And once a second again.
+    clock.advanceAndSettle(std::chrono::seconds(1));
+    EXPECT_EQ(prayerCard->lastNow, clock.now().toLocalTime());
 }
 
 TEST_P(HomeShellTest, PassingTheNextFajrComputesTheDayAgain)
@@ -721,6 +775,146 @@ TEST_P(HomeShellTest, TheTopBandFollowsAChangeOfDirection)
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(HomeShellTest);
+
+// Where a widget tree painted: the paint events of a widget and all beneath it
+// (scaled stages included, through their viewports), in the widget's coordinates.
+class PaintedArea : public QObject {
+public:
+    explicit PaintedArea(QWidget& root) : m_root(root) { qApp->installEventFilter(this); }
+    ~PaintedArea() override { qApp->removeEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != &m_root && !m_root.isAncestorOf(widget))
+            return false;
+        ++paints;
+        painted += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(&m_root, QPoint(0, 0)));
+        return false;
+    }
+
+private:
+    QWidget& m_root;
+};
+
+// The home with its real prayer card, for what the card draws as time passes.
+class HomePrayerCardTest : public HomeShellTest {
+protected:
+    void SetUp() override
+    {
+        HomeShellTest::SetUp();
+        wait(alertSettings.load());
+        wait(settings.setPlace(kMakkah));
+        window = showWindow(QSize(1400, 900));
+        shell.reset(new HomeShell(
+            HomeShell::Services{
+                .prayerSettings = settings,
+                .prayerService = service,
+                .clock = clock,
+                .availability = [this] { return availability; },
+                .availabilitySources = {},
+                .profiles = nullptr,
+                .report = report,
+                .openers = {},
+                .cards = {[this] { return card = new PrayerCard(settings, alertSettings); },
+                          [] { return new RecordingCard; }, [] { return new RecordingCard; }},
+                .textScale = 1,
+            },
+            window.get()));
+        shell->setGeometry(window->rect());
+        shell->show();
+        test::settle();
+        // The sky picture fades in on the animation clock.
+        ZorvaAnimationController::advanceClock(3000);
+        test::settle();
+    }
+
+    // The counter's rectangle in the card: it lies on the panel's scaled stage.
+    QRect counterRect() const
+    {
+        ZorvaText* counter = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* text = qobject_cast<ZorvaText*>(widget); text && text->text() == card->counterText())
+                counter = text;
+        if (!counter)
+            return {};
+        for (ZorvaScaledStage* stage : card->findChildren<ZorvaScaledStage*>())
+            for (QWidget* child : stage->children())
+                if (child->isAncestorOf(counter)) {
+                    const QRectF inChild(counter->mapTo(child, QPoint(0, 0)), counter->size());
+                    return stage->childTransform(child)
+                        .mapRect(inChild)
+                        .translated(stage->mapTo(card, QPoint(0, 0)))
+                        .toAlignedRect();
+                }
+        return {};
+    }
+
+    // The counter's hours, minutes and seconds in seconds, read from its digits.
+    int counterSeconds() const
+    {
+        int value = 0;
+        int part = 0;
+        for (const QChar c : card->counterText()) {
+            if (c == u':') {
+                value = value * 60 + part;
+                part = 0;
+            } else if (c.digitValue() >= 0) {
+                part = part * 10 + c.digitValue();
+            }
+        }
+        return value * 60 + part;
+    }
+
+    PrayerAlertSettings alertSettings{storage};
+    PrayerCard* card = nullptr;
+};
+
+// Each second the card draws again only the counter; beneath a dialog it draws
+// nothing, and uncovered it shows the counter of that moment at once.
+TEST_P(HomePrayerCardTest, EachSecondPaintsOnlyTheCounterAndNothingWhileCovered)
+{
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->showsChooseCity());
+    const QRect counter = counterRect();
+    ASSERT_FALSE(counter.isEmpty());
+    const int start = counterSeconds();
+    {
+        PaintedArea area(*card);
+        clock.advanceAndSettle(std::chrono::seconds(1));
+        EXPECT_EQ(counterSeconds(), start - 1);
+        EXPECT_GT(area.paints, 0) << "the new counter was not drawn";
+        // The counter lies on two scaled stages (the home's and the panel's); each
+        // widens what it redraws by its antialiasing margin of 2 px and a pixel of rounding.
+        constexpr int kStageMargins = 6;
+        const QRegion beyond = area.painted.subtracted(
+            counter.adjusted(-kStageMargins, -kStageMargins, kStageMargins, kStageMargins));
+        EXPECT_TRUE(beyond.isEmpty()) << "painted beyond the counter " << counter.x() << "," << counter.y() << " "
+                                      << counter.width() << "x" << counter.height() << ": bounds "
+                                      << area.painted.boundingRect().x() << "," << area.painted.boundingRect().y()
+                                      << " " << area.painted.boundingRect().width() << "x"
+                                      << area.painted.boundingRect().height();
+    }
+
+    ZorvaDialog* dialog = ZorvaDialog::open(window.get(), [](ZorvaDialog&) { return new QLabel(u"dialog"_qs); });
+    test::settle();
+    {
+        PaintedArea area(*card);
+        for (int i = 0; i < 5; ++i)
+            clock.advanceAndSettle(std::chrono::seconds(1));
+        EXPECT_EQ(area.paints, 0) << "the card drew beneath the dialog";
+    }
+    dialog->dismiss();
+    test::settle();
+    EXPECT_EQ(counterSeconds(), start - 6) << "uncovered, the counter is stale";
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(HomePrayerCardTest);
 
 // The home tiles and the global search open a feature through the same openers; a
 // built screen left out of them tells the user it is not available.

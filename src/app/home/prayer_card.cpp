@@ -77,6 +77,13 @@ ZorvaTextStyle styled(const QPalette& palette, ZorvaTextRole role, const QColor&
     return style;
 }
 
+// A tint given again every second repaints nothing.
+void setIconColor(ZorvaIconView* icon, const QColor& color)
+{
+    if (icon->tint() != color)
+        icon->setColor(color);
+}
+
 ZorvaText* oneLine(QWidget* parent, Qt::Alignment alignment = Qt::AlignLeading)
 {
     auto* text = new ZorvaText(QString(), {}, parent);
@@ -306,8 +313,13 @@ public:
     SkyBackdrop* sky() const { return m_sky; }
     void setAccent(std::optional<QColor> accent)
     {
-        m_outline->color = accent.value_or(ZorvaScheme(skyPalette()).primary);
-        m_outline->color.setAlpha(kOutlineAlpha);
+        QColor color = accent.value_or(ZorvaScheme(skyPalette()).primary);
+        color.setAlpha(kOutlineAlpha);
+        // The outline spans the whole frame: drawing it again repaints the sky and all
+        // that lies on it, so only a new colour does.
+        if (color == m_outline->color)
+            return;
+        m_outline->color = color;
         m_outline->update();
     }
 
@@ -349,6 +361,18 @@ public:
     QColor color;
     QColor track;
 
+    // Drawn again only when the picture changes: a bar over hours moves by a
+    // fraction of a pixel each second.
+    void set(double newValue, const QColor& newColor, const QColor& newTrack)
+    {
+        const bool same = newColor == color && newTrack == track && drawnSteps(newValue) == drawnSteps(value);
+        value = newValue;
+        color = newColor;
+        track = newTrack;
+        if (!same)
+            update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -366,6 +390,13 @@ protected:
             filled.moveRight(width());
         painter.setBrush(color);
         painter.drawRoundedRect(filled, r, r);
+    }
+
+private:
+    // The filled length in quarters of a device pixel, as antialiasing can show it.
+    long drawnSteps(double v) const
+    {
+        return std::lround(width() * devicePixelRatioF() * std::clamp(v, 0.0, 1.0) * 4);
     }
 };
 
@@ -790,17 +821,14 @@ void PrayerCard::refreshPanel(const PrayerData& day)
 
     m_daruraFlag->setVisible(isAsrDarura(m_now, day.times));
     m_daruraText->setTextStyle(styled(skyContext, ZorvaTextRole::LabelLarge, kAmber, kBold));
-    m_daruraFlag->findChild<ZorvaIconView*>()->setColor(kAmber);
+    setIconColor(m_daruraFlag->findChild<ZorvaIconView*>(), kAmber);
     const std::optional<NahyWindow> nahy = nahyAt(m_now, day.times);
     m_nahyFlag->setVisible(nahy.has_value());
     const QColor nahyColor = nahyFlagColor();
     m_nahyText->setTextStyle(styled(skyContext, ZorvaTextRole::LabelLarge, nahyColor, kBold));
-    m_nahyFlag->findChild<ZorvaIconView*>()->setColor(nahyColor);
+    setIconColor(m_nahyFlag->findChild<ZorvaIconView*>(), nahyColor);
 
-    m_progress->value = c.progress;
-    m_progress->color = accent;
-    m_progress->track = withOpacity(sky.ink, kTrackOpacity);
-    m_progress->update();
+    m_progress->set(c.progress, accent, withOpacity(sky.ink, kTrackOpacity));
 
     const auto edge = [&](ZorvaText* label, ZorvaText* time, const QString& labelText, const QString& timeText,
                           const QColor& color) {
