@@ -334,9 +334,13 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
         NotificationSync::Services{
             clock, SettingsStore::instance(), AppExitTasks::instance(), NotificationPreferences::section(),
             {
+                // The prayer settings first: they read the place at once, while the
+                // notification settings wait for the desktop's answer on the login item,
+                // which came after the window's first frames, so the home asked for a
+                // city that was stored all along.
+                [] { return PrayerSettings::instance().load(true); },
                 [] { return PrayerAlertSettings::instance().load(); },
                 [] { return NotificationSettings::instance().load(); },
-                [] { return PrayerSettings::instance().load(true); },
                 [] { return NotificationSettings::instance().applyAccountStartup(); },
                 [] { return NotificationSettings::instance().applyStartupDefault(); },
             }},

@@ -1,5 +1,6 @@
 #include "widgets/floating_lockup.h"
 
+#include "base_ui/shown_in_window.h"
 #include "base_ui/zorva_dialog.h"
 #include "widgets/logo_lockup.h"
 #include "theme/zorva_edu_theme.h"
@@ -31,7 +32,7 @@ FloatingLockup::FloatingLockup(QWidget* parent) : QWidget(parent), m_curve(QEasi
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&Motion::instance(), &Observable::changed, this, &FloatingLockup::updateMotion);
     connect(&ZorvaDialogCover::instance(), &ZorvaDialogCover::changed, this, [this](QWidget* over) {
-        if (over == window())
+        if (over == shownInWindow(this))
             updateMotion();
     });
 }

@@ -373,7 +373,8 @@ bool ZorvaDialogCover::covers(const QWidget* widget)
 {
     if (!widget)
         return false;
-    const QList<ZorvaDialog*> open = ZorvaDialog::openOver(widget->window());
+    // The real window: a widget on a scaled stage is a top-level of its own.
+    const QList<ZorvaDialog*> open = ZorvaDialog::openOver(shownInWindow(widget));
     if (open.isEmpty())
         return false;
     const ZorvaDialog* own = ZorvaDialog::of(widget);

@@ -150,12 +150,13 @@ class ZorvaDialogCover : public QObject {
     Q_OBJECT
 public:
     static ZorvaDialogCover& instance();
-    // True while an open dialog lies over `widget`: over its window, and above the
-    // dialog the widget is shown in, if any.
+    // True while an open dialog lies over `widget`: over the window it is shown in
+    // (across scaled stages), and above the dialog the widget is shown in, if any.
     static bool covers(const QWidget* widget);
 
 signals:
-    // A dialog opened or closed over `window`; sent from the event loop.
+    // A dialog opened or closed over `window`, a real window (shownInWindow); sent
+    // from the event loop.
     void changed(QWidget* window);
 
 private:

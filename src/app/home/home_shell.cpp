@@ -1,4 +1,5 @@
 #include "app/home/home_shell.h"
+#include "base_ui/shown_in_window.h"
 #include "base_ui/zorva_dialog.h"
 
 #include "platform/app_shell.h"
@@ -435,7 +436,7 @@ HomeShell::HomeShell(Services services, QWidget* parent)
             refreshAccountButton();
         });
     connect(&ZorvaDialogCover::instance(), &ZorvaDialogCover::changed, this, [this](QWidget* over) {
-        if (over == window())
+        if (over == shownInWindow(this))
             dependenciesChanged();
     });
     restyle();

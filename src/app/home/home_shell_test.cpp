@@ -208,15 +208,21 @@ TEST_P(HomeShellTest, RestsWhileADialogCoversItOrItsWindowIsMinimised)
     HomeShell& home = build();
     ASSERT_TRUE(home.isTicking());
 
+    ASSERT_TRUE(home.lockup()->isMoving());
     ZorvaDialog* dialog = ZorvaDialog::open(window.get(), [](ZorvaDialog&) { return new QLabel(u"dialog"_qs); });
     test::settle();
     EXPECT_FALSE(home.isTicking()) << "ticking beneath a dialog";
+    // The logo lies on the home's scaled stage, a window of its own to Qt: the dialog
+    // over the real window covers it all the same.
+    EXPECT_TRUE(ZorvaDialogCover::covers(home.lockup()));
+    EXPECT_FALSE(home.lockup()->isMoving()) << "the logo drifts beneath a dialog";
     const int shown = prayerCard->shown;
     clock.advanceAndSettle(std::chrono::seconds(5));
     EXPECT_EQ(prayerCard->shown, shown);
     dialog->dismiss();
     test::settle();
     EXPECT_TRUE(home.isTicking());
+    EXPECT_TRUE(home.lockup()->isMoving());
     EXPECT_EQ(prayerCard->lastNow, clock.now().toLocalTime()) << "uncovered, the card shows a stale time";
 
     window->setWindowState(Qt::WindowMinimized);

@@ -1,5 +1,6 @@
 #include "features/contests/widgets/contest_alert_dot.h"
 
+#include "base_ui/shown_in_window.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/contests/contest_live.h"
 #include "widgets/motion.h"
@@ -26,7 +27,7 @@ ContestAlertDot::ContestAlertDot(double size, QWidget* parent)
     connect(m_pulse, &ZorvaAnimationController::valueChanged, this, &ContestAlertDot::onPulseFrame);
     connect(&Motion::instance(), &Observable::changed, this, &ContestAlertDot::follow);
     connect(&ZorvaDialogCover::instance(), &ZorvaDialogCover::changed, this, [this](QWidget* over) {
-        if (over == window())
+        if (over == shownInWindow(this))
             follow();
     });
 }
