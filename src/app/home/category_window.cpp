@@ -135,8 +135,6 @@ ToolTile::ToolTile(const AppFeature& feature, std::function<void()> onTap, QWidg
     boxLayout->setContentsMargins(0, kBoxPaddingV, 0, kBoxPaddingV);
     m_glyph = new FeatureGlyph(feature, m_box);
     boxLayout->addWidget(m_glyph, 0, Qt::AlignCenter);
-    // The glyph's place is known only once the box has laid it out.
-    m_glyph->installEventFilter(this);
 
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setMaxLines(kTitleLines);
@@ -155,9 +153,9 @@ ToolTile::ToolTile(const AppFeature& feature, std::function<void()> onTap, QWidg
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_tapArea);
     restyle();
-    // The weekly contest's alert on the glyph's top end corner. It belongs to the tile
-    // itself, not to the glyph or the box: the glyph would clip it, and the box's
-    // shadow would fall on it.
+    // The weekly contest's alert in the box's top end corner. It belongs to the tile
+    // itself, not to the box: the box would clip its glow, and the box's shadow would
+    // fall on it. On the glyph's corner it covered the icon, and its glow a letter.
     m_alert = new ContestAlertSpot(kAlertDot, ContestLive::instance(),
                                    [id = feature.id] { return QStringList{id}; }, this);
     placeAlert();
@@ -179,24 +177,18 @@ void ToolTile::resizeEvent(QResizeEvent* event)
     placeAlert();
 }
 
-bool ToolTile::eventFilter(QObject* watched, QEvent* event)
+int ToolTile::alertInset()
 {
-    if (watched == m_glyph && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        placeAlert();
-    return ZorvaThemedWidget::eventFilter(watched, event);
+    return int(std::ceil(ContestAlertDot::reach(kAlertDot))) + 1;
 }
 
 void ToolTile::placeAlert()
 {
-    if (!m_alert || !m_glyph)
+    if (!m_alert)
         return;
-    // The circle's box stands kAlertReach above the glyph's top edge and as far beyond
-    // its end edge, so the circle's centre is the glyph's top end corner.
-    const QRect glyph(m_glyph->mapTo(this, QPoint(0, 0)), m_glyph->size());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const double r = m_alert->diameter() / 2;
-    const double endEdge = rtl ? glyph.left() - kAlertReach : glyph.left() + glyph.width() + kAlertReach;
-    const QPointF circle(rtl ? endEdge + r : endEdge - r, glyph.top() - kAlertReach + r);
+    const int inset = alertInset();
+    const QPointF circle(rtl ? inset : width() - inset, inset);
     const QPointF centre = m_alert->centre();
     m_alert->move(int(std::lround(circle.x() - centre.x())), int(std::lround(circle.y() - centre.y())));
     m_alert->raise();

@@ -35,8 +35,10 @@ public:
     static constexpr int kShadowOffset = 4;
     static constexpr int kShadowBlur = 10;
     static constexpr int kAlertDot = 20;
-    // How far the alert dot's box reaches above the glyph and beyond its end edge.
-    static constexpr int kAlertReach = 10;
+    // How far the alert dots' circle centre lies from the tile's top and end edges:
+    // the contest dot's square, its glow at the pulse's height included, then lies
+    // whole inside the tile, in the box's top end corner, clear of the icon and the title.
+    static int alertInset();
 
     ToolTile(const AppFeature& feature, std::function<void()> onTap, QWidget* parent = nullptr);
 
@@ -45,7 +47,7 @@ public:
     ZorvaText* titleText() const { return m_title; }
     // The raised box around the icon.
     QWidget* box() const { return m_box; }
-    // The icon's 36 x 36 area, whose top end corner carries the alert dots.
+    // The icon's 36 x 36 area.
     QWidget* glyph() const { return m_glyph; }
 
     QSize sizeHint() const override;
@@ -55,7 +57,6 @@ public:
 protected:
     void restyle() override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeAlert();

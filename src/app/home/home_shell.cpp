@@ -789,9 +789,9 @@ void HomeShell::refreshCategories()
             KhairInvitationDot::place(card, ids, m_services.accounts, *m_services.profiles, KhairInvitations::app(), {});
             card->setToolTileDecoration(
                 [accounts = m_services.accounts, profiles = m_services.profiles](ToolTile& tile) {
-                    // On the glyph's top end corner, where the contest's dot sits too.
-                    const KhairInvitationDot::Place corner{ToolTile::kAlertDot, -ToolTile::kAlertReach, std::nullopt,
-                                                           -ToolTile::kAlertReach, tile.glyph()};
+                    // Its circle where the contest's dot has its own: in the box's top end corner.
+                    const int offset = ToolTile::alertInset() - ToolTile::kAlertDot / 2;
+                    const KhairInvitationDot::Place corner{ToolTile::kAlertDot, offset, std::nullopt, offset, nullptr};
                     KhairInvitationDot::place(&tile, {tile.feature().id}, accounts, *profiles,
                                               KhairInvitations::app(), corner);
                 });

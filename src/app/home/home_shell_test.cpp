@@ -527,11 +527,15 @@ TEST_P(HomeShellTest, RaceInvitationsMarkTheirCardAndTheRacesToolTile)
     ASSERT_NE(dot, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dot->isVisible(); }, 5000));
     EXPECT_EQ(dot->size(), QSize(ToolTile::kAlertDot, ToolTile::kAlertDot));
-    const QPoint glyphAt = race->glyph()->mapTo(race, QPoint(0, 0));
-    const QPointF corner(rtl() ? glyphAt.x() : glyphAt.x() + race->glyph()->width(), glyphAt.y());
+    // Where the contest's dot has its circle: in the box's top end corner, clear of the icon.
+    auto* contestDot = race->findChild<ContestAlertDot*>();
+    ASSERT_NE(contestDot, nullptr);
+    const QPointF contestCentre = QPointF(contestDot->geometry().topLeft()) + contestDot->centre();
     const QPointF centre = QPointF(dot->geometry().topLeft()) + QPointF(dot->width() / 2.0, dot->height() / 2.0);
-    EXPECT_NEAR(centre.x(), corner.x(), 1.0);
-    EXPECT_NEAR(centre.y(), corner.y(), 1.0);
+    EXPECT_NEAR(centre.x(), contestCentre.x(), 1.0);
+    EXPECT_NEAR(centre.y(), contestCentre.y(), 1.0);
+    const QRect icon(race->glyph()->mapTo(race, QPoint(0, 0)), race->glyph()->size());
+    EXPECT_FALSE(dot->geometry().intersects(icon)) << "the dot covers the icon";
     EXPECT_TRUE(race->rect().contains(dot->geometry())) << "whole inside its tile, so nothing cuts it";
     if (const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR"); !shots.isEmpty()) {
         QDir().mkpath(shots);

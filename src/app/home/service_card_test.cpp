@@ -288,9 +288,10 @@ TEST_P(ServiceCardTest, SmallCategoryWindowsShowEveryTileWhole)
     }
 }
 
-// The contest dot's circle is centred on the glyph's top end corner, and the tile
-// shows it whole: nothing around it cuts it off.
-TEST_P(ServiceCardTest, ToolTileAlertDotSitsOnTheGlyphsTopEndCornerUncut)
+// The contest dot sits in the box's top end corner: its circle covers neither the
+// icon nor the title, its glow at the pulse's height does not reach the icon, and
+// the tile shows the dot whole, glow and all: nothing around it cuts it off.
+TEST_P(ServiceCardTest, ToolTileAlertDotCoversNeitherTheIconNorTheTitleAndIsUncut)
 {
     CategoryWindow* categoryWindow = tapQuranCard({"quran", "listening"});
     ASSERT_NE(categoryWindow, nullptr);
@@ -301,14 +302,24 @@ TEST_P(ServiceCardTest, ToolTileAlertDotSitsOnTheGlyphsTopEndCornerUncut)
         ASSERT_NE(dot, nullptr);
         ASSERT_NE(glyph, nullptr);
         EXPECT_EQ(dot->diameter(), 20);
-        const QPoint glyphAt = glyph->mapTo(tile, QPoint(0, 0));
-        const QPointF corner(rtl() ? glyphAt.x() : glyphAt.x() + glyph->width(), glyphAt.y());
-        const QPointF circle = QPointF(dot->mapTo(tile, QPoint(0, 0))) + dot->centre();
-        EXPECT_NEAR(circle.x(), corner.x(), 1.0);
-        EXPECT_NEAR(circle.y(), corner.y(), 1.0);
-        // Whole circle inside the tile's own rectangle, so no ancestor clips it.
+        const QRectF icon(glyph->mapTo(tile, QPoint(0, 0)), glyph->size());
+        const QRectF title(tile->titleText()->mapTo(tile, QPoint(0, 0)), tile->titleText()->size());
+        const QRectF box(tile->box()->mapTo(tile, QPoint(0, 0)), tile->box()->size());
+        const QPointF centre = QPointF(dot->mapTo(tile, QPoint(0, 0))) + dot->centre();
         const double r = dot->diameter() / 2;
-        EXPECT_TRUE(QRectF(tile->rect()).contains(QRectF(circle.x() - r, circle.y() - r, 2 * r, 2 * r)));
+        const QRectF circle(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
+        EXPECT_FALSE(circle.intersects(icon)) << "the dot covers the icon";
+        EXPECT_FALSE(circle.intersects(title)) << "the dot covers the title";
+        EXPECT_TRUE(box.contains(circle)) << "the dot lies outside the box";
+        // On the end side of the icon, at the box's top.
+        EXPECT_TRUE(rtl() ? circle.right() < icon.left() : circle.left() > icon.right());
+        EXPECT_LT(circle.top(), icon.top() + icon.height() / 2);
+        // The glow at the pulse's height stops short of the icon and the title.
+        const double reach = ContestAlertDot::reach(dot->diameter());
+        const double toIcon = rtl() ? icon.left() - centre.x() : centre.x() - icon.right();
+        EXPECT_GT(toIcon, reach);
+        EXPECT_GT(title.top() - centre.y(), reach);
+        EXPECT_TRUE(QRectF(tile->rect()).contains(QRectF(dot->geometry()))) << "the tile cuts the dot's glow";
         EXPECT_EQ(dot->parentWidget(), tile) << "a child of the glyph or the box is clipped or shadowed by it";
     }
     if (const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR"); !shots.isEmpty()) {
