@@ -213,9 +213,24 @@ struct ScaleRowCache {
     uint64_t generation = 0;
     int32_t lo = -1;
     int32_t hi = -1;
-    std::vector<int32_t> upper;
-    std::vector<int32_t> lower;
+    // Four values a pixel (the fourth holds opaque alpha), each at most 255 × 256.
+    std::vector<uint16_t> upper;
+    std::vector<uint16_t> lower;
 };
+
+// Straight runs over every byte of a row, written apart so that they vectorise.
+void blendRows(uint8_t* __restrict out, const uint16_t* __restrict upper, const uint16_t* __restrict lower,
+               int64_t values, uint32_t wy)
+{
+    for (int64_t k = 0; k < values; ++k)
+        out[k] = static_cast<uint8_t>((upper[k] * (256 - wy) + lower[k] * wy + 32768) >> 16);
+}
+
+void mixRow(uint8_t* __restrict out, const uint8_t* __restrict from, int64_t values, uint32_t keep, uint32_t take)
+{
+    for (int64_t i = 0; i < values; ++i)
+        out[i] = static_cast<uint8_t>((out[i] * keep + from[i] * take + 128) >> 8);
+}
 
 ScaleRowCache& scaleRowCache()
 {
@@ -399,15 +414,19 @@ void BackgroundVideo::scalePicture(const uint8_t* source, int64_t sourceStride, 
                 cache.generation = generation;
                 cache.lo = cache.hi = -1;
             }
-            const auto filterRow = [&](int32_t sourceRow, std::vector<int32_t>& into) {
-                into.resize(static_cast<std::size_t>(outWidth) * 3);
+            const auto filterRow = [&](int32_t sourceRow, std::vector<uint16_t>& into) {
+                into.resize(static_cast<std::size_t>(outWidth) * 4);
                 const uint8_t* line = source + sourceRow * sourceStride;
-                int32_t* at = into.data();
+                uint16_t* at = into.data();
                 for (const Tap& tap : columnTaps) {
                     const uint8_t* left = line + tap.lo * 4;
                     const uint8_t* right = line + tap.hi * 4;
+                    const auto keep = static_cast<uint16_t>(256 - tap.weight);
+                    const auto take = static_cast<uint16_t>(tap.weight);
                     for (int channel = 0; channel < 3; ++channel)
-                        *at++ = left[channel] * (256 - tap.weight) + right[channel] * tap.weight;
+                        at[channel] = static_cast<uint16_t>(left[channel] * keep + right[channel] * take);
+                    at[3] = 255 * 256;
+                    at += 4;
                 }
             };
             if (cache.lo != rowTap.lo) {
@@ -426,14 +445,9 @@ void BackgroundVideo::scalePicture(const uint8_t* source, int64_t sourceStride, 
                     filterRow(rowTap.hi, cache.lower);
                 cache.hi = rowTap.hi;
             }
-            const int32_t wy = rowTap.weight;
-            const int32_t* upper = cache.upper.data();
-            const int32_t* lower = cache.lower.data();
-            for (int32_t column = 0; column < outWidth; ++column, out += 4, upper += 3, lower += 3) {
-                for (int channel = 0; channel < 3; ++channel)
-                    out[channel] = static_cast<uint8_t>((upper[channel] * (256 - wy) + lower[channel] * wy + 32768) >> 16);
-                out[3] = 255;
-            }
+            // The fourth value of each pixel comes out as 255, the opaque alpha.
+            blendRows(out, cache.upper.data(), cache.lower.data(), static_cast<int64_t>(outWidth) * 4,
+                      static_cast<uint32_t>(rowTap.weight));
         } else {
             // Turned a quarter: the row tap picks two source columns, each output
             // column its two source rows.
@@ -499,13 +513,13 @@ void BackgroundVideo::pictureAt(int64_t timeMs, uint8_t* frame)
     const double x = static_cast<double>(intoFade) / static_cast<double>(fadeMs);
     const auto k = static_cast<int32_t>(std::lround((1.0 - x * x * (3.0 - 2.0 * x)) * 256.0));
     const uint8_t* old = m_fadeFrom.data();
-    m_pool.parallelFor(m_height, [&](int32_t row) {
-        const int64_t begin = static_cast<int64_t>(row) * m_width * 4;
-        for (int64_t i = begin; i < begin + static_cast<int64_t>(m_width) * 4; i += 4) {
-            for (int channel = 0; channel < 3; ++channel)
-                frame[i + channel] =
-                    static_cast<uint8_t>((frame[i + channel] * (256 - k) + old[i + channel] * k + 128) >> 8);
-        }
+    // Both pictures are opaque, so blending the alpha bytes too leaves them at 255 and
+    // lets the row run as one straight loop.
+    const auto keep = static_cast<uint32_t>(256 - k);
+    const auto take = static_cast<uint32_t>(k);
+    const int64_t values = static_cast<int64_t>(m_width) * 4;
+    m_pool.parallelFor(m_height, [frame, old, keep, take, values](int32_t row) {
+        mixRow(frame + row * values, old + row * values, values, keep, take);
     });
 }
 
