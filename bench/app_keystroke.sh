@@ -59,4 +59,6 @@ awk -F'\t' '
     longest = 0; for (i = 1; i <= n; i++) if (settled[i] > longest) longest = settled[i]
     printf "keys: longest %.2f ms to the results\n", longest
   }' "$home/keys.log"
+# ZORVA_BENCH_FRAMES=1 lists every frame: ms after its key, damaged pixels, bounding box.
+if [ -n "${ZORVA_BENCH_FRAMES:-}" ]; then cat "$home/keys/frames.tsv"; fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
