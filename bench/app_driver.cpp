@@ -148,13 +148,25 @@ void openReaderSearch(const QString& word)
         [](zorva::MushafScreen* s) { return s->isVisible(); }, "the mushaf screen did not show",
         [word](zorva::MushafScreen* screen) {
             // The screen's opening transition and first pages are done before the sheet opens.
-            afterSettling(1500, [word, screen = QPointer<zorva::MushafScreen>(screen)] {
+            afterSettling(qEnvironmentVariableIsSet("DIAG_TREE") ? 8000 : 1500, [word, screen = QPointer<zorva::MushafScreen>(screen)] {
                 if (!screen)
                     fail("the mushaf screen went away");
                 mushafcore::QuranReaderTools::openSearch(screen, QStringLiteral("ar"));
                 whenWidget<mushafcore::SearchTab>(
                     [](mushafcore::SearchTab* t) { return t->isVisible(); }, "the search sheet did not show",
                     [word](mushafcore::SearchTab* tab) {
+                        if (qEnvironmentVariableIsSet("DIAG_TREE")) {
+                            QWidget* dialogWindow = tab->window();
+                            std::function<void(QWidget*, int)> dump = [&](QWidget* w, int depth) {
+                                if (depth > 7) return;
+                                std::fprintf(stderr, "%*s%s '%s' %d,%d %dx%d vis=%d hidden=%d\n", depth * 2, "", w->metaObject()->className(),
+                                             qPrintable(w->objectName()), w->x(), w->y(), w->width(), w->height(), w->isVisible(), w->isHidden());
+                                for (QObject* c : w->children())
+                                    if (auto* cw = qobject_cast<QWidget*>(c); cw && !cw->inherits("zorva::ZorvaDialog"))
+                                        dump(cw, depth + 1);
+                            };
+                            dump(dialogWindow, 0);
+                        }
                         tab->field()->setFocus(Qt::OtherFocusReason);
                         afterSettling(1000, [word] {
                             readyThenReference(word, "results", [](const QString& prefix) {
