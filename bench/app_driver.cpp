@@ -9,6 +9,10 @@
 //     catalogue search alone, prints it and ends
 //   app_driver --search [WORD]      the same with the reader's search box, opened over the
 //     mushaf screen (default "الرحمن"), beside each prefix's Quran query alone
+//   app_driver --turns N GAP_MS curl|slide   opens the mushaf at its first page; once it
+//     rests, prints "ready" and, told on its standard input, turns N pages forward one
+//     every GAP_MS as the arrow key does (with the page curl or the slide), printing its
+//     resident memory every 25 turns
 
 #include "app/app_main.h"
 #include "app/home/prayer_card.h"
@@ -148,25 +152,13 @@ void openReaderSearch(const QString& word)
         [](zorva::MushafScreen* s) { return s->isVisible(); }, "the mushaf screen did not show",
         [word](zorva::MushafScreen* screen) {
             // The screen's opening transition and first pages are done before the sheet opens.
-            afterSettling(qEnvironmentVariableIsSet("DIAG_TREE") ? 8000 : 1500, [word, screen = QPointer<zorva::MushafScreen>(screen)] {
+            afterSettling(1500, [word, screen = QPointer<zorva::MushafScreen>(screen)] {
                 if (!screen)
                     fail("the mushaf screen went away");
                 mushafcore::QuranReaderTools::openSearch(screen, QStringLiteral("ar"));
                 whenWidget<mushafcore::SearchTab>(
                     [](mushafcore::SearchTab* t) { return t->isVisible(); }, "the search sheet did not show",
                     [word](mushafcore::SearchTab* tab) {
-                        if (qEnvironmentVariableIsSet("DIAG_TREE")) {
-                            QWidget* dialogWindow = tab->window();
-                            std::function<void(QWidget*, int)> dump = [&](QWidget* w, int depth) {
-                                if (depth > 7) return;
-                                std::fprintf(stderr, "%*s%s '%s' %d,%d %dx%d vis=%d hidden=%d\n", depth * 2, "", w->metaObject()->className(),
-                                             qPrintable(w->objectName()), w->x(), w->y(), w->width(), w->height(), w->isVisible(), w->isHidden());
-                                for (QObject* c : w->children())
-                                    if (auto* cw = qobject_cast<QWidget*>(c); cw && !cw->inherits("zorva::ZorvaDialog"))
-                                        dump(cw, depth + 1);
-                            };
-                            dump(dialogWindow, 0);
-                        }
                         tab->field()->setFocus(Qt::OtherFocusReason);
                         afterSettling(1000, [word] {
                             readyThenReference(word, "results", [](const QString& prefix) {
@@ -179,6 +171,63 @@ void openReaderSearch(const QString& word)
                             });
                         });
                     });
+            });
+        });
+}
+
+// The resident memory of this process, in kB.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Opens the mushaf at its first page, with the page curl on or off; once it rests, prints
+// "ready" and, told on its standard input to go, turns `turns` pages forward, one every
+// `gapMs`, as the arrow key does, printing the resident memory every 25 turns; then ends.
+void turnReaderPages(int turns, int gapMs, bool curl)
+{
+    zorva::ZorvaNavigator* navigator = zorva::ZorvaEduApp::navigator();
+    QWidget* context = navigator ? navigator->top() : nullptr;
+    if (!context)
+        fail("no navigator to open the mushaf in");
+    zorva::fireAndForget(zorva::openMushaf(context, 1), QStringLiteral("mushaf"));
+    whenWidget<zorva::MushafScreen>(
+        [](zorva::MushafScreen* s) { return s->isVisible(); }, "the mushaf screen did not show",
+        [turns, gapMs, curl](zorva::MushafScreen*) {
+            mushafcore::QuranLibrary::quranCtrl().setPageCurl(curl);
+            afterSettling(2500, [turns, gapMs] {
+                std::printf("ready rss %ld kB\n", residentKb());
+                std::fflush(stdout);
+                auto* go = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+                QObject::connect(go, &QSocketNotifier::activated, qApp, [go, turns, gapMs] {
+                    go->setEnabled(false);
+                    auto* tick = new QTimer(qApp);
+                    auto* done = new int(0);
+                    QObject::connect(tick, &QTimer::timeout, qApp, [tick, done, turns] {
+                        mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
+                        if (*done == turns) {
+                            tick->stop();
+                            std::printf("turned %d pages, at page %d, rss %ld kB\n", turns, ctrl.shownPageNumber(),
+                                        residentKb());
+                            std::fflush(stdout);
+                            _exit(0);
+                        }
+                        if (!ctrl.turnPagesByKey(1))
+                            fail("a page did not turn");
+                        ++*done;
+                        if (*done % 25 == 0) {
+                            std::printf("rss after %d turns %ld kB\n", *done, residentKb());
+                            std::fflush(stdout);
+                        }
+                    });
+                    tick->start(gapMs);
+                });
             });
         });
 }
@@ -261,7 +310,7 @@ void chooseCity(QMainWindow& window, const QString& word)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-        fail("usage: app_driver --choose-city WORD | --city [WORD] | --search [WORD]");
+        fail("usage: app_driver --choose-city WORD | --city [WORD] | --search [WORD] | --turns N GAP_MS curl|slide");
     const QString mode = QString::fromUtf8(argv[1]);
     QString word = argc >= 3 ? QString::fromUtf8(argv[2]) : QString();
     if (mode == u"--city" && word.isEmpty())
@@ -270,8 +319,13 @@ int main(int argc, char** argv)
         word = QStringLiteral("الرحمن");
     else if (mode == u"--choose-city" && word.isEmpty())
         fail("--choose-city needs a word");
-    else if (mode != u"--city" && mode != u"--search" && mode != u"--choose-city")
+    else if (mode != u"--city" && mode != u"--search" && mode != u"--choose-city" && mode != u"--turns")
         fail("unknown mode");
+    const int turns = mode == u"--turns" ? word.toInt() : 0;
+    const int gapMs = argc >= 4 ? QString::fromUtf8(argv[3]).toInt() : 0;
+    const bool curl = argc >= 5 && QByteArray(argv[4]) == "curl";
+    if (mode == u"--turns" && (turns < 1 || gapMs < 1))
+        fail("--turns needs a count of pages and a gap in milliseconds");
 
     zorva::keepNewFilesPrivate();
     int qtArgc = 1;
@@ -296,9 +350,11 @@ int main(int argc, char** argv)
     // The home screen is up and its start-up work done before the mode acts.
     whenWidget<zorva::PrayerCard>(
         [](zorva::PrayerCard* card) { return card->isVisible(); }, "the home screen did not show",
-        [&window, mode, word](zorva::PrayerCard*) {
-            afterSettling(1500, [&window, mode, word] {
-                if (mode == u"--choose-city")
+        [&window, mode, word, turns, gapMs, curl](zorva::PrayerCard*) {
+            afterSettling(1500, [&window, mode, word, turns, gapMs, curl] {
+                if (mode == u"--turns")
+                    turnReaderPages(turns, gapMs, curl);
+                else if (mode == u"--choose-city")
                     chooseCity(window, word);
                 else if (mode == u"--city")
                     typeIntoCityPicker(window, word);
