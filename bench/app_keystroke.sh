@@ -53,7 +53,7 @@ echo "cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # xwatch's line per key: "keyN U+XXXX  first F  first_big B  settled S  batches N ..."
 awk -F'\t' '
   /^key/ { n++; split($1, k, " "); sub("first_big ", "", $3); sub("settled ", "", $4); sub("batches ", "", $5)
-    settled[n] = $4; printf "key %d (%s): results drawn at %.2f ms, first large frame %.2f ms, %d frames\n", n, k[2], $4, $3, $5 }
+    settled[n] = $4 + 0; printf "key %d (%s): results drawn at %.2f ms, first large frame %.2f ms, %d frames\n", n, k[2], $4, $3, $5 }
   /^alone/ { print }
   END {
     longest = 0; for (i = 1; i <= n; i++) if (settled[i] > longest) longest = settled[i]

@@ -9,6 +9,7 @@
 # are cut into turns at every quiet of 250 ms, and for each turn the longest gap between
 # two frames is given (a frame at 60 fps is 16.7 ms). The driver prints its resident
 # memory (VmRSS) at the start and every 25 turns. Hold it to cores with taskset.
+# ZORVA_BENCH_WRAP runs the driver under a tool (heaptrack -o FILE, say).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$here/.."
@@ -29,7 +30,7 @@ cat >"$home/turns.sh" <<'INNER'
 set -euo pipefail
 driver="$1" turns="$2" gap="$3" look="$4" xwatch="$5" out="$6"
 mkfifo "$out.in"
-"$driver" --turns "$turns" "$gap" "$look" <"$out.in" >"$out.driver" 2>"$out.log" &
+${ZORVA_BENCH_WRAP:-} "$driver" --turns "$turns" "$gap" "$look" <"$out.in" >"$out.driver" 2>"$out.log" &
 pid=$!
 exec 3>"$out.in"
 for _ in $(seq 1200); do
@@ -51,15 +52,26 @@ chmod +x "$home/turns.sh"
 echo "cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 "${environment[@]}" "$root/scripts/with-xvfb.sh" 1600x1000x24 "$home/turns.sh" "$build/bench/app_driver" "$turns" "$gap" \
   "$look" "$xwatch" "$home/turns"
-# frames.tsv: tag, ms since the watch began, damaged pixels, box, hash, ...
-awk -F'\t' -v quiet=250 '
+# frames.tsv: tag, ms since the watch began, damaged pixels, ... The keys go 500 ms after
+# the watch begins and turn k is made k gaps after that: its frames are those of the
+# k-th gap. Within a turn a quiet of 100 ms ends its motion; later frames are counted
+# apart (what the turn's end redraws).
+awk -F'\t' -v gap="$gap" -v turns="$turns" '
   /^#/ { next }
-  { t = $2 + 0
-    if (n == 0 || t - last > quiet) { if (n > 0) report(); n++; first = t; longest = 0; frames = 0 }
-    else if (t - last > longest) longest = t - last
-    frames++; last = t }
-  function report() { if (frames > 2) { printf "turn %d: %d frames over %.1f ms, longest gap %.1f ms\n", ++k, frames, last - first, longest; gaps[k] = longest } }
-  END { report(); m = 0; for (i = 1; i <= k; i++) { s[i] = gaps[i]; if (gaps[i] > m) m = gaps[i] }
-    asort(s); if (k > 0) printf "turns: %d, longest gap median %.1f ms, worst %.1f ms\n", k, s[int((k + 1) / 2)], m }
-' "$home/turns/frames.tsv"
+  { t = $2 + 0 - 500; k = int(t / gap); if (k < 1 || k > turns) next
+    if (k != cur) { cur = k; last = -1; moving[k] = 1 }
+    if (last >= 0 && t - last > 100) moving[k] = 0
+    if (moving[k]) { if (last >= 0 && t - last > longest[k]) longest[k] = t - last; frames[k]++; span[k] = t - start[k] }
+    else after[k]++
+    if (last < 0) start[k] = t
+    last = t }
+  END {
+    m = 0; n = 0
+    for (k = 1; k <= turns; k++) {
+      printf "turn %d: %d frames over %.1f ms, longest gap %.1f ms, %d frames later\n", k, frames[k], span[k], longest[k], after[k]
+      s[++n] = longest[k] + 0; if (longest[k] > m) m = longest[k]
+    }
+    for (i = 2; i <= n; i++) { v = s[i]; for (j = i - 1; j >= 1 && s[j] > v; j--) s[j + 1] = s[j]; s[j + 1] = v }
+    if (n > 0) printf "turns: %d, longest gap per turn: median %.1f ms, worst %.1f ms\n", n, s[int((n + 1) / 2)], m
+  }' "$home/turns/frames.tsv"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
