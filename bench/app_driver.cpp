@@ -139,17 +139,23 @@ void readyThenReference(const QString& word, const char* unit, std::function<qsi
     });
 }
 
-// Opens the mushaf from the home screen and its search sheet over it.
-void openReaderSearch(const QString& word)
+// Opens the mushaf at its first page from the home screen, as a reminder opens it: over
+// the route on top of the root navigator; `then` gets the screen once it shows.
+void openMushafThen(std::function<void(zorva::MushafScreen*)> then)
 {
-    // As a reminder opens it: over the route on top of the root navigator.
     zorva::ZorvaNavigator* navigator = zorva::ZorvaEduApp::navigator();
     QWidget* context = navigator ? navigator->top() : nullptr;
     if (!context)
         fail("no navigator to open the mushaf in");
     zorva::fireAndForget(zorva::openMushaf(context, 1), QStringLiteral("mushaf"));
-    whenWidget<zorva::MushafScreen>(
-        [](zorva::MushafScreen* s) { return s->isVisible(); }, "the mushaf screen did not show",
+    whenWidget<zorva::MushafScreen>([](zorva::MushafScreen* s) { return s->isVisible(); },
+                                    "the mushaf screen did not show", std::move(then));
+}
+
+// Opens the mushaf from the home screen and its search sheet over it.
+void openReaderSearch(const QString& word)
+{
+    openMushafThen(
         [word](zorva::MushafScreen* screen) {
             // The screen's opening transition and first pages are done before the sheet opens.
             afterSettling(1500, [word, screen = QPointer<zorva::MushafScreen>(screen)] {
@@ -192,13 +198,7 @@ long residentKb()
 // `gapMs`, as the arrow key does, printing the resident memory every 25 turns; then ends.
 void turnReaderPages(int turns, int gapMs, bool curl)
 {
-    zorva::ZorvaNavigator* navigator = zorva::ZorvaEduApp::navigator();
-    QWidget* context = navigator ? navigator->top() : nullptr;
-    if (!context)
-        fail("no navigator to open the mushaf in");
-    zorva::fireAndForget(zorva::openMushaf(context, 1), QStringLiteral("mushaf"));
-    whenWidget<zorva::MushafScreen>(
-        [](zorva::MushafScreen* s) { return s->isVisible(); }, "the mushaf screen did not show",
+    openMushafThen(
         [turns, gapMs, curl](zorva::MushafScreen*) {
             mushafcore::QuranLibrary::quranCtrl().setPageCurl(curl);
             afterSettling(2500, [turns, gapMs] {
