@@ -9,6 +9,10 @@
 //     catalogue search alone, prints it and ends
 //   app_driver --search [WORD]      the same with the reader's search box, opened over the
 //     mushaf screen (default "الرحمن"), beside each prefix's Quran query alone
+//   app_driver --turns N GAP_MS curl|slide   opens the mushaf at its first page; once it
+//     rests, prints "ready" and, told on its standard input, turns N pages forward one
+//     every GAP_MS as the arrow key does (with the page curl or the slide), printing its
+//     resident memory every 25 turns
 
 #include "app/app_main.h"
 #include "app/home/prayer_card.h"
@@ -135,17 +139,23 @@ void readyThenReference(const QString& word, const char* unit, std::function<qsi
     });
 }
 
-// Opens the mushaf from the home screen and its search sheet over it.
-void openReaderSearch(const QString& word)
+// Opens the mushaf at its first page from the home screen, as a reminder opens it: over
+// the route on top of the root navigator; `then` gets the screen once it shows.
+void openMushafThen(std::function<void(zorva::MushafScreen*)> then)
 {
-    // As a reminder opens it: over the route on top of the root navigator.
     zorva::ZorvaNavigator* navigator = zorva::ZorvaEduApp::navigator();
     QWidget* context = navigator ? navigator->top() : nullptr;
     if (!context)
         fail("no navigator to open the mushaf in");
     zorva::fireAndForget(zorva::openMushaf(context, 1), QStringLiteral("mushaf"));
-    whenWidget<zorva::MushafScreen>(
-        [](zorva::MushafScreen* s) { return s->isVisible(); }, "the mushaf screen did not show",
+    whenWidget<zorva::MushafScreen>([](zorva::MushafScreen* s) { return s->isVisible(); },
+                                    "the mushaf screen did not show", std::move(then));
+}
+
+// Opens the mushaf from the home screen and its search sheet over it.
+void openReaderSearch(const QString& word)
+{
+    openMushafThen(
         [word](zorva::MushafScreen* screen) {
             // The screen's opening transition and first pages are done before the sheet opens.
             afterSettling(1500, [word, screen = QPointer<zorva::MushafScreen>(screen)] {
@@ -167,6 +177,57 @@ void openReaderSearch(const QString& word)
                             });
                         });
                     });
+            });
+        });
+}
+
+// The resident memory of this process, in kB.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Opens the mushaf at its first page, with the page curl on or off; once it rests, prints
+// "ready" and, told on its standard input to go, turns `turns` pages forward, one every
+// `gapMs`, as the arrow key does, printing the resident memory every 25 turns; then ends.
+void turnReaderPages(int turns, int gapMs, bool curl)
+{
+    openMushafThen(
+        [turns, gapMs, curl](zorva::MushafScreen*) {
+            mushafcore::QuranLibrary::quranCtrl().setPageCurl(curl);
+            afterSettling(2500, [turns, gapMs] {
+                std::printf("ready rss %ld kB\n", residentKb());
+                std::fflush(stdout);
+                auto* go = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+                QObject::connect(go, &QSocketNotifier::activated, qApp, [go, turns, gapMs] {
+                    go->setEnabled(false);
+                    auto* tick = new QTimer(qApp);
+                    auto* done = new int(0);
+                    QObject::connect(tick, &QTimer::timeout, qApp, [tick, done, turns] {
+                        mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
+                        if (*done == turns) {
+                            tick->stop();
+                            std::printf("turned %d pages, at page %d, rss %ld kB\n", turns, ctrl.shownPageNumber(),
+                                        residentKb());
+                            std::fflush(stdout);
+                            _exit(0);
+                        }
+                        if (!ctrl.turnPagesByKey(1))
+                            fail("a page did not turn");
+                        ++*done;
+                        if (*done % 25 == 0) {
+                            std::printf("rss after %d turns %ld kB\n", *done, residentKb());
+                            std::fflush(stdout);
+                        }
+                    });
+                    tick->start(gapMs);
+                });
             });
         });
 }
@@ -249,7 +310,7 @@ void chooseCity(QMainWindow& window, const QString& word)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-        fail("usage: app_driver --choose-city WORD | --city [WORD] | --search [WORD]");
+        fail("usage: app_driver --choose-city WORD | --city [WORD] | --search [WORD] | --turns N GAP_MS curl|slide");
     const QString mode = QString::fromUtf8(argv[1]);
     QString word = argc >= 3 ? QString::fromUtf8(argv[2]) : QString();
     if (mode == u"--city" && word.isEmpty())
@@ -258,8 +319,13 @@ int main(int argc, char** argv)
         word = QStringLiteral("الرحمن");
     else if (mode == u"--choose-city" && word.isEmpty())
         fail("--choose-city needs a word");
-    else if (mode != u"--city" && mode != u"--search" && mode != u"--choose-city")
+    else if (mode != u"--city" && mode != u"--search" && mode != u"--choose-city" && mode != u"--turns")
         fail("unknown mode");
+    const int turns = mode == u"--turns" ? word.toInt() : 0;
+    const int gapMs = argc >= 4 ? QString::fromUtf8(argv[3]).toInt() : 0;
+    const bool curl = argc >= 5 && QByteArray(argv[4]) == "curl";
+    if (mode == u"--turns" && (turns < 1 || gapMs < 1))
+        fail("--turns needs a count of pages and a gap in milliseconds");
 
     zorva::keepNewFilesPrivate();
     int qtArgc = 1;
@@ -284,9 +350,11 @@ int main(int argc, char** argv)
     // The home screen is up and its start-up work done before the mode acts.
     whenWidget<zorva::PrayerCard>(
         [](zorva::PrayerCard* card) { return card->isVisible(); }, "the home screen did not show",
-        [&window, mode, word](zorva::PrayerCard*) {
-            afterSettling(1500, [&window, mode, word] {
-                if (mode == u"--choose-city")
+        [&window, mode, word, turns, gapMs, curl](zorva::PrayerCard*) {
+            afterSettling(1500, [&window, mode, word, turns, gapMs, curl] {
+                if (mode == u"--turns")
+                    turnReaderPages(turns, gapMs, curl);
+                else if (mode == u"--choose-city")
                     chooseCity(window, word);
                 else if (mode == u"--city")
                     typeIntoCityPicker(window, word);

@@ -53,10 +53,12 @@ echo "cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # xwatch's line per key: "keyN U+XXXX  first F  first_big B  settled S  batches N ..."
 awk -F'\t' '
   /^key/ { n++; split($1, k, " "); sub("first_big ", "", $3); sub("settled ", "", $4); sub("batches ", "", $5)
-    settled[n] = $4; printf "key %d (%s): results drawn at %.2f ms, first large frame %.2f ms, %d frames\n", n, k[2], $4, $3, $5 }
+    settled[n] = $4 + 0; printf "key %d (%s): results drawn at %.2f ms, first large frame %.2f ms, %d frames\n", n, k[2], $4, $3, $5 }
   /^alone/ { print }
   END {
     longest = 0; for (i = 1; i <= n; i++) if (settled[i] > longest) longest = settled[i]
     printf "keys: longest %.2f ms to the results\n", longest
   }' "$home/keys.log"
+# ZORVA_BENCH_FRAMES=1 lists every frame: ms after its key, damaged pixels, bounding box.
+if [ -n "${ZORVA_BENCH_FRAMES:-}" ]; then cat "$home/keys/frames.tsv"; fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

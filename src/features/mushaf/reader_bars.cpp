@@ -188,9 +188,6 @@ ReaderBarPresence::ReaderBarPresence(QWidget* child, double hiddenOffset, QWidge
     : QWidget(parent), m_child(child), m_offset(hiddenOffset)
 {
     child->setParent(this);
-    m_opacity = new QGraphicsOpacityEffect(child);
-    m_opacity->setOpacity(1);
-    child->setGraphicsEffect(m_opacity);
     m_animation = new QVariantAnimation(this);
     m_animation->setDuration(kDurationMs);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
@@ -234,7 +231,20 @@ void ReaderBarPresence::place()
 {
     const int shift = static_cast<int>(std::lround(m_offset * m_progress * height()));
     m_child->setGeometry(0, shift, width(), height());
-    m_opacity->setOpacity(1.0 - m_progress);
+    // The fade is an effect only while the bar moves or is away. A shown bar has none:
+    // an effect paints through a picture of its own on every paint, and Qt draws that
+    // picture off by the bar's offset in the window when an ancestor is rendered into
+    // another picture (a dialog's picture of the window beneath it).
+    if (m_progress > 0) {
+        if (!m_opacity) {
+            m_opacity = new QGraphicsOpacityEffect(m_child);
+            m_child->setGraphicsEffect(m_opacity);
+        }
+        m_opacity->setOpacity(1.0 - m_progress);
+    } else if (m_opacity) {
+        m_child->setGraphicsEffect(nullptr);
+        m_opacity = nullptr;
+    }
     // Fully hidden, the bar leaves the accessibility tree too.
     m_child->setVisible(m_progress < 1.0);
 }

@@ -1,11 +1,14 @@
 #include "features/mushaf/reader_bars.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "features/mushaf/edge_turn_zone.h"
 #include "mushafcore/reader_motion.h"
 
 #include "support/wait.h"
 
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSlider>
 #include <QSignalSpy>
 #include <QTest>
@@ -223,6 +226,60 @@ TEST(ReaderBarPresenceTest, TheSlideRunsOverItsDurationWhenMotionIsOn)
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(presence.hiddenProgress(), 1.0);
     EXPECT_EQ(bar->geometry().top(), -60);
+}
+
+// A plain widget painted in one colour.
+class Swatch : public QWidget {
+public:
+    Swatch(QColor colour, QWidget* parent = nullptr) : QWidget(parent), m_colour(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+// The first row, down the column x, whose pixel is reddest: where the red bar begins.
+int firstRedRow(const QImage& image, int x)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 2 * c.green() + 20 && c.red() > 2 * c.blue() + 20)
+            return y;
+    }
+    return -1;
+}
+
+// A dialog that shows the window from a picture of it draws the bar where the
+// window does, also below a strip (a menu bar) that puts the bar's ancestors off the
+// window's top edge.
+TEST(ReaderBarPresenceTest, ADialogsPictureOfTheWindowShowsTheBarWhereItIs)
+{
+    mushafcore::ReaderMotion::setAnimationsDisabled(true);
+    QWidget window;
+    window.resize(400, 300);
+    new Swatch(Qt::blue, &window);
+    window.findChild<Swatch*>()->setGeometry(0, 0, 400, 24);
+    auto* screen = new Swatch(Qt::white, &window);
+    screen->setGeometry(0, 24, 400, 276);
+    ReaderBarPresence header(new Swatch(Qt::red), -1, screen);
+    header.setGeometry(0, 0, 400, 60);
+    window.show();
+    test::settle();
+    const QImage seen = window.grab().toImage();
+    ASSERT_EQ(firstRedRow(seen, 10), 24);
+
+    ZorvaDialog* dialog = ZorvaDialog::open(
+        &window, [](ZorvaDialog&) { return new QWidget; },
+        ZorvaDialogOptions{.maxWidth = 100, .maxHeight = 40, .minWidth = 100, .stillBeneath = true});
+    test::settle();
+    // The dialog stands in front of the whole window and paints its picture of it.
+    const QImage beneath = dialog->grab().toImage();
+    EXPECT_EQ(firstRedRow(beneath, 10), 24) << "the bar in the picture beneath the dialog moved";
+    dialog->dismiss();
+    test::settle();
+    mushafcore::ReaderMotion::setAnimationsDisabled(false);
 }
 
 TEST(WirdToastTest, NoTextTakesNoRoomAndATextIsABoundedPill)

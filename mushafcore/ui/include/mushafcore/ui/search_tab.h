@@ -58,8 +58,9 @@ protected:
 private:
     void rebuildResults();
     // Makes rows until they reach `screens` screenfuls down from the top of the
-    // visible part (two: a screenful below it), or the results end.
-    void fillResults(int screens = 2);
+    // visible part (two: a screenful below it), or the results end; returns the
+    // height of all the rows made.
+    int fillResults(int screens = 2);
     // Makes the row of result `item` (surahs first) and the line above it in a
     // batch's column; returns their height.
     int addResultRow(int item, QVBoxLayout* column);

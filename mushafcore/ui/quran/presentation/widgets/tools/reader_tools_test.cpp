@@ -850,3 +850,64 @@ TEST_F(ReaderToolsTest, StillsInBothLanguagesLightAndDark)
 
 } // namespace
 } // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+// Counts the paint events one widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) : m_watched(watched) { m_watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == m_watched && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget* m_watched;
+};
+
+// Each keystroke draws its results in one frame: the rows in view, the count and the
+// scroll bar all land together, and nothing the key set going paints the list again.
+TEST_F(ReaderToolsTest, EachKeystrokePaintsTheResultListOnce)
+{
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    settle();
+    auto* tab = openDialog()->findChild<SearchTab*>();
+    ASSERT_NE(tab, nullptr);
+    auto* scroll = tab->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget* list = scroll->viewport();
+    QString typed;
+    for (const QChar letter : QStringLiteral("الرحمن")) {
+        typed += letter;
+        PaintCounter counter(list);
+        typeInto(tab->field(), QString(letter));
+        settle();
+        ASSERT_FALSE(tab->resultRows().isEmpty()) << typed.toStdString();
+        EXPECT_EQ(counter.paints, 1) << "after typing " << typed.toStdString();
+        // The list runs past the view, and the bar that scrolls it is there.
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << typed.toStdString();
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << typed.toStdString();
+    }
+
+    // A query with a single result: the row takes the whole width, and no bar shows.
+    const AyahModel& only = source(112, 1);
+    ctrl().search().runSearch(only.ayaTextEmlaey);
+    ASSERT_EQ(ctrl().search().searchAyahResults().size() + ctrl().search().searchSurahResults().size(), 1u);
+    PaintCounter counter(list);
+    tab->field()->setText(only.ayaTextEmlaey);
+    settle();
+    ASSERT_EQ(tab->resultRows().size(), 1);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(tab->resultRows().front()->width(), list->width());
+}
+
+} // namespace
+} // namespace mushafcore

@@ -405,13 +405,20 @@ void SearchTab::rebuildResults()
     m_count->setText(qlFill(ql::searchResultCount(m_lang),
                             {{u"count", convertNumbersAccordingToLang(QString::number(found), m_lang)}}));
     m_count->setVisible(found > 0);
+    // The scroll bar is set here, before the rows: left to itself it shows only after
+    // a queued call, once the frame is out, and its room taken from the rows paints
+    // the whole list a second time. Rows are made at the width the bar leaves them.
+    m_scroll->setVerticalScrollBarPolicy(found > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // The keystroke's frame waits only for the rows in view; those below it, which
     // a scroll would need next, are made once that frame is out.
-    fillResults(1);
+    const int made = fillResults(1);
+    if (found > 0 && m_madeRows == int(found) && made <= m_scroll->viewport()->height())
+        // Every result fits: no bar, and the few rows are laid out once more at the full width.
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QTimer::singleShot(0, this, [this] { fillResults(); });
 }
 
-void SearchTab::fillResults(int screens)
+int SearchTab::fillResults(int screens)
 {
     // One letter hits nearly every ayah: rows for all of them, each laying out its
     // ayah, would hold the sheet still for every key typed. The rows are made a
@@ -419,7 +426,7 @@ void SearchTab::fillResults(int screens)
     constexpr int kBatch = 24;
     QuranCtrl* ctrl = searchReader();
     if (!ctrl)
-        return;
+        return 0;
     const int results = int(ctrl->search().searchSurahResults().size() + ctrl->search().searchAyahResults().size());
     const int reach = m_scroll->verticalScrollBar()->value() + screens * m_scroll->viewport()->height();
     // Summed from the rows themselves: a layout counts a row only once it is shown,
@@ -427,6 +434,7 @@ void SearchTab::fillResults(int screens)
     int made = 0;
     for (QWidget* row : resultRows())
         made += row->height() + int(m_style.dividerThickness);
+    bool added = false;
     while (m_madeRows < results && made < reach) {
         auto* batch = new QWidget(m_results);
         batch->setObjectName(QStringLiteral("searchResultBatch"));
@@ -435,8 +443,24 @@ void SearchTab::fillResults(int screens)
         column->setSpacing(0);
         for (const int end = std::min(results, m_madeRows + kBatch); m_madeRows < end && made < reach; ++m_madeRows)
             made += addResultRow(m_madeRows, column);
+        // As high as its rows: a list not yet grown to take a new batch squeezes none.
+        batch->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         m_resultsLayout->insertWidget(m_resultsLayout->count() - 1, batch);
+        // Shown now: left to the layout, it shows after the frame, and each row shown
+        // then asks for a paint of its own, which paints the list a second time.
+        batch->show();
+        added = true;
     }
+    if (added) {
+        // Laid out now, not on posted requests after the frame: the list takes its new
+        // height and the bar its range, and the rows' requests to be painted join the
+        // coming frame.
+        m_resultsLayout->activate();
+        QEvent layoutRequest(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(m_scroll, &layoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    }
+    return made;
 }
 
 int SearchTab::addResultRow(int item, QVBoxLayout* column)
