@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
+#include <QCoreApplication>
+#include <QFileSystemModel>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,22 @@ TEST(ZorvaFileDialog, OpensInTheKindsFolderThenTheLastChosenInTheInterfaceLangua
             EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
             ASSERT_NE(dialog->iconProvider(), nullptr);
             EXPECT_EQ(dialog->iconProvider()->type(QFileInfo(folder)), QString::fromUtf8(c.folderWord));
+            const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+            if (kind == FileKind::documents && !shots.isEmpty()) {
+                // A folder and a file to list, as the user would see them.
+                QDir(folder).mkpath(QStringLiteral("lessons"));
+                dialog->setViewMode(QFileDialog::Detail);
+                dialog->resize(900, 560);
+                dialog->show();
+                // Until the listing arrives from the model's own thread.
+                const auto* model = dialog->findChild<QFileSystemModel*>();
+                ASSERT_NE(model, nullptr);
+                const QModelIndex root = model->index(folder);
+                for (int turn = 0; turn < 200 && model->rowCount(root) == 0; ++turn)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                dialog->grab().save(QDir(shots).filePath(QStringLiteral("file_dialog_%1.png").arg(QString::fromLatin1(c.language))));
+                dialog->hide();
+            }
         }
 
         // The user saves a picture elsewhere: the next picture dialog opens there,
