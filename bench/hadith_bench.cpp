@@ -3,22 +3,32 @@
 // decoder alone on one thread, for comparison), the whole load of two
 // such files from a signed pack, and one keystroke's search over both
 // collections: a word in no entry (a scan of all 30,000), a word in every
-// entry (stops at 400) and a number (build/bench/hadith_bench).
+// entry (stops at 400) and a number; and the same words typed into the library
+// screen, timed from the search to its results laid out and drawn, as the user
+// waits for them (build/bench/hadith_bench).
 //
 // The texts are placeholders of realistic length: meaningless runs of Arabic
 // letters with vowel marks (about 500 characters) and English filler.
 
+#include "features/library/hadith/hadith_reading_store.h"
+#include "features/library/hadith/hadith_screen.h"
 #include "features/library/hadith/hadith_service.h"
+#include "services/app_exit_tasks.h"
+#include "support/fake_clock.h"
+#include "support/fake_tool_data.h"
 
 #include "support/hadith_collections.h"
 #include "utils/arabic_text.h"
 #include "support/signed_pack_root.h"
 #include "support/wait.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 
 namespace {
@@ -149,11 +159,66 @@ void BM_SearchANumber(benchmark::State& state)
 }
 BENCHMARK(BM_SearchANumber)->Unit(benchmark::kMillisecond);
 
+// The library screen over both collections, shown at a desktop window's size. Each
+// round types the word into the field (the screen searches 180 ms after the last
+// key; the fake clock stands for the wait) and ends when the list is laid out and
+// drawn, as the next frame shows it. Between rounds, off the clock, the field holds
+// another word found nowhere, as while the user types on from an earlier search.
+void benchScreenSearch(benchmark::State& state, const QString& query)
+{
+    using namespace std::chrono_literals;
+    test::FakeClock clock;
+    AppExitTasks exitTasks(clock);
+    HadithReadingStore store(exitTasks, clock);
+    test::FakeToolData profiles;
+    test::wait(store.attach(profiles));
+    HadithScreenServices services{&benchLoaded(), &store, &benchPacks().root(), &clock};
+    services.openReader = [](QWidget*, Hadith) {};
+    services.openSaved = [](QWidget*) {};
+    HadithScreen screen(std::move(services));
+    screen.resize(1000, 800);
+    screen.show();
+    clock.advanceAndSettle(1ms);
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.searchField()->setText(QStringLiteral("qqqqq"));
+        clock.advanceAndSettle(200ms);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        screen.searchField()->setText(query);
+        clock.advanceAndSettle(180ms);
+        // What the next frame draws: the page laid out and painted.
+        benchmark::DoNotOptimize(screen.grab());
+        hits = screen.results().size();
+    }
+    state.counters["hits"] = double(hits);
+}
+
+void BM_ScreenSearchAnEnglishWordInNoEntry(benchmark::State& state)
+{
+    benchScreenSearch(state, QStringLiteral("zqxv"));
+}
+BENCHMARK(BM_ScreenSearchAnEnglishWordInNoEntry)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenSearchAWordInEveryEntry(benchmark::State& state)
+{
+    benchScreenSearch(state, QStringLiteral("common"));
+}
+BENCHMARK(BM_ScreenSearchAWordInEveryEntry)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenSearchAWordInNoEntry(benchmark::State& state)
+{
+    benchScreenSearch(state, QStringLiteral(u"پپپ"));
+}
+BENCHMARK(BM_ScreenSearchAWordInNoEntry)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -33,6 +33,30 @@ std::atomic<const AppLocalizations*>& inEffect()
     return current;
 }
 
+// The toolkit's Arabic texts, and ours for the words of its file dialog that they
+// lack (Qt 6.4's Arabic has no "Folder").
+class ToolkitTexts : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override
+    {
+        QString found = QTranslator::translate(context, sourceText, disambiguation, n);
+        if (found.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0) {
+            const AppLocalizations& arabic = arabicCatalogue();
+            if (qstrcmp(sourceText, "Folder") == 0)
+                found = arabic.fileDialogFolder();
+            else if (qstrcmp(sourceText, "Drive") == 0)
+                found = arabic.fileDialogDrive();
+            else if (qstrcmp(sourceText, "File") == 0)
+                found = arabic.fileDialogFile();
+            else if (qstrcmp(sourceText, "Unknown") == 0)
+                found = arabic.fileDialogUnknown();
+        }
+        return found;
+    }
+    bool isEmpty() const override { return false; }
+};
+
 // The canonical language code ("iw" already reads "he").
 QString languageCode(const QLocale& locale)
 {
@@ -151,9 +175,12 @@ QLocale installAppLocalizations(const QLocale& requested)
         }
         // The toolkit's source texts are English, so only Arabic needs a translator;
         // a switch thus removes or installs one, and Qt sends one LanguageChange.
-        auto translator = std::make_unique<QTranslator>();
-        if (!english && translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        auto translator = std::make_unique<ToolkitTexts>();
+        // Where Debian ships no Qt translation, our words for the file dialog still serve.
+        if (!english) {
+            const bool shipped = translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+            Q_UNUSED(shipped);
             translator->setParent(QCoreApplication::instance());
             toolkitTexts = translator.release();
             QCoreApplication::installTranslator(toolkitTexts);

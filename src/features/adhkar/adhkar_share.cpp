@@ -14,10 +14,10 @@
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QBoxLayout>
 #include <QDebug>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
@@ -173,7 +173,7 @@ QString withPdfExtension(const QString& path)
 QCoro::Task<std::optional<QString>> pickAdhkarPdfLocation(QWidget* context, QString suggestedName)
 {
     const QString filter = AppLocalizations::of().adhkarPdfFileType() + QString::fromLatin1(" (*.pdf)");
-    const QString path = QFileDialog::getSaveFileName(shownInWindow(context), QString(), suggestedName, filter);
+    const QString path = chooseSaveFile(context, FileKind::documents, suggestedName, filter);
     if (path.isEmpty())
         co_return std::nullopt;
     co_return path;

@@ -26,9 +26,9 @@
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -524,7 +524,7 @@ void ArabicLanguageEntryScreen::save()
 
 std::optional<QString> pickTextSaveLocation(QWidget* context, QString suggestedName, QString typeLabel)
 {
-    const QString path = QFileDialog::getSaveFileName(shownInWindow(context), QString(), suggestedName,
+    const QString path = chooseSaveFile(context, FileKind::documents, suggestedName,
                                                       typeLabel + QStringLiteral(" (*.txt)"));
     if (path.isEmpty())
         return std::nullopt;

@@ -8,9 +8,9 @@
 #include "widgets/zorva_flow.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QCoroFuture>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLinearGradient>
@@ -278,7 +278,7 @@ QCoro::Task<std::optional<QString>> pickAyahVideoBackgroundFile(QWidget* context
 {
     const QString filter = AppLocalizations::of().ayahVideoPicturesAndClips()
                            + u" (*.jpg *.jpeg *.png *.webp *.bmp *.mp4 *.mov *.m4v *.wmv)"_qs;
-    const QString file = QFileDialog::getOpenFileName(context ? context->window() : nullptr, QString(), QString(), filter);
+    const QString file = chooseOpenFile(context, FileKind::pictures, filter);
     co_return file.isEmpty() ? std::nullopt : std::optional(file);
 }
 

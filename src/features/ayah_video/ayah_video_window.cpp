@@ -35,11 +35,11 @@
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QComboBox>
 #include <QDebug>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -96,7 +96,7 @@ int videoSurahAyahCount(int surah)
 
 QCoro::Task<std::optional<QString>> pickAyahVideoSaveLocation(QWidget* context, QString suggested)
 {
-    const QString file = QFileDialog::getSaveFileName(context ? context->window() : nullptr, QString(), suggested,
+    const QString file = chooseSaveFile(context, FileKind::videos, suggested,
                                                       AppLocalizations::of().ayahVideoMp4Group() + u" (*.mp4)"_qs);
     co_return file.isEmpty() ? std::nullopt : std::optional(file);
 }

@@ -7,10 +7,10 @@
 #include "widgets/notice_host.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_progress.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageWriter>
@@ -42,7 +42,7 @@ void giveKeyboardBack(const QPointer<QWidget>& window, const QPointer<QWidget>& 
 QCoro::Task<std::optional<QString>> pickCardSaveLocation(QWidget* context, QString suggestedName)
 {
     const QString file =
-        QFileDialog::getSaveFileName(context ? context->window() : nullptr, QString(), suggestedName,
+        chooseSaveFile(context, FileKind::pictures, suggestedName,
                                      QStringLiteral("PNG (*.png)"));
     co_return file.isEmpty() ? std::nullopt : std::optional(file);
 }

@@ -6,12 +6,17 @@
 #include "features/cards/card_design.h"
 #include "features/cards/card_maker_screen.h"
 #include "l10n/app_localizations.h"
+#include "support/file_dialog_answer.h"
+#include "support/interface_language.h"
 #include "support/notice_window.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -22,6 +27,28 @@
 
 namespace zorva {
 namespace {
+
+// The save dialog opens in the pictures folder and speaks the interface language.
+TEST(CardSaveLocationTest, TheDialogOpensInPicturesInTheInterfaceLanguage)
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    for (const auto& [language, locale] : {std::pair{"ar", QLocale::Arabic}, {"en", QLocale::English}}) {
+        SCOPED_TRACE(language);
+        test::useInterfaceLanguage(QString::fromLatin1(language));
+        test::TempDir elsewhere;
+        const QString chosen = elsewhere.path(QStringLiteral("eid.png"));
+        QString opened;
+        QLocale::Language spoken = QLocale::AnyLanguage;
+        test::FileDialogAnswer answer(chosen, [&](QFileDialog& dialog) {
+            opened = dialog.directory().absolutePath();
+            spoken = dialog.locale().language();
+        });
+        EXPECT_EQ(test::wait(pickCardSaveLocation(nullptr, QStringLiteral("eid.png"))), chosen);
+        EXPECT_EQ(opened, QDir(pictures).absolutePath());
+        EXPECT_EQ(spoken, locale);
+    }
+}
 
 TEST(CardPngExtensionTest, AddsPngUnlessThereInAnyCase)
 {

@@ -22,9 +22,9 @@
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -54,14 +54,14 @@ ClassroomFiles ClassroomFiles::platform()
     ClassroomFiles files;
     files.save = [](QWidget* context, QString suggested, QString label,
                     QString extension) -> QCoro::Task<std::optional<QString>> {
-        const QString path = QFileDialog::getSaveFileName(context, QString(), suggested, classroomFilter(label, extension));
+        const QString path = chooseSaveFile(context, FileKind::documents, suggested, classroomFilter(label, extension));
         co_return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     };
     files.open = [](QWidget* context, QString label, QString extension, bool many) -> QCoro::Task<QStringList> {
         const QString filter = classroomFilter(label, extension);
         if (many)
-            co_return QFileDialog::getOpenFileNames(context, QString(), QString(), filter);
-        const QString path = QFileDialog::getOpenFileName(context, QString(), QString(), filter);
+            co_return chooseOpenFiles(context, FileKind::documents, filter);
+        const QString path = chooseOpenFile(context, FileKind::documents, filter);
         co_return path.isEmpty() ? QStringList() : QStringList{path};
     };
     return files;

@@ -26,10 +26,10 @@
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
@@ -50,7 +50,7 @@ PackFilePicker& packFilePicker()
 QCoro::Task<std::optional<QString>> systemPackPicker(QWidget* context)
 {
     const QString filter = AppLocalizations::of().contentPackFileType() + QStringLiteral(" (*.zorvapack)");
-    const QString file = QFileDialog::getOpenFileName(context, QString(), QString(), filter);
+    const QString file = chooseOpenFile(context, FileKind::documents, filter);
     co_return file.isEmpty() ? std::nullopt : std::optional(file);
 }
 

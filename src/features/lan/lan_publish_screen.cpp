@@ -24,8 +24,9 @@
 #include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QNetworkInterface>
 #include <QPointer>
@@ -41,7 +42,7 @@ using content_ui::text;
 QCoro::Task<QStringList> lanPublishPackPicker(QWidget* context)
 {
     const QString filter = AppLocalizations::of().lanPackFilter() + QStringLiteral(" (*.zorvapack)");
-    co_return QFileDialog::getOpenFileNames(context, QString(), QString(), filter);
+    co_return chooseOpenFiles(context, FileKind::documents, filter);
 }
 
 QString lanPublishAddUpdateLabel(LanSystem system)
@@ -73,7 +74,7 @@ QCoro::Task<QStringList> lanPublishUpdatePicker(QWidget* context, LanSystem syst
                              : system == LanSystem::macos ? QStringLiteral(" (*.zip)")
                                                           : QStringLiteral(" (*.tar.gz)");
     const QString file =
-        QFileDialog::getOpenFileName(context, QString(), QString(), lanPublishAddUpdateLabel(system) + patterns);
+        chooseOpenFile(context, FileKind::documents, lanPublishAddUpdateLabel(system) + patterns);
     co_return file.isEmpty() ? QStringList() : QStringList{file};
 }
 

@@ -20,9 +20,9 @@
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -117,7 +117,7 @@ QCoro::Task<std::optional<QString>> pickPrayerSoundFile(QString label)
     for (const QString& extension : kImportExtensions)
         patterns << QStringLiteral("*.") + extension;
     const QString filter = label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
+    const QString file = chooseOpenFile(QApplication::activeWindow(), FileKind::sounds, filter);
     co_return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
 }
 

@@ -25,31 +25,6 @@ QDateTime roundedMinute(const QDateTime& instant)
 
 } // namespace
 
-PrayerTimesService::PrayerTimesService(const PrayerSettings& settings, const prayercalc::MethodTables& tables,
-                                       QTimeZone zone)
-    : m_settings(settings), m_tables(tables), m_zone(std::move(zone)), m_calculation(settings), m_hijri(settings)
-{
-}
-
-PrayerTimesService& PrayerTimesService::instance()
-{
-    static PrayerTimesService service(PrayerSettings::instance());
-    return service;
-}
-
-std::optional<PrayerData> PrayerTimesService::load(const PrayerPlace& place, const QDateTime& now) const
-{
-    const Coordinates coordinates{place.lat, place.lng};
-    const auto day = dayAt(coordinates, now);
-    if (!day)
-        return std::nullopt;
-    const auto next = dayAt(coordinates, now.addSecs(24 * 3600));
-    if (!next)
-        return std::nullopt;
-    return PrayerData{day->times, next->times.at(PrayerEvent::fajr), day->times.at(PrayerEvent::lastThird),
-                      day->maghribEnd};
-}
-
 namespace {
 
 // Whether load() at the day's noon reads that day and the next: not so on a day whose
@@ -78,6 +53,46 @@ std::vector<bool> nearTransitions(const QDate& first, int count, const QTimeZone
 
 } // namespace
 
+PrayerTimesService::PrayerTimesService(const PrayerSettings& settings, const prayercalc::MethodTables& tables,
+                                       QTimeZone zone)
+    : m_settings(settings), m_tables(tables), m_zone(std::move(zone)), m_calculation(settings), m_hijri(settings)
+{
+}
+
+PrayerTimesService& PrayerTimesService::instance()
+{
+    static PrayerTimesService service(PrayerSettings::instance());
+    return service;
+}
+
+std::optional<PrayerData> PrayerTimesService::load(const PrayerPlace& place, const QDateTime& now) const
+{
+    // A computed day reads only the local dates of now and of a day later; where they
+    // are a day and the next, as at the noon of that day, the run of one day is that
+    // noon's data, each day's sun worked out once instead of three times.
+    if (m_settings.timesSource() != PrayerTimesSource::timetable || !m_settings.timetable()) {
+        const QDate date = now.toTimeZone(m_zone).date();
+        if (date.isValid() && now.addSecs(24 * 3600).toTimeZone(m_zone).date() == date.addDays(1)
+            && noonKeepsItsDays(date, m_zone))
+            return days(place, date, 1).at(0);
+    }
+    return loadStepByStep(place, now);
+}
+
+std::optional<PrayerData> PrayerTimesService::loadStepByStep(const PrayerPlace& place, const QDateTime& now) const
+{
+    const Coordinates coordinates{place.lat, place.lng};
+    const auto day = dayAt(coordinates, now);
+    if (!day)
+        return std::nullopt;
+    const auto next = dayAt(coordinates, now.addSecs(24 * 3600));
+    if (!next)
+        return std::nullopt;
+    return PrayerData{day->times, next->times.at(PrayerEvent::fajr), day->times.at(PrayerEvent::lastThird),
+                      day->maghribEnd};
+}
+
+
 PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first, int count) const
 {
     PrayerDays out(first, m_zone);
@@ -87,7 +102,7 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
     // An imported timetable is read day by day: it holds its own days, not the sun's.
     if (m_settings.timesSource() == PrayerTimesSource::timetable && m_settings.timetable()) {
         for (int i = 0; i < count; ++i)
-            out.append(load(place, noonOf(first.addDays(i))));
+            out.append(loadStepByStep(place, noonOf(first.addDays(i))));
         return out;
     }
 
@@ -156,7 +171,7 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
         if (near[std::size_t(i)] && !noonKeepsItsDays(first.addDays(i), m_zone)) {
-            out.append(load(place, noonOf(first.addDays(i))));
+            out.append(loadStepByStep(place, noonOf(first.addDays(i))));
             continue;
         }
         const Computed& today = computed[std::size_t(i)];

@@ -37,6 +37,10 @@ public:
     static PrayerTimesService& instance();
 
     std::optional<PrayerData> load(const PrayerPlace& place, const QDateTime& now) const;
+    // load() as its steps read: each of the two days worked out on its own, the
+    // timetable consulted for both. load() and days() give exactly this; load() takes
+    // the shorter way of a run of days wherever the day of `now` is the day of its noon.
+    std::optional<PrayerData> loadStepByStep(const PrayerPlace& place, const QDateTime& now) const;
     // The `count` local days from `first` on, each what load() gives at that day's
     // noon. Computed as one run of days, each day's sun worked out once for every
     // parameter set the day needs, rather than loaded day after day.

@@ -370,11 +370,17 @@ TEST_F(ServiceTest, ARunOfDaysGivesWhatLoadGivesDayForDay)
         int missing = 0;
         for (int i = 0; i < c.count; ++i) {
             const QDate day = c.first.addDays(i);
-            const std::optional<PrayerData> loaded = service.load(c.place, noon(day, zone));
-            missing += loaded ? 0 : 1;
-            const std::string differs = difference(run.at(i), loaded, zone);
-            if (!differs.empty() && ++differing <= 3)
-                ADD_FAILURE() << day.toString(Qt::ISODate).toStdString() << ": " << differs;
+            const std::optional<PrayerData> stepped = service.loadStepByStep(c.place, noon(day, zone));
+            missing += stepped ? 0 : 1;
+            // load() at any hour of the day, which takes a run of its own where it can.
+            const std::string differs = difference(run.at(i), stepped, zone);
+            std::string loadDiffers;
+            for (const QTime& at : {QTime(0, 30), QTime(12, 0), QTime(23, 30)}) {
+                const QDateTime now(day, at, zone);
+                loadDiffers += difference(service.load(c.place, now), service.loadStepByStep(c.place, now), zone);
+            }
+            if ((!differs.empty() || !loadDiffers.empty()) && ++differing <= 3)
+                ADD_FAILURE() << day.toString(Qt::ISODate).toStdString() << ": " << differs << loadDiffers;
             EXPECT_EQ(run.on(day), run.at(i));
         }
         EXPECT_EQ(differing, 0);
@@ -400,7 +406,8 @@ TEST_F(ServiceTest, ARunOfDaysReadsAnImportedTimetable)
     const PrayerDays run = service.days(place, QDate(2026, 2, 27), 8);
     for (int i = 0; i < run.size(); ++i) {
         const QDate day = run.first().addDays(i);
-        const std::string differs = difference(run.at(i), service.load(place, noon(day, london)), london);
+        const std::string differs = difference(run.at(i), service.loadStepByStep(place, noon(day, london)), london)
+                                    + difference(service.load(place, noon(day, london)), run.at(i), london);
         EXPECT_TRUE(differs.empty()) << day.toString(Qt::ISODate).toStdString() << ": " << differs;
     }
     EXPECT_EQ(run.on(QDate(2026, 3, 2))->times.at(E::isha), QDateTime(QDate(2026, 3, 2), QTime(18, 10), london));

@@ -16,11 +16,11 @@
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -254,8 +254,8 @@ QString timetableFileErrorText(const PrayerTimetableImport& result, bool english
 QCoro::Task<std::optional<QString>> chooseTimetableFile(QWidget* context, bool save)
 {
     const QString filter = AppLocalizations::of().timetableFileFilter() + QStringLiteral(" (*.csv)");
-    const QString file = save ? QFileDialog::getSaveFileName(context, QString(), QStringLiteral("prayer_timetable_template.csv"), filter)
-                              : QFileDialog::getOpenFileName(context, QString(), QString(), filter);
+    const QString file = save ? chooseSaveFile(context, FileKind::documents, QStringLiteral("prayer_timetable_template.csv"), filter)
+                              : chooseOpenFile(context, FileKind::documents, filter);
     co_return file.isEmpty() ? std::nullopt : std::optional(file);
 }
 

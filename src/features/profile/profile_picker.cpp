@@ -19,10 +19,10 @@
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QBoxLayout>
 #include <QDebug>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -174,15 +174,13 @@ ProfileFileDialogs ProfileFileDialogs::system()
     };
     return ProfileFileDialogs{
         .save = [filter](QWidget* context, const QString& suggestedName) -> std::optional<QString> {
-            const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            const QString path = QFileDialog::getSaveFileName(shownInWindow(context), QString(),
-                                                              folder + QLatin1Char('/') + suggestedName, filter());
+            const QString path = chooseSaveFile(context, FileKind::documents, suggestedName, filter());
             if (path.isEmpty())
                 return std::nullopt;
             return path;
         },
         .open = [filter](QWidget* context) -> std::optional<QString> {
-            const QString path = QFileDialog::getOpenFileName(shownInWindow(context), QString(), QString(), filter());
+            const QString path = chooseOpenFile(context, FileKind::documents, filter());
             if (path.isEmpty())
                 return std::nullopt;
             return path;

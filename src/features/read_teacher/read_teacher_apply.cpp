@@ -13,11 +13,11 @@
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QDebug>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
@@ -58,7 +58,7 @@ ReadDocumentPicker readSystemDocumentPicker()
         for (const QString& extension : ReadTeacherService::documentExtensions())
             patterns << u"*."_qs + extension;
         const QString filter = AppLocalizations::of().readGatePickerTypes() + u" ("_qs + patterns.join(u' ') + u')';
-        co_return QFileDialog::getOpenFileNames(context, QString(), QString(), filter);
+        co_return chooseOpenFiles(context, FileKind::documents, filter);
     };
 }
 

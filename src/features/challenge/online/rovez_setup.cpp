@@ -10,12 +10,12 @@
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_file_dialog.h"
 
 #include <QBoxLayout>
 #include <QBuffer>
 #include <QDebug>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -51,7 +51,7 @@ QCoro::Task<std::optional<QString>> rovezPickWithSystem(QWidget* context)
 {
     const QString filter = AppLocalizations::of().rovezImages()
                            + QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.bmp *.gif)");
-    const QString file = QFileDialog::getOpenFileName(context, QString(), QString(), filter);
+    const QString file = chooseOpenFile(context, FileKind::pictures, filter);
     if (file.isEmpty())
         co_return std::nullopt;
     co_return file;

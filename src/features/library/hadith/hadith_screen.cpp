@@ -30,8 +30,10 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zorva {
@@ -40,6 +42,10 @@ namespace {
 
 constexpr int kHadithListPadding = 16;
 constexpr int kHadithListGap = 10;
+// Result tiles are made a page at a time: laying out all 400 of a common word's
+// hits took seconds, while a window shows a handful. More follow as the list's end
+// comes within a page of view.
+constexpr int kHadithResultBatch = 8;
 
 void hadithFillServices(HadithScreenServices& services)
 {
@@ -161,7 +167,11 @@ HadithScreen::HadithScreen(HadithScreenServices services, QWidget* parent)
     m_listColumn = new QVBoxLayout(m_list);
     m_listColumn->setContentsMargins(0, 4, 0, 24);
     m_listColumn->setSpacing(kHadithListGap);
-    readyColumn->addWidget(new ZorvaScrollArea(m_list), 1);
+    m_scroll = new ZorvaScrollArea(m_list);
+    readyColumn->addWidget(m_scroll, 1);
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { fillResults(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { fillResults(); });
     m_ready = new ZorvaContentBounds(ZorvaContentWidth::Reading, ready);
     m_body->addWidget(m_ready);
 
@@ -265,6 +275,9 @@ void HadithScreen::refreshList()
     else
         showResults(m_listColumn);
     m_listColumn->addStretch(1);
+    // A window taller than the first tiles asks for more once they are laid out.
+    if (m_resultTiles < m_results.size())
+        QTimer::singleShot(0, this, [this] { fillResults(); });
 }
 
 void HadithScreen::showResults(QVBoxLayout* column)
@@ -282,10 +295,31 @@ void HadithScreen::showResults(QVBoxLayout* column)
         ZorvaTextRole::LabelLarge, ZorvaScheme::of(*this).hint);
     count->setObjectName(QStringLiteral("hadithResultCount"));
     column->addWidget(count);
-    for (const Hadith& hadith : m_results) {
+    m_resultTiles = 0;
+    for (const Hadith& hadith : m_results.mid(0, kHadithResultBatch)) {
         column->addWidget(new HadithTile(*m_services.service,
                                          {.hadith = hadith, .onTap = [this, hadith] { openReaderAt(hadith); }}));
+        ++m_resultTiles;
     }
+}
+
+void HadithScreen::fillResults()
+{
+    if (m_query.isEmpty() || m_resultTiles >= m_results.size() || !isReady() || m_listColumn->count() == 0)
+        return;
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (bar->maximum() - bar->value() > m_scroll->viewport()->height())
+        return;
+    // Before the stretch that closes the list.
+    const int at = m_listColumn->count() - 1;
+    const int upTo = std::min<int>(int(m_results.size()), m_resultTiles + kHadithResultBatch);
+    for (int i = m_resultTiles; i < upTo; ++i) {
+        const Hadith& hadith = m_results[i];
+        m_listColumn->insertWidget(at + i - m_resultTiles,
+                                   new HadithTile(*m_services.service,
+                                                  {.hadith = hadith, .onTap = [this, hadith] { openReaderAt(hadith); }}));
+    }
+    m_resultTiles = upTo;
 }
 
 void HadithScreen::showBrowse(QVBoxLayout* column)

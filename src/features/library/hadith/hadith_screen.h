@@ -18,6 +18,7 @@ class QAction;
 class QLineEdit;
 class QShortcut;
 class QStackedLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zorva {
@@ -72,6 +73,8 @@ private:
     void rebuild();
     void refreshList();
     void showResults(QVBoxLayout* column);
+    // Adds the next results' tiles while the end of the list is within a page of view.
+    void fillResults();
     void showBrowse(QVBoxLayout* column);
     void openReaderAt(const Hadith& hadith);
 
@@ -81,6 +84,8 @@ private:
     QString m_query;
     std::optional<HadithBook> m_filter;
     QList<Hadith> m_results;
+    // How many of the results have their tile in the list.
+    int m_resultTiles = 0;
     int m_searches = 0;
     ClockTimer m_debounce;
 
@@ -96,6 +101,7 @@ private:
     QList<ZorvaChoiceChip*> m_chips;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listColumn = nullptr;
+    QScrollArea* m_scroll = nullptr;
     ZorvaActionTile* m_savedEntry = nullptr;
 };
 

@@ -26,6 +26,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -248,6 +250,38 @@ TEST_P(HadithScreensTest, TheLibrarySearchesOnce180msAfterTheLastKey)
     QTest::mouseClick(tile->tapArea(), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].key(), QStringLiteral("muslim/12"));
+}
+
+// Tiles are made a page at a time; scrolling to the end brings the rest, each
+// result once and in order.
+TEST_P(HadithScreensTest, EveryResultComesIntoTheListAsItIsScrolled)
+{
+    auto* screen = new HadithScreen(screenServices());
+    showInWindow(screen);
+    test::settle();
+    screen->searchField()->setText(QStringLiteral("common"));
+    clock.advanceAndSettle(HadithScreen::kSearchDelay);
+    ASSERT_EQ(screen->results().size(), 70);
+    const auto tiles = [screen] {
+        QStringList keys;
+        for (const HadithTile* tile : screen->listContent()->findChildren<HadithTile*>())
+            if (tile->isVisible())
+                keys.append(tile->hadith().key());
+        return keys;
+    };
+    const int first = int(tiles().size());
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 70);
+    auto* scroll = qobject_cast<QScrollArea*>(screen->listContent()->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    for (int round = 0; round < 70 && tiles().size() < 70; ++round) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        test::settle();
+    }
+    QStringList expected;
+    for (const Hadith& hadith : screen->results())
+        expected.append(hadith.key());
+    EXPECT_EQ(tiles(), expected);
 }
 
 TEST_P(HadithScreensTest, TheBrowseListContinuesAndCountsWhatIsSaved)

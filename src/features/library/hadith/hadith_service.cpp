@@ -318,6 +318,8 @@ HadithParsedBook parseHadithBook(HadithBook book, const QByteArray& bytes)
     QtConcurrent::blockingMap(parsed.entries, [](HadithIndexed& indexed) {
         indexed.arabicKey = ArabicText::normalizeForSearch(indexed.hadith.arabic).toUtf8();
         indexed.englishKey = indexed.hadith.english.toLower().toUtf8();
+        indexed.arabicAscii = hadithAsciiMask(indexed.arabicKey);
+        indexed.englishAscii = hadithAsciiMask(indexed.englishKey);
     });
     return parsed;
 }
@@ -404,12 +406,15 @@ void HadithService::install(std::vector<std::pair<HadithBook, HadithParsedBook>>
             total += (corpus == &arabic ? entry.arabicKey : entry.englishKey).size() + 1;
         corpus->bytes.reserve(total);
         corpus->starts.reserve(index->size() + 1);
+        corpus->ascii.reserve(index->size());
     }
     for (HadithIndexed& entry : *index) {
         arabic.starts.push_back(arabic.bytes.size());
         arabic.bytes.append(entry.arabicKey).append('\0');
+        arabic.ascii.push_back(entry.arabicAscii);
         english.starts.push_back(english.bytes.size());
         english.bytes.append(entry.englishKey).append('\0');
+        english.ascii.push_back(entry.englishAscii);
         // The corpus holds them now; the entries need not keep a second copy.
         entry.arabicKey.clear();
         entry.englishKey.clear();
@@ -464,36 +469,69 @@ QList<Hadith> HadithService::search(const QString& query, std::optional<HadithBo
             return hits;
         std::tie(from, end) = range->second;
     }
+    const HadithAsciiMask arabicMask = hadithAsciiMask(arabicNeedle);
+    const HadithAsciiMask englishMask = hadithAsciiMask(englishNeedle);
     // The next entry each key finds, merged in index order.
-    int arabicAt = arabicNeedle.isEmpty() ? end : m_arabic.next(arabicNeedle, from, end);
-    int englishAt = m_english.next(englishNeedle, from, end);
+    int arabicAt = arabicNeedle.isEmpty() ? end : m_arabic.next(arabicNeedle, arabicMask, from, end);
+    int englishAt = m_english.next(englishNeedle, englishMask, from, end);
     while (hits.size() < limit) {
         const int at = std::min(arabicAt, englishAt);
         if (at >= end)
             break;
         hits.append((*m_index)[size_t(at)].hadith);
         if (arabicAt == at)
-            arabicAt = m_arabic.next(arabicNeedle, at + 1, end);
+            arabicAt = m_arabic.next(arabicNeedle, arabicMask, at + 1, end);
         if (englishAt == at)
-            englishAt = m_english.next(englishNeedle, at + 1, end);
+            englishAt = m_english.next(englishNeedle, englishMask, at + 1, end);
     }
     return hits;
 }
 
-int HadithService::Corpus::next(const QByteArray& needle, int from, int end) const
+HadithAsciiMask hadithAsciiMask(const QByteArray& bytes)
+{
+    HadithAsciiMask mask{};
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 128)
+            mask[byte >> 6] |= quint64(1) << (byte & 63);
+    }
+    return mask;
+}
+
+int HadithService::Corpus::next(const QByteArray& needle, const HadithAsciiMask& mask, int from, int end) const
 {
     // A NUL would reach across two keys.
     if (from >= end || needle.contains('\0'))
         return end;
-    const qsizetype begin = starts[size_t(from)];
-    const qsizetype stop = starts[size_t(end)];
-    const void* found = memmem(bytes.constData() + begin, size_t(stop - begin), needle.constData(), size_t(needle.size()));
-    if (!found)
-        return end;
-    const qsizetype offset = static_cast<const char*>(found) - bytes.constData();
-    // The entry whose bytes hold the offset: the last start at or before it.
-    const auto after = std::upper_bound(starts.begin() + from, starts.begin() + end, offset);
-    return int(after - starts.begin()) - 1;
+    const auto holds = [&mask](const HadithAsciiMask& key) {
+        return (key[0] & mask[0]) == mask[0] && (key[1] & mask[1]) == mask[1];
+    };
+    int at = from;
+    while (at < end) {
+        // A run of keys that hold every ASCII byte of the needle, searched as one
+        // (the NUL between two keys keeps a match inside one).
+        while (at < end && !holds(ascii[size_t(at)]))
+            ++at;
+        if (at >= end)
+            break;
+        // A few dozen at a time: a word in every entry is found in the first.
+        constexpr int kLongestRun = 32;
+        int runEnd = at + 1;
+        while (runEnd < end && runEnd - at < kLongestRun && holds(ascii[size_t(runEnd)]))
+            ++runEnd;
+        const qsizetype begin = starts[size_t(at)];
+        const qsizetype stop = starts[size_t(runEnd)];
+        const void* found =
+            memmem(bytes.constData() + begin, size_t(stop - begin), needle.constData(), size_t(needle.size()));
+        if (found) {
+            const qsizetype offset = static_cast<const char*>(found) - bytes.constData();
+            // The entry whose bytes hold the offset: the last start at or before it.
+            const auto after = std::upper_bound(starts.begin() + at, starts.begin() + runEnd, offset);
+            return int(after - starts.begin()) - 1;
+        }
+        at = runEnd;
+    }
+    return end;
 }
 
 const HadithService::Collection* HadithService::collectionOf(HadithBook book) const

@@ -89,10 +89,17 @@ public:
 // One search entry: the hadith and its texts in the form a query is compared with,
 // in UTF-8, where a byte search finds exactly the texts a search by characters would
 // and runs several times faster over the whole index.
+// Which ASCII bytes a key holds, one bit a byte: a key that lacks one of a needle's
+// cannot hold the needle, and is passed without being searched.
+using HadithAsciiMask = std::array<quint64, 2>;
+HadithAsciiMask hadithAsciiMask(const QByteArray& bytes);
+
 struct HadithIndexed {
     Hadith hadith;
     QByteArray arabicKey;
     QByteArray englishKey;
+    HadithAsciiMask arabicAscii{};
+    HadithAsciiMask englishAscii{};
 };
 
 // What the worker hands back for one file.
@@ -160,8 +167,10 @@ private:
     struct Corpus {
         QByteArray bytes;
         std::vector<qsizetype> starts;
-        // The entry whose key holds the needle first, from entry `from` to `end`; `end` when none.
-        int next(const QByteArray& needle, int from, int end) const;
+        std::vector<HadithAsciiMask> ascii;
+        // The entry whose key holds the needle first, from entry `from` to `end`; `end`
+        // when none. `mask`: hadithAsciiMask(needle).
+        int next(const QByteArray& needle, const HadithAsciiMask& mask, int from, int end) const;
     };
     std::shared_ptr<const std::vector<HadithIndexed>> m_index;
     Corpus m_arabic;

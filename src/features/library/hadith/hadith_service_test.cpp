@@ -10,6 +10,8 @@
 #include "support/wait.h"
 #include "utils/json.h"
 
+#include "utils/arabic_text.h"
+
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -232,6 +234,32 @@ TEST_F(HadithLoaded, ATextSearchStopsAtItsCapInIndexOrder)
     ASSERT_EQ(marked.size(), 1);
     EXPECT_EQ(marked[0].idInBook, 250);
     EXPECT_EQ(service.search(QStringLiteral(u"تتت")).size(), 400);
+}
+
+// Needles that some entries hold and others lack letters of, found as a search of
+// each entry's texts by characters finds them: runs of entries longer than the
+// index searches at once, upper-case letters, a needle across Arabic and Latin.
+TEST_F(HadithLoaded, AWordIsFoundInEveryEntryThatHoldsIt)
+{
+    loadBoth(300);
+    QList<Hadith> all = service.collection(HadithBook::velkor);
+    all.append(service.collection(HadithBook::muslim));
+    for (const QString& query : {QStringLiteral("mark299"), QStringLiteral("mark25"), QStringLiteral("Narrator 7"),
+                                 QStringLiteral(u"تتت velkor"), QStringLiteral("zqxv"), QStringLiteral("mark2")}) {
+        SCOPED_TRACE(query.toStdString());
+        QStringList expected;
+        const QString arabic = ArabicText::normalizeForSearch(query);
+        for (const Hadith& hadith : all) {
+            if ((ArabicText::normalizeForSearch(hadith.arabic).contains(arabic)
+                 || hadith.english.toLower().contains(query.toLower()))
+                && expected.size() < HadithService::kSearchLimit)
+                expected.append(hadith.key());
+        }
+        QStringList found;
+        for (const Hadith& hadith : service.search(query))
+            found.append(hadith.key());
+        EXPECT_EQ(found, expected);
+    }
 }
 
 TEST_F(HadithLoaded, ChapterRunsAndLookups)

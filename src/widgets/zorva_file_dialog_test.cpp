@@ -1,0 +1,108 @@
+// The file dialog in both languages: the standard folder of each kind, then the
+// folder last chosen for that kind, the interface's locale and direction, and the
+// word for a folder in the interface language.
+
+#include "widgets/zorva_file_dialog.h"
+
+#include "l10n/app_localizations.h"
+#include "support/file_dialog_answer.h"
+#include "support/interface_language.h"
+#include "support/temp_dir.h"
+
+#include <QAbstractFileIconProvider>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QCoreApplication>
+#include <QFileSystemModel>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+QString standardFolder(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QStandardPaths::writableLocation(location);
+    QDir().mkpath(folder);
+    return QDir(folder).absolutePath();
+}
+
+TEST(ZorvaFileDialog, OpensInTheKindsFolderThenTheLastChosenInTheInterfaceLanguage)
+{
+    const QString pictures = standardFolder(QStandardPaths::PicturesLocation);
+    const QString documents = standardFolder(QStandardPaths::DocumentsLocation);
+    const QString videos = standardFolder(QStandardPaths::MoviesLocation);
+    struct Case {
+        const char* language;
+        QLocale::Language locale;
+        Qt::LayoutDirection direction;
+        const char* folderWord;
+    };
+    for (const Case& c : {Case{"ar", QLocale::Arabic, Qt::RightToLeft, "مجلد"},
+                          Case{"en", QLocale::English, Qt::LeftToRight, "Folder"}}) {
+        SCOPED_TRACE(c.language);
+        test::useInterfaceLanguage(QString::fromLatin1(c.language));
+        test::TempDir elsewhere;
+        const QString chosen = elsewhere.path(QStringLiteral("card.png"));
+        for (const auto& [kind, folder] : {std::pair{FileKind::pictures, pictures}, {FileKind::documents, documents},
+                                           {FileKind::videos, videos}}) {
+            const std::unique_ptr<QFileDialog> dialog = makeFileDialog(nullptr, {FileDialogRequest::Mode::save, kind,
+                                                                                 QStringLiteral("PNG (*.png)"),
+                                                                                 QStringLiteral("card.png")});
+            EXPECT_EQ(dialog->directory().absolutePath(), folder);
+            EXPECT_EQ(dialog->locale().language(), c.locale);
+            EXPECT_EQ(dialog->layoutDirection(), c.direction);
+            EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            ASSERT_NE(dialog->iconProvider(), nullptr);
+            EXPECT_EQ(dialog->iconProvider()->type(QFileInfo(folder)), QString::fromUtf8(c.folderWord));
+            const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+            if (kind == FileKind::documents && !shots.isEmpty()) {
+                // A folder and a file to list, as the user would see them.
+                QDir(folder).mkpath(QStringLiteral("lessons"));
+                dialog->setViewMode(QFileDialog::Detail);
+                dialog->resize(900, 560);
+                dialog->show();
+                // Until the listing arrives from the model's own thread.
+                const auto* model = dialog->findChild<QFileSystemModel*>();
+                ASSERT_NE(model, nullptr);
+                const QModelIndex root = model->index(folder);
+                for (int turn = 0; turn < 200 && model->rowCount(root) == 0; ++turn)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                dialog->grab().save(QDir(shots).filePath(QStringLiteral("file_dialog_%1.png").arg(QString::fromLatin1(c.language))));
+                dialog->hide();
+            }
+        }
+
+        // The user saves a picture elsewhere: the next picture dialog opens there,
+        // a document's still in the documents.
+        QString looked;
+        {
+            test::FileDialogAnswer answer(chosen, [&looked](QFileDialog& dialog) {
+                looked = dialog.directory().absolutePath();
+            });
+            EXPECT_EQ(chooseSaveFile(nullptr, FileKind::pictures, QStringLiteral("card.png"),
+                                     QStringLiteral("PNG (*.png)")),
+                      chosen);
+            EXPECT_EQ(answer.shown(), 1);
+        }
+        EXPECT_EQ(looked, pictures);
+        EXPECT_EQ(makeFileDialog(nullptr, {FileDialogRequest::Mode::openOne, FileKind::pictures, QString(), QString()})
+                      ->directory()
+                      .absolutePath(),
+                  QDir(elsewhere.path()).absolutePath());
+        EXPECT_EQ(fileDialogFolder(FileKind::documents), documents);
+        // A cancelled dialog chooses nothing and moves no folder.
+        {
+            test::FileDialogAnswer cancel{QString()};
+            EXPECT_TRUE(chooseOpenFiles(nullptr, FileKind::documents, QString()).isEmpty());
+        }
+        EXPECT_EQ(fileDialogFolder(FileKind::documents), documents);
+    }
+    // The folder last chosen is gone: the kind's own folder again.
+    EXPECT_EQ(fileDialogFolder(FileKind::pictures), pictures);
+}
+
+} // namespace
+} // namespace zorva
