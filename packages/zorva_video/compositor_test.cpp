@@ -214,6 +214,61 @@ TEST(VideoCompositorTest, ComposesVisibleLayersInOrderWithTheirRise)
     EXPECT_EQ(framePixel(frame, 8, 0, 19), (std::array<uint8_t, 4>{0, 0, 0, 255})) << "not yet shown";
 }
 
+TEST(VideoCompositorTest, SteadyLayersDrawnOnceGiveTheFramesOfDrawingEveryLayer)
+{
+    zorva::test::TempDir dir;
+    StripePool pool(2);
+    constexpr int kWidth = 8;
+    constexpr int kHeight = 40;
+    // A full-frame picture, a footer that fades in, and text that comes and goes; the
+    // text's clear margin and its half-covered edge must blend as before.
+    const QString picture = writeLayerFile(dir, "picture.rgba", kWidth, kHeight, [](int column, int row) {
+        return std::array<uint8_t, 4>{uint8_t(column * 30), uint8_t(row * 6), 90, 255};
+    });
+    const QString footer =
+        writeLayerFile(dir, "footer.rgba", 6, 4, [](int, int) { return std::array<uint8_t, 4>{200, 200, 200, 200}; });
+    const QString text = writeLayerFile(dir, "text.rgba", 8, 6, [](int column, int) {
+        return column < 2 ? std::array<uint8_t, 4>{0, 0, 0, 0}
+                          : column == 2 ? std::array<uint8_t, 4>{60, 60, 60, 60} : std::array<uint8_t, 4>{250, 240, 230, 255};
+    });
+    LayerSpec background = layerAt(0, 0, kWidth, kHeight, picture);
+    background.endMs = 2000;
+    LayerSpec fading = layerAt(1, 30, 6, 4, footer);
+    fading.endMs = 2000;
+    fading.fadeInMs = 600;
+    LayerSpec words = layerAt(0, 10, 8, 6, text);
+    words.startMs = 300;
+    words.endMs = 1500;
+    words.fadeInMs = 400;
+    words.fadeOutMs = 400;
+    words.rise = 6;
+    const Compositor compositor({background, fading, words}, kWidth, kHeight);
+
+    std::vector<uint8_t> steady = filledFrame(kWidth, kHeight, {0, 0, 0, 255});
+    // Up to 1966 ms only the picture looks the same in every frame; the footer fades in.
+    EXPECT_EQ(compositor.drawSteady(1966, steady.data(), pool), 1u);
+    for (int64_t t : {0, 250, 500, 900, 1300, 1966}) {
+        std::vector<uint8_t> everyLayer = filledFrame(kWidth, kHeight, {0, 0, 0, 255});
+        compositor.compose(t, everyLayer.data(), pool);
+        std::vector<uint8_t> fromSteady = steady;
+        compositor.compose(t, fromSteady.data(), pool, 1);
+        EXPECT_EQ(fromSteady, everyLayer) << t;
+    }
+    // A picture that ends before the last frame is not steady.
+    EXPECT_EQ(compositor.drawSteady(2000, filledFrame(kWidth, kHeight, {0, 0, 0, 255}).data(), pool), 0u);
+}
+
+TEST(VideoColourTest, ConvertsIntoPlanesOfTheirOwnStride)
+{
+    StripePool pool(1);
+    const std::vector<uint8_t> frame = filledFrame(4, 2, {255, 0, 0, 255}); // blue
+    std::vector<uint8_t> luma(2 * 7, 0xEE);
+    std::vector<uint8_t> chroma(9, 0xEE);
+    bgraToNv12(frame.data(), 4, 2, luma.data(), 7, chroma.data(), 9, pool);
+    EXPECT_EQ(luma, (std::vector<uint8_t>{32, 32, 32, 32, 0xEE, 0xEE, 0xEE, 32, 32, 32, 32, 0xEE, 0xEE, 0xEE}));
+    EXPECT_EQ(chroma, (std::vector<uint8_t>{240, 118, 240, 118, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+}
+
 TEST(VideoCompositorTest, RefusesLayerFilesOfAnotherSize)
 {
     zorva::test::TempDir dir;

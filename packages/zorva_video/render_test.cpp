@@ -304,7 +304,8 @@ TEST(VideoBackgroundTest, LoopsWithACrossFade)
 TEST(VideoBackgroundTest, ScalesBitForBitWithTheFourPixelFilter)
 {
     // A source of irregular values with a padded stride, at every rotation, behind
-    // frames that cut it, stretch it and shrink it.
+    // frames that cut it, stretch it and shrink it, and one of an odd width, whose
+    // last pixels the vector steps leave to the plain ones.
     constexpr int kW = 37;
     constexpr int kH = 23;
     constexpr int64_t kStride = kW * 4 + 12;
@@ -313,7 +314,7 @@ TEST(VideoBackgroundTest, ScalesBitForBitWithTheFourPixelFilter)
         source[i] = static_cast<uint8_t>((i * 7919 + (i >> 3) * 104729) % 251);
     StripePool pool(3);
     for (int rotation : {0, 90, 180, 270}) {
-        for (const auto& [width, height] : {std::pair{64, 100}, std::pair{16, 16}, std::pair{80, 12}}) {
+        for (const auto& [width, height] : {std::pair{64, 100}, std::pair{16, 16}, std::pair{80, 12}, std::pair{37, 9}}) {
             SCOPED_TRACE(testing::Message() << rotation << " degrees into " << width << " x " << height);
             std::vector<BackgroundVideo::Tap> columns;
             std::vector<BackgroundVideo::Tap> rows;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorva::video {
@@ -28,13 +29,20 @@ public:
     struct Layer {
         LayerSpec spec;
         std::vector<uint8_t> pixels; // B, G, R, A, premultiplied
+        // Per row, the columns from the first to past the last pixel with any alpha:
+        // text layers are mostly clear, and a clear pixel never changes the frame.
+        std::vector<std::pair<int32_t, int32_t>> inked;
     };
 
     // Loads every layer picture; throws Failure on a missing or wrong-sized file.
     Compositor(const std::vector<LayerSpec>& layers, int32_t width, int32_t height);
 
-    // Draws every layer visible at timeMs into the B, G, R, A frame.
-    void compose(int64_t timeMs, uint8_t* frame, StripePool& pool) const;
+    // Draws every layer visible at timeMs, from layer `first` on, into the B, G, R, A frame.
+    void compose(int64_t timeMs, uint8_t* frame, StripePool& pool, std::size_t first = 0) const;
+    // Draws the leading layers that look the same in every frame up to lastMs (shown
+    // from the start to past it, without fades) and gives how many: a background that
+    // does not move is drawn once, and each frame starts from it.
+    std::size_t drawSteady(int64_t lastMs, uint8_t* frame, StripePool& pool) const;
     void draw(const Layer& layer, int32_t alpha, int32_t offsetY, uint8_t* frame, StripePool& pool) const;
 
     const std::vector<Layer>& layers() const { return m_layers; }
@@ -48,5 +56,8 @@ private:
 // BT.709, limited range, 16-bit fixed point: width × height luma bytes, then
 // height / 2 rows of interleaved Cb, Cr.
 void bgraToNv12(const uint8_t* bgra, int32_t width, int32_t height, uint8_t* out, StripePool& pool);
+// The same into two planes of any row stride, such as an encoder's own picture.
+void bgraToNv12(const uint8_t* bgra, int32_t width, int32_t height, uint8_t* luma, int64_t lumaStride, uint8_t* chroma,
+                int64_t chromaStride, StripePool& pool);
 
 } // namespace zorva::video

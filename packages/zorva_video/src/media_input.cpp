@@ -16,6 +16,10 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zorva::video {
 
 MediaFile::MediaFile(const std::string& path, const std::string& what)
@@ -213,9 +217,84 @@ struct ScaleRowCache {
     uint64_t generation = 0;
     int32_t lo = -1;
     int32_t hi = -1;
-    std::vector<int32_t> upper;
-    std::vector<int32_t> lower;
+    // Four values a pixel, each the filtered value (at most 255 × 256) less 32768, so
+    // that it fits the signed 16 bits the vector multiply-add takes.
+    std::vector<int16_t> upper;
+    std::vector<int16_t> lower;
 };
+
+constexpr int32_t kFilterBias = 32768;
+
+// One source row filtered along itself at every column tap: per pixel four values of
+// left × (256 − weight) + right × weight, less the bias. The fourth, the alpha, is
+// never used: the picture comes out opaque.
+void filterAlongRow(const uint8_t* __restrict line, const BackgroundVideo::Tap* __restrict taps, int32_t count,
+                    int16_t* __restrict out)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi32(kFilterBias);
+    const auto pixelPair = [&](const BackgroundVideo::Tap& tap) {
+        int32_t left = 0;
+        int32_t right = 0;
+        std::memcpy(&left, line + tap.lo * 4, 4);
+        std::memcpy(&right, line + tap.hi * 4, 4);
+        // Left and right of each channel side by side, against (256 − weight, weight).
+        const __m128i pairs = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(left), zero),
+                                                 _mm_unpacklo_epi8(_mm_cvtsi32_si128(right), zero));
+        const __m128i weights = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(tap.weight) << 16) |
+                                                                    static_cast<uint32_t>(256 - tap.weight)));
+        return _mm_sub_epi32(_mm_madd_epi16(pairs, weights), bias);
+    };
+    for (; i + 2 <= count; i += 2) {
+        const __m128i first = pixelPair(taps[i]);
+        const __m128i second = pixelPair(taps[i + 1]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * static_cast<int64_t>(i)), _mm_packs_epi32(first, second));
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint8_t* left = line + taps[i].lo * 4;
+        const uint8_t* right = line + taps[i].hi * 4;
+        for (int channel = 0; channel < 4; ++channel)
+            out[4 * static_cast<int64_t>(i) + channel] = static_cast<int16_t>(
+                left[channel] * (256 - taps[i].weight) + right[channel] * taps[i].weight - kFilterBias);
+    }
+}
+
+// Two filtered rows blended across: (upper × (256 − wy) + lower × wy + 32768) >> 16 for
+// every colour value, with the bias taken back; every fourth byte, the alpha, is 255.
+void blendRows(uint8_t* __restrict out, const int16_t* __restrict upper, const int16_t* __restrict lower,
+               int64_t values, int32_t wy)
+{
+    int64_t k = 0;
+#if defined(__SSE2__)
+    const __m128i weights =
+        _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(wy) << 16) | static_cast<uint32_t>(256 - wy)));
+    const __m128i round = _mm_set1_epi32(kFilterBias * 256 + 32768);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const auto eight = [&](int64_t at) {
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at));
+        const __m128i down = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at));
+        const __m128i low = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(up, down), weights), round), 16);
+        const __m128i high = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(up, down), weights), round), 16);
+        return _mm_packs_epi32(low, high);
+    };
+    for (; k + 16 <= values; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_or_si128(_mm_packus_epi16(eight(k), eight(k + 8)), opaque));
+#endif
+    for (; k < values; ++k)
+        out[k] = k % 4 == 3 ? uint8_t{255}
+                            : static_cast<uint8_t>(((upper[k] + kFilterBias) * (256 - wy) +
+                                                    (lower[k] + kFilterBias) * wy + 32768) >> 16);
+}
+
+void mixRow(uint8_t* __restrict out, const uint8_t* __restrict from, int64_t values, uint32_t keep, uint32_t take)
+{
+    for (int64_t i = 0; i < values; ++i)
+        out[i] = static_cast<uint8_t>((out[i] * keep + from[i] * take + 128) >> 8);
+}
 
 ScaleRowCache& scaleRowCache()
 {
@@ -399,16 +478,9 @@ void BackgroundVideo::scalePicture(const uint8_t* source, int64_t sourceStride, 
                 cache.generation = generation;
                 cache.lo = cache.hi = -1;
             }
-            const auto filterRow = [&](int32_t sourceRow, std::vector<int32_t>& into) {
-                into.resize(static_cast<std::size_t>(outWidth) * 3);
-                const uint8_t* line = source + sourceRow * sourceStride;
-                int32_t* at = into.data();
-                for (const Tap& tap : columnTaps) {
-                    const uint8_t* left = line + tap.lo * 4;
-                    const uint8_t* right = line + tap.hi * 4;
-                    for (int channel = 0; channel < 3; ++channel)
-                        *at++ = left[channel] * (256 - tap.weight) + right[channel] * tap.weight;
-                }
+            const auto filterRow = [&](int32_t sourceRow, std::vector<int16_t>& into) {
+                into.resize(static_cast<std::size_t>(outWidth) * 4);
+                filterAlongRow(source + sourceRow * sourceStride, columnTaps.data(), outWidth, into.data());
             };
             if (cache.lo != rowTap.lo) {
                 if (cache.hi == rowTap.lo) {
@@ -426,14 +498,7 @@ void BackgroundVideo::scalePicture(const uint8_t* source, int64_t sourceStride, 
                     filterRow(rowTap.hi, cache.lower);
                 cache.hi = rowTap.hi;
             }
-            const int32_t wy = rowTap.weight;
-            const int32_t* upper = cache.upper.data();
-            const int32_t* lower = cache.lower.data();
-            for (int32_t column = 0; column < outWidth; ++column, out += 4, upper += 3, lower += 3) {
-                for (int channel = 0; channel < 3; ++channel)
-                    out[channel] = static_cast<uint8_t>((upper[channel] * (256 - wy) + lower[channel] * wy + 32768) >> 16);
-                out[3] = 255;
-            }
+            blendRows(out, cache.upper.data(), cache.lower.data(), static_cast<int64_t>(outWidth) * 4, rowTap.weight);
         } else {
             // Turned a quarter: the row tap picks two source columns, each output
             // column its two source rows.
@@ -499,13 +564,13 @@ void BackgroundVideo::pictureAt(int64_t timeMs, uint8_t* frame)
     const double x = static_cast<double>(intoFade) / static_cast<double>(fadeMs);
     const auto k = static_cast<int32_t>(std::lround((1.0 - x * x * (3.0 - 2.0 * x)) * 256.0));
     const uint8_t* old = m_fadeFrom.data();
-    m_pool.parallelFor(m_height, [&](int32_t row) {
-        const int64_t begin = static_cast<int64_t>(row) * m_width * 4;
-        for (int64_t i = begin; i < begin + static_cast<int64_t>(m_width) * 4; i += 4) {
-            for (int channel = 0; channel < 3; ++channel)
-                frame[i + channel] =
-                    static_cast<uint8_t>((frame[i + channel] * (256 - k) + old[i + channel] * k + 128) >> 8);
-        }
+    // Both pictures are opaque, so blending the alpha bytes too leaves them at 255 and
+    // lets the row run as one straight loop.
+    const auto keep = static_cast<uint32_t>(256 - k);
+    const auto take = static_cast<uint32_t>(k);
+    const int64_t values = static_cast<int64_t>(m_width) * 4;
+    m_pool.parallelFor(m_height, [frame, old, keep, take, values](int32_t row) {
+        mixRow(frame + row * values, old + row * values, values, keep, take);
     });
 }
 

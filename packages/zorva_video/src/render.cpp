@@ -79,7 +79,7 @@ void publishPartial(const OutputIdentity& partial, const std::string& output)
 class Mp4Writer {
 public:
     Mp4Writer(const JobSpec& spec, const std::atomic<bool>& cancel, const std::string& preset, OutputIdentity& made)
-        : m_cancel(cancel), m_width(spec.width), m_height(spec.height)
+        : m_cancel(cancel)
     {
         made = createPartial(spec.output);
         if (avformat_alloc_output_context2(&m_output, nullptr, "mp4", made.path.c_str()) < 0 || !m_output)
@@ -124,19 +124,17 @@ public:
         }
     }
 
-    void appendPicture(const uint8_t* nv12, int64_t index)
+    // The encoder's own picture, writable, for the frame to be converted straight into.
+    AVFrame& nextPicture()
     {
         waitFor();
         if (av_frame_make_writable(m_picture) < 0)
             throw EncoderFailure("a video buffer");
-        const uint8_t* luma = nv12;
-        for (int32_t row = 0; row < m_height; ++row)
-            std::memcpy(m_picture->data[0] + static_cast<int64_t>(row) * m_picture->linesize[0],
-                        luma + static_cast<int64_t>(row) * m_width, static_cast<std::size_t>(m_width));
-        const uint8_t* chroma = nv12 + static_cast<int64_t>(m_width) * m_height;
-        for (int32_t row = 0; row < m_height / 2; ++row)
-            std::memcpy(m_picture->data[1] + static_cast<int64_t>(row) * m_picture->linesize[1],
-                        chroma + static_cast<int64_t>(row) * m_width, static_cast<std::size_t>(m_width));
+        return *m_picture;
+    }
+
+    void appendPicture(int64_t index)
+    {
         m_picture->pts = index;
         if (avcodec_send_frame(m_video, m_picture) < 0)
             throw EncoderFailure("writing the video");
@@ -278,8 +276,6 @@ private:
     }
 
     const std::atomic<bool>& m_cancel;
-    int32_t m_width;
-    int32_t m_height;
     AVFormatContext* m_output = nullptr;
     AVCodecContext* m_video = nullptr;
     AVCodecContext* m_audio = nullptr;
@@ -431,7 +427,6 @@ void render(const JobSpec& spec, const RenderControl& control, const RenderTunin
     StripePool pool(tuning.workers);
     const std::size_t pixels = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
     std::vector<uint8_t> frame(pixels * 4);
-    std::vector<uint8_t> nv12(pixels * 3 / 2);
     std::optional<BackgroundVideo> background;
     if (!spec.background.empty())
         background.emplace(spec.background, spec.loopFadeMs, spec.width, spec.height, pool);
@@ -441,23 +436,33 @@ void render(const JobSpec& spec, const RenderControl& control, const RenderTunin
     Mp4Writer writer(spec, control.cancel, tuning.x264Preset, output);
 
     const int64_t frames = frameCount(spec);
+    // Without a clip, every frame starts from opaque black and the layers that never
+    // change over it, drawn once here.
+    std::vector<uint8_t> still;
+    std::size_t firstMoving = 0;
+    if (!background) {
+        still.resize(pixels * 4);
+        for (std::size_t p = 0; p < pixels; ++p) {
+            uint8_t* pixel = still.data() + p * 4;
+            pixel[0] = pixel[1] = pixel[2] = 0;
+            pixel[3] = 255;
+        }
+        firstMoving = compositor.drawSteady(frames > 0 ? (frames - 1) * 1000 / spec.fps : 0, still.data(), pool);
+    }
     int64_t written = 0;
     std::vector<int16_t> chunk;
     for (int64_t i = 0; i < frames; ++i) {
         if (control.cancel.load())
             throw Cancelled();
         const int64_t timeMs = i * 1000 / spec.fps;
-        if (background) {
+        if (background)
             background->pictureAt(timeMs, frame.data());
-        } else {
-            for (std::size_t p = 0; p < pixels; ++p) {
-                uint8_t* pixel = frame.data() + p * 4;
-                pixel[0] = pixel[1] = pixel[2] = 0;
-                pixel[3] = 255;
-            }
-        }
-        compositor.compose(timeMs, frame.data(), pool);
-        bgraToNv12(frame.data(), spec.width, spec.height, nv12.data(), pool);
+        else
+            std::memcpy(frame.data(), still.data(), still.size());
+        compositor.compose(timeMs, frame.data(), pool, firstMoving);
+        AVFrame& picture = writer.nextPicture();
+        bgraToNv12(frame.data(), spec.width, spec.height, picture.data[0], picture.linesize[0], picture.data[1],
+                   picture.linesize[1], pool);
         const int64_t target = soundTargetAfter(i, spec.fps);
         const int64_t n = target - written;
         if (n > 0) {
@@ -466,7 +471,7 @@ void render(const JobSpec& spec, const RenderControl& control, const RenderTunin
             writer.appendSound(chunk.data(), n);
         }
         written = target;
-        writer.appendPicture(nv12.data(), i);
+        writer.appendPicture(i);
         control.progress.store(static_cast<double>(i + 1) / static_cast<double>(frames));
     }
     writer.finish();

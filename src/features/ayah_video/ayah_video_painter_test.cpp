@@ -1,9 +1,16 @@
 #include "features/ayah_video/ayah_video_painter.h"
 
+#include "mushafcore/mushaf_paragraph.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/testing/generated_reader.h"
+#include "mushafcore/word_spans.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -177,3 +184,143 @@ TEST(AyahVideoPainterTest, InkAndLumaRules)
     EXPECT_NEAR(ayahVideoPictureLuma(grey), 158 / 255.0, 1e-9);
     EXPECT_EQ(ayahVideoPictureLuma(QImage()), 0);
 }
+
+namespace {
+
+// Dark ink on white, cropped to the box of its ink and scaled to `rows` rows: inked or not per pixel.
+std::vector<std::vector<bool>> inkOf(const QImage& picture, int rows)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QRect box;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if (grey.constScanLine(y)[x] < 128)
+                box |= QRect(x, y, 1, 1);
+    if (box.isEmpty())
+        return {};
+    const QImage scaled = grey.copy(box).scaledToHeight(rows, Qt::SmoothTransformation);
+    std::vector<std::vector<bool>> ink(size_t(scaled.height()), std::vector<bool>(size_t(scaled.width())));
+    for (int y = 0; y < scaled.height(); ++y)
+        for (int x = 0; x < scaled.width(); ++x)
+            ink[size_t(y)][size_t(x)] = scaled.constScanLine(y)[x] < 128;
+    return ink;
+}
+
+// How far the two inks' shares per row lie apart (0 the same, 2 nothing in common),
+// and how much of their ink overlaps (intersection over union, columns aligned at the left).
+std::pair<double, double> inkDistance(const std::vector<std::vector<bool>>& a, const std::vector<std::vector<bool>>& b)
+{
+    const auto shares = [](const std::vector<std::vector<bool>>& ink) {
+        std::vector<double> rows;
+        double total = 0;
+        for (const auto& row : ink) {
+            rows.push_back(double(std::count(row.begin(), row.end(), true)));
+            total += rows.back();
+        }
+        for (double& share : rows)
+            share /= total;
+        return rows;
+    };
+    const std::vector<double> sa = shares(a);
+    const std::vector<double> sb = shares(b);
+    double rowsApart = 0;
+    for (size_t y = 0; y < sa.size(); ++y)
+        rowsApart += std::abs(sa[y] - sb[y]);
+    double both = 0;
+    double either = 0;
+    const size_t width = std::max(a.front().size(), b.front().size());
+    for (size_t y = 0; y < a.size(); ++y)
+        for (size_t x = 0; x < width; ++x) {
+            const bool inA = x < a[y].size() && a[y][x];
+            const bool inB = x < b[y].size() && b[y][x];
+            both += inA && inB ? 1 : 0;
+            either += inA || inB ? 1 : 0;
+        }
+    return {rowsApart, either > 0 ? both / either : 0};
+}
+
+class AyahVideoQuranTextTest : public mushafcore::test::GeneratedReaderFixture {};
+
+TEST_F(AyahVideoQuranTextTest, AyahMarksSitWhereTheReadersPageDrawsThem)
+{
+    loadReader();
+    // Al Imran 23 as the set-up installs it; words 13 to 15 hold tooth letters under
+    // fathas, dammas and the Quranic sukun, where misplaced marks show first.
+    constexpr int kPage = 53;
+    const QStringList words = m_ctrl->surahs()[2].ayahs[22].text.split(u' ', Qt::SkipEmptyParts);
+    ASSERT_GT(words.size(), 15);
+    const QString text = words.mid(12, 3).join(u' ');
+    const QColor ink = AyahVideoInk::of(false).color;
+
+    // The video's ayah layer over white: its white shadow vanishes and the ink stays.
+    zorva::test::TempDir dir;
+    AyahVideoPainter painter(u"ayahNumber"_qs, {}, dir.path(), AyahVideoInk::of(false));
+    painter.fitRows({});
+    const AyahVideoFit fit = painter.fit(text, std::nullopt);
+    const PaintedLayer layer = painter.ayah(text, std::nullopt, fit);
+    const QByteArray bytes = layerBytes(layer);
+    ASSERT_EQ(bytes.size(), qsizetype(layer.width) * layer.height * 4);
+    const QImage layerImage(reinterpret_cast<const uchar*>(bytes.constData()), layer.width, layer.height,
+                            layer.width * 4, QImage::Format_RGBA8888_Premultiplied);
+    QImage frame(layer.width, layer.height, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    {
+        QPainter paint(&frame);
+        paint.drawImage(0, 0, layerImage);
+    }
+
+    // The same words as the reader draws its page: the page's own word glyphs.
+    zorva::test::wait(mushafcore::QuranFontsService::ensurePagesLoaded(kPage, 0));
+    zorva::test::wait(m_ctrl->prewarmQpcV4Pages(kPage - 1));
+    ASSERT_TRUE(mushafcore::QuranFontsService::isPageReady(kPage));
+    mushafcore::PageReaderState state;
+    m_ctrl->fillPageReaderState(state);
+    state.tajweed = false;
+    std::vector<mushafcore::ParagraphPiece> pieces;
+    int tag = 0;
+    for (const mushafcore::QpcV4RenderBlock& block : m_ctrl->getQpcV4BlocksForPageSync(kPage)) {
+        const auto* line = std::get_if<mushafcore::QpcV4AyahLineBlock>(&block);
+        for (const mushafcore::QpcV4WordSegment& segment : line ? line->segments : std::vector<mushafcore::QpcV4WordSegment>{}) {
+            if (segment.surah != 3 || segment.ayah != 23 || segment.wordNumber < 13 || segment.wordNumber > 15)
+                continue;
+            mushafcore::WordSpanArgs args;
+            args.ayahNumber = segment.ayah;
+            args.ayahUq = segment.ayahUq;
+            args.glyphText = segment.glyphText;
+            args.fontSize = fit.fontSize;
+            args.pageIndex = kPage - 1;
+            args.textColor = ink;
+            args.wordId = segment.wordId;
+            args.wordRef = mushafcore::WordRef{segment.surah, segment.ayah, segment.wordNumber};
+            for (mushafcore::ParagraphPiece& piece : mushafcore::qpcV4SpanSegment(args, state, tag++))
+                pieces.push_back(std::move(piece));
+        }
+    }
+    ASSERT_EQ(tag, 3);
+    mushafcore::ParagraphOptions options;
+    options.breakBetweenTags = true;
+    mushafcore::MushafParagraph paragraph(std::move(pieces), options);
+    paragraph.layout();
+    QImage reader(int(std::ceil(paragraph.size().width())) + 72, int(std::ceil(paragraph.size().height())) + 72,
+                  QImage::Format_RGB32);
+    reader.fill(Qt::white);
+    {
+        QPainter paint(&reader);
+        paint.setRenderHint(QPainter::Antialiasing);
+        paragraph.paint(paint, QPointF(36, 36));
+    }
+
+    // Scaled to one height, the two inks must have the same shape: the marks in the same
+    // rows over the same letters. A face that sets the marks elsewhere, or breaks the words
+    // at the sukun as a sans face does, lies far outside these bounds.
+    const auto video = inkOf(frame, 120);
+    const auto page = inkOf(reader, 120);
+    ASSERT_FALSE(video.empty());
+    ASSERT_FALSE(page.empty());
+    EXPECT_NEAR(double(video.front().size()) / double(page.front().size()), 1.0, 0.04);
+    const auto [rowsApart, overlap] = inkDistance(video, page);
+    EXPECT_LT(rowsApart, 0.12);
+    EXPECT_GT(overlap, 0.65);
+}
+
+} // namespace
