@@ -158,12 +158,20 @@ void check(bool condition, const QString& what)
     say((condition ? QStringLiteral("ok     ") : QStringLiteral("FAILED ")) + what);
 }
 
+// Set once the flow's limit has passed: every wait then gives up at once, so the flow
+// runs to its end through its failed checks, which tell what it was waiting for,
+// instead of waiting on until the test is killed with nothing said.
+bool g_outOfTime = false;
+
 // What an action brings about is awaited, never assumed after a fixed pause: a
 // sanitized build beside a full parallel test run takes many times longer than a
 // plain one on a quiet machine.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    bool held = false;
+    // Ends early only when out of time; whether the condition held is what counts.
+    const bool ended = QTest::qWaitFor([&] { return (held = condition()) || g_outOfTime; }, timeoutMs);
+    return ended && held;
 }
 
 // A check of what an action brings about, awaited; the message, which tells what was
@@ -1653,6 +1661,7 @@ int main(int argc, char* argv[])
     // takes minutes over the longest flows.
     QTimer::singleShot(420000, &application, [] {
         check(false, QStringLiteral("the flow ended in time"));
+        g_outOfTime = true;
         QCoreApplication::exit(1);
     });
     const int code = application.exec();

@@ -14,16 +14,23 @@
 namespace zorva {
 
 namespace detail {
+// A task that throws (a sleep the loop's end abandoned, say) hands its exception to
+// every caller: a promise dropped without a result leaves the future cancelled and
+// empty, and an awaiter that then reads its result reads nothing.
 template <typename T>
 QCoro::Task<> fulfilShared(QCoro::Task<T> task, std::shared_ptr<QPromise<T>> promise)
 {
-    T value = co_await std::move(task);
-    promise->addResult(std::move(value));
+    try {
+        T value = co_await std::move(task);
+        promise->addResult(std::move(value));
+    } catch (...) {
+        promise->setException(std::current_exception());
+    }
     promise->finish();
 }
 } // namespace detail
 
-// The task must not throw: its callers would wait for ever. Return the failure instead.
+// Every caller that awaits the future gets the task's result, or its exception.
 template <typename T>
 QFuture<T> shareTask(QCoro::Task<T> task)
 {

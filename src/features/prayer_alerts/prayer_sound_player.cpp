@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -125,13 +126,16 @@ QCoro::Task<> MediaPrayerSoundPlayer::play(PrayerAlertSound sound, double volume
     if (m_disposed)
         co_return;
     const quint64 g = ++m_generation;
+    // The player can go while a wait below is under way (the program quits during an
+    // adhan): its backend then settles the open as it goes, and this resumes after.
+    const QPointer<MediaPrayerSoundPlayer> self(this);
     try {
         mushafcore::MediaBackend& player = backend();
         if (!m_lease)
             m_lease = m_focus.acquire();
         player.stop();
         co_await m_lease->ready();
-        if (g != m_generation)
+        if (!self || g != m_generation)
             co_return;
         const QString source = sourceOf(sound);
         const QString fallback = fallbackOf(sound);
@@ -140,6 +144,8 @@ QCoro::Task<> MediaPrayerSoundPlayer::play(PrayerAlertSound sound, double volume
             QList<QUrl> items{QUrl::fromLocalFile(source)};
             co_await player.open(std::move(items));
         } catch (const mushafcore::MediaError& error) {
+            if (!self)
+                co_return;
             // A file the user chose that will not play must not leave the prayer
             // silent: its packaged fallback sounds instead.
             if (g != m_generation || fallback.isEmpty() || fallback == source)
@@ -152,6 +158,8 @@ QCoro::Task<> MediaPrayerSoundPlayer::play(PrayerAlertSound sound, double volume
             QList<QUrl> items{QUrl::fromLocalFile(fallback)};
             co_await player.open(std::move(items));
         }
+        if (!self)
+            co_return;
         player.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
         if (g != m_generation)
             co_return;
@@ -166,6 +174,8 @@ QCoro::Task<> MediaPrayerSoundPlayer::play(PrayerAlertSound sound, double volume
         m_playing.setValue(true);
         player.play();
     } catch (const std::exception& error) {
+        if (!self)
+            co_return;
         qDebug().noquote() << QStringLiteral("[prayer-sounds] playback failed: ") + QString::fromUtf8(error.what());
         if (g == m_generation) {
             m_playing.setValue(false);

@@ -43,6 +43,8 @@ struct PlayerRig {
     FakeMediaBackend* backend = nullptr;
     std::unique_ptr<MediaPrayerSoundPlayer> player;
     int playingTurnedOn = 0;
+    // How long the adhan takes to load, on the playback clock.
+    std::chrono::microseconds adhanLoadTime{};
 
     PlayerRig()
     {
@@ -50,7 +52,7 @@ struct PlayerRig {
             library, focus, clock,
             [this] {
                 auto made = std::make_unique<FakeMediaBackend>(playbackClock);
-                made->script(packagedFile(kAdhanAsset), FakeMedia{60s});
+                made->script(packagedFile(kAdhanAsset), FakeMedia{60s, adhanLoadTime});
                 made->script(packagedFile(kChimeSound), FakeMedia{2s});
                 backend = made.get();
                 return std::unique_ptr<mushafcore::MediaBackend>(std::move(made));
@@ -204,6 +206,23 @@ TEST(MediaPrayerSoundPlayer, FailuresEndIdleAndDisposeLetsGo)
     EXPECT_EQ(rig.focus.leaseCount(), 0);
     wait(rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0));
     EXPECT_EQ(rig.focus.leaseCount(), 0) << "a disposed player takes no focus";
+}
+
+// The program quits while a sound still loads: the player goes, its backend settles the
+// open as it goes, and the play ends without touching the player again.
+TEST(MediaPrayerSoundPlayer, APlayUnderWayEndsQuietlyWhenThePlayerGoes)
+{
+    PlayerRig rig;
+    test::LogCapture log;
+    rig.adhanLoadTime = 5s;
+    QCoro::Task<> playing = rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0);
+    test::settle();
+    ASSERT_FALSE(rig.player->playing().value()) << "the sound still loads";
+    rig.player.reset();
+    rig.backend = nullptr;
+    EXPECT_NO_THROW(wait(std::move(playing)));
+    EXPECT_EQ(rig.focus.leaseCount(), 0);
+    EXPECT_TRUE(log.linesStartingWith("[prayer-sounds]").isEmpty()) << "a player that went tells nothing of it";
 }
 
 } // namespace

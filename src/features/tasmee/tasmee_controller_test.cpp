@@ -262,6 +262,19 @@ TEST_F(TasmeeSessionControllerTest, APageLaidOutAfterTheSessionReachedItCountsIt
     EXPECT_EQ(saved->score(), 100);
 }
 
+TEST_F(TasmeeSessionControllerTest, FinishingBeforeTheReaderLaidThePageOutWaitsForItsLayout)
+{
+    reader.words[50] = 0;
+    reader.wordsOnceLaidOut[50] = 120;
+    TasmeeSessionController session(reader, store, services(false));
+    test::wait(session.start(50));
+    EXPECT_EQ(session.words(), 0) << "not laid out yet";
+    const std::optional<TasmeeSession> saved = test::wait(session.finish(QString()));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->words, 120);
+    EXPECT_EQ(saved->score(), 100) << "a clean session, not one of no words";
+}
+
 TEST_F(TasmeeSessionControllerTest, FinishingSavesTheSessionThenTheMistakesInMarkingOrder)
 {
     TasmeeSessionController session(reader, store, services());

@@ -24,6 +24,8 @@ public:
     // Page → recitation words; a page listed in `unlaidPages` throws instead.
     std::map<int, int> words;
     std::set<int> unlaidPages;
+    // Page → the words it counts once layOut() has been awaited for it (0 before).
+    std::map<int, int> wordsOnceLaidOut;
     QHash<mushafcore::WordRef, QString> spellings;
     int page = 1;
     int revealed = 0;
@@ -74,6 +76,14 @@ public:
             throw std::runtime_error("the page cannot be laid out");
         const auto found = words.find(p);
         return found == words.end() ? 0 : found->second;
+    }
+    QCoro::Task<> layOut(int p) override
+    {
+        if (const auto later = wordsOnceLaidOut.find(p); later != wordsOnceLaidOut.end()) {
+            words[p] = later->second;
+            wordsOnceLaidOut.erase(later);
+        }
+        co_return;
     }
     std::optional<QString> plainWordText(const mushafcore::WordRef& word) override
     {

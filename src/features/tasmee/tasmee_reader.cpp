@@ -27,6 +27,12 @@ void QuranTasmeeReader::turnTo(int page)
 
 int QuranTasmeeReader::pageWordCount(int page) { return m_ctrl.overlays().pageWordCount(page); }
 
+QCoro::Task<> QuranTasmeeReader::layOut(int page)
+{
+    QCoro::Task<> building = m_ctrl.prewarmQpcV4Pages(page - 1);
+    co_await std::move(building);
+}
+
 std::optional<QString> QuranTasmeeReader::plainWordText(const mushafcore::WordRef& word)
 {
     return m_ctrl.overlays().plainWordText(word);

@@ -6,6 +6,7 @@
 
 #include <mushafcore/page_reader_state.h>
 
+#include <QCoroTask>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     virtual void turnTo(int page) = 0;
     // Throws when the page cannot be laid out.
     virtual int pageWordCount(int page) = 0;
+    // Completes once the 1-based page is laid out, when its words can be counted: the
+    // reader lays a page out off the event loop, after it first showed.
+    virtual QCoro::Task<> layOut(int page) = 0;
     virtual std::optional<QString> plainWordText(const mushafcore::WordRef& word) = 0;
     virtual void setSessionMarkedWords(const QSet<mushafcore::WordRef>& words) = 0;
     // While set, clicks on revealed words go to it; none restores the reader's own.
@@ -63,6 +67,7 @@ public:
     void revealAll() override;
     void turnTo(int page) override;
     int pageWordCount(int page) override;
+    QCoro::Task<> layOut(int page) override;
     std::optional<QString> plainWordText(const mushafcore::WordRef& word) override;
     void setSessionMarkedWords(const QSet<mushafcore::WordRef>& words) override;
     void setSessionWordTap(WordTap tap) override;

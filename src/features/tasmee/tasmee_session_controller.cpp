@@ -221,6 +221,21 @@ QCoro::Task<std::optional<TasmeeSession>> TasmeeSessionController::finish(QStrin
     // nor takes the recorder from under it.
     m_ending = true;
     QPointer<TasmeeSessionController> self(this);
+    // A page the reader has not laid out yet counts no words, and a clean session
+    // finished then would score nothing for it: its layout is waited for.
+    const std::vector<int> pages = m_pages;
+    for (const int page : pages) {
+        if (countWords(page) > 0)
+            continue;
+        try {
+            QCoro::Task<> laying = m_reader.layOut(page);
+            co_await std::move(laying);
+        } catch (...) {
+            // A page that cannot be laid out counts nothing, as before.
+        }
+        if (!self)
+            co_return std::nullopt;
+    }
     const TasmeeSession draftSession = draft(note);
     std::unique_ptr<TasmeeRecorder> recorder = takeRecorder();
     std::optional<TasmeeSession> saved;

@@ -110,6 +110,9 @@ void feeds96DonationRow(const QString& language, DonationCampaignStore& store, Q
         {"complete", 12000, "The campaign is complete — may Allah reward you", "اكتملت الحملة، جزاكم الله خيرًا"},
     };
     for (const State& state : states) {
+        // A check still under way (the row's own, or the last state's) has read the
+        // feed as it was: a check asked now would join it and never see the new one.
+        flow::check(flow::waitFor([&] { return !store.isChecking(); }), u"no donation check is under way"_qs);
         served = feeds96Donation(state.collected);
         fireAndForget(store.checkForUpdate(), u"flow donation check"_qs);
         const QString expected = QString::fromUtf8(language == u"en" ? state.english : state.arabic);

@@ -122,8 +122,13 @@ QAbstractButton* teacher95DialogButton(const QString& name)
     return found;
 }
 
+// Whether this run's student has seen the day's safety notice. The list shows it
+// once a day, on its first opening, after the list has come (the screen reads and
+// marks the day first): until it has shown, a list that is there is not yet ready.
+bool teacher95NoticeSeen = false;
+
 // The teachers list of the Quran track, through the door; the details the first
-// time (a male student, as the teacher is), the day's safety notice when it shows.
+// time (a male student, as the teacher is), the day's safety notice on the first list.
 ReadTeachersScreen* teacher95OpenList(const QString& lang)
 {
     ReadTeacherScreen* entry = teacher95OpenEntry(u"the student"_qs);
@@ -147,10 +152,13 @@ ReadTeachersScreen* teacher95OpenList(const QString& lang)
                 flow::settle();
                 flow::picture(u"student-safety-notice-"_qs + lang);
                 flow::click(ok, u"the safety notice's OK"_qs);
+                teacher95NoticeSeen = true;
             }
         list = flow::homeNavigator() ? qobject_cast<ReadTeachersScreen*>(flow::homeNavigator()->top()) : nullptr;
-        return list && list->teachers().has_value() && !list->teachers()->isEmpty() && !flow::topDialog();
+        return teacher95NoticeSeen && list && list->teachers().has_value() && !list->teachers()->isEmpty()
+               && !flow::topDialog();
     });
+    flow::check(teacher95NoticeSeen, u"the day's safety notice shows over the first list"_qs);
     flow::check(list && list->teachers() && list->teachers()->size() == 1
                     && list->teachers()->first().uid == pair::kTeacherUid,
                 u"the teachers list shows the teacher"_qs);

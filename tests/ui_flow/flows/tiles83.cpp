@@ -17,6 +17,7 @@
 #include "l10n/app_localizations.h"
 #include "services/app_settings.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_progress.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
@@ -34,6 +35,15 @@ namespace {
 void tiles83Fault(const QString& id, const QString& kind, const QString& what)
 {
     flow::check(false, id + u" ("_qs + flow::lang() + u"): "_qs + kind + u": "_qs + what);
+}
+
+// Whether the screen still shows its waiting ring.
+bool tiles83Waiting(QWidget* root)
+{
+    for (ZorvaProgressRing* ring : root->findChildren<ZorvaProgressRing*>())
+        if (ring->isVisibleTo(root))
+            return true;
+    return false;
 }
 
 // The texts a user sees under `root`: labels, buttons, fields' hints.
@@ -100,8 +110,9 @@ void tiles83Judge(const QString& id, QWidget* opened, bool hasScreen)
     const bool arabic = flow::lang() == u"ar";
     QStringList texts;
     // A screen fills in once its content is read, which a sanitized build on a loaded
-    // machine takes seconds to do; what it says then is what is judged.
-    flow::waitFor([&] { return (texts = tiles83Texts(opened)).size() >= 2; }, 20000);
+    // machine takes seconds to do; its waiting ring shows until then. What it says
+    // then is what is judged.
+    flow::waitFor([&] { return !tiles83Waiting(opened) && (texts = tiles83Texts(opened)).size() >= 2; });
     flow::settle(500);
     texts = tiles83Texts(opened);
     flow::say(u"tile "_qs + id + u" ("_qs + flow::lang() + u"): "_qs + texts.mid(0, 12).join(u" | "_qs));

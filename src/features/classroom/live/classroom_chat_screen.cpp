@@ -162,8 +162,11 @@ ClassroomChatScreen::ClassroomChatScreen(ProfileManager& profiles, QWidget* pare
 ClassroomChatScreen::~ClassroomChatScreen()
 {
     m_rejoin.stop();
-    // The inbox polls through the client: it goes first.
+    // The inbox polls through the client: it goes first. What is still under way ends
+    // now, while this screen is whole, rather than as its members go.
     m_inbox.reset();
+    if (m_client)
+        m_client->abandonUnderWay();
 }
 
 QCoro::Task<> ClassroomChatScreen::loadStudentId()

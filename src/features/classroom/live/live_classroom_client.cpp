@@ -29,7 +29,9 @@ LiveClassroomClient::LiveClassroomClient(const QString& host, quint16 port, cons
 {
 }
 
-LiveClassroomClient::~LiveClassroomClient() = default;
+// The network manager goes with the client and takes its replies along: a wait on
+// one of them would stay suspended for good, so each ends abandoned first.
+LiveClassroomClient::~LiveClassroomClient() { abandonUnderWay(); }
 
 void LiveClassroomClient::abandonUnderWay()
 {

@@ -55,9 +55,8 @@ public:
     // session, or a join from this seat elsewhere): join again.
     bool hasJoined() const { return !m_token.isEmpty(); }
     // Aborts every request under way: each ends with WaitAbandoned, at once, touching
-    // nothing of the client. For an owner about to go, while it is still whole (the
-    // network manager would otherwise take the replies along and leave their waits
-    // suspended for good).
+    // nothing of the client. The client does it as it goes; an owner whose waits touch
+    // it in their handlers does it first, while it is still whole.
     void abandonUnderWay();
 
     // The place of the last join that the teacher's computer took in this run

@@ -2,6 +2,7 @@
 #include "features/classroom/live/live_classroom_service.h"
 #include "features/classroom/live/student_inbox_service.h"
 
+#include "base/async.h"
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/courier_document.h"
 #include "features/lan/pairing_code.h"
@@ -178,6 +179,23 @@ TEST(StudentInboxServiceTest, AMessageSentDuringAPollArrivesWhenThatPollEnds)
         << "asked " << teacher.inboxAsked() << " times";
     EXPECT_EQ(chat.messages()[0].text, u"salam");
     EXPECT_EQ(teacher.inboxAsked(), 2) << "one poll after the one that waited, not one for each wish";
+}
+
+// A client that goes while a request is under way (the program quits during a lesson)
+// ends that request's wait, and the poll waiting on it ends too, instead of staying
+// suspended with its frame.
+TEST(StudentInboxServiceTest, AClientThatGoesEndsThePollUnderWay)
+{
+    HeldInboxTeacher teacher;
+    ASSERT_TRUE(teacher.listen());
+    auto client = std::make_unique<LiveClassroomClient>(u"127.0.0.1"_qs, teacher.port(), u"123456"_qs);
+    test::wait(client->join(u"st_1"_qs, u"Amal"_qs, u"pc"_qs));
+    StudentInboxService chat(*client, u"st_1"_qs, u"Amal"_qs);
+    teacher.hold(true);
+    QCoro::Task<> waiting = chat.poll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher.heldCount() == 1; }, 20'000));
+    client.reset();
+    EXPECT_THROW(test::wait(std::move(waiting), 20'000), WaitAbandoned);
 }
 
 // A teacher's computer with a roster of two, its live classroom running on
