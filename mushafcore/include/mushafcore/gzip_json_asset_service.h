@@ -66,7 +66,7 @@ struct GzipJsonAssetService {
     // The disk copy of an asset; nothing when the cache folder cannot be had.
     std::optional<QString> diskCopyPath(const QString& assetPath) const;
 
-    // Forgets every text kept in memory (tests).
+    // Forgets every text kept in memory, once the loads still running have ended (tests).
     static void clearMemory();
     // Forgets one asset's text, for a caller that keeps what it read from it: the
     // largest texts would otherwise stay in memory beside their own reading. A

@@ -286,6 +286,12 @@ QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonMap(QString assetPath, Shap
 
 void GzipJsonAssetService::clearMemory()
 {
+    // A load its caller gave up on still runs in its worker and writes its disk copy
+    // when done: waited for here, so that it cannot write into folders that are
+    // removed next (a test's temporary home comes back otherwise).
+    for (QFuture<InnerLoad>& load : assetTables().inflight)
+        load.waitForFinished();
+    assetTables().inflight.clear();
     assetTables().cache.clear();
     assetTables().fromDisk.clear();
 }

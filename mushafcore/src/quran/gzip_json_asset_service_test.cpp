@@ -296,6 +296,22 @@ TEST_F(GzipJsonAssets, FallbackTextIsCachedUnderTheFirstAssetsName)
     EXPECT_TRUE(cacheFiles().front().endsWith(expected + QStringLiteral(".json")));
 }
 
+// A load whose caller went away still ends in its worker: forgetting the texts waits
+// for it, so its disk copy is written before a test removes the folders it writes to.
+TEST_F(GzipJsonAssets, ForgettingTheTextsWaitsForALoadItsCallerGaveUp)
+{
+    // Large enough that its decoding is still under way when the caller gives up.
+    QByteArray plain = "[\"" + QByteArray(8 << 20, 'x') + "\"]";
+    putAsset(QStringLiteral("large.json.gz"), plain);
+    {
+        QCoro::Task<QString> abandoned = m_service.loadText(QStringLiteral("large.json.gz"));
+    }
+    GzipJsonAssetService::clearMemory();
+    const QStringList files = cacheFiles();
+    ASSERT_EQ(files.size(), 1) << "the worker had not ended";
+    EXPECT_EQ(QFileInfo(files.front()).size(), plain.size());
+}
+
 TEST_F(GzipJsonAssets, WithoutTheDiskCacheNothingIsWritten)
 {
     putAsset(QStringLiteral("asbab.json.gz"), "{}");
