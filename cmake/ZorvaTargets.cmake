@@ -24,6 +24,15 @@ set(ZORVA_QT_PCH
 # The same for targets that link no QtWidgets, which ZORVA_QT_PCH adds to.
 set(ZORVA_QT_CORE_PCH ${ZORVA_QT_PCH})
 list(APPEND ZORVA_QT_PCH <QWidget> <QPainter>)
+# The application library's batches, and its tests', also share the toolkit's headers
+# that most of its screens include: each of its 44 batches parsed them again, about a
+# tenth of a light batch's compile time. Only the toolkit's: what a precompiled header
+# holds counts as a system header, whose warnings are not shown.
+set(ZORVA_APP_PCH ${ZORVA_QT_PCH}
+  <QPointer> <QBoxLayout> <QEvent> <QPainterPath> <QTimer> <QFile> <QFileInfo> <QDir> <QDebug>
+  <QLineEdit> <QSet> <QRegularExpression> <QToolButton> <QAbstractButton> <QPushButton> <QLabel>
+  <QScrollArea> <QColor> <QUrl> <QKeyEvent> <QMouseEvent> <QApplication> <QDate> <QLocale>
+  <QImage> <QPalette> <QStringView> <QCoroFuture>)
 
 # zorva_sources(<out-var> <dir>): the library sources below <dir>, tests excluded.
 function(zorva_sources out dir)
@@ -238,7 +247,7 @@ endfunction()
 set(ZORVA_TEST_SUITES_PER_PROCESS 1 CACHE STRING "Test suites run by one test process")
 
 # zorva_add_test_binary(<name> [HEADLESS] SOURCES ... LIBS ... [OWN_PROCESS <suite>...]
-#                       [ALONE <suite>...] [LINK_FIRST <static library>...]): one GoogleTest
+#                       [ALONE <suite>...] [LINK_FIRST <static library>...] [PCH <header>...]): one GoogleTest
 #                       binary for a library.
 # CTest runs each suite (or each group of suites) as a test of its own, so `ctest -j`
 # spreads them over the cores; without groups a last test runs whatever the scan of
@@ -247,8 +256,9 @@ set(ZORVA_TEST_SUITES_PER_PROCESS 1 CACHE STRING "Test suites run by one test pr
 # (as four shards at once, see scripts/gtest-shards.sh).
 # HEADLESS: the library links no QtWidgets, and neither does its test binary.
 # LINK_FIRST: static libraries under test (see zorva_link_first).
+# PCH: the toolkit's headers to precompile, when not ZORVA_QT_PCH (or its core half).
 function(zorva_add_test_binary name)
-  cmake_parse_arguments(ARG "HEADLESS" "" "SOURCES;LIBS;ALONE;OWN_PROCESS;LINK_FIRST" ${ARGN})
+  cmake_parse_arguments(ARG "HEADLESS" "" "SOURCES;LIBS;ALONE;OWN_PROCESS;LINK_FIRST;PCH" ${ARGN})
   zorva_defer_test_slots()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_LINK_FIRST)
@@ -260,6 +270,9 @@ function(zorva_add_test_binary name)
   else()
     target_link_libraries(${name} PRIVATE zorva_test_support ${ARG_LIBS})
     set(pch ${ZORVA_QT_PCH} <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  if(ARG_PCH)
+    set(pch ${ARG_PCH} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   # Test code runs briefly: optimising it costs more build time than it saves.
   target_compile_options(${name} PRIVATE -O0)
