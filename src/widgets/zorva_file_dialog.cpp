@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QHash>
+#include <QIdentityProxyModel>
 #include <QStandardPaths>
+#include <QTreeView>
 
 namespace zorva {
 
@@ -35,6 +39,36 @@ QStandardPaths::StandardLocation standardLocationOf(FileKind kind)
     return QStandardPaths::DocumentsLocation;
 }
 
+// Qt's file model writes sizes and dates in the system's locale (often C, with English
+// month names): the dialog's own locale writes them here, as the rest of it speaks.
+class InterfaceLocaleColumns : public QIdentityProxyModel {
+public:
+    InterfaceLocaleColumns(const QLocale& locale, QObject* parent) : QIdentityProxyModel(parent), m_locale(locale) {}
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files && index.isValid()) {
+            const QModelIndex source = mapToSource(index);
+            switch (index.column()) {
+            case kSizeColumn:
+                return files->isDir(source) ? QString() : m_locale.formattedDataSize(files->size(source));
+            case kDateColumn:
+                return m_locale.toString(files->lastModified(source), QLocale::ShortFormat);
+            default:
+                break;
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    // QFileSystemModel's columns: name, size, type, date modified.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+    QLocale m_locale;
+};
+
 } // namespace
 
 QString fileDialogFolder(FileKind kind)
@@ -60,6 +94,10 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* context, const FileDialogRe
     const QLocale locale(AppLocalizations::of().localeName());
     dialog->setLocale(locale);
     dialog->setLayoutDirection(AppLocalizations::of().isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    dialog->setProxyModel(new InterfaceLocaleColumns(locale, dialog.get()));
+    // The dates are as wide as the locale writes them, not cut to the width of Qt's own.
+    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     switch (request.mode) {
     case FileDialogRequest::Mode::save:
         dialog->setAcceptMode(QFileDialog::AcceptSave);

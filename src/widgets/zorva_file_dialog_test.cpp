@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QCoreApplication>
 #include <QFileSystemModel>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,52 @@ TEST(ZorvaFileDialog, OpensInTheKindsFolderThenTheLastChosenInTheInterfaceLangua
     }
     // The folder last chosen is gone: the kind's own folder again.
     EXPECT_EQ(fileDialogFolder(FileKind::pictures), pictures);
+}
+
+// The listing's sizes and dates are written in the interface's locale, not the
+// system's: no English month name in the Arabic dialog (Qt writes the units of size
+// in Latin letters in every language).
+TEST(ZorvaFileDialog, ListsSizesAndDatesInTheInterfacesLocale)
+{
+    const QString documents = standardFolder(QStandardPaths::DocumentsLocation);
+    const QString file = QDir(documents).filePath(QStringLiteral("notes.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(3000, 'x'));
+    }
+    for (const auto& [language, localeName] : {std::pair{"ar", "ar"}, {"en", "en"}}) {
+        SCOPED_TRACE(language);
+        test::useInterfaceLanguage(QString::fromLatin1(language));
+        const std::unique_ptr<QFileDialog> dialog = makeFileDialog(nullptr, {FileDialogRequest::Mode::openOne,
+                                                                             FileKind::documents, QString(), QString()});
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->show();
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel* shown = view->model();
+        // Until the listing arrives from the file model's own thread.
+        QModelIndex row;
+        for (int turn = 0; turn < 200 && !row.isValid(); ++turn) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            for (int r = 0; r < shown->rowCount(view->rootIndex()); ++r) {
+                const QModelIndex name = shown->index(r, 0, view->rootIndex());
+                if (name.data().toString() == QStringLiteral("notes.txt"))
+                    row = name;
+            }
+        }
+        ASSERT_TRUE(row.isValid()) << "notes.txt never listed";
+        const QLocale locale{QString::fromLatin1(localeName)};
+        const QString size = row.siblingAtColumn(1).data().toString();
+        const QString date = row.siblingAtColumn(3).data().toString();
+        EXPECT_EQ(size, locale.formattedDataSize(3000));
+        EXPECT_EQ(date, locale.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
+        if (QString::fromLatin1(language) == QStringLiteral("ar")) {
+            for (const QChar c : date)
+                EXPECT_FALSE(c.isLetter() && c.unicode() < 0x80) << "a Latin letter in " << date.toStdString();
+        }
+        dialog->hide();
+    }
 }
 
 } // namespace
