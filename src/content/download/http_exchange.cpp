@@ -83,11 +83,16 @@ QCoro::Task<> readBody(QNetworkReply* reply, ReplyWait& wait, std::function<void
                        std::chrono::milliseconds idleTimeout)
 {
     for (;;) {
-        if (reply->bytesAvailable() > 0) {
-            onChunk(reply->read(reply->bytesAvailable()));
-            continue;
+        // An aborted reply is closed yet may still count the bytes it had buffered,
+        // which read() no longer hands out: reading on would spin for ever.
+        if (reply->isOpen() && reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(reply->bytesAvailable());
+            if (!chunk.isEmpty()) {
+                onChunk(chunk);
+                continue;
+            }
         }
-        if (reply->isFinished())
+        if (reply->isFinished() || !reply->isOpen())
             break;
         const bool woke = co_await wait.wait(idleTimeout);
         if (!woke)

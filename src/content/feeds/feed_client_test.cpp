@@ -1,5 +1,7 @@
 #include "content/feeds/feed_client.h"
 
+#include "content/download/http_exchange.h"
+
 #include "support/fake_clock.h"
 #include "support/feed_server.h"
 #include "support/http_test_server.h"
@@ -9,7 +11,9 @@
 #include "utils/argument_error.h"
 
 #include <QFile>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -374,6 +378,49 @@ TEST_F(FeedFilesTest, OnlyWholeBodyFetchesHaveALimitOnTheWholeExchange)
     const QString target = dir.path(QStringLiteral("kept/v.mp4"));
     EXPECT_TRUE(test::wait(client.downloadFile(address, target, body.size())));
     EXPECT_EQ(dir.read(QStringLiteral("kept/v.mp4")), body);
+}
+
+// A reply cut while bytes wait in its buffer (the whole-exchange limit aborts it) still
+// counts them, but hands none out: reading it ends with its failure instead of
+// spinning on empty reads.
+TEST_F(FeedFilesTest, ReadingAReplyAbortedWithBytesBufferedEndsWithItsFailure)
+{
+    server.http().route("/feeds/backgrounds/v.mp4", [](const test::HttpRequest&) {
+        test::HttpResponse response = test::HttpResponse::text(200, QByteArray(4000, 'v'), "video/mp4");
+        response.pieceBytes = 200;
+        response.pieceDelayMs = 50;
+        return response;
+    });
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(server.address(QStringLiteral("/feeds/backgrounds/v.mp4"))));
+    http::ReplyWait wait(reply);
+    // The first bytes in the reply's buffer, none of them read, the rest still coming.
+    QEventLoop first;
+    QObject::connect(reply, &QNetworkReply::readyRead, &first, &QEventLoop::quit);
+    QTimer::singleShot(20000, &first, &QEventLoop::quit);
+    first.exec();
+    ASSERT_GT(reply->bytesAvailable(), 0);
+    ASSERT_FALSE(reply->isFinished());
+    reply->abort();
+    int emptyChunks = 0;
+    QByteArray read;
+    QCoro::Task<> reading = http::readBody(
+        reply, wait,
+        [&](const QByteArray& chunk) {
+            read += chunk;
+            if (chunk.isEmpty() && ++emptyChunks == 100)
+                throw std::logic_error("read on with nothing to read");
+        },
+        std::chrono::seconds(5));
+    try {
+        test::wait(std::move(reading));
+        ADD_FAILURE() << "an aborted reply read as whole";
+    } catch (const http::NetworkFailure&) {
+    } catch (const std::logic_error& error) {
+        ADD_FAILURE() << error.what();
+    }
+    EXPECT_EQ(emptyChunks, 0);
+    reply->deleteLater();
 }
 
 TEST_F(FeedFilesTest, FourThumbnailsAreFetchedAtOnceAndTheRestWaitInTurn)
