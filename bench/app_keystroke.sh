@@ -26,20 +26,14 @@ source "$here/xwatch.sh"
 source "$here/welcomed_home.sh"
 
 # Runs on the virtual display: the driver, the keys once it is ready, then the reference.
-cat >"$home/keys.sh" <<'EOF'
-#!/usr/bin/env bash
+{ printf '#!/usr/bin/env bash\n'; cat "$here/driver_ready.sh"; cat <<'EOF'; } >"$home/keys.sh"
 set -euo pipefail
 driver="$1" mode="$2" word="$3" xwatch="$4" out="$5"
 mkfifo "$out.in"
 "$driver" "$mode" "$word" <"$out.in" >"$out.driver" 2>"$out.log" &
 pid=$!
 exec 3>"$out.in"
-for _ in $(seq 1200); do
-  grep -q '^ready' "$out.driver" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || { echo "keystroke: the driver ended early" >&2; tail -n 20 "$out.log" >&2; exit 1; }
-  sleep 0.1
-done
-grep -q '^ready' "$out.driver" || { echo "keystroke: the driver was not ready in two minutes" >&2; exit 1; }
+await_driver_ready keystroke "$pid" "$out"
 XWATCH_NOGRAB=1 "$xwatch" keys 600 1000 "$out" "$word"
 echo typed >&3
 wait "$pid"

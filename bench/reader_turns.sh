@@ -25,20 +25,14 @@ source "$here/xwatch.sh"
 # shellcheck source=bench/welcomed_home.sh
 source "$here/welcomed_home.sh"
 
-cat >"$home/turns.sh" <<'INNER'
-#!/usr/bin/env bash
+{ printf '#!/usr/bin/env bash\n'; cat "$here/driver_ready.sh"; cat <<'INNER'; } >"$home/turns.sh"
 set -euo pipefail
 driver="$1" turns="$2" gap="$3" look="$4" xwatch="$5" out="$6"
 mkfifo "$out.in"
 ${ZORVA_BENCH_WRAP:-} "$driver" --turns "$turns" "$gap" "$look" <"$out.in" >"$out.driver" 2>"$out.log" &
 pid=$!
 exec 3>"$out.in"
-for _ in $(seq 1200); do
-  grep -q '^ready' "$out.driver" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || { echo "turns: the driver ended early" >&2; tail -n 20 "$out.log" >&2; exit 1; }
-  sleep 0.1
-done
-grep -q '^ready' "$out.driver" || { echo "turns: the driver was not ready in two minutes" >&2; exit 1; }
+await_driver_ready turns "$pid" "$out"
 XWATCH_NOGRAB=1 "$xwatch" watch $((turns * gap + 3000)) "$out" >/dev/null &
 watcher=$!
 sleep 0.5
