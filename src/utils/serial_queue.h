@@ -17,41 +17,47 @@
 namespace zorva {
 
 class SerialQueue {
+    struct State;
+
 public:
-    SerialQueue() = default;
+    SerialQueue();
+    // The actions still waiting for their turn never run: each of their callers
+    // ends with WaitAbandoned, from the event loop (at once when there is no
+    // application). The action under way runs on to its end and hands its result
+    // to its caller, touching nothing of the gone queue.
+    ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     // True when no action runs or waits.
-    bool idle() const { return !m_busy; }
+    bool idle() const;
+
+    // What turn() hands out. It holds the queue's state by a plain pointer, kept
+    // alive by whoever resumes the wait, so copies of it (which the compiler may
+    // make) change nothing.
+    struct Turn {
+        State* state;
+        bool await_ready() const noexcept;
+        void await_suspend(std::coroutine_handle<> waiting) const;
+        // Throws WaitAbandoned when the queue went before the turn came.
+        void await_resume() const;
+    };
 
     // Awaited by an action before it starts; every turn must be followed by exactly
     // one release(). Turns are handed out in the order they were asked for.
-    auto turn()
-    {
-        struct Awaiter {
-            SerialQueue& queue;
-            bool await_ready() noexcept
-            {
-                if (queue.m_busy)
-                    return false;
-                queue.m_busy = true;
-                return true;
-            }
-            void await_suspend(std::coroutine_handle<> waiting) { queue.m_waiting.push_back(waiting); }
-            void await_resume() noexcept {}
-        };
-        return Awaiter{*this};
-    }
+    Turn turn() const { return Turn{m_state.get()}; }
 
     // Ends the current turn and hands the queue to the next waiting action, which
     // resumes from the event loop rather than inside the finishing one.
-    void release();
+    void release() { handOn(m_state); }
 
     template <typename T>
     QCoro::Task<T> run(std::function<QCoro::Task<T>()> action)
     {
-        co_await turn();
+        // Taken before the first wait: the queue may go while the action waits or runs.
+        const std::shared_ptr<State> state = m_state;
+        const Turn waiting{state.get()};
+        co_await waiting;
         std::exception_ptr failure;
         if constexpr (std::is_void_v<T>) {
             try {
@@ -59,7 +65,7 @@ public:
             } catch (...) {
                 failure = std::current_exception();
             }
-            release();
+            handOn(state);
             if (failure)
                 std::rethrow_exception(failure);
         } else {
@@ -69,7 +75,7 @@ public:
             } catch (...) {
                 failure = std::current_exception();
             }
-            release();
+            handOn(state);
             if (failure)
                 std::rethrow_exception(failure);
             co_return std::move(*result);
@@ -77,8 +83,10 @@ public:
     }
 
 private:
-    bool m_busy = false;
-    std::deque<std::coroutine_handle<>> m_waiting;
+    static void handOn(const std::shared_ptr<State>& state);
+
+    // Shared with the actions under way, which may outlive the queue.
+    std::shared_ptr<State> m_state;
 };
 
 // One SerialQueue per key (a file path, for example); a key's queue exists only

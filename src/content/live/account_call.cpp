@@ -9,8 +9,13 @@ namespace zorva {
 QCoro::Task<Json> callAsAccount(ZorvaAccountSession* session, QString uid, QString function, Json data,
                                 qint64 maxAnswerBytes)
 {
+    // The session may go while the call waits (the program quitting): a call
+    // without it is a call signed out.
+    const QPointer<ZorvaAccountSession> alive(session);
     const auto token = [&](bool renew) -> QCoro::Task<QString> {
         const auto signedInAs = [&] {
+            if (!alive)
+                return false;
             const auto account = session->account();
             return account && account->uid == uid;
         };

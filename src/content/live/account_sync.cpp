@@ -1,5 +1,6 @@
 #include "content/live/account_sync.h"
 
+#include "base/abandon_if_gone.h"
 #include "base/async.h"
 #include "content/live/account_call.h"
 #include "content/live/live_gateway.h"
@@ -284,6 +285,7 @@ QCoro::Task<> AccountSync::loadState(QString profileId, QString uid)
 {
     if (!current(profileId, uid))
         co_return;
+    const QPointer<AccountSync> self(this);
     AccountSyncState state;
     try {
         SafeJsonFile file(stateFile(profileId, uid));
@@ -292,6 +294,7 @@ QCoro::Task<> AccountSync::loadState(QString profileId, QString uid)
     } catch (const std::exception& error) {
         accountSyncLog(u"state unreadable, starting afresh: "_qs + QString::fromUtf8(error.what()));
     }
+    abandonIfGone(self);
     if (!current(profileId, uid))
         co_return;
     for (const QString& section : std::as_const(m_pending)) {
@@ -307,7 +310,11 @@ QCoro::Task<> AccountSync::onWrite(SectionWriteEvent event)
 {
     if (m_disposed || event.fromAccount || event.profileId != m_profileId || !bridgeOf(event.section))
         co_return;
-    co_await markDirty(event.section);
+    try {
+        co_await markDirty(event.section);
+    } catch (const WaitAbandoned&) {
+        // The sync went before the mark was kept; the write itself stands.
+    }
 }
 
 void AccountSync::onSetting(const QString& key)
@@ -353,6 +360,7 @@ std::shared_ptr<Completion> AccountSync::queue(std::function<QCoro::Task<>()> wo
         try {
             co_await self->m_chain.run<void>(std::move(action));
         } catch (const ZorvaSignedOut&) {
+        } catch (const WaitAbandoned&) {
         } catch (const std::exception& error) {
             accountSyncLog(QString::fromUtf8(error.what()));
         }
@@ -390,8 +398,10 @@ QCoro::Task<QHash<QString, QString>> AccountSync::cachedLibraryParts()
 {
     if (m_services.libraryParts)
         co_return co_await m_services.libraryParts();
-    co_await m_services.settings.ensureLoaded();
-    co_return accountLibraryPartsOf(m_services.settings.readString(u"zorvaLibrary.catalog"_qs));
+    // The settings outlive this object, which may go while they load.
+    SettingsStore& settings = m_services.settings;
+    co_await settings.ensureLoaded();
+    co_return accountLibraryPartsOf(settings.readString(u"zorvaLibrary.catalog"_qs));
 }
 
 QCoro::Task<> AccountSync::exchange()
@@ -401,10 +411,15 @@ QCoro::Task<> AccountSync::exchange()
     const QString profileId = *m_profileId;
     const QString uid = *m_uid;
     ZorvaAccountSession* session = m_session.data();
+    // The sync goes with the root, also while an exchange waits: each wait is
+    // followed by this check before anything of it is touched again.
+    const QPointer<AccountSync> self(this);
 
     AccountContext context;
     context.libraryParts = co_await cachedLibraryParts();
+    abandonIfGone(self);
     const auto sections = co_await m_profiles.sections(profileId);
+    abandonIfGone(self);
     if (!current(profileId, uid))
         co_return;
     const QHash<QString, int> counts = m_writeCounts;
@@ -422,7 +437,8 @@ QCoro::Task<> AccountSync::exchange()
             accountSyncOutgoing(*bridges, sections, machine, machineKeys, base, dirty, context));
     };
     const auto outgoing = offThreadValue(co_await offThread(std::move(encodeWork)));
-    if (!current(profileId, uid) || !m_state)
+    abandonIfGone(self);
+    if (!current(profileId, uid) || !m_state || m_session.data() != session)
         co_return;
     Json request = Json::object();
     if (!outgoing->patch.empty())
@@ -433,6 +449,7 @@ QCoro::Task<> AccountSync::exchange()
         request["known"] = *m_state->known;
 
     Json answer = co_await call(session, uid, request);
+    abandonIfGone(self);
     if (!current(profileId, uid))
         co_return;
     std::optional<Json> stamp = accountValueAt(answer, "updatedAt");
@@ -442,16 +459,19 @@ QCoro::Task<> AccountSync::exchange()
             return accountSyncMerge(*outgoing, base, answer);
         };
         AccountSyncMerge merge = offThreadValue(co_await offThread(std::move(mergeWork)));
+        abandonIfGone(self);
         if (!merge.shaped)
             throw LiveUnavailable(u"eduAccountPreferences: no preferences"_qs);
         co_await apply(profileId, std::move(merge.incoming), context);
-        if (!current(profileId, uid))
+        abandonIfGone(self);
+        if (!current(profileId, uid) || m_session.data() != session)
             co_return;
         newBase = std::move(merge.owned);
         if (!merge.followUp.empty()) {
             Json followRequest = Json::object();
             followRequest["patch"] = std::move(merge.followUp);
             Json followAnswer = co_await call(session, uid, std::move(followRequest));
+            abandonIfGone(self);
             if (!current(profileId, uid))
                 co_return;
             stamp = accountValueAt(followAnswer, "updatedAt");
@@ -459,6 +479,7 @@ QCoro::Task<> AccountSync::exchange()
                 return accountSyncOwned(followAnswer, outgoing->owners);
             };
             newBase = offThreadValue(co_await offThread(std::move(ownedWork)));
+            abandonIfGone(self);
         }
     }
     if (newBase)
@@ -474,6 +495,7 @@ QCoro::Task<> AccountSync::exchange()
     }
     m_state->dirty = stillDirty;
     co_await saveState(profileId, uid, *m_state);
+    abandonIfGone(self);
     emit exchanged();
 }
 
@@ -497,17 +519,22 @@ QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incomin
             return owner->decode(section.is_object() ? section : Json::object(), values, context);
         });
     }
+    const QPointer<AccountSync> self(this);
     if (!transforms.empty())
         co_await m_profiles.applyAccount(profileId, std::move(transforms));
+    abandonIfGone(self);
     if (settings.is_object() && !settings.empty() && m_services.machine) {
         m_applyingSettings = true;
+        std::exception_ptr failure;
         try {
             co_await m_services.machine->apply(settings);
         } catch (...) {
-            m_applyingSettings = false;
-            throw;
+            failure = std::current_exception();
         }
+        abandonIfGone(self);
         m_applyingSettings = false;
+        if (failure)
+            std::rethrow_exception(failure);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "content/live/account_sync.h"
 
 #include "base/async.h"
+#include "services/safe_json_file.h"
 #include "support/log_capture.h"
 #include "support/sync_functions.h"
 #include "support/sync_instance.h"
@@ -156,6 +157,45 @@ TEST_F(AccountSyncTest, QuitFlushesDirtySectionsWithinTheExitLimit)
     wait(app.instance.exitTasks.run());
     EXPECT_EQ(calls(), 2);
     EXPECT_EQ(functions.account(kAminaUid).preferences.at("pref_quran_quiz_points_v1"), 40);
+}
+
+TEST_F(AccountSyncTest, ASyncThatGoesWhileAnExchangeWaitsEndsItsWorkAndRunsNothingQueued)
+{
+    SyncedApp app(*this);
+    app.instance.signInOnDisk(kAminaUid);
+    app.start();
+    ASSERT_TRUE(waitCalls(1));
+    ASSERT_TRUE(test::settleUntil(*this, [&] { return app.sync->state() && app.sync->state()->known; }));
+
+    // The program quits while the next exchange waits for its answer: a flush
+    // queues one more exchange behind it, and the sync goes with the root.
+    std::optional<QCoro::Task<>> flushing;
+    const QString stateFile = app.sync->stateFile(app.instance.profileId, kAminaUid);
+    functions.beforeAccountAnswer = [&] {
+        if (!app.sync)
+            return;
+        flushing.emplace(app.sync->flush());
+        app.sync.reset();
+    };
+    test::LogCapture log;
+    app.instance.write(u"quiz"_qs, Json{{"points", 40}});
+    clock.advanceAndSettle(3s);
+    ASSERT_TRUE(waitCalls(2));
+    ASSERT_TRUE(flushing.has_value());
+    EXPECT_FALSE(app.sync);
+
+    // The answer comes to an exchange whose sync has gone; the flush still ends.
+    EXPECT_NO_THROW(wait(std::move(*flushing), 20000));
+    test::drain();
+    EXPECT_EQ(calls(), 2);
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.startsWith(u"account sync: "_qs)) << line.toStdString();
+    // The exchange did not end, so the state file still holds the section dirty
+    // for the next start.
+    SafeJsonFile file(stateFile);
+    const std::optional<Json> kept = wait(file.read());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(AccountSyncState::fromJson(*kept).dirty, QStringList{u"quiz"_qs});
 }
 
 TEST_F(AccountSyncTest, TwoInstancesOfOneAccountShareABookmarkAndATrackerTickAndSettleAConflict)

@@ -1,5 +1,6 @@
 #include "content/live/notification_sync.h"
 
+#include "base/abandon_if_gone.h"
 #include "base/async.h"
 #include "content/live/account_call.h"
 #include "content/live/live_gateway.h"
@@ -160,6 +161,7 @@ std::shared_ptr<Completion> NotificationSync::queue(std::function<QCoro::Task<>(
                   std::shared_ptr<Completion> completion) -> QCoro::Task<> {
         try {
             co_await self->m_chain.run<void>(std::move(action));
+        } catch (const WaitAbandoned&) {
         } catch (const std::exception& error) {
             notifSyncLog(kNotifSyncPrefix, QString::fromUtf8(error.what()));
         }
@@ -245,22 +247,28 @@ void NotificationSync::onAccount()
 
 QCoro::Task<> NotificationSync::scopeTask(QString scope, int generation)
 {
+    // The sync goes with the root, also while its work waits: each wait is
+    // followed by this check before anything of it is touched again.
+    const QPointer<NotificationSync> self(this);
     if (scope.startsWith(kNotifGuestPrefix) && !m_initialized.contains(scope)) {
         // A guest scope starts from what this computer held before scopes existed.
         const Json guest = local(scope);
         const Json incoming = notifSyncLaidOver(local(std::nullopt), guest);
         co_await m_services.settings.applyAccountValues(m_keys, scope, notifSyncVariantsOf(incoming),
                                                         notifSyncVariantsOf(guest));
+        abandonIfGone(self);
         m_initialized.insert(scope);
         try {
             co_await saveState(scope);
         } catch (const std::exception&) {
             // Logged by the save; the copy is made again at the next start.
         }
+        abandonIfGone(self);
     }
     m_snapshots.insert(scope, snapshot(scope));
     if (current(scope, generation))
         co_await reload(scope, generation);
+    abandonIfGone(self);
     if (current(scope, generation) && scope.startsWith(kNotifUserPrefix))
         co_await exchange();
 }
@@ -280,7 +288,9 @@ QCoro::Task<> NotificationSync::onWrite(QString scope, QString key)
     if (scope.startsWith(kNotifGuestPrefix))
         co_return;
     m_pending.insert(scope, m_services.section.merge(m_pending.value(scope, Json::object()), filtered));
+    const QPointer<NotificationSync> self(this);
     co_await saveState(scope);
+    abandonIfGone(self);
     m_pushTimer.stop();
     if (!m_disposed)
         m_pushTimer.start(m_services.clock, kPushDelay, [this] { queue([this] { return exchange(); }); });
@@ -298,8 +308,12 @@ QCoro::Task<> NotificationSync::exchange()
     const QString uid = *m_uid;
     const QString profileId = *m_profileId;
     ZorvaAccountSession* session = m_session.data();
+    const QPointer<NotificationSync> self(this);
 
     co_await savesDone();
+    abandonIfGone(self);
+    if (m_session.data() != session)
+        co_return;
     const Json patch = m_pending.value(scope, Json::object());
     const Json localValues = local(scope);
     Json seed = Json::object();
@@ -310,6 +324,7 @@ QCoro::Task<> NotificationSync::exchange()
     data["patch"] = patch;
     data["seed"] = seed;
     const Json answer = co_await call(session, uid, std::move(data));
+    abandonIfGone(self);
     if (m_disposed)
         co_return;
     if (!answer.is_object() || !answer.contains("preferences") || !answer.at("preferences").is_object())
@@ -329,11 +344,14 @@ QCoro::Task<> NotificationSync::exchange()
     const Json incoming = notifSyncLaidOver(localValues, decoded);
     co_await m_services.settings.applyAccountValues(m_keys, scope, notifSyncVariantsOf(incoming),
                                                     notifSyncVariantsOf(localValues));
+    abandonIfGone(self);
     m_initialized.insert(scope);
     m_snapshots.insert(scope, snapshot(scope));
     co_await saveState(scope);
+    abandonIfGone(self);
     if (current(scope, generation))
         co_await reload(scope, generation);
+    abandonIfGone(self);
     if (!m_disposed)
         emit exchanged();
 }
@@ -346,19 +364,23 @@ QCoro::Task<Json> NotificationSync::call(ZorvaAccountSession* session, QString u
 
 QCoro::Task<> NotificationSync::reload(QString scope, int generation)
 {
+    const QPointer<NotificationSync> self(this);
     bool first = true;
     for (const ReloadStep& step : m_services.reload) {
         if (!first && !current(scope, generation))
             co_return;
         first = false;
         co_await step();
+        abandonIfGone(self);
     }
 }
 
 QCoro::Task<> NotificationSync::flush()
 {
     m_pushTimer.stop();
+    const QPointer<NotificationSync> self(this);
     co_await savesDone();
+    abandonIfGone(self);
     const auto done = queue([this]() -> QCoro::Task<> {
         if (m_scope && !m_pending.value(*m_scope, Json::object()).empty())
             co_await exchange();

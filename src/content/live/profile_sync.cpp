@@ -1,5 +1,6 @@
 #include "content/live/profile_sync.h"
 
+#include "base/abandon_if_gone.h"
 #include "base/async.h"
 #include "content/live/live_gateway.h"
 #include "content/live/zorva_account.h"
@@ -116,13 +117,15 @@ std::shared_ptr<Completion> ProfileSync::queue(std::function<QCoro::Task<>()> wo
     auto done = std::make_shared<Completion>();
     auto run = [](ProfileSync* self, std::function<QCoro::Task<>()> action,
                   std::shared_ptr<Completion> completion) -> QCoro::Task<> {
+        const QPointer<ProfileSync> alive(self);
         try {
             co_await self->m_chain.run<void>(std::move(action));
+        } catch (const WaitAbandoned&) {
         } catch (const std::exception& error) {
             profileSyncLog(QString::fromUtf8(error.what()));
         }
         completion->complete();
-        if (!self->m_disposed)
+        if (alive && !self->m_disposed)
             emit self->settled();
     };
     fireAndForget(run(this, std::move(work), done), kProfileSyncPrefix + u"queue"_qs);
@@ -138,6 +141,7 @@ QCoro::Task<> ProfileSync::flush()
 QCoro::Task<Json> ProfileSync::call(ZorvaAccountSession& session, Json data)
 {
     const LiveGateway gateway = session.gateway();
+    const QPointer<ZorvaAccountSession> alive(&session);
     try {
         const QString token = co_await session.idToken();
         QCoro::Task<Json> pending = gateway.call(kFunction, data, token);
@@ -146,6 +150,7 @@ QCoro::Task<Json> ProfileSync::call(ZorvaAccountSession& session, Json data)
         if (!refused.unauthenticated())
             throw;
     }
+    abandonIfGone(alive);
     const QString renewed = co_await session.renewIdToken();
     QCoro::Task<Json> pending = gateway.call(kFunction, data, renewed);
         co_return co_await std::move(pending);
@@ -191,14 +196,22 @@ QCoro::Task<> ProfileSync::push(ZorvaAccountSession& session, QString name, qint
 
 QCoro::Task<> ProfileSync::syncRun(QString profileId)
 {
+    // The sync and the sessions go with the root, also while a run waits: each
+    // wait is followed by these checks before anything of them is touched again.
+    const QPointer<ProfileSync> self(this);
     try {
         ZorvaAccountSession& session = m_sessionOf(profileId);
+        const QPointer<ZorvaAccountSession> sessionAlive(&session);
         co_await session.load();
+        abandonIfGone(self);
+        abandonIfGone(sessionAlive);
         if (!session.signedIn())
             co_return;
         Json listRequest = Json::object();
         listRequest["op"] = "list";
         const Json listing = co_await call(session, std::move(listRequest));
+        abandonIfGone(self);
+        abandonIfGone(sessionAlive);
         if (!listing.is_object() || !listing.contains("sections") || !listing.at("sections").is_object())
             throw LiveUnavailable(u"eduProfile: no sections"_qs);
         std::map<QString, qint64> remote;
@@ -210,6 +223,8 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
             }
         }
         const auto local = co_await m_profiles.sections(profileId);
+        abandonIfGone(self);
+        abandonIfGone(sessionAlive);
         const qint64 horizon = m_clock.nowMs() + std::chrono::milliseconds(kFutureSkew).count();
         std::map<QString, SyncedSection> pulled;
         for (const QString& name : std::as_const(remoteOrder)) {
@@ -223,13 +238,18 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
             // A stamp from a clock that runs ahead never beats what this device holds.
             if (remoteAt > horizon && held != local.end())
                 continue;
-            if (auto section = co_await get(session, name)) {
+            std::optional<std::pair<qint64, Json>> section = co_await get(session, name);
+            abandonIfGone(self);
+            abandonIfGone(sessionAlive);
+            if (section) {
                 // Nor does it stay ahead of this device's next writes.
                 const qint64 kept = section->first > horizon ? m_clock.nowMs() : section->first;
                 pulled[name] = SyncedSection{kept, std::move(section->second)};
             }
         }
         co_await m_profiles.applySynced(profileId, pulled);
+        abandonIfGone(self);
+        abandonIfGone(sessionAlive);
         for (const auto& [name, section] : local) {
             if (localOnly().contains(name))
                 continue;
@@ -238,10 +258,13 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
             if (remoteAt >= section.updatedAt && remoteAt <= horizon)
                 continue;
             co_await push(session, name, section.updatedAt, section.value);
+            abandonIfGone(self);
+            abandonIfGone(sessionAlive);
         }
     } catch (const ZorvaSignedOut&) {
     } catch (const LiveGatewayException& error) {
         profileSyncLog(QString::fromUtf8(error.what()));
+        abandonIfGone(self);
         if (!m_disposed && m_activeId == profileId) {
             m_retryTimer.start(m_clock, kRetryDelay, [this, profileId] {
                 if (m_activeId == profileId)
@@ -253,6 +276,7 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
 
 QCoro::Task<> ProfileSync::pushDirty()
 {
+    const QPointer<ProfileSync> self(this);
     const QStringList profiles = m_dirtyProfiles;
     const QHash<QString, QStringList> dirty = m_dirty;
     m_dirtyProfiles.clear();
@@ -261,18 +285,27 @@ QCoro::Task<> ProfileSync::pushDirty()
         const QStringList names = dirty.value(profileId);
         try {
             ZorvaAccountSession& session = m_sessionOf(profileId);
+            const QPointer<ZorvaAccountSession> sessionAlive(&session);
             co_await session.load();
+            abandonIfGone(self);
+            abandonIfGone(sessionAlive);
             if (!session.signedIn())
                 continue;
             const auto local = co_await m_profiles.sections(profileId);
+            abandonIfGone(self);
+            abandonIfGone(sessionAlive);
             for (const QString& name : names) {
                 const auto found = local.find(name);
-                if (found != local.end())
-                    co_await push(session, name, found->second.updatedAt, found->second.value);
+                if (found == local.end())
+                    continue;
+                co_await push(session, name, found->second.updatedAt, found->second.value);
+                abandonIfGone(self);
+                abandonIfGone(sessionAlive);
             }
         } catch (const ZorvaSignedOut&) {
         } catch (const LiveGatewayException& error) {
             profileSyncLog(QString::fromUtf8(error.what()));
+            abandonIfGone(self);
             profileSyncAdd(m_dirtyProfiles, profileId);
             QStringList& back = m_dirty[profileId];
             QStringList joined = names;

@@ -148,6 +148,7 @@ QCoro::Task<> ContestStore::writeNext()
     // One write at a time, in the order asked, each over its own keys only; a
     // failed one still lets the next run. Turns and patches are both first come,
     // first served, so each turn takes the oldest patch.
+    const QPointer<ContestStore> self(this);
     co_await m_writes.turn();
     // No structured binding here: GCC mishandles them inside coroutines.
     const QString profileId = m_pending.front().first;
@@ -168,7 +169,9 @@ QCoro::Task<> ContestStore::writeNext()
     } catch (...) {
         failure = std::current_exception();
     }
-    m_writes.release();
+    // The store goes with the root, its queue with it: nothing is left to hand on.
+    if (self)
+        m_writes.release();
     if (failure)
         std::rethrow_exception(failure);
 }
