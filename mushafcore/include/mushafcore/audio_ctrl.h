@@ -314,6 +314,9 @@ private:
     int m_lastSavedSeconds = 0;
 
     quint64 m_sourceSerial = 0;
+    // Counts the pauses and stops asked for: what an end action opens plays only
+    // when none came while it opened.
+    quint64 m_stops = 0;
     quint64 m_runSerial = 0;
     // The next run is the surah repeat's own restart, not a new start.
     bool m_surahRestart = false;

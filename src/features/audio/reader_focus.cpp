@@ -71,7 +71,9 @@ QCoro::Task<> ReaderSleepTarget::sleep()
     // The end of an alert still sounding must not bring the recitation back.
     co_await m_focus.keepPaused();
     mushafcore::AudioCtrl* ctrl = m_controller ? m_controller() : mushafcore::AudioCtrl::instance();
-    if (ctrl && ctrl->player().playing())
+    // Between a surah's end and what follows it (its repeat, the next surah being
+    // opened) the player is stopped, yet the recitation goes on.
+    if (ctrl && (ctrl->state().playing.get() || ctrl->player().playing()))
         co_await ctrl->pausePlayer();
 }
 

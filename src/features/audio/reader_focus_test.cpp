@@ -127,6 +127,24 @@ TEST_F(ReaderFocusTest, TheSleepTimerPausesPlayingRecitation)
     EXPECT_FALSE(ctrl.state().playing.get());
 }
 
+TEST_F(ReaderFocusTest, TheSleepTimerStopsARepeatThatIsStillOpening)
+{
+    // A short surah that repeats; its reopening takes a second.
+    const QUrl surah = QUrl::fromLocalFile(QStringLiteral("/recitations/036.mp3"));
+    player.script(surah, mushafcore::testing::FakeMedia{4s});
+    ctrl.setSurahEndAction(mushafcore::SurahEndAction::repeat);
+    test::wait(ctrl.listenToSurah(36));
+    player.script(surah, mushafcore::testing::FakeMedia{4s, 1s});
+    play(4200ms);
+    ASSERT_EQ(player.processingState(), mushafcore::ProcessingState::loading);
+    timer.start(1);
+    alertClock.advanceAndSettle(61s);
+    test::settle();
+    play(2s);
+    EXPECT_FALSE(player.playing());
+    EXPECT_FALSE(ctrl.state().playing.get());
+}
+
 } // namespace
 
 } // namespace zorva

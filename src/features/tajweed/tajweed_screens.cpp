@@ -26,6 +26,7 @@
 #include "widgets/zorva_text.h"
 
 #include "mushafcore/audio_ctrl.h"
+#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_library.h"
 #include "mushafcore/tajweed_rules_list.h"
 #include "mushafcore/ui/arabic_prose.h"
@@ -592,11 +593,24 @@ TajweedServices TajweedServices::app()
 
 namespace {
 
+// The examples show the reader's ayah text, which the reader loads on first use:
+// a lesson opened before that would show its ayahs as unavailable.
+QCoro::Task<TajweedLessons> lessonsWithTheQuranText(const ContentRoot* root)
+{
+    if (mushafcore::QuranCtrl::hasInstance()) {
+        QCoro::Task<bool> reading = mushafcore::QuranCtrl::instance().ensureCoreDataLoaded();
+        co_await std::move(reading);
+    }
+    QCoro::Task<TajweedLessons> loading = TajweedLessonService::instance().load(root);
+    TajweedLessons lessons = co_await std::move(loading);
+    co_return lessons;
+}
+
 TajweedServices tajweedServicesFor(const QWidget* context)
 {
     TajweedServices services = TajweedServices::app();
     const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
-    services.lessons = [root] { return TajweedLessonService::instance().load(root); };
+    services.lessons = [root] { return lessonsWithTheQuranText(root); };
     return services;
 }
 

@@ -282,6 +282,11 @@ void audio52()
         return flow::quitFromTheMenu();
     flow::picture(u"pill-idle-"_qs + look());
 
+    // The surah repeats without end: its clips are short, and whenever the flow looks
+    // the recitation still goes on.
+    audio52State().surahRepeatCount.set(-1);
+    audio52State().surahRepeatsLeft.set(0);
+
     // The surah from the menu of an ayah of the page: a right click on its words.
     mushafcore::AyahMenuDialog* menu = flow::openAyahMenuOnShownPage(0.25);
     if (!menu)
@@ -292,18 +297,40 @@ void audio52()
     flow::settle(600);
     flow::picture(u"ayah-menu-"_qs + look());
     check(menu->findChild<QWidget*>(u"listenBlock"_qs) != nullptr, u"the menu has its listening block"_qs);
+    // The ayahs recited from the moment the recitation starts, each as it begins: a
+    // clip passes quicker than a busy machine lets the flow look.
+    QList<int> recited;
+    const auto noteRecited = [&] {
+        const int ayah = audio52State().currentAyahUQ.get();
+        if (audio52State().playing.get() && (recited.isEmpty() || recited.back() != ayah))
+            recited.append(ayah);
+    };
+    const QMetaObject::Connection startWatch =
+        QObject::connect(&audio52State().playing, &mushafcore::ReaderValueBase::changed, noteRecited);
+    const QMetaObject::Connection recitedWatch =
+        QObject::connect(&audio52State().currentAyahUQ, &mushafcore::ReaderValueBase::changed, noteRecited);
     check(menu->trigger(mushafcore::ql::ayahMenuPlaySurah(flow::lang())), u"the block plays the surah from the ayah"_qs);
     check(flow::waitFor([] { return audio52State().playing.get(); }), u"the recitation plays"_qs);
-    check(audio52State().currentAyahUQ.get() == chosen, u"it starts at the ayah of the menu"_qs);
-
-    // The pill follows the recitation into the next ayah.
-    check(flow::waitFor([&] { return (pill = shownPill()) && pill->showsExpanded(); }), u"the pill opens out"_qs);
     const int chosenInSurah = chosen - uqOf(1, 1) + 1;
-    check(flow::waitFor([&] { return (pill = shownPill()) && pillLine(pill).endsWith(indicDigits(chosenInSurah)); }),
-          u"the pill names the ayah being recited"_qs);
-    check(flow::waitFor([&] { return audio52State().currentAyahUQ.get() == uqOf(1, 1) + chosenInSurah; }),
-          u"the recitation moves on to the next ayah"_qs);
-    check(flow::waitFor([&] { return (pill = shownPill()) && pillLine(pill).endsWith(indicDigits(chosenInSurah + 1)); }),
+    const auto inSurahList = [](const QList<int>& uqs) {
+        QList<int> ayahs;
+        for (const int uq : uqs)
+            ayahs.append(uq - uqOf(1, 1) + 1);
+        return ayahs;
+    };
+    const bool movedOn = flow::waitFor([&] { return recited.size() >= 2; });
+    check(movedOn && recited.mid(0, 2) == QList<int>({chosen, chosen + 1}),
+          u"it starts at the ayah of the menu and moves on to the next: "_qs + joinedNumbers(inSurahList(recited)));
+    QObject::disconnect(startWatch);
+    QObject::disconnect(recitedWatch);
+
+    // The pill follows the recitation: it names the ayah being recited, whichever that is now.
+    check(flow::waitFor([&] { return (pill = shownPill()) && pill->showsExpanded(); }), u"the pill opens out"_qs);
+    const auto recitedInSurah = [] { return audio52State().currentAyahUQ.get() - uqOf(1, 1) + 1; };
+    check(flow::waitFor([&] {
+              return (pill = shownPill()) && audio52State().playing.get() && recitedInSurah() != chosenInSurah
+                     && pillLine(pill).endsWith(indicDigits(recitedInSurah()));
+          }),
           u"the pill follows it: "_qs + (pill ? pillLine(pill) : QString()));
     flow::picture(u"pill-reciting-"_qs + look());
 
@@ -371,7 +398,9 @@ void audio52()
                      && state.rangeRounds.get() == 2;
           }),
           u"the range 1:2 to 1:3 is armed for two plays"_qs);
-    check(flow::waitFor([&] { return state.rangeRounds.get() == 0 && state.currentAyahUQ.get() == uqOf(1, 4); }, 40000),
+    // The range took the place of the surah's repeat; after it the surah repeats again.
+    state.surahRepeatCount.set(-1);
+    check(flow::waitFor([&] { return state.rangeRounds.get() == 0 && heard.contains(4); }, 40000),
           u"after its plays the range ends and the recitation goes on at 1:4"_qs);
     QObject::disconnect(armWatch);
     QObject::disconnect(ayahWatch);
@@ -460,6 +489,7 @@ void audio52()
     switchReaderLight();
     audio52Pictures();
     fireAndForget(audio52Ctrl()->stopAndRewind(), u"flow stop"_qs);
+    audio52State().surahRepeatCount.set(0);
     flow::settle(400);
     flow::quitFromTheMenu();
 }

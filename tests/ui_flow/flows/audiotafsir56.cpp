@@ -41,11 +41,13 @@ using namespace zorva;
 namespace {
 
 const char* const kFlowParts[] = {"001.mp3", "002-1-5.mp3", "002-250-300.mp3"};
+// Long enough that the part is still under way when a busy machine lets the flow look.
+constexpr double kPartSeconds = 8.0;
 
 bool placeAudioTafsirPacks(const ContentRoot& root)
 {
     QTemporaryDir scratch;
-    const QByteArray tone = test::toneMp3Bytes(scratch.filePath(u"tone.mp3"_qs), 2.0);
+    const QByteArray tone = test::toneMp3Bytes(scratch.filePath(u"tone.mp3"_qs), kPartSeconds);
     if (tone.isEmpty())
         return false;
     Json records = Json::array();
@@ -74,6 +76,42 @@ bool placeAudioTafsirPacks(const ContentRoot& root)
                                       test::gzipBytes(jsonBytes(written))}});
 }
 
+// What the flow's libmpv player did with the part since the flow last armed it. A
+// part can move on a long way between two looks of the flow on a busy machine, so
+// its start and its time are followed through the player's signals, and it is held
+// (paused) once its time has moved on, for the checks made while it is under way.
+struct PartWatch {
+    bool played = false;
+    mushafcore::Micros furthest{};
+    bool held = false;
+
+    void arm() { *this = PartWatch{}; }
+};
+
+PartWatch& partWatch()
+{
+    static PartWatch watch;
+    return watch;
+}
+
+std::unique_ptr<mushafcore::MediaBackend> watchedPlayer()
+{
+    auto* backend = new mushafcore::MpvMediaBackend(mushafcore::MpvMediaBackend::Options{u"null"_qs});
+    QObject::connect(backend, &mushafcore::MediaBackend::playingChanged, backend, [](bool playing) {
+        if (playing)
+            partWatch().played = true;
+    });
+    QObject::connect(backend, &mushafcore::MediaBackend::positionChanged, backend, [backend](mushafcore::Micros at) {
+        PartWatch& watch = partWatch();
+        watch.furthest = std::max(watch.furthest, at);
+        if (!watch.held && watch.played && at > mushafcore::Micros(300000) && backend->playing()) {
+            watch.held = true;
+            backend->pause();
+        }
+    });
+    return std::unique_ptr<mushafcore::MediaBackend>(backend);
+}
+
 AudioTafsirScreen* openAudioTafsirFromHome()
 {
     auto* screen = flow::openFromHome<AudioTafsirScreen>(u"audio_tafsir"_qs);
@@ -98,15 +136,17 @@ bool playTheLastPartOfSurahTwo(AudioTafsirScreen* screen, const QString& languag
     check(pane && pane->rows().size() == 2, u"surah 2 has its two parts"_qs);
     if (!pane || pane->rows().size() != 2)
         return false;
+    partWatch().arm();
     flow::click(pane->rows().at(1), u"the part of ayat 250-300"_qs);
     AudioTafsirPlayer* player = screen->sarmadPlayer();
-    check(flow::waitFor([&] { return player->playing(); }), u"the part plays"_qs);
-    check(flow::waitFor([&] {
-              return player->audioPlayer() && player->audioPlayer()->position() > mushafcore::Micros(300000);
-          }),
-          u"the part's time moves on in libmpv"_qs);
+    check(flow::waitFor([&] { return partWatch().played; }), u"the part plays"_qs);
+    const bool held = flow::waitFor([&] { return partWatch().held; });
+    check(held, QStringLiteral("the part's time moves on in libmpv (to %1 s)")
+              .arg(double(partWatch().furthest.count()) / 1e6));
+    check(flow::waitFor([&] { return player->current() && !player->playing(); }),
+          u"the part is held there, paused"_qs);
     TafsirAyatPane* ayat = screen->ayatPane();
-    check(ayat != nullptr, u"the ayat pane shows while the part plays"_qs);
+    check(ayat != nullptr, u"the ayat pane shows while the part is under way"_qs);
     if (!ayat)
         return false;
     check(ayat->span() == AyahSpan{250, 286}, u"the pane shows ayat 250-286 of the 286"_qs);
@@ -134,10 +174,7 @@ void audiotafsir56()
           u"the packs are installed"_qs);
 
     // No sound card here: the parts play to libmpv's null output, which keeps time.
-    AudioTafsirPlayer::createPlayer() = [] {
-        return std::unique_ptr<mushafcore::MediaBackend>(
-            new mushafcore::MpvMediaBackend(mushafcore::MpvMediaBackend::Options{u"null"_qs}));
-    };
+    AudioTafsirPlayer::createPlayer() = [] { return watchedPlayer(); };
     // The short tafsir's feed on a loopback port where nothing answers: offline.
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
@@ -172,8 +209,9 @@ void audiotafsir56()
         flow::picture(u"audio-tafsir-list-"_qs + language);
 
         if (playTheLastPartOfSurahTwo(screen, language)) {
-            // The tone is two seconds long; the last part of the queue ends the playback.
+            // Played on, the last part of the queue ends the playback.
             AudioTafsirPlayer* player = screen->sarmadPlayer();
+            fireAndForget(player->toggle(), u"flow play on"_qs);
             check(flow::waitFor([&] { return !player->current(); }), u"the last part ends and the player stops"_qs);
             check(flow::waitFor([&] { return screen->ayatPane() == nullptr; }), u"the ayat pane goes with it"_qs);
         }

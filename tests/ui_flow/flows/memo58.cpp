@@ -25,6 +25,7 @@
 #include <mushafcore/reader_hosts.h>
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -185,6 +186,11 @@ void memo58()
     MemorizationRecorder* recorder = screen->recorder();
     flow::check(recorder != nullptr, u"the open plan has a recorder"_qs);
     if (recorder) {
+        // What was recorded can be no longer than the time from Record to the recording
+        // being there (on a busy machine far more than the two seconds asked for), and
+        // what the sound server held when the input opened (about a second here).
+        QElapsedTimer recording;
+        recording.start();
         flow::click(transportButton(screen, u"memRecordStart"_qs), u"Record"_qs);
         flow::check(flow::waitFor([recorder] { return recorder->state() == MemorizationRecordingState::recording; }),
                     u"the recording starts"_qs);
@@ -193,9 +199,13 @@ void memo58()
         flow::picture(u"recording"_qs);
         flow::click(transportButton(screen, u"memRecordStopRecording"_qs), u"Stop"_qs);
         flow::check(flow::waitFor([recorder] { return recorder->hasRecording(); }), u"the plan has its recording"_qs);
+        const double longest = double(recording.elapsed()) / 1000.0 + 2.0;
         const std::optional<std::pair<double, QString>> probed = probedLength(recorder->file());
-        flow::check(probed && probed->second == u"aac" && probed->first >= 1.9 && probed->first < 6.0,
-                    u"the plan's file holds two seconds of AAC"_qs);
+        flow::check(probed && probed->second == u"aac" && probed->first >= 1.9 && probed->first <= longest,
+                    QStringLiteral("the plan's file holds two seconds of AAC (%1 s of %2, at most %3 s)")
+                        .arg(probed ? probed->first : 0.0)
+                        .arg(probed ? probed->second : u"nothing"_qs)
+                        .arg(longest));
         flow::check(transportButton(screen, u"memRecordListen"_qs) && transportButton(screen, u"memRecordDelete"_qs),
                     u"Listen and Delete recording are offered"_qs);
         showTransport(screen);

@@ -199,6 +199,7 @@ void AudioCtrl::followReciting() { m_reader.setReciting(m_state.playing.get() ||
 
 QCoro::Task<> AudioCtrl::pausePlayer()
 {
+    ++m_stops;
     m_state.playing.set(false);
     m_player.pause();
     std::optional<AyahTimeline> timeline;
@@ -214,6 +215,7 @@ QCoro::Task<> AudioCtrl::pausePlayer()
 
 QCoro::Task<> AudioCtrl::stopAllAudio()
 {
+    ++m_stops;
     if (RecitationStreamSource* source = ReciterStreams::instance().source())
         source->cancelPending();
     m_player.stop();
@@ -249,6 +251,7 @@ QCoro::Task<> AudioCtrl::stopAndRewind()
 
 void AudioCtrl::didChangeAppLifecycleState()
 {
+    ++m_stops;
     m_player.stop();
     m_state.playing.set(false);
 }
@@ -660,6 +663,7 @@ QCoro::Task<> AudioCtrl::skipSurah(int step)
 
 QCoro::Task<> AudioCtrl::playAdjacentSurah(int step)
 {
+    const quint64 stops = m_stops;
     m_state.surahMode = true;
     const std::optional<int> surah = adjacentPlayableSurah(listeningSurahNumber(), step);
     if (!surah) {
@@ -672,7 +676,8 @@ QCoro::Task<> AudioCtrl::playAdjacentSurah(int step)
     saveLastSurahListen(*surah);
     QCoro::Task<bool> opening = changeAudioSource(std::nullopt, false);
     const bool opened = co_await std::move(opening);
-    if (opened)
+    // A pause while it opened (the sleep timer, an alert, the listener) holds.
+    if (opened && m_stops == stops)
         co_await startSurahPlayback();
 }
 
@@ -708,6 +713,7 @@ QCoro::Task<> AudioCtrl::onSurahPlayerState(ProcessingState state)
 
 QCoro::Task<> AudioCtrl::handleSurahCompletion()
 {
+    const quint64 stops = m_stops;
     switch (m_state.surahEndAction.get()) {
     case SurahEndAction::stop:
         m_state.playing.set(false);
@@ -717,7 +723,7 @@ QCoro::Task<> AudioCtrl::handleSurahCompletion()
     case SurahEndAction::repeat: {
         QCoro::Task<bool> reopening = changeAudioSource(std::nullopt, false);
         const bool reopened = co_await std::move(reopening);
-        if (reopened) {
+        if (reopened && m_stops == stops) {
             m_state.playing.set(true);
             m_player.play();
         }

@@ -701,6 +701,13 @@ bool AudioCtrl::pausedAtMark(const std::shared_ptr<Run>& run, Micros p)
         return false;
     const int mark = *m_state.pauseAfterAyahUQ;
     m_state.pauseAfterAyahUQ.reset();
+    // The position can pass a short ayah whole between two looks at it (a busy
+    // machine): the recitation pauses showing the ayah the mark ends, not one before.
+    if (m_state.currentAyahUQ.get() != mark) {
+        ContinuousDecision shown;
+        shown.highlight = mark;
+        applyContinuousDecision(shown);
+    }
     auto pauseThenTell = [](QPointer<AudioCtrl> self, int mark) -> QCoro::Task<> {
         co_await self->pausePlayer();
         if (self && self->m_state.onPauseMark)

@@ -40,6 +40,31 @@ TEST_F(AudioCtrlTest, EndActionsNextRepeatAndStop)
     }
 }
 
+TEST_F(AudioCtrlTest, APauseWhileTheEndActionOpensWhatFollowsHolds)
+{
+    for (const SurahEndAction action : {SurahEndAction::repeat, SurahEndAction::next}) {
+        SCOPED_TRACE(toName(action).toStdString());
+        installSurah(2, 5s);
+        installSurah(3, 5s);
+        ctrl.setSurahEndAction(action);
+        run(ctrl.listenToSurah(2));
+        // What follows the end takes a second to open.
+        const QUrl following = installSurah(action == SurahEndAction::repeat ? 2 : 3, 5s);
+        player.script(following, FakeMedia{5s, 1s});
+        advance(5100ms);
+        ASSERT_EQ(player.processingState(), ProcessingState::loading);
+        ASSERT_TRUE(ctrl.state().playing.get());
+        run(ctrl.pausePlayer());
+        advance(1500ms);
+        EXPECT_EQ(player.processingState(), ProcessingState::ready);
+        EXPECT_FALSE(player.playing());
+        EXPECT_FALSE(ctrl.state().playing.get());
+        EXPECT_LT(player.position(), 300ms);
+        run(ctrl.stopListening());
+        advance(1500ms); // past the duplicate guard of the previous case
+    }
+}
+
 TEST_F(AudioCtrlTest, NextOnTheLastPlayableSurahLeavesThePlayerPaused)
 {
     installSurah(114, 2s);

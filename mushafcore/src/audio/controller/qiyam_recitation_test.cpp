@@ -65,6 +65,23 @@ TEST_F(QiyamRecitationTest, PausesOnceAtTheRakahEndAndTellsTheScreenAfterThePaus
     EXPECT_EQ(marks.size(), 1);
 }
 
+TEST_F(QiyamRecitationTest, APositionThatSkipsTheRakahsLastAyahStillPausesShowingIt)
+{
+    scriptStitched(1, 8);
+    driver.attach([&](int ayah) { marks.append(ayah); });
+    driver.setPauseAfter(uq(3));
+    run(driver.start(uq(1)));
+    advance(startIn(1, 2) + 100ms, 10ms);
+    ASSERT_EQ(driver.recitingAyah.get(), uq(2));
+    // A busy machine: the next position the player reports is already past the
+    // rak'ah's end, the whole of ayah 3 unseen.
+    advance(startIn(1, 4) - startIn(1, 2), startIn(1, 4) - startIn(1, 2));
+    EXPECT_EQ(marks, QList<int>{uq(3)});
+    EXPECT_FALSE(driver.playing.get());
+    EXPECT_EQ(driver.recitingAyah.get(), uq(3));
+    EXPECT_EQ(ctrl.state().currentAyahUQ.get(), uq(3));
+}
+
 TEST_F(QiyamRecitationTest, DetachLeavesPlaybackButDropsTheRakahStop)
 {
     scriptStitched(1, 8);
