@@ -9,10 +9,8 @@ namespace zorva {
 void handLargeBlocksBack()
 {
 #if defined(__GLIBC__)
-    // Set, the threshold stays. A page's picture or its stacks' (megabytes) is above
-    // it; a frame's scratch images below it are used again from the heap, without
-    // the system's fresh zeroed pages on every frame.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // glibc's own starting threshold; once set, it stays there.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
 
