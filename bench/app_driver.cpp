@@ -18,6 +18,7 @@
 #include "app/home/prayer_card.h"
 #include "app/zorva_edu_app.h"
 #include "base/async.h"
+#include "base/heap_blocks.h"
 #include "base/private_files.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/prayer_times/city_catalog.h"
@@ -328,6 +329,7 @@ int main(int argc, char** argv)
         fail("--turns needs a count of pages and a gap in milliseconds");
 
     zorva::keepNewFilesPrivate();
+    zorva::handLargeBlocksBack();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorva Duvirirar"));

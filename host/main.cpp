@@ -2,6 +2,7 @@
 // the application library.
 
 #include "app/app_main.h"
+#include "base/heap_blocks.h"
 #include "base/private_files.h"
 #include "host_window.h"
 #include "linux_host.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
 {
     // Before anything is written: the user's files are theirs alone.
     zorva::keepNewFilesPrivate();
+    zorva::handLargeBlocksBack();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorva Duvirirar"));
     QApplication::setOrganizationName(QStringLiteral("Zorva"));

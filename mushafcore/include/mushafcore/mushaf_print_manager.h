@@ -57,6 +57,8 @@ public:
     // How many times a print failed to open in this run.
     int failures() const { return m_failures; }
     int revision() const { return m_revision; }
+    // Changes whenever pageOf may answer otherwise (another print or layout held).
+    int pagesRevision() const { return m_pagesRevision; }
 
     int pageOf(int ayah, int fallbackPage) const;
     double lineEm(int page) const;
@@ -122,6 +124,7 @@ private:
     bool m_busy = false;
     int m_failures = 0;
     int m_revision = 0;
+    int m_pagesRevision = 0;
     std::shared_ptr<const Mushaf1405Layout> m_layout;
     const MushafFontArchive* m_layoutArchive = nullptr;
     std::vector<double> m_lineEm;

@@ -9,8 +9,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace mushafcore {
@@ -51,9 +54,30 @@ public:
     std::vector<std::vector<AyahModel>> getCurrentPageAyahsSeparatedForBasmalah(int pageIndex) const; // built-in
 
 private:
+    // The pages of the print on screen, worked out once per print: every ayah's page
+    // asked anew for each lookup cost a page turn milliseconds.
+    struct PrintPages {
+        int revision = 0;
+        std::unordered_map<int, size_t> firstAyah; // page -> index in m_allAyahs
+        std::unordered_map<int, int> highestQuarter; // page -> highest hizb quarter on it
+    };
+    // Copies start without one; shared with the threads that read the model.
+    struct PrintPagesCache {
+        PrintPagesCache() = default;
+        PrintPagesCache(const PrintPagesCache&) {}
+        PrintPagesCache& operator=(const PrintPagesCache&);
+        std::mutex lock;
+        std::shared_ptr<const PrintPages> pages;
+    };
+    std::shared_ptr<const PrintPages> printPages() const;
+
     std::vector<SurahModel> m_surahs;
     std::vector<std::vector<AyahModel>> m_pages;
     std::vector<AyahModel> m_allAyahs;
+    // An ayah's unique number -> the first surah holding it, and the first built-in page.
+    std::unordered_map<int, size_t> m_surahOfAyah;
+    std::unordered_map<int, int> m_storedPageOfAyah;
+    mutable PrintPagesCache m_printPages;
 };
 
 // Runs of a list: each element for which test(previous, element) holds begins a new run.

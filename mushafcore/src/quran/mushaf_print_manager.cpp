@@ -236,6 +236,8 @@ void Mushaf1405::show(MushafPrint print)
     const bool printChanged = m_activePrint != print;
     m_activePrint = print;
     if (printChanged)
+        ++m_pagesRevision;
+    if (printChanged)
         emit activePrintChanged();
     const MushafFontArchive* archive = activeArchive();
     if (archive == m_shown)
@@ -298,6 +300,7 @@ void Mushaf1405::hold(const MushafFontArchive* archive, const PreparedLayout& pr
     m_layout = prepared.layout;
     m_layoutArchive = archive;
     m_lineEm = prepared.lineEm;
+    ++m_pagesRevision;
 }
 
 void Mushaf1405::holdNothing()
@@ -305,6 +308,7 @@ void Mushaf1405::holdNothing()
     m_layout.reset();
     m_layoutArchive = nullptr;
     m_lineEm.clear();
+    ++m_pagesRevision;
 }
 
 QCoro::Task<std::optional<PreparedLayout>> Mushaf1405::loadLayout(const MushafFontArchive& archive)
@@ -482,6 +486,7 @@ void Mushaf1405::resetForTests()
 {
     m_hooks = Hooks{};
     m_activePrint = MushafPrint::madinah1441;
+    ++m_pagesRevision;
     m_installed.clear();
     m_busy = false;
     m_failures = 0;

@@ -1,6 +1,7 @@
 #include "mushafcore/mushaf_print_manager.h"
 
 #include "mushafcore/quran_content.h"
+#include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/testing/quran_fixture.h"
@@ -137,6 +138,41 @@ TEST_F(PrintManager, SelectingAnInstalledPackPrintShowsItAndStoresTheChoice)
     const int layoutReads = m_content.reads.value(m_1421.layoutId());
     EXPECT_TRUE(wait(m_prints.select(MushafPrint::madinah1421)));
     EXPECT_EQ(m_content.reads.value(m_1421.layoutId()), layoutReads);
+}
+
+// The lookups that follow the print on screen answer for the print shown now, also
+// after a switch: each answer as a scan of the ayahs' pages in that print gives it.
+TEST_F(PrintManager, PageLookupsFollowThePrintOnScreen)
+{
+    SurahModel surah{1, QStringLiteral("x"), QStringLiteral("x"), {}};
+    for (int number = 1; number <= 20; ++number)
+        surah.ayahs.push_back(AyahModel{number, number, {}, {}, 1, 10 + number, 1, number, {}, {}, false});
+    const QuranGetters quran({surah});
+    const auto answers = [&] {
+        std::vector<std::pair<int, std::optional<int>>> seen;
+        for (int page = 0; page <= 32; ++page) {
+            int first = 0;
+            std::optional<int> highest;
+            for (const AyahModel& ayah : surah.ayahs)
+                if (m_prints.pageOf(ayah.number, ayah.storedPage) == page) {
+                    if (first == 0)
+                        first = ayah.number;
+                    highest = std::max(highest.value_or(ayah.hizbQuarter), ayah.hizbQuarter);
+                }
+            EXPECT_EQ(quran.getJuzByPage(page - 1).number, first) << "page " << page;
+            EXPECT_EQ(quran.maxHizbQuarterOnPage(page), highest) << "page " << page;
+            seen.emplace_back(first, highest);
+        }
+        return seen;
+    };
+    const auto builtIn = answers();
+    m_content.install(m_1421, {1, 2, 3, 4, 5}, font());
+    m_prints.load();
+    ASSERT_TRUE(wait(m_prints.select(MushafPrint::madinah1421)));
+    const auto pack = answers();
+    EXPECT_NE(pack, builtIn) << "the pack's layout places these ayahs elsewhere";
+    ASSERT_TRUE(wait(m_prints.select(MushafPrint::madinah1441)));
+    EXPECT_EQ(answers(), builtIn);
 }
 
 TEST_F(PrintManager, ADamagedPageFontFallsBackWithANoticeAndOnlyOffersRemoval)

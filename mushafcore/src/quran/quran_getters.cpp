@@ -1,19 +1,11 @@
 #include "mushafcore/quran_getters.h"
 
+#include "mushafcore/mushaf_print_manager.h"
 #include "quran/reader_log.h"
 
 #include <algorithm>
 
 namespace mushafcore {
-
-namespace {
-
-bool surahHolds(const SurahModel& surah, int unique)
-{
-    return std::any_of(surah.ayahs.begin(), surah.ayahs.end(), [unique](const AyahModel& a) { return a.number == unique; });
-}
-
-} // namespace
 
 QuranGetters::QuranGetters(std::vector<SurahModel> surahs)
     : m_surahs(std::move(surahs))
@@ -26,6 +18,39 @@ QuranGetters::QuranGetters(std::vector<SurahModel> surahs)
                 m_pages[ayah.storedPage - 1].push_back(ayah);
         }
     }
+    for (size_t i = 0; i < m_surahs.size(); ++i)
+        for (const AyahModel& ayah : m_surahs[i].ayahs)
+            m_surahOfAyah.try_emplace(ayah.number, i);
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        for (const AyahModel& ayah : m_pages[i])
+            m_storedPageOfAyah.try_emplace(ayah.number, static_cast<int>(i) + 1);
+}
+
+QuranGetters::PrintPagesCache& QuranGetters::PrintPagesCache::operator=(const PrintPagesCache&)
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    pages.reset();
+    return *this;
+}
+
+std::shared_ptr<const QuranGetters::PrintPages> QuranGetters::printPages() const
+{
+    const int revision = Mushaf1405::instance().pagesRevision();
+    const std::lock_guard<std::mutex> hold(m_printPages.lock);
+    if (m_printPages.pages && m_printPages.pages->revision == revision)
+        return m_printPages.pages;
+    auto pages = std::make_shared<PrintPages>();
+    pages->revision = revision;
+    for (size_t i = 0; i < m_allAyahs.size(); ++i) {
+        const AyahModel& ayah = m_allAyahs[i];
+        const int page = ayah.page();
+        pages->firstAyah.try_emplace(page, i);
+        const auto [quarter, first] = pages->highestQuarter.try_emplace(page, ayah.hizbQuarter);
+        if (!first)
+            quarter->second = std::max(quarter->second, ayah.hizbQuarter);
+    }
+    m_printPages.pages = pages;
+    return pages;
 }
 
 int QuranGetters::getAyahUnqNumberBySurahAndAyahNumber(int surahNumber, int ayahNumber) const
@@ -41,10 +66,10 @@ std::vector<SurahModel> QuranGetters::getSurahsByPageNumber(int page) const
 {
     std::vector<SurahModel> found;
     for (const AyahModel& ayah : m_pages.at(page - 1)) {
-        const auto surah = std::find_if(m_surahs.begin(), m_surahs.end(),
-                                        [&ayah](const SurahModel& s) { return surahHolds(s, ayah.number); });
-        if (surah == m_surahs.end())
+        const auto held = m_surahOfAyah.find(ayah.number);
+        if (held == m_surahOfAyah.end())
             continue;
+        const SurahModel* surah = &m_surahs[held->second];
         if (std::none_of(found.begin(), found.end(), [&surah](const SurahModel& s) { return s.number == surah->number; }))
             found.push_back(*surah);
     }
@@ -53,29 +78,22 @@ std::vector<SurahModel> QuranGetters::getSurahsByPageNumber(int page) const
 
 const SurahModel& QuranGetters::getSurahDataByAyah(const AyahModel& ayah) const
 {
-    for (const SurahModel& surah : m_surahs) {
-        if (surahHolds(surah, ayah.number))
-            return surah;
-    }
-    return m_surahs.front();
+    const auto held = m_surahOfAyah.find(ayah.number);
+    return held == m_surahOfAyah.end() ? m_surahs.front() : m_surahs[held->second];
 }
 
 const SurahModel& QuranGetters::getSurahDataByAyahUQ(int unique) const
 {
-    for (const SurahModel& surah : m_surahs) {
-        if (surahHolds(surah, unique))
-            return surah;
-    }
-    throw NoSuchElement("No element");
+    const auto held = m_surahOfAyah.find(unique);
+    if (held == m_surahOfAyah.end())
+        throw NoSuchElement("No element");
+    return m_surahs[held->second];
 }
 
 int QuranGetters::getPageNumberByAyahUqNumber(int unique) const
 {
-    for (size_t i = 0; i < m_pages.size(); ++i) {
-        if (std::any_of(m_pages[i].begin(), m_pages[i].end(), [unique](const AyahModel& a) { return a.number == unique; }))
-            return static_cast<int>(i) + 1;
-    }
-    return 1;
+    const auto page = m_storedPageOfAyah.find(unique);
+    return page == m_storedPageOfAyah.end() ? 1 : page->second;
 }
 
 const SurahModel& QuranGetters::getCurrentSurahByPageNumber(int page) const
@@ -88,11 +106,9 @@ const SurahModel& QuranGetters::getCurrentSurahByPageNumber(int page) const
 
 AyahModel QuranGetters::getJuzByPage(int pageIndex) const
 {
-    for (const AyahModel& ayah : m_allAyahs) {
-        if (ayah.page() == pageIndex + 1)
-            return ayah;
-    }
-    return AyahModel::empty();
+    const std::shared_ptr<const PrintPages> pages = printPages();
+    const auto first = pages->firstAyah.find(pageIndex + 1);
+    return first == pages->firstAyah.end() ? AyahModel::empty() : m_allAyahs[first->second];
 }
 
 int QuranGetters::getPageNumberByAyahAndSurahNumber(int ayahNumber, int surahNumber) const
@@ -147,12 +163,9 @@ bool QuranGetters::isThereAnySajdaInPage(int pageIndex) const
 
 std::optional<int> QuranGetters::maxHizbQuarterOnPage(int page) const
 {
-    std::optional<int> highest;
-    for (const AyahModel& ayah : m_allAyahs) {
-        if (ayah.page() == page)
-            highest = std::max(highest.value_or(ayah.hizbQuarter), ayah.hizbQuarter);
-    }
-    return highest;
+    const std::shared_ptr<const PrintPages> pages = printPages();
+    const auto highest = pages->highestQuarter.find(page);
+    return highest == pages->highestQuarter.end() ? std::nullopt : std::optional<int>(highest->second);
 }
 
 std::optional<int> QuranGetters::hizbQuarterOpenedByPage(int page) const

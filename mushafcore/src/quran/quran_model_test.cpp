@@ -136,6 +136,62 @@ TEST(QuranLookups, AnswersOnTheGeneratedText)
     EXPECT_FALSE(quran.isThereAnySajdaInPage(-1));
 }
 
+// The lookups by page and by ayah answer as a plain scan of every ayah does, on
+// every page and for every ayah (and just outside them).
+TEST(QuranLookups, EveryPageAndAyahAnswersAsAPlainScan)
+{
+    const QuranGetters& quran = generatedQuran();
+    const std::vector<AyahModel>& all = quran.allAyahs();
+    const auto holds = [](const SurahModel& surah, int unique) {
+        return std::any_of(surah.ayahs.begin(), surah.ayahs.end(), [unique](const AyahModel& a) { return a.number == unique; });
+    };
+    for (int page = -1; page <= kQuranPageCount + 1; ++page) {
+        const AyahModel* first = nullptr;
+        std::optional<int> highest;
+        for (const AyahModel& ayah : all) {
+            if (ayah.page() != page)
+                continue;
+            if (!first)
+                first = &ayah;
+            highest = std::max(highest.value_or(ayah.hizbQuarter), ayah.hizbQuarter);
+        }
+        EXPECT_EQ(quran.getJuzByPage(page - 1), first ? *first : AyahModel::empty()) << "page " << page;
+        EXPECT_EQ(quran.maxHizbQuarterOnPage(page), highest) << "page " << page;
+        if (page < 1 || page > kQuranPageCount)
+            continue;
+        std::vector<int> surahs;
+        for (const AyahModel& ayah : quran.pages()[size_t(page - 1)])
+            for (const SurahModel& surah : quran.surahs())
+                if (holds(surah, ayah.number)) {
+                    if (std::find(surahs.begin(), surahs.end(), surah.number) == surahs.end())
+                        surahs.push_back(surah.number);
+                    break;
+                }
+        std::vector<int> found;
+        for (const SurahModel& surah : quran.getSurahsByPageNumber(page))
+            found.push_back(surah.number);
+        EXPECT_EQ(found, surahs) << "page " << page;
+    }
+    for (int unique = -1; unique <= int(all.size()) + 1; ++unique) {
+        const SurahModel* surah = nullptr;
+        for (const SurahModel& s : quran.surahs())
+            if (!surah && holds(s, unique))
+                surah = &s;
+        int page = 1;
+        for (size_t i = quran.pages().size(); i-- > 0;)
+            if (std::any_of(quran.pages()[i].begin(), quran.pages()[i].end(), [unique](const AyahModel& a) { return a.number == unique; }))
+                page = int(i) + 1;
+        if (surah)
+            EXPECT_EQ(quran.getSurahDataByAyahUQ(unique).number, surah->number) << unique;
+        else
+            EXPECT_THROW(quran.getSurahDataByAyahUQ(unique), NoSuchElement) << unique;
+        AyahModel probe;
+        probe.number = unique;
+        EXPECT_EQ(quran.getSurahDataByAyah(probe).number, surah ? surah->number : 1) << unique;
+        EXPECT_EQ(quran.getPageNumberByAyahUqNumber(unique), page) << unique;
+    }
+}
+
 // A small hand-made model: one ayah per listed (page, quarter).
 QuranGetters handMade(const std::vector<std::pair<int, int>>& pageQuarters)
 {

@@ -36,6 +36,13 @@ public:
     void prepare();
     // One piece of that: the layout, or one band of the picture; true while more remains.
     bool prepareStep();
+    // While held (a page turn's leaf moves), no page is typeset ahead: a piece of that
+    // work between two frames of the turn holds the next frame up. Holds nest; a page
+    // painted while held is still laid out and painted at once.
+    static void holdPagesAhead();
+    static void releasePagesAhead();
+    // Pages waiting to be typeset ahead.
+    static int pagesAheadWaiting();
     // How often the picture was painted anew (a turn to a prepared page paints none).
     int paintedPictures() const { return m_paintedPictures; }
     // How many of those only painted again the lines a change of selection touched.

@@ -37,20 +37,37 @@ namespace {
 // frame that brings a page into the preloaded range never pays for painting it.
 class PagesAhead {
 public:
-    static void enqueue(PageViewBuild* page)
+    static PagesAhead& queue()
     {
-        static PagesAhead queue;
-        queue.m_pages.emplace_back(page);
-        if (!queue.m_armed) {
-            queue.m_armed = true;
-            QTimer::singleShot(0, [] { queue.next(); });
-        }
+        static PagesAhead pages;
+        return pages;
     }
+    void enqueue(PageViewBuild* page)
+    {
+        m_pages.emplace_back(page);
+        arm();
+    }
+    void hold() { ++m_holds; }
+    void release()
+    {
+        if (m_holds > 0 && --m_holds == 0)
+            arm();
+    }
+    int waiting() const { return int(m_pages.size()); }
 
 private:
+    void arm()
+    {
+        if (m_armed || m_holds > 0 || m_pages.empty())
+            return;
+        m_armed = true;
+        QTimer::singleShot(0, [this] { next(); });
+    }
     void next()
     {
         m_armed = false;
+        if (m_holds > 0)
+            return;
         while (!m_pages.empty()) {
             QPointer<PageViewBuild> page = m_pages.front();
             m_pages.pop_front();
@@ -61,14 +78,12 @@ private:
                 m_pages.push_front(page);
             break;
         }
-        if (!m_pages.empty()) {
-            m_armed = true;
-            QTimer::singleShot(0, [this] { next(); });
-        }
+        arm();
     }
 
     std::deque<QPointer<PageViewBuild>> m_pages;
     bool m_armed = false;
+    int m_holds = 0;
 };
 
 // The word sheet's selection and the ten-recitations colouring, while the controller exists.
@@ -196,7 +211,7 @@ void PageViewBuild::restyle()
     }
     // The widget is updated where the lines change, once they are painted.
     m_restyle = true;
-    PagesAhead::enqueue(this);
+    PagesAhead::queue().enqueue(this);
 }
 
 void PageViewBuild::invalidate()
@@ -204,7 +219,7 @@ void PageViewBuild::invalidate()
     m_dirty = true;
     update();
     // A page out of view gets no paint event: it is painted ahead instead.
-    PagesAhead::enqueue(this);
+    PagesAhead::queue().enqueue(this);
 }
 
 void PageViewBuild::resizeEvent(QResizeEvent* event)
@@ -212,7 +227,7 @@ void PageViewBuild::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_dirty = true;
     // Typeset while still out of view, so showing the page only copies it.
-    PagesAhead::enqueue(this);
+    PagesAhead::queue().enqueue(this);
 }
 
 void PageViewBuild::requestFont()
@@ -587,6 +602,21 @@ bool PageViewBuild::recomposeChangedLines()
     ++m_paintedPictures;
     ++m_recomposedPictures;
     return true;
+}
+
+void PageViewBuild::holdPagesAhead()
+{
+    PagesAhead::queue().hold();
+}
+
+void PageViewBuild::releasePagesAhead()
+{
+    PagesAhead::queue().release();
+}
+
+int PageViewBuild::pagesAheadWaiting()
+{
+    return PagesAhead::queue().waiting();
 }
 
 bool PageViewBuild::prepareStep()

@@ -10,6 +10,7 @@
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_state.h"
 #include "mushafcore/reader_motion.h"
+#include "mushafcore/testing/generated_reader.h"
 #include "mushafcore/testing/manual_reader_clock.h"
 #include "mushafcore/testing/quran_fixture.h"
 
@@ -24,6 +25,24 @@
 
 namespace mushafcore {
 namespace {
+
+// The largest difference of any channel between two pictures (255 when their sizes differ).
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int most = a.size() == b.size() ? 0 : 255;
+    for (int y = 0; most < 255 && y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
+}
+
+QImage shot(QWidget& widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
 class BookDeskUi : public test::ReaderFoldersFixture {
 protected:
@@ -200,17 +219,6 @@ TEST_F(BookDeskUi, StackPainterFadesTheFractionalLeaf)
 // they do painted directly, and a stack that changed must not show the old picture.
 TEST_F(BookDeskUi, StacksPaintedAgainLookAsPaintedDirectly)
 {
-    const auto largestDifference = [](const QImage& a, const QImage& b) {
-        int most = a.size() == b.size() ? 0 : 255;
-        for (int y = 0; most < 255 && y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            }
-        return most;
-    };
-    const auto shot = [](QWidget& leaf) { return leaf.grab().toImage().convertToFormat(QImage::Format_ARGB32); };
     state().currentPage.set(301);
     MushafBookLeaf leaf(0, false, false, QStringLiteral("ar"), new QWidget);
     leaf.resize(640, 800);
@@ -269,6 +277,60 @@ TEST_F(BookDeskUi, LeavesPlaceTheirFaceOnThePage)
 
 // Under bars that cover the top and bottom edges the sheet is centred in the
 // height between them, its head and foot strips below and above them.
+// The generated text installed, so the leaves' head and foot strips have words to show.
+class BookLeafPictures : public test::GeneratedQuranFixture {
+protected:
+    void SetUp() override
+    {
+        GeneratedQuranFixture::SetUp();
+        ReaderMotion::setAnimationsDisabled(true);
+        PageFrameChoice::instance().resetForTests();
+    }
+    void TearDown() override
+    {
+        ReaderMotion::setAnimationsDisabled(false);
+        GeneratedQuranFixture::TearDown();
+    }
+};
+
+// A page kept out of view for a turn back gives up the pictures of its stacks and of
+// its strips; shown again, it paints them afresh and looks as it did.
+TEST_F(BookLeafPictures, AHiddenLeafHoldsNoPicturesAndLooksTheSameShownAgain)
+{
+    QuranCtrl::instance().state().currentPage.set(301);
+    QWidget view;
+    view.resize(640, 800);
+    auto* leaf = new MushafBookLeaf(300, false, false, QStringLiteral("ar"), new QWidget, &view);
+    leaf->resize(640, 800);
+    view.show();
+    const QImage first = shot(*leaf);
+    const QImage again = shot(*leaf);
+    EXPECT_LE(largestDifference(again, first), 2);
+    auto* stacks = leaf->findChild<BookStacks*>();
+    ASSERT_NE(stacks, nullptr);
+    const QList<LeafFurniture*> strips = leaf->findChildren<LeafFurniture*>();
+    ASSERT_EQ(strips.size(), 2);
+    ASSERT_TRUE(stacks->holdsPicture());
+    for (const LeafFurniture* strip : strips)
+        ASSERT_TRUE(strip->holdsPicture());
+    // The strips show the page's words: a blank strip would make the comparison below empty.
+    const QImage head = shot(*strips.front());
+    QImage blank(head.size(), head.format());
+    blank.fill(Qt::transparent);
+    EXPECT_GT(largestDifference(head, blank), 40);
+
+    // The view hides a kept page (the leaf), not its parts.
+    leaf->hide();
+    EXPECT_FALSE(stacks->holdsPicture());
+    for (const LeafFurniture* strip : strips)
+        EXPECT_FALSE(strip->holdsPicture());
+    leaf->show();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE(largestDifference(shot(*leaf), first), 2) << i;
+    EXPECT_TRUE(stacks->holdsPicture());
+}
+
+
 TEST(MushafSheetChrome, TheSheetKeepsItsHeadAndFootClearOfTheBars)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "quran/presentation/widgets/display_modes/leaf_face.h"
 
 #include "core/utils/mushaf_book_geometry.h"
+#include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/page_frames.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_getters.h"
@@ -17,9 +18,16 @@ LeafFurniture::LeafFurniture(bool header, int pageIndex, const QString& language
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&QuranCtrl::instance(), &QuranCtrl::notified, this, [this](const QStringList& ids) {
-        if (ids.contains(QStringLiteral("_pageViewBuild")))
+        if (ids.contains(QStringLiteral("_pageViewBuild"))) {
+            m_picture = QPixmap();
             update();
+        }
     });
+}
+
+void LeafFurniture::hideEvent(QHideEvent*)
+{
+    m_picture = QPixmap();
 }
 
 void LeafFurniture::paintEvent(QPaintEvent*)
@@ -27,10 +35,27 @@ void LeafFurniture::paintEvent(QPaintEvent*)
     const auto model = QuranCtrl::instance().model();
     if (!model || model->surahs().empty() || height() <= 0 || width() <= 0)
         return;
+    const double dpr = devicePixelRatioF();
+    const int pages = Mushaf1405::instance().pagesRevision();
+    if (m_picture.isNull() || m_picture.size() != size() * dpr || m_picture.devicePixelRatio() != dpr
+        || m_pictureModel.lock() != model || m_picturePages != pages) {
+        m_picture = QPixmap(size() * dpr);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter into(&m_picture);
+        paintStrip(into, *model);
+        m_pictureModel = model;
+        m_picturePages = pages;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+void LeafFurniture::paintStrip(QPainter& painter, const QuranGetters& model) const
+{
     // Laid out at the design height, then scaled down uniformly into the strip.
     const double scale = height() / m_designHeight;
     const double designWidth = width() / scale;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(scale, scale);
@@ -39,7 +64,7 @@ void LeafFurniture::paintEvent(QPaintEvent*)
     // The header row sits 8 above its area's top, the footer row at the bottom of its area.
     const QRectF area = m_header ? QRectF(0, 8, designWidth, 10000)
                                  : QRectF(0, m_designHeight + 2 - 10000, designWidth, 10000);
-    PageHeaderFooter::paint(painter, area, *model, m_pageIndex, m_languageCode, !m_header, rtl);
+    PageHeaderFooter::paint(painter, area, model, m_pageIndex, m_languageCode, !m_header, rtl);
 }
 
 LeafFace::LeafFace(int pageIndex, const QString& languageCode, QWidget* page, QWidget* parent)

@@ -3,25 +3,40 @@
 // strip, inside the leaf's margins. Shared by the book's leaves and the sheet.
 
 #include <QMargins>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 namespace mushafcore {
+
+class QuranGetters;
 
 // A header or footer strip laid out at its design height and scaled to fit.
 class LeafFurniture : public QWidget {
     Q_OBJECT
 public:
     LeafFurniture(bool header, int pageIndex, const QString& languageCode, double designHeight, QWidget* parent);
+    // Whether a picture of the strip is held (made by its first paint while shown).
+    bool holdsPicture() const { return !m_picture.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void paintStrip(QPainter& painter, const QuranGetters& model) const;
+
     bool m_header;
     int m_pageIndex;
     QString m_languageCode;
     double m_designHeight;
+    // The strip as painted: it changes only with the model, the print or the size, and
+    // is drawn again under every frame of a page turn's leaf.
+    QPixmap m_picture;
+    std::weak_ptr<const QuranGetters> m_pictureModel;
+    int m_picturePages = -1;
 };
 
 class LeafFace : public QWidget {

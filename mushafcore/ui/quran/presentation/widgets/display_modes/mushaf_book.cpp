@@ -221,6 +221,14 @@ void BookStacks::showEvent(QShowEvent*)
     m_lightingConnection = DeskLightingScope::subscribe(this, [this] { update(); });
 }
 
+void BookStacks::hideEvent(QHideEvent*)
+{
+    // A page kept out of view for a turn back holds no window-sized picture of its
+    // stacks; shown again, it paints them afresh.
+    m_drawn.reset();
+    m_picture = QPixmap();
+}
+
 bool BookStacks::Drawn::operator==(const Drawn& other) const
 {
     const MushafBookPainter& a = painter;

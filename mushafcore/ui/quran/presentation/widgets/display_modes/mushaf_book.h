@@ -52,10 +52,13 @@ public:
     void setTargets(double leaves, double dropping);
     double leaves() const { return m_leaves; }
     double dropping() const { return m_dropping; }
+    // Whether a picture of the stacks is held (a shown page's second paint alike makes one).
+    bool holdsPicture() const { return !m_picture.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     MushafBookLayout m_layout;

@@ -2,6 +2,7 @@
 
 #include "core/utils/mushaf_book_geometry.h"
 #include "mushafcore/reader_motion.h"
+#include "mushafcore/ui/page_view_build.h"
 #include "mushafcore/ui/patched_preload_page_view.h"
 
 #include "leafcurl/api.h"
@@ -90,6 +91,7 @@ MushafPageCurl::~MushafPageCurl()
     if (s_liveCurl == this)
         s_liveCurl = nullptr;
     finishCommand();
+    releasePagesAhead();
     // A spread's overlay lives on the window, not under this view.
     delete m_overlay.data();
     if (m_layer)
@@ -428,11 +430,37 @@ void MushafPageCurl::rebuild()
         }
         m_overlay->show();
         m_overlay->raise();
+        holdPagesAhead();
     } else if (!showCurl && m_overlay) {
         m_overlay->hide();
         m_overlay->deleteLater();
         m_overlay = nullptr;
+        // Released once the window paints the pages turned to (or soon, if it paints nothing).
+        m_releaseOnFrame = true;
+        QPointer<MushafPageCurl> self(this);
+        QTimer::singleShot(100, this, [self] {
+            if (self && !self->m_overlay)
+                self->releasePagesAhead();
+        });
     }
+}
+
+void MushafPageCurl::holdPagesAhead()
+{
+    m_releaseOnFrame = false;
+    if (m_holdingPagesAhead)
+        return;
+    m_holdingPagesAhead = true;
+    PageViewBuild::holdPagesAhead();
+}
+
+void MushafPageCurl::releasePagesAhead()
+{
+    m_releaseOnFrame = false;
+    if (!m_holdingPagesAhead)
+        return;
+    m_holdingPagesAhead = false;
+    PageViewBuild::releasePagesAhead();
 }
 
 void MushafPageCurl::resizeEvent(QResizeEvent* event)
@@ -447,6 +475,15 @@ void MushafPageCurl::resizeEvent(QResizeEvent* event)
 bool MushafPageCurl::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
+    if (type == QEvent::UpdateRequest && m_releaseOnFrame && watched == window()) {
+        // Seen before the window paints: released after that paint.
+        m_releaseOnFrame = false;
+        QPointer<MushafPageCurl> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && !self->m_overlay)
+                self->releasePagesAhead();
+        });
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -80,12 +80,17 @@ private:
     void abort(bool rebuild = true);
     void rebuild();
     void finishCommand();
+    // Pages typeset ahead wait while the leaf moves, until the frame after it is painted.
+    void holdPagesAhead();
+    void releasePagesAhead();
     leafcurl::BookCurl& engine();
 
     Params m_params;
     QPointer<PatchedPreloadPageView> m_child;
     QWidget* m_target = nullptr; // the landing pages, laid out beneath the live view
     QPointer<QWidget> m_overlay;
+    bool m_holdingPagesAhead = false;
+    bool m_releaseOnFrame = false;
     Phase m_phase = Phase::idle;
     bool m_dragging = false;
     QPointer<CurlCommand> m_command;

@@ -10,6 +10,7 @@
 #include "mushafcore/reader_motion.h"
 #include "mushafcore/testing/generated_reader.h"
 #include "mushafcore/ui/default_page_view.h"
+#include "mushafcore/ui/page_view_build.h"
 #include "mushafcore/ui/patched_preload_page_view.h"
 #include "quran/presentation/widgets/display_modes/dual_page_view.h"
 #include "quran/presentation/widgets/display_modes/leaf_face.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +274,40 @@ TEST_F(PageCurlTest, UnderTheBarsTheCurlTheLampAndTheChainTakeTheBookWhereItsLea
         send(QEvent::MouseButtonRelease, from + QPointF(book.width() * 0.5, 0), Qt::NoButton, 5000);
         ASSERT_TRUE(untilIdle(spread));
     }
+}
+
+// While the leaf moves no page is typeset ahead (a piece of that between two frames
+// holds the next one up); once the pages turned to are painted, the waiting pages are.
+TEST_F(PageCurlTest, PagesWaitForTheirTypesettingAheadUntilTheLeafHasLanded)
+{
+    MushafPageCurl* spread = show<DualPageView>(10, QSize(1200, 800), false);
+    ASSERT_NE(spread, nullptr);
+    ASSERT_EQ(PageViewBuild::pagesAheadWaiting(), 0);
+    // A built page out of view, typeset ahead of its turn.
+    QList<PageViewBuild*> ahead;
+    for (const int index : m_list->builtIndexes())
+        if (index > 9)
+            if (auto* page = m_list->builtItem(index)->findChild<PageViewBuild*>())
+                ahead << page;
+    ASSERT_FALSE(ahead.isEmpty());
+    PageViewBuild* page = ahead.front();
+    const int painted = page->paintedPictures();
+
+    const QRectF book = MushafPageCurl::spreadBookRect(QSizeF(1200, 800), false, spread->devicePixelRatioF());
+    const QPointF from(book.left() + 40, 400);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, 1000);
+    send(QEvent::MouseMove, from + QPointF(book.width() * 0.3, 0), Qt::LeftButton, 1300);
+    ASSERT_EQ(spread->phase(), MushafPageCurl::Phase::turning);
+    // Everything is to be painted again, as a change of the reader's look asks.
+    emit m_ctrl->notified({QStringLiteral("_pageViewBuild")});
+    settle();
+    EXPECT_GT(PageViewBuild::pagesAheadWaiting(), 0);
+    EXPECT_EQ(page->paintedPictures(), painted) << "typeset while the leaf moved";
+
+    send(QEvent::MouseButtonRelease, from + QPointF(book.width() * 0.6, 0), Qt::NoButton, 3500);
+    ASSERT_TRUE(untilIdle(spread));
+    EXPECT_TRUE(QTest::qWaitFor([] { return PageViewBuild::pagesAheadWaiting() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->paintedPictures() > painted; }, 5000));
 }
 
 } // namespace
