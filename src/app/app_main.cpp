@@ -129,6 +129,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QMessageBox>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -762,6 +763,12 @@ void endApp(QMainWindow& window)
     // The sleeps ended with the loop already; this delivers the queued calls and
     // deferred deletions the root's going left behind.
     abandonTimerSleeps();
+    // The pool's threads end here, while the libraries they used are whole: OpenSSL
+    // frees a thread's own state (its error queue, after a passcode that did not
+    // open a key) as the thread ends, but only until its exit handler has run, and
+    // the pool's idle threads would otherwise end after it, among the static
+    // destructors. Bounded, so a task that will not end cannot hold the quit.
+    QThreadPool::globalInstance()->waitForDone(5000);
 }
 
 } // namespace zorva

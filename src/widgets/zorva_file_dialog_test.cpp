@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QCoreApplication>
 #include <QFileSystemModel>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -127,17 +128,18 @@ TEST(ZorvaFileDialog, ListsSizesAndDatesInTheInterfacesLocale)
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(view, nullptr);
         const QAbstractItemModel* shown = view->model();
-        // Until the listing arrives from the file model's own thread.
+        // Until the listing arrives from the file model's own thread, which takes its
+        // time on a busy machine: a wait on the row itself, under a generous cap.
         QModelIndex row;
-        for (int turn = 0; turn < 200 && !row.isValid(); ++turn) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const auto listed = [&] {
             for (int r = 0; r < shown->rowCount(view->rootIndex()); ++r) {
                 const QModelIndex name = shown->index(r, 0, view->rootIndex());
                 if (name.data().toString() == QStringLiteral("notes.txt"))
                     row = name;
             }
-        }
-        ASSERT_TRUE(row.isValid()) << "notes.txt never listed";
+            return row.isValid();
+        };
+        ASSERT_TRUE(QTest::qWaitFor(listed, 60000)) << "notes.txt never listed";
         const QLocale locale{QString::fromLatin1(localeName)};
         const QString size = row.siblingAtColumn(1).data().toString();
         const QString date = row.siblingAtColumn(3).data().toString();
