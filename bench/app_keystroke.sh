@@ -10,6 +10,7 @@
 # its list: nothing large is drawn for 600 ms after it), with the number of frames it
 # took. Then the application times each prefix's catalogue search or Quran query
 # alone, the keystroke's reference, in the same process.
+# ZORVA_BENCH_WRAP runs the driver under a tool (perf record -g -o FILE, say).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$here/.."
@@ -30,7 +31,7 @@ source "$here/welcomed_home.sh"
 set -euo pipefail
 driver="$1" mode="$2" word="$3" xwatch="$4" out="$5"
 mkfifo "$out.in"
-"$driver" "$mode" "$word" <"$out.in" >"$out.driver" 2>"$out.log" &
+${ZORVA_BENCH_WRAP:-} "$driver" "$mode" "$word" <"$out.in" >"$out.driver" 2>"$out.log" &
 pid=$!
 exec 3>"$out.in"
 await_driver_ready keystroke "$pid" "$out"

@@ -305,6 +305,9 @@ void CityPicker::refresh()
                            ? AppLocalizations::of().prayerCitySearchOrPick()
                            : AppLocalizations::of().prayerCityResults(int(found.size())));
     m_model->setCities(std::move(found));
+    // Laid out now: left to the view, the rows are laid out by a timer, after the
+    // field's frame is out, and the list lands in a frame of its own.
+    m_list->doItemsLayout();
     m_list->scrollToTop();
     m_shown = Shown::results;
     m_area->setCurrentWidget(m_resultsPage);

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -284,6 +285,59 @@ TEST_P(CityPickerTest, OpenedFromAnyScreenItReadsTheContentRootTheWindowHandsDow
     const std::optional<PrayerPlace> place = wait(std::move(shown));
     ASSERT_TRUE(place.has_value());
     EXPECT_EQ(place->name, QStringLiteral("Solo"));
+}
+
+// Notes, for each paint of the watched widgets, which of the window's update
+// requests (its frames) it came in.
+class FrameLog : public QObject {
+public:
+    FrameLog(QWidget* window, QList<QWidget*> watched) : m_window(window), m_watched(std::move(watched))
+    {
+        m_window->installEventFilter(this);
+        for (QWidget* widget : m_watched)
+            widget->installEventFilter(this);
+    }
+    QList<int> framesOf(QWidget* widget) const { return m_paints.value(widget); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == m_window && event->type() == QEvent::UpdateRequest)
+            ++m_frame;
+        else if (event->type() == QEvent::Paint)
+            for (QWidget* widget : m_watched)
+                if (object == widget)
+                    m_paints[widget] << m_frame;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QList<QWidget*> m_watched;
+    QHash<QWidget*, QList<int>> m_paints;
+    int m_frame = 0;
+};
+
+// A key's letter and the list it leaves land in one frame, and the list paints once.
+TEST_P(CityPickerTest, EachKeystrokeDrawsTheFieldAndTheListInOneFrame)
+{
+    QCoro::Task<std::optional<PrayerPlace>> shown = [] () -> QCoro::Task<std::optional<PrayerPlace>> { co_return std::nullopt; }();
+    CityPicker* picker = open(shown, &fixture.root);
+    ASSERT_NE(picker, nullptr);
+    QWidget* list = picker->list()->viewport();
+    QString typed;
+    for (const QChar letter : QStringLiteral("trio")) {
+        typed += letter;
+        FrameLog log(picker->window(), {picker->searchField(), list});
+        typeInto(picker->searchField(), QString(letter));
+        test::settle();
+        ASSERT_EQ(picker->shown(), CityPicker::Shown::results) << typed.toStdString();
+        EXPECT_FALSE(picker->rows().isEmpty()) << typed.toStdString();
+        const QList<int> field = log.framesOf(picker->searchField());
+        const QList<int> rows = log.framesOf(list);
+        ASSERT_EQ(rows.size(), 1) << "after typing " << typed.toStdString();
+        EXPECT_TRUE(field.contains(rows.front())) << "after typing " << typed.toStdString();
+    }
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(CityPickerTest);

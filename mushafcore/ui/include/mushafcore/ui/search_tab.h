@@ -8,6 +8,7 @@
 #include "mushafcore/ui/reader_tool_styles.h"
 #include "mushafcore/ui/style_holder.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <QHash>
@@ -57,6 +58,8 @@ protected:
 
 private:
     void rebuildResults();
+    // Loads the fonts the results are drawn in, and keeps them.
+    void loadResultFonts();
     // Makes rows until they reach `screens` screenfuls down from the top of the
     // visible part (two: a screenful below it), or the results end; returns the
     // height of all the rows made.
@@ -78,6 +81,7 @@ private:
     QVBoxLayout* m_resultsLayout = nullptr;
     int m_madeRows = 0;
     QHash<QString, std::shared_ptr<SearchShapedAyah>> m_shaped;
+    QList<QFont> m_resultFonts;
 };
 
 } // namespace mushafcore

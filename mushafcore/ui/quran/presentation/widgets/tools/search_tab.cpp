@@ -357,13 +357,37 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     column->addWidget(m_noResults, 1);
     if (ctrl) {
         connect(&ctrl->search(), &QuranSearch::resultsChanged, this, &SearchTab::rebuildResults);
-        // The texts are folded for the search while the sheet opens, not on the first letter.
-        QTimer::singleShot(0, this, [] {
+        // The texts are folded for the search, and the fonts of the results loaded, while
+        // the sheet opens, not on the first letter.
+        QTimer::singleShot(0, this, [this] {
             if (QuranCtrl* c = searchReader())
                 c->search().prepare();
+            loadResultFonts();
         });
     }
     rebuildResults();
+}
+
+void SearchTab::loadResultFonts()
+{
+    // Held by the tab: a font nothing holds may leave Qt's cache within a second, and
+    // loading one again (matching it, opening its file) costs a few milliseconds.
+    m_resultFonts = {quranFont(26), quranFont(22, 700), quranFont(16), toolFont(QStringLiteral("ar"), 13),
+                     m_count->font(), m_noResults->font()};
+    // Arabic letters, marks and both kinds of digits: each script a row shows loads its
+    // own face, and the first shaping of a face makes its plan.
+    QString sample;
+    for (char16_t c = 0x0621; c <= 0x0652; ++c)
+        sample += QChar(c);
+    for (char16_t c = 0x0660; c <= 0x0669; ++c)
+        sample += QChar(c);
+    sample += QStringLiteral(" 0123456789");
+    for (const QFont& font : m_resultFonts) {
+        QTextLayout layout(sample, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+    }
 }
 
 bool SearchTab::eventFilter(QObject* watched, QEvent* event)
@@ -409,13 +433,13 @@ void SearchTab::rebuildResults()
     // a queued call, once the frame is out, and its room taken from the rows paints
     // the whole list a second time. Rows are made at the width the bar leaves them.
     m_scroll->setVerticalScrollBarPolicy(found > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    // The keystroke's frame waits only for the rows in view; those below it, which
-    // a scroll would need next, are made once that frame is out.
-    const int made = fillResults(1);
+    // The rows in view and a screenful below them are made before the frame: made
+    // later, they grow the list and move the bar after the frame, which paints the
+    // whole list a second time.
+    const int made = fillResults();
     if (found > 0 && m_madeRows == int(found) && made <= m_scroll->viewport()->height())
         // Every result fits: no bar, and the few rows are laid out once more at the full width.
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QTimer::singleShot(0, this, [this] { fillResults(); });
 }
 
 int SearchTab::fillResults(int screens)
