@@ -54,6 +54,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -198,6 +199,14 @@ private:
     int m_answeredRound = -1;
 };
 
+// The CPU time the calling thread has run.
+qint64 liveBenchThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Times every event the UI thread handles, to name the heaviest.
 class LiveBenchApplication : public QApplication {
 public:
@@ -315,8 +324,15 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
         qint64 busyAtLastNs = 0;
         qint64 longestBusyNs = 0;
         auto* app = static_cast<LiveBenchApplication*>(QCoreApplication::instance());
+        // What the UI thread itself ran in a slice: on a loaded machine a slice
+        // also holds the time other threads and programs had its core.
+        qint64 cpuAtLastNs = liveBenchThreadCpuNs();
+        qint64 longestCpuNs = 0;
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const qint64 gap = sinceLastEvent.nsecsElapsed();
+            const qint64 cpu = liveBenchThreadCpuNs();
+            longestCpuNs = std::max(longestCpuNs, cpu - cpuAtLastNs);
+            cpuAtLastNs = cpu;
             longestBusyNs = std::max(longestBusyNs, app->busyNs - busyAtLastNs);
             busyAtLastNs = app->busyNs;
             longestNs = std::max(longestNs, gap);
@@ -332,6 +348,7 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
                          [&] { service.say(QStringLiteral("note %1 for the class").arg(++said), QString()); });
         app->heaviestNs = 0;
         busyAtLastNs = app->busyNs;
+        cpuAtLastNs = liveBenchThreadCpuNs();
         sinceLastEvent.start();
         probe.start();
         teacherWrites.start();
@@ -407,7 +424,10 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
                     liveBenchFailures.load(), seconds, longestMs,
                     kLiveBenchFrameGoalMs, overFrame, phaseLongestNs[0] / 1e6, phaseLongestNs[1] / 1e6,
                     phaseLongestNs[2] / 1e6);
-        std::printf("of the longest slices, the most time spent handling events: %.1f ms\n", longestBusyNs / 1e6);
+        state.counters["longest_ui_cpu_ms"] = longestCpuNs / 1e6;
+        std::printf("of the longest slices, the most time spent handling events: %.1f ms; the most the UI thread "
+                    "ran within one slice: %.1f ms\n",
+                    longestBusyNs / 1e6, longestCpuNs / 1e6);
         std::printf("the heaviest event: %s, %.1f ms; the start, the host screen turning to the first question: "
                     "%.1f ms\n",
                     qPrintable(app->heaviest), app->heaviestNs / 1e6, startMs);
