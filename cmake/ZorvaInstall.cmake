@@ -10,7 +10,7 @@ add_dependencies(zorva_host_tests zorva_program)
 set_target_properties(zorva_host PROPERTIES INSTALL_RPATH "$ORIGIN/${ZORVA_BIN_TO_LIBRARIES}")
 install(TARGETS zorva_host zorva_widgets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS zorva_app LIBRARY DESTINATION ${ZORVA_INSTALL_LIBDIR})
-install(TARGETS zorva_opus zorva_pcm_player zorva_video zorva_whisper LIBRARY DESTINATION ${ZORVA_INSTALL_LIBDIR}/plugins)
+install(TARGETS zorva_m4a zorva_opus zorva_pcm_player zorva_video zorva_whisper LIBRARY DESTINATION ${ZORVA_INSTALL_LIBDIR}/plugins)
 
 # The data the program reads, each where build_info finds it in an install: the
 # pictures and documents beside the sources, the packaged assets that set-up and the

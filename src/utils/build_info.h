@@ -51,10 +51,11 @@ const char* shortTafsirFeed();
 // options ZORVA_FUNCTIONS_ADDRESS and ZORVA_SIGN_IN_PAGE).
 const char* functionsAddress();
 const char* signInPage();
-// Absolute paths of the native plug-in libraries (the Opus codec, the PCM player and the
-// video renderer) in this build tree or in the install's own folder, for the dynamic
-// loader: never a relative name, which the loader would look up in the working
-// directory and the system's folders.
+// Absolute paths of the native plug-in libraries (the M4A encoder, the Opus codec, the
+// PCM player and the video renderer) in this build tree or in the install's own
+// folder, for the dynamic loader: never a relative name, which the loader would look
+// up in the working directory and the system's folders.
+const char* m4aLibrary();
 const char* opusLibrary();
 const char* pcmPlayerLibrary();
 const char* videoLibrary();

@@ -38,6 +38,7 @@
 #include "widgets/zorva_file_dialog.h"
 
 #include <QComboBox>
+#include <QCoroFuture>
 #include <QDebug>
 #include <QFile>
 #include <QHBoxLayout>
@@ -45,6 +46,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace zorva {
 
@@ -606,17 +608,29 @@ QCoro::Task<> openAyahVideo(QWidget* context, int surah, int from, int to)
 
 namespace zorva {
 
+namespace {
+
+QCoro::Task<> offerAyahVideoWhenSupported()
+{
+    // Opening the renderer loads FFmpeg and the libraries of its codecs, which takes a
+    // while: on a worker, so that the start does not wait for it.
+    QFuture<bool> check = QtConcurrent::run([] { return ZorvaVideoLibrary::shared().supported(); });
+    if (!co_await check)
+        co_return;
+    mushafcore::AyahVideoHost::open = [](QWidget* context, int surah, int from, int to) {
+        return openAyahVideo(context, surah, from, to);
+    };
+    mushafcore::AyahVideoHost::label = [](QWidget*) { return AppLocalizations::of().ayahVideoMenuLabel(); };
+}
+
+} // namespace
+
 void AyahVideoBinding::install(const ContentRoot* root)
 {
     g_ayahVideoRoot = root;
     AyahVideoTexts::useContentRoot(root);
     fireAndForget(AyahVideoWorkArea::instance().sweep(Clock::system().now()), QStringLiteral("ayah video sweep"));
-    if (!ZorvaVideoLibrary::shared().supported())
-        return;
-    mushafcore::AyahVideoHost::open = [](QWidget* context, int surah, int from, int to) {
-        return openAyahVideo(context, surah, from, to);
-    };
-    mushafcore::AyahVideoHost::label = [](QWidget*) { return AppLocalizations::of().ayahVideoMenuLabel(); };
+    fireAndForget(offerAyahVideoWhenSupported(), QStringLiteral("ayah video renderer"));
 }
 
 } // namespace zorva

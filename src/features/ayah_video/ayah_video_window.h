@@ -156,8 +156,8 @@ private:
 
 QCoro::Task<> openAyahVideo(QWidget* context, int surah, int from, int to);
 
-// The start-up hook: sweeps the work area and, with the renderer present, puts the
-// video action into the reader's ayah menu.
+// The start-up hook: sweeps the work area and, once a worker has found the renderer
+// present, puts the video action into the reader's ayah menu.
 struct AyahVideoBinding {
     static void install(const ContentRoot* root);
 };

@@ -21,6 +21,7 @@
 #include "mushafcore/mp3_frames.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_library.h"
+#include "mushafcore/reader_hosts.h"
 #include "mushafcore/readers_constants.h"
 #include "mushafcore/ui/ayah_menu_dialog.h"
 #include "services/app_settings.h"
@@ -106,6 +107,8 @@ QStringList clipsLeft()
 void makeVideo(const QString& lang, ContentRoot& root, const QString& saveFolder)
 {
     using flow::check;
+    // The renderer is looked for on a worker as the program starts.
+    check(flow::waitFor([] { return mushafcore::AyahVideoHost::present(); }), u"the video renderer is found"_qs);
     if (!flow::openMushafFromHome())
         return;
     mushafcore::QuranLibrary::jumpToPage(1);
