@@ -154,7 +154,10 @@ public:
                 drop(at->widget);
                 old.erase(at);
             }
-            next.push_back(Row{std::move(key), item, m_make(item)});
+            QWidget* made = m_make(item);
+            // Shown at once, so that the list's size counts it from now on.
+            made->show();
+            next.push_back(Row{std::move(key), item, made});
             changed = true;
         }
         for (const Row& row : std::as_const(old))
@@ -162,10 +165,15 @@ public:
         changed = changed || !old.isEmpty();
         for (int i = 0; i < int(next.size()); ++i) {
             QWidget* widget = next[size_t(i)].widget;
-            if (m_column->indexOf(widget) == m_first + i)
+            const int at = m_column->indexOf(widget);
+            if (at == m_first + i)
                 continue;
-            m_column->removeWidget(widget);
-            m_column->insertWidget(m_first + i, widget);
+            if (at < 0) {
+                m_column->insertWidget(m_first + i, widget);
+                continue;
+            }
+            // The row's layout item moves with the sizes it has worked out.
+            m_column->insertItem(m_first + i, m_column->takeAt(at));
         }
         m_rows = std::move(next);
         return changed;

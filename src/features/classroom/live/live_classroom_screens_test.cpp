@@ -895,12 +895,11 @@ TEST_P(LiveClassroomScreensTest, ABurstOfChangesShowsWhollyInOneRefresh)
     auto* scroll = page->findChild<QScrollArea*>(u"liveRoomChatScroll"_qs);
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum()) << "the newest line in view";
+    // All sixty cards, below the fold of the window.
     const QList<QWidget*> cards = page->findChildren<QWidget*>(u"liveRoomPresence"_qs);
     ASSERT_FALSE(cards.isEmpty());
-    for (QScrollArea* area : page->findChildren<QScrollArea*>())
-        if (area->isAncestorOf(cards.first()))
-            area->ensureWidgetVisible(cards.first(), 0, 0);
-    shoot("teacher_sixty_cards");
+    cards.first()->parentWidget()->grab().save(::test::screenshotPath(
+        QStringLiteral("live_classroom_teacher_sixty_cards_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs)));
 
     // The students seen in the first three seconds go quiet; one of them comes
     // back; the teacher writes past the cap of the chat.
