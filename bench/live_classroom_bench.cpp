@@ -1,19 +1,25 @@
 // The teacher's computer during a live lesson of 60 students, and under a flood of
 // 4 MiB names from one joined computer (build/bench/live_classroom_bench).
-// The live classroom runs on 127.0.0.1 on the UI thread with the classroom game's host screen
-// shown; 60 scripted students on two worker threads join and then poll as the student screens
-// do: the lesson chat every 2 s, the game's view once a second after each reply, and, for the
-// ten with a raised hand, the floor every 1.5 s. The teacher writes to the class every second;
-// each student writes now and then and answers every question. A zero-interval timer on the
-// UI thread stands for the rest of the UI: the longest gap between its firings is the longest
-// time the UI thread was kept from its events, printed beside the 16 ms of one frame, with
-// the heaviest single event. Run from the build folder (the assets) or set ZORVA_ASSETS.
+// The live classroom runs on 127.0.0.1 on the UI thread. The teacher's page is open in the
+// application's navigator with its hand-raising queue, and the classroom game's host screen
+// is pushed over it as the page's game button does; 60 scripted students on two worker
+// threads join and then poll as the student screens do: the lesson chat every 2 s, the
+// game's view once a second after each reply, and, for the ten with a raised hand, the
+// floor every 1.5 s. The teacher writes to the class every second; each student writes now
+// and then and answers every question. When the game is over the teacher goes back to the
+// page, and every student hands in signed work while the chat goes on. A zero-interval
+// timer on the UI thread stands for the rest of the UI: the longest gap between its firings
+// is the longest time the UI thread was kept from its events, printed beside the 16 ms of
+// one frame, with the heaviest single event. Run from the build folder (the assets) or set
+// ZORVA_ASSETS.
 
 #include "base/async.h"
 #include "bench_event_loop.h"
 #include "features/challenge/classroom/classroom_game.h"
 #include "features/challenge/classroom/classroom_game_host_screen.h"
+#include "features/classroom/classroom_records.h"
 #include "features/classroom/classroom_store.h"
+#include "features/classroom/courier_document.h"
 #include "features/classroom/device_identity.h"
 #include "features/classroom/live/live_classroom_client.h"
 #include "features/classroom/live/live_classroom_screen.h"
@@ -24,11 +30,12 @@
 #include "support/challenge_bank_fixture.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
-#include "support/live_classroom_teacher.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "mushafcore/packaged_assets.h"
 #include "utils/clock.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_navigator.h"
 
 #include <QApplication>
 #include <QCoroNetworkReply>
@@ -40,12 +47,14 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -62,13 +71,15 @@ constexpr double kLiveBenchFrameGoalMs = 16.0;
 std::atomic<int> liveBenchJoined{0};
 std::atomic<int> liveBenchAnswers{0};
 std::atomic<int> liveBenchFailures{0};
+std::atomic<int> liveBenchHandedIn{0};
 
 // One student's computer, living on a worker thread: what the chat screen, the
 // game's student screen and the live tasmee screen ask, at their periods.
 class LiveBenchStudent : public QObject {
 public:
-    LiveBenchStudent(quint16 port, const QString& code, QString id, bool raisesHand)
-        : m_client(QStringLiteral("127.0.0.1"), port, code), m_id(std::move(id)), m_raisesHand(raisesHand)
+    LiveBenchStudent(quint16 port, const QString& code, QString id, QString name, DeviceIdentity key, bool raisesHand)
+        : m_client(QStringLiteral("127.0.0.1"), port, code), m_id(std::move(id)), m_name(std::move(name)),
+          m_key(std::move(key)), m_raisesHand(raisesHand)
     {
         m_gamePoll.setSingleShot(true);
         m_gamePoll.setInterval(kLiveBenchGamePollMs);
@@ -107,6 +118,13 @@ public:
         co_await std::move(reading);
     }
 
+    // Hands in signed work from the computer the roster knows, within `withinMs`.
+    void handIn(int withinMs)
+    {
+        QTimer::singleShot(int(QRandomGenerator::global()->bounded(withinMs)), this,
+                           [this] { fireAndForget(submit(), QStringLiteral("bench")); });
+    }
+
     void end()
     {
         m_gamePoll.stop();
@@ -139,6 +157,26 @@ private:
         m_gamePoll.start();
     }
 
+    QCoro::Task<> submit()
+    {
+        Submission work;
+        work.id = QStringLiteral("sub_") + m_id;
+        work.studentId = m_id;
+        work.studentName = m_name;
+        work.at = Clock::system().nowMs();
+        const QString document =
+            CourierDocument::issue(m_key, m_name, CourierKind::submission, work.toJson(), Clock::system()).encode();
+        try {
+            QCoro::Task<ClassroomSubmitOutcome> sending = m_client.submit(document);
+            if (co_await std::move(sending) == ClassroomSubmitOutcome::accepted)
+                ++liveBenchHandedIn;
+            else
+                ++liveBenchFailures;
+        } catch (const std::exception&) {
+            ++liveBenchFailures;
+        }
+    }
+
     QCoro::Task<> readFloor()
     {
         try {
@@ -151,6 +189,8 @@ private:
 
     LiveClassroomClient m_client;
     QString m_id;
+    QString m_name;
+    DeviceIdentity m_key;
     bool m_raisesHand;
     std::unique_ptr<StudentInboxService> m_inbox;
     QTimer m_gamePoll;
@@ -158,6 +198,14 @@ private:
     QTimer m_chatty;
     int m_answeredRound = -1;
 };
+
+// The CPU time the calling thread has run.
+qint64 liveBenchThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 // Times every event the UI thread handles, to name the heaviest.
 class LiveBenchApplication : public QApplication {
@@ -193,26 +241,67 @@ private:
     int m_depth = 0;
 };
 
+// A teacher profile, made the active one, with the roster saved.
+void liveBenchTeacher(ProfileManager& profiles, ProfileStore& store, const std::vector<RosterStudent>& roster)
+{
+    test::wait(profiles.load(&store));
+    const ProfileModel teacher =
+        test::wait(profiles.createProfile(QStringLiteral("Ustadh"), ProfileRole::Teacher, ProfileGender::Male));
+    test::wait(profiles.switchActiveProfile(teacher.id));
+    const ClassroomStore classroom(profiles);
+    for (const RosterStudent& student : roster)
+        test::wait(classroom.saveStudent(student));
+}
+
 void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
 {
-    std::vector<std::pair<QString, QString>> roster;
-    for (int i = 0; i < kLiveBenchStudents; ++i)
-        roster.emplace_back(QStringLiteral("st_%1").arg(i), QStringLiteral("Student %1").arg(i));
+    // Each student's computer is the one the roster knows: their work is filed at once.
+    std::vector<RosterStudent> roster;
+    std::vector<DeviceIdentity> keys;
+    for (int i = 0; i < kLiveBenchStudents; ++i) {
+        keys.push_back(DeviceIdentity::generate());
+        roster.push_back(RosterStudent{QStringLiteral("st_%1").arg(i), QStringLiteral("Student %1").arg(i), {},
+                                       keys.back().publicKey, 0});
+    }
     for (auto _ : state) {
-        test::LiveClassroomTeacher teacher(Clock::system(), roster);
-        ClassroomGameController& game = teacher.service().game();
+        test::TempDir dir;
+        ProfileStore store(dir.path(), Clock::system());
+        ProfileManager profiles(Clock::system());
+        liveBenchTeacher(profiles, store, roster);
+        const DeviceIdentity teacherKey = DeviceIdentity::generate();
+        QWidget window;
+        auto* navigator = new ZorvaNavigator(&window);
+        auto* fill = new QVBoxLayout(&window);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(navigator);
+        navigator->setHome(new QWidget);
+        window.resize(1200, 800);
+        window.show();
+        auto* page = new LiveClassroomScreen(
+            profiles, Clock::system(), LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0},
+            [teacherKey]() -> QCoro::Task<DeviceIdentity> { co_return teacherKey; }, liveClassroomOpeners());
+        fireAndForget(navigator->pushAndWait(page, QStringLiteral("classroom-live")), QStringLiteral("bench"));
+        test::wait(page->toggle());
+        LiveClassroomService& service = page->service();
+        ClassroomGameController& game = service.game();
         game.setLoader(test::challengeBankLoader(test::challengeQuestions({{ChallengeCategory::quran, {{1, 8}}}})));
-        ClassroomGameHostScreen host(game);
-        host.resize(1200, 800);
-        host.show();
-        host.setCategory(ChallengeCategory::quran);
-        host.setCount(kLiveBenchQuestions);
-        host.openGame();
+        // As the teacher's click would: the game's host screen over the page.
+        page->gameButton()->click();
+        bench::runEventsUntil([&] { return qobject_cast<ClassroomGameHostScreen*>(navigator->top()) != nullptr; }, 5000);
+        auto* host = qobject_cast<ClassroomGameHostScreen*>(navigator->top());
+        if (!host) {
+            state.SkipWithError("the game button opened no host screen");
+            break;
+        }
+        host->setCategory(ChallengeCategory::quran);
+        host->setCount(kLiveBenchQuestions);
+        host->openGame();
         bench::runEventsUntil([&] { return game.game() != nullptr; }, 5000);
 
         liveBenchJoined = 0;
         liveBenchAnswers = 0;
         liveBenchFailures = 0;
+        liveBenchHandedIn = 0;
         std::vector<std::unique_ptr<QThread>> threads;
         // One object living on each worker thread, to run work there.
         std::vector<QObject*> anchors;
@@ -225,7 +314,7 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
         }
         QElapsedTimer sinceLastEvent;
         qint64 longestNs = 0;
-        // The longest slice of each phase: joining, playing, the result with the chat going on.
+        // The longest slice of each phase: joining, playing, back on the page while work is handed in.
         qint64 phaseLongestNs[3] = {0, 0, 0};
         int phase = 0;
         int overFrame = 0;
@@ -235,8 +324,15 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
         qint64 busyAtLastNs = 0;
         qint64 longestBusyNs = 0;
         auto* app = static_cast<LiveBenchApplication*>(QCoreApplication::instance());
+        // What the UI thread itself ran in a slice: on a loaded machine a slice
+        // also holds the time other threads and programs had its core.
+        qint64 cpuAtLastNs = liveBenchThreadCpuNs();
+        qint64 longestCpuNs = 0;
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const qint64 gap = sinceLastEvent.nsecsElapsed();
+            const qint64 cpu = liveBenchThreadCpuNs();
+            longestCpuNs = std::max(longestCpuNs, cpu - cpuAtLastNs);
+            cpuAtLastNs = cpu;
             longestBusyNs = std::max(longestBusyNs, app->busyNs - busyAtLastNs);
             busyAtLastNs = app->busyNs;
             longestNs = std::max(longestNs, gap);
@@ -249,9 +345,10 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
         teacherWrites.setInterval(1000);
         int said = 0;
         QObject::connect(&teacherWrites, &QTimer::timeout,
-                         [&] { teacher.service().say(QStringLiteral("note %1 for the class").arg(++said), QString()); });
+                         [&] { service.say(QStringLiteral("note %1 for the class").arg(++said), QString()); });
         app->heaviestNs = 0;
         busyAtLastNs = app->busyNs;
+        cpuAtLastNs = liveBenchThreadCpuNs();
         sinceLastEvent.start();
         probe.start();
         teacherWrites.start();
@@ -260,12 +357,14 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
 
         for (int i = 0; i < kLiveBenchStudents; ++i) {
             const int t = i % kLiveBenchThreads;
-            const quint16 port = teacher.port();
-            const QString code = teacher.code();
-            const QString id = roster[size_t(i)].first;
+            const quint16 port = service.port().value_or(0);
+            const QString code = service.code().value_or(QString());
+            const QString id = roster[size_t(i)].id;
+            const QString name = roster[size_t(i)].name;
+            const DeviceIdentity key = keys[size_t(i)];
             const bool hand = i < kLiveBenchRaisedHands;
-            QMetaObject::invokeMethod(anchors[size_t(t)], [&crowds, t, port, code, id, hand] {
-                auto* student = new LiveBenchStudent(port, code, id, hand);
+            QMetaObject::invokeMethod(anchors[size_t(t)], [&crowds, t, port, code, id, name, key, hand] {
+                auto* student = new LiveBenchStudent(port, code, id, name, key, hand);
                 crowds[size_t(t)].push_back(student);
                 fireAndForget(student->begin(), QStringLiteral("bench"));
             }, Qt::BlockingQueuedConnection);
@@ -283,8 +382,15 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
             startMs = starting.nsecsElapsed() / 1e6;
             bench::runEventsUntil([&] { return game.game()->status() == ClassroomGameStatus::finished; }, 180000);
             phase = 2;
-            // A few seconds of the result view and the chat going on.
-            bench::runEventsUntil([] { return false; }, 3000);
+            // Back on the teacher's page: every student hands in work within 4 s, the chat goes on.
+            navigator->pop();
+            for (int t = 0; t < kLiveBenchThreads; ++t)
+                QMetaObject::invokeMethod(anchors[size_t(t)], [&crowds, t] {
+                    for (LiveBenchStudent* student : crowds[size_t(t)])
+                        student->handIn(4000);
+                });
+            bench::runEventsUntil([] { return liveBenchHandedIn.load() == kLiveBenchStudents; }, 20000);
+            bench::runEventsUntil([] { return false; }, 2000);
         }
         probe.stop();
         teacherWrites.stop();
@@ -302,21 +408,26 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
             threads[size_t(t)]->quit();
             threads[size_t(t)]->wait();
         }
-        host.close();
+        window.close();
 
         const double longestMs = longestNs / 1e6;
         state.counters["longest_ui_slice_ms"] = longestMs;
         state.counters["goal_ms"] = kLiveBenchFrameGoalMs;
         state.counters["slices_over_goal"] = overFrame;
         state.counters["answers"] = liveBenchAnswers.load();
+        state.counters["handed_in"] = liveBenchHandedIn.load();
         state.counters["failed_requests"] = liveBenchFailures.load();
-        std::printf("%d students joined, %d answers counted, %d requests failed, %.0f s; "
+        std::printf("%d students joined, %d answers counted, %d works handed in, %d requests failed, %.0f s; "
                     "longest UI-thread slice %.1f ms (goal %.0f ms), %d slices over the goal; "
-                    "longest while joining %.1f ms, playing %.1f ms, on the result %.1f ms\n",
-                    liveBenchJoined.load(), liveBenchAnswers.load(), liveBenchFailures.load(), seconds, longestMs,
+                    "longest while joining %.1f ms, playing %.1f ms, back on the page %.1f ms\n",
+                    liveBenchJoined.load(), liveBenchAnswers.load(), liveBenchHandedIn.load(),
+                    liveBenchFailures.load(), seconds, longestMs,
                     kLiveBenchFrameGoalMs, overFrame, phaseLongestNs[0] / 1e6, phaseLongestNs[1] / 1e6,
                     phaseLongestNs[2] / 1e6);
-        std::printf("of the longest slices, the most time spent handling events: %.1f ms\n", longestBusyNs / 1e6);
+        state.counters["longest_ui_cpu_ms"] = longestCpuNs / 1e6;
+        std::printf("of the longest slices, the most time spent handling events: %.1f ms; the most the UI thread "
+                    "ran within one slice: %.1f ms\n",
+                    longestBusyNs / 1e6, longestCpuNs / 1e6);
         std::printf("the heaviest event: %s, %.1f ms; the start, the host screen turning to the first question: "
                     "%.1f ms\n",
                     qPrintable(app->heaviest), app->heaviestNs / 1e6, startMs);
@@ -394,13 +505,9 @@ void BM_LiveClassroomFloodOfHugeNames(benchmark::State& state)
         test::TempDir dir;
         ProfileStore store(dir.path(), Clock::system());
         ProfileManager profiles(Clock::system());
-        test::wait(profiles.load(&store));
-        const ProfileModel teacher =
-            test::wait(profiles.createProfile(QStringLiteral("Ustadh"), ProfileRole::Teacher, ProfileGender::Male));
-        test::wait(profiles.switchActiveProfile(teacher.id));
-        const ClassroomStore classroom(profiles);
-        test::wait(classroom.saveStudent(RosterStudent{QStringLiteral("st_0"), QStringLiteral("Rogue"), {}, {}, 0}));
-        test::wait(classroom.saveStudent(RosterStudent{QStringLiteral("st_1"), QStringLiteral("Amal"), {}, {}, 0}));
+        liveBenchTeacher(profiles, store,
+                         {RosterStudent{QStringLiteral("st_0"), QStringLiteral("Rogue"), {}, {}, 0},
+                          RosterStudent{QStringLiteral("st_1"), QStringLiteral("Amal"), {}, {}, 0}});
         const DeviceIdentity key = DeviceIdentity::generate();
         LiveClassroomScreen page(profiles, Clock::system(),
                                  LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0},

@@ -74,6 +74,8 @@ ZorvaButton::ZorvaButton(Kind kind, const QString& text, const QString& icon, QW
 
 void ZorvaButton::setIconName(const QString& icon)
 {
+    if (icon == m_icon)
+        return;
     m_icon = icon;
     updateGeometry();
     update();

@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
 namespace zorva {
 namespace {
@@ -116,6 +118,106 @@ QWidget* liveRoomLine(const QString& icon, const QColor& tint, const QString& ti
     return row;
 }
 
+// Rows of a column that follow a list: a row is made for an item not shown yet,
+// made again when its item changed, dropped when its item went, and moved to the
+// list's order; every other row stays the widget it was.
+template <typename Item>
+class LiveRoomRows {
+public:
+    using Key = std::function<QString(const Item&)>;
+    using Make = std::function<QWidget*(const Item&)>;
+
+    // The rows follow what `column` holds already.
+    LiveRoomRows(QVBoxLayout* column, Key key, Make make)
+        : m_column(column), m_first(column->count()), m_key(std::move(key)), m_make(std::move(make))
+    {
+    }
+
+    // True when a row was made or dropped.
+    bool show(const std::vector<Item>& items)
+    {
+        QHash<QString, Row> old;
+        for (Row& row : m_rows)
+            old.insert(row.key, std::move(row));
+        std::vector<Row> next;
+        next.reserve(items.size());
+        bool changed = false;
+        for (const Item& item : items) {
+            QString key = m_key(item);
+            const auto at = old.find(key);
+            if (at != old.end() && at->item == item) {
+                next.push_back(std::move(*at));
+                old.erase(at);
+                continue;
+            }
+            if (at != old.end()) {
+                drop(at->widget);
+                old.erase(at);
+            }
+            QWidget* made = m_make(item);
+            // Shown at once, so that the list's size counts it from now on.
+            made->show();
+            next.push_back(Row{std::move(key), item, made});
+            changed = true;
+        }
+        for (const Row& row : std::as_const(old))
+            drop(row.widget);
+        changed = changed || !old.isEmpty();
+        for (int i = 0; i < int(next.size()); ++i) {
+            QWidget* widget = next[size_t(i)].widget;
+            const int at = m_column->indexOf(widget);
+            if (at == m_first + i)
+                continue;
+            if (at < 0) {
+                m_column->insertWidget(m_first + i, widget);
+                continue;
+            }
+            // The row's layout item moves with the sizes it has worked out.
+            m_column->insertItem(m_first + i, m_column->takeAt(at));
+        }
+        m_rows = std::move(next);
+        return changed;
+    }
+
+    // Every row goes, to be made again in the current colours.
+    void clear()
+    {
+        for (const Row& row : m_rows)
+            drop(row.widget);
+        m_rows.clear();
+    }
+
+private:
+    struct Row {
+        QString key;
+        Item item;
+        QWidget* widget = nullptr;
+    };
+
+    // A click that caused the change may still be running inside the row.
+    void drop(QWidget* widget)
+    {
+        m_column->removeWidget(widget);
+        widget->hide();
+        widget->deleteLater();
+    }
+
+    QVBoxLayout* m_column;
+    int m_first;
+    Key m_key;
+    Make m_make;
+    std::vector<Row> m_rows;
+};
+
+// What a student's card shows.
+struct LiveRoomPresenceCard {
+    QString studentId;
+    QString studentName;
+    QString machineName;
+    qint64 submittedAtMillis = 0;
+    bool operator==(const LiveRoomPresenceCard&) const = default;
+};
+
 } // namespace
 
 // The code, the addresses with the port, and when the session ends by itself.
@@ -170,65 +272,90 @@ public:
     explicit ChatPanel(QWidget* parent = nullptr) : LiveRoomCard(parent)
     {
         setObjectName(u"liveRoomChat"_qs);
-        m_title = content_ui::text(AppLocalizations::of().liveRoomChatTitle(), ZorvaTextRole::TitleMedium, std::nullopt, this);
-        column->addWidget(m_title);
-        m_list = new ZorvaBodySlot(this);
-        column->addWidget(m_list);
-    }
-
-    void showMessages(const std::vector<ChatMessage>& messages)
-    {
         const AppLocalizations& l10n = AppLocalizations::of();
-        const ZorvaScheme scheme = ZorvaScheme::of(*this);
-        m_lines.clear();
-        if (messages.empty()) {
-            ZorvaText* none = content_ui::text(l10n.liveRoomNothingSaid(), ZorvaTextRole::BodyMedium, scheme.hint);
-            none->setObjectName(u"liveRoomNothingSaid"_qs);
-            m_list->setBody(none);
-            return;
-        }
+        m_title = content_ui::text(l10n.liveRoomChatTitle(), ZorvaTextRole::TitleMedium, std::nullopt, this);
+        column->addWidget(m_title);
+        m_none = content_ui::text(l10n.liveRoomNothingSaid(), ZorvaTextRole::BodyMedium, ZorvaScheme::of(*this).hint,
+                                  this);
+        m_none->setObjectName(u"liveRoomNothingSaid"_qs);
+        column->addWidget(m_none);
         auto* lines = new QWidget;
         auto* linesColumn = new QVBoxLayout(lines);
         linesColumn->setContentsMargins(0, 0, 0, 0);
         linesColumn->setSpacing(4);
-        for (const ChatMessage& message : messages) {
-            // Names and texts come from students' computers: plain spans, never markup.
-            auto* line = new ZorvaText(QString(), scheme.text(ZorvaTextRole::BodyMedium), lines);
-            line->setObjectName(u"liveRoomChatLine"_qs);
-            line->setSpans({{message.senderName + u": "_qs, scheme.text(ZorvaTextRole::LabelLarge)},
-                            {message.text, scheme.text(ZorvaTextRole::BodyMedium)},
-                            {u"  "_qs + liveRoomTime(message.sentAt()),
-                             tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint)}});
-            m_lines << line;
-            linesColumn->addWidget(line);
-        }
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(u"liveRoomChatScroll"_qs);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(lines);
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(u"liveRoomChatScroll"_qs);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setWidget(lines);
         // The card shows through: the list has no ground of its own.
-        scroll->viewport()->setAutoFillBackground(false);
+        m_scroll->viewport()->setAutoFillBackground(false);
         lines->setAutoFillBackground(false);
-        scroll->setMaximumHeight(kChatListMaxHeight);
-        scroll->setMinimumHeight(std::min(kChatListMaxHeight, lines->sizeHint().height()));
-        m_list->setBody(scroll);
-        // The newest message on view: to the bottom once the list has its size.
-        QPointer<QScrollArea> guard(scroll);
-        QTimer::singleShot(0, scroll, [guard] {
-            if (guard)
-                guard->verticalScrollBar()->setValue(guard->verticalScrollBar()->maximum());
+        m_scroll->setMaximumHeight(kChatListMaxHeight);
+        column->addWidget(m_scroll);
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+            if (m_followNewest)
+                bar->setValue(maximum);
         });
+        // The teacher scrolled back to read: the list stays there until a new line comes.
+        connect(bar, &QScrollBar::actionTriggered, this, [this] { m_followNewest = false; });
+        m_rows = std::make_unique<LiveRoomRows<ChatMessage>>(
+            linesColumn, [](const ChatMessage& message) { return QString::number(message.id); },
+            [this, lines](const ChatMessage& message) { return line(message, lines); });
+    }
+
+    void showMessages(const std::vector<ChatMessage>& messages)
+    {
+        m_none->setVisible(messages.empty());
+        m_scroll->setVisible(!messages.empty());
+        const qint64 newest = messages.empty() ? 0 : messages.back().id;
+        if (!m_rows->show(messages))
+            return;
+        QWidget* lines = m_scroll->widget();
+        m_scroll->setMinimumHeight(std::min(kChatListMaxHeight, lines->sizeHint().height()));
+        if (newest == m_newest)
+            return;
+        m_newest = newest;
+        // The newest message on view, now and as the list takes its new size.
+        m_followNewest = true;
+        m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
+    }
+
+    // The lines go, to be made again in the current colours.
+    void recolour()
+    {
+        const ZorvaScheme scheme = ZorvaScheme::of(*this);
+        m_none->setTextStyle(tintedTextStyle(scheme, ZorvaTextRole::BodyMedium, scheme.hint));
+        m_rows->clear();
+        m_newest = -1;
     }
 
     void addRow(QWidget* row) { column->addWidget(row); }
-    const QList<ZorvaText*>& lines() const { return m_lines; }
 
 private:
+    ZorvaText* line(const ChatMessage& message, QWidget* lines) const
+    {
+        const ZorvaScheme scheme = ZorvaScheme::of(*this);
+        // Names and texts come from students' computers: plain spans, never markup.
+        auto* line = new ZorvaText(QString(), scheme.text(ZorvaTextRole::BodyMedium), lines);
+        line->setObjectName(u"liveRoomChatLine"_qs);
+        line->setSpans({{message.senderName + u": "_qs, scheme.text(ZorvaTextRole::LabelLarge)},
+                        {message.text, scheme.text(ZorvaTextRole::BodyMedium)},
+                        {u"  "_qs + liveRoomTime(message.sentAt()),
+                         tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint)}});
+        return line;
+    }
+
     ZorvaText* m_title;
-    ZorvaBodySlot* m_list;
-    QList<ZorvaText*> m_lines;
+    ZorvaText* m_none;
+    QScrollArea* m_scroll;
+    std::unique_ptr<LiveRoomRows<ChatMessage>> m_rows;
+    // The id of the newest line scrolled to.
+    qint64 m_newest = -1;
+    // The list keeps to its bottom while it grows.
+    bool m_followNewest = false;
 };
 
 // What the students sent, newest first, and how much of the session's room it takes.
@@ -258,29 +385,96 @@ public:
 // Who holds each roster name this session, and the way to free one.
 class LiveClassroomScreen::SeatsPanel : public LiveRoomCard {
 public:
-    SeatsPanel(LiveClassroomScreen& screen, const std::vector<LiveClassroomSeat>& seats, QWidget* parent = nullptr)
-        : LiveRoomCard(parent)
+    SeatsPanel(LiveClassroomScreen& screen, QWidget* parent = nullptr) : LiveRoomCard(parent)
     {
         setObjectName(u"liveRoomSeats"_qs);
         const AppLocalizations& l10n = AppLocalizations::of();
-        const ZorvaScheme scheme = ZorvaScheme::of(*this);
         column->addWidget(content_ui::text(l10n.liveRoomSeatsTitle(), ZorvaTextRole::TitleMedium, std::nullopt, this));
-        column->addWidget(content_ui::text(l10n.liveRoomSeatsHint(), ZorvaTextRole::BodySmall, scheme.hint, this));
+        m_hint = content_ui::text(l10n.liveRoomSeatsHint(), ZorvaTextRole::BodySmall, ZorvaScheme::of(*this).hint, this);
+        column->addWidget(m_hint);
         QPointer<LiveClassroomScreen> page(&screen);
-        for (const LiveClassroomSeat& seat : seats) {
-            auto* free = new ZorvaButton(ZorvaButton::Kind::Text, l10n.liveRoomFreeSeat(), u"person_remove"_qs);
-            free->setObjectName(u"liveRoomFreeSeat"_qs);
-            free->setAccessibleName(seat.studentName);
-            const QString id = seat.studentId;
-            connect(free, &QPushButton::clicked, this, [page, id] {
-                if (page)
-                    fireAndForget(page->freeSeat(id), u"live classroom: free a seat"_qs);
+        m_rows = std::make_unique<LiveRoomRows<LiveClassroomSeat>>(
+            column, [](const LiveClassroomSeat& seat) { return seat.studentId; },
+            [this, page](const LiveClassroomSeat& seat) {
+                const AppLocalizations& l10n = AppLocalizations::of();
+                auto* free = new ZorvaButton(ZorvaButton::Kind::Text, l10n.liveRoomFreeSeat(), u"person_remove"_qs);
+                free->setObjectName(u"liveRoomFreeSeat"_qs);
+                free->setAccessibleName(seat.studentName);
+                const QString id = seat.studentId;
+                connect(free, &QPushButton::clicked, this, [page, id] {
+                    if (page)
+                        fireAndForget(page->freeSeat(id), u"live classroom: free a seat"_qs);
+                });
+                return liveRoomLine(u"chair"_qs, ZorvaScheme::of(*this).primary, seat.studentName,
+                                    ZorvaTextRole::BodyLarge, u"liveRoomSeatName"_qs,
+                                    fillIn(l10n.liveRoomSeatFrom(), {{u"address", seat.peer}}), free, this);
             });
-            column->addWidget(liveRoomLine(u"chair"_qs, scheme.primary, seat.studentName, ZorvaTextRole::BodyLarge,
-                                           u"liveRoomSeatName"_qs,
-                                           fillIn(l10n.liveRoomSeatFrom(), {{u"address", seat.peer}}), free, this));
-        }
     }
+
+    void showSeats(const std::vector<LiveClassroomSeat>& seats)
+    {
+        setVisible(!seats.empty());
+        m_rows->show(seats);
+    }
+
+    void recolour()
+    {
+        const ZorvaScheme scheme = ZorvaScheme::of(*this);
+        m_hint->setTextStyle(tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint));
+        m_rows->clear();
+    }
+
+private:
+    ZorvaText* m_hint;
+    std::unique_ptr<LiveRoomRows<LiveClassroomSeat>> m_rows;
+};
+
+// A card for each connected student, most recently seen first.
+class LiveClassroomScreen::PresenceTiles : public QWidget {
+public:
+    explicit PresenceTiles(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        auto* tileColumn = new QVBoxLayout(this);
+        tileColumn->setContentsMargins(0, 0, 0, 0);
+        tileColumn->setSpacing(8);
+        m_rows = std::make_unique<LiveRoomRows<LiveRoomPresenceCard>>(
+            tileColumn, [](const LiveRoomPresenceCard& card) { return card.studentId; },
+            [this](const LiveRoomPresenceCard& entry) { return card(entry); });
+    }
+
+    void showPresent(const std::vector<ClassroomPresence>& present)
+    {
+        std::vector<LiveRoomPresenceCard> cards;
+        cards.reserve(present.size());
+        for (const ClassroomPresence& entry : present)
+            cards.push_back({entry.studentId, entry.studentName, entry.machineName, entry.submittedAtMillis});
+        m_rows->show(cards);
+    }
+
+    void recolour() { m_rows->clear(); }
+
+private:
+    QWidget* card(const LiveRoomPresenceCard& entry)
+    {
+        const AppLocalizations& l10n = AppLocalizations::of();
+        const ZorvaScheme scheme = ZorvaScheme::of(*this);
+        auto* card = new LiveRoomCard(this);
+        card->setObjectName(u"liveRoomPresence"_qs);
+        const bool submitted = entry.submittedAtMillis > 0;
+        ZorvaText* state = content_ui::text(
+            submitted ? fillIn(l10n.liveRoomSubmitted(),
+                               {{u"time", liveRoomTime(QDateTime::fromMSecsSinceEpoch(entry.submittedAtMillis))}})
+                      : l10n.liveRoomConnected(),
+            ZorvaTextRole::BodySmall, scheme.hint);
+        state->setObjectName(u"liveRoomPresenceState"_qs);
+        card->column->addWidget(liveRoomLine(submitted ? u"check_circle"_qs : u"radio_button_checked"_qs,
+                                             submitted ? ZorvaEduTheme::successOn(palette()) : scheme.primary,
+                                             entry.studentName, ZorvaTextRole::TitleMedium, u"liveRoomPresenceName"_qs,
+                                             entry.machineName, state, card));
+        return card;
+    }
+
+    std::unique_ptr<LiveRoomRows<LiveRoomPresenceCard>> m_rows;
 };
 
 LiveClassroomOpeners liveClassroomOpeners()
@@ -387,10 +581,12 @@ LiveClassroomScreen::LiveClassroomScreen(ProfileManager& profiles, Clock& clock,
     running->addWidget(m_chat);
     m_files = new ZorvaBodySlot(m_running);
     running->addWidget(m_files);
-    m_seatSlot = new ZorvaBodySlot(m_running);
-    running->addWidget(m_seatSlot);
+    m_seats = new SeatsPanel(*this, m_running);
+    running->addWidget(m_seats);
     m_presence = new ZorvaBodySlot(m_running);
     running->addWidget(m_presence);
+    m_tiles = new PresenceTiles(m_running);
+    running->addWidget(m_tiles);
     column->addWidget(m_running);
 
     m_firewall = content_ui::text(
@@ -402,7 +598,12 @@ LiveClassroomScreen::LiveClassroomScreen(ProfileManager& profiles, Clock& clock,
     column->addStretch(1);
     slot->setBody(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, body)));
 
-    connect(m_service.get(), &Observable::changed, this, &LiveClassroomScreen::refresh);
+    // A class of students polling changes the service many times a second: the
+    // page follows once a turn, and only in the parts that changed.
+    m_refreshSoon.setSingleShot(true);
+    m_refreshSoon.setInterval(0);
+    connect(&m_refreshSoon, &QTimer::timeout, this, &LiveClassroomScreen::refresh);
+    connect(m_service.get(), &Observable::changed, &m_refreshSoon, qOverload<>(&QTimer::start));
     restyle();
 }
 
@@ -503,56 +704,123 @@ void LiveClassroomScreen::refreshRecipients(const std::vector<ClassroomPresence>
 {
     // The chosen student stays chosen while away: messages still go to that id.
     const QString chosen = m_recipient->currentIndex() >= 0 ? m_recipient->currentData().toString() : QString();
-    QString chosenName = m_recipient->currentText();
-    QSignalBlocker quiet(m_recipient);
-    m_recipient->clear();
-    m_recipient->addItem(AppLocalizations::of().liveRoomWholeClass(), QString());
+    const QString chosenName = m_recipient->currentText();
+    std::vector<std::pair<QString, QString>> items{{AppLocalizations::of().liveRoomWholeClass(), QString()}};
     bool seen = chosen.isEmpty();
     for (const ClassroomPresence& entry : present) {
-        m_recipient->addItem(entry.studentName, entry.studentId);
+        items.emplace_back(entry.studentName, entry.studentId);
         seen = seen || entry.studentId == chosen;
     }
     if (!seen)
-        m_recipient->addItem(chosenName, chosen);
+        items.emplace_back(chosenName, chosen);
+    bool same = m_recipient->count() == int(items.size());
+    for (int i = 0; same && i < int(items.size()); ++i)
+        same = m_recipient->itemText(i) == items[size_t(i)].first
+            && m_recipient->itemData(i).toString() == items[size_t(i)].second;
+    if (same)
+        return;
+    QSignalBlocker quiet(m_recipient);
+    m_recipient->clear();
+    for (const auto& [name, id] : items)
+        m_recipient->addItem(name, id);
     m_recipient->setCurrentIndex(std::max(0, m_recipient->findData(chosen)));
+}
+
+void LiveClassroomScreen::refreshTop(const std::vector<ClassroomPresence>& present)
+{
+    // The code, the addresses and the end stay for the session; the counts move.
+    const QString shown = m_service->code().value_or(QString()) + u'\n' + m_service->addresses().join(u' ') + u'\n'
+        + (m_service->stopsAt() ? m_service->stopsAt()->toString(Qt::ISODateWithMs) : QString()) + u'\n'
+        + QString::number(int(m_service->isGuessed())) + u'\n' + QString::number(present.size()) + u'\n'
+        + QString::number(m_service->received());
+    if (shown == m_shownTop && m_top->body())
+        return;
+    m_shownTop = shown;
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    auto* top = new QWidget;
+    auto* topColumn = new QVBoxLayout(top);
+    topColumn->setContentsMargins(0, 0, 0, 0);
+    topColumn->setSpacing(kGap);
+    topColumn->addWidget(new JoinCard(*m_service, top));
+    if (m_service->isGuessed()) {
+        auto* warning = new LiveRoomCard(top);
+        warning->setObjectName(u"liveRoomGuessWarning"_qs);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(kGap);
+        auto* mark = new ZorvaIconView(u"gpp_maybe"_qs, kLiveRoomIconSize, warning);
+        mark->setColor(ZorvaEduTheme::amberOn(palette()));
+        row->addWidget(mark, 0, Qt::AlignTop);
+        row->addWidget(content_ui::text(l10n.liveRoomManyWrongCodes(), ZorvaTextRole::BodyMedium, std::nullopt, warning),
+                       1);
+        warning->column->addLayout(row);
+        topColumn->addWidget(warning);
+    }
+    auto* stats = new ZorvaStatStrip(
+        {{arabicDigits(qint64(present.size()), liveRoomArabic()), l10n.liveRoomConnected(), scheme.primary},
+         {arabicDigits(m_service->received(), liveRoomArabic()), l10n.liveRoomReceived(),
+          ZorvaEduTheme::successOn(palette())}},
+        std::nullopt, top);
+    stats->setObjectName(u"liveRoomStats"_qs);
+    topColumn->addWidget(stats);
+    m_top->setBody(top);
+}
+
+void LiveClassroomScreen::refreshDevices()
+{
+    std::vector<LiveClassroomNewDevice> devices = m_service->newDevices();
+    if (m_shownDevices == devices)
+        return;
+    m_shownDevices = devices;
+    if (devices.empty()) {
+        m_devices->setBody(nullptr);
+        return;
+    }
+    std::vector<ClassroomDeviceRow> rows;
+    for (const LiveClassroomNewDevice& device : devices)
+        rows.push_back({device.studentId, device.studentName, device.publicKeyHex, device.signer});
+    LiveClassroomService* service = m_service.get();
+    QPointer<LiveClassroomService> guard(service);
+    ClassroomDevicesPanel::Answer answer = [guard](ClassroomDeviceRow row, bool trusted) -> QCoro::Task<> {
+        if (!guard)
+            co_return;
+        QCoro::Task<> answering = trusted ? guard->trustDevice(row.studentId, row.publicKeyHex)
+                                          : guard->refuseDevice(row.studentId, row.publicKeyHex);
+        co_await std::move(answering);
+    };
+    m_devices->setBody(new ClassroomDevicesPanel(std::move(rows), std::move(answer)));
+}
+
+void LiveClassroomScreen::refreshPresence(const std::vector<ClassroomPresence>& present, bool seatsTaken)
+{
+    // Nobody has joined only while no name is taken either: a student who joined
+    // and went quiet still holds a seat above.
+    const PresenceShown shown =
+        !present.empty() ? PresenceShown::tiles : (seatsTaken ? PresenceShown::none : PresenceShown::nobody);
+    m_tiles->showPresent(present);
+    m_tiles->setVisible(shown == PresenceShown::tiles);
+    if (shown == m_shownPresence)
+        return;
+    m_shownPresence = shown;
+    const AppLocalizations& l10n = AppLocalizations::of();
+    m_presence->setBody(shown == PresenceShown::nobody
+                            ? new ClassroomEmptyState(l10n.liveRoomNobodyHint(), u"devices"_qs, l10n.liveRoomNobodyTitle())
+                            : nullptr);
 }
 
 void LiveClassroomScreen::refresh()
 {
+    m_refreshSoon.stop();
+    ++m_refreshes;
     const AppLocalizations& l10n = AppLocalizations::of();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const bool running = m_service->isRunning();
     const std::vector<ClassroomPresence> present = running ? m_service->presence() : std::vector<ClassroomPresence>{};
 
     if (running) {
-        auto* top = new QWidget;
-        auto* topColumn = new QVBoxLayout(top);
-        topColumn->setContentsMargins(0, 0, 0, 0);
-        topColumn->setSpacing(kGap);
-        topColumn->addWidget(new JoinCard(*m_service, top));
-        if (m_service->isGuessed()) {
-            auto* warning = new LiveRoomCard(top);
-            warning->setObjectName(u"liveRoomGuessWarning"_qs);
-            auto* row = new QHBoxLayout;
-            row->setSpacing(kGap);
-            auto* mark = new ZorvaIconView(u"gpp_maybe"_qs, kLiveRoomIconSize, warning);
-            mark->setColor(ZorvaEduTheme::amberOn(palette()));
-            row->addWidget(mark, 0, Qt::AlignTop);
-            row->addWidget(content_ui::text(l10n.liveRoomManyWrongCodes(), ZorvaTextRole::BodyMedium, std::nullopt,
-                                            warning),
-                           1);
-            warning->column->addLayout(row);
-            topColumn->addWidget(warning);
-        }
-        auto* stats = new ZorvaStatStrip(
-            {{arabicDigits(qint64(present.size()), liveRoomArabic()), l10n.liveRoomConnected(), scheme.primary},
-             {arabicDigits(m_service->received(), liveRoomArabic()), l10n.liveRoomReceived(),
-              ZorvaEduTheme::successOn(palette())}},
-            std::nullopt, top);
-        stats->setObjectName(u"liveRoomStats"_qs);
-        topColumn->addWidget(stats);
-        m_top->setBody(top);
+        refreshTop(present);
     } else {
+        m_shownTop.clear();
         m_top->setBody(nullptr);
     }
 
@@ -568,59 +836,16 @@ void LiveClassroomScreen::refresh()
         return;
     m_chat->showMessages(m_service->messages());
     refreshRecipients(present);
-    m_files->setBody(m_service->attachments().empty() ? nullptr : new AttachmentsPanel(*m_service));
+    const std::pair<std::vector<ReceivedAttachment>, qint64> files{m_service->attachments(),
+                                                                    m_service->attachmentBytes()};
+    if (m_shownFiles != files) {
+        m_shownFiles = files;
+        m_files->setBody(files.first.empty() ? nullptr : new AttachmentsPanel(*m_service));
+    }
     const std::vector<LiveClassroomSeat> seats = m_service->seats();
-    m_seatSlot->setBody(seats.empty() ? nullptr : new SeatsPanel(*this, seats));
-    const std::vector<LiveClassroomNewDevice> devices = m_service->newDevices();
-    if (devices.empty()) {
-        m_devices->setBody(nullptr);
-    } else {
-        std::vector<ClassroomDeviceRow> rows;
-        for (const LiveClassroomNewDevice& device : devices)
-            rows.push_back({device.studentId, device.studentName, device.publicKeyHex, device.signer});
-        LiveClassroomService* service = m_service.get();
-        QPointer<LiveClassroomService> guard(service);
-        ClassroomDevicesPanel::Answer answer = [guard](ClassroomDeviceRow row, bool trusted) -> QCoro::Task<> {
-            if (!guard)
-                co_return;
-            QCoro::Task<> answering = trusted ? guard->trustDevice(row.studentId, row.publicKeyHex)
-                                              : guard->refuseDevice(row.studentId, row.publicKeyHex);
-            co_await std::move(answering);
-        };
-        m_devices->setBody(new ClassroomDevicesPanel(std::move(rows), std::move(answer)));
-    }
-
-    // Nobody has joined only while no name is taken either: a student who joined
-    // and went quiet still holds a seat above.
-    if (present.empty() && !seats.empty()) {
-        m_presence->setBody(nullptr);
-        return;
-    }
-    if (present.empty()) {
-        m_presence->setBody(new ClassroomEmptyState(l10n.liveRoomNobodyHint(), u"devices"_qs, l10n.liveRoomNobodyTitle()));
-        return;
-    }
-    auto* tiles = new QWidget;
-    auto* tileColumn = new QVBoxLayout(tiles);
-    tileColumn->setContentsMargins(0, 0, 0, 0);
-    tileColumn->setSpacing(8);
-    for (const ClassroomPresence& entry : present) {
-        auto* card = new LiveRoomCard(tiles);
-        card->setObjectName(u"liveRoomPresence"_qs);
-        const bool submitted = entry.submittedAtMillis > 0;
-        ZorvaText* state = content_ui::text(
-            submitted ? fillIn(l10n.liveRoomSubmitted(),
-                               {{u"time", liveRoomTime(QDateTime::fromMSecsSinceEpoch(entry.submittedAtMillis))}})
-                      : l10n.liveRoomConnected(),
-            ZorvaTextRole::BodySmall, scheme.hint);
-        state->setObjectName(u"liveRoomPresenceState"_qs);
-        card->column->addWidget(liveRoomLine(submitted ? u"check_circle"_qs : u"radio_button_checked"_qs,
-                                             submitted ? ZorvaEduTheme::successOn(palette()) : scheme.primary,
-                                             entry.studentName, ZorvaTextRole::TitleMedium, u"liveRoomPresenceName"_qs,
-                                             entry.machineName, state, card));
-        tileColumn->addWidget(card);
-    }
-    m_presence->setBody(tiles);
+    m_seats->showSeats(seats);
+    refreshDevices();
+    refreshPresence(present, !seats.empty());
 }
 
 void LiveClassroomScreen::restyle()
@@ -629,6 +854,14 @@ void LiveClassroomScreen::restyle()
     for (ZorvaText* hint : m_hints)
         hint->setTextStyle(tintedTextStyle(scheme, ZorvaTextRole::BodyMedium, scheme.hint));
     m_firewall->setTextStyle(tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint));
+    // Every part is made again in the new colours.
+    m_chat->recolour();
+    m_seats->recolour();
+    m_tiles->recolour();
+    m_shownTop.clear();
+    m_shownFiles.reset();
+    m_shownDevices.reset();
+    m_shownPresence = PresenceShown::unset;
     refresh();
 }
 

@@ -9,6 +9,7 @@
 #include "widgets/zorva_themed_widget.h"
 
 #include <QCoroTask>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -80,6 +81,9 @@ public:
     ZorvaButton* gameButton() const { return m_gameButton; }
     QLineEdit* chatField() const { return m_chatField; }
     QComboBox* recipientChoice() const { return m_recipient; }
+    // How often the page has brought itself up to date: the changes of one
+    // turn of the event loop come together in one.
+    int refreshes() const { return m_refreshes; }
 
 protected:
     void restyle() override;
@@ -89,9 +93,13 @@ private:
     class ChatPanel;
     class AttachmentsPanel;
     class SeatsPanel;
+    class PresenceTiles;
 
     void refresh();
+    void refreshTop(const std::vector<ClassroomPresence>& present);
     void refreshRecipients(const std::vector<ClassroomPresence>& present);
+    void refreshDevices();
+    void refreshPresence(const std::vector<ClassroomPresence>& present, bool seatsTaken);
 
     std::unique_ptr<LiveClassroomService> m_service;
     LiveClassroomOpeners m_openers;
@@ -109,11 +117,23 @@ private:
     QComboBox* m_recipient = nullptr;
     QLineEdit* m_chatField = nullptr;
     ZorvaBodySlot* m_files = nullptr;
-    ZorvaBodySlot* m_seatSlot = nullptr;
+    SeatsPanel* m_seats = nullptr;
     ZorvaBodySlot* m_devices = nullptr;
     bool m_leaving = false;
+    // Nobody has joined: the empty state; else empty.
     ZorvaBodySlot* m_presence = nullptr;
+    PresenceTiles* m_tiles = nullptr;
     ZorvaText* m_firewall = nullptr;
+
+    // The service's changes wait here for the event loop's turn to end.
+    QTimer m_refreshSoon;
+    int m_refreshes = 0;
+    // What each part shows, so that a part is made again only when it changed.
+    QString m_shownTop;
+    std::optional<std::pair<std::vector<ReceivedAttachment>, qint64>> m_shownFiles;
+    std::optional<std::vector<LiveClassroomNewDevice>> m_shownDevices;
+    enum class PresenceShown { unset, none, nobody, tiles };
+    PresenceShown m_shownPresence = PresenceShown::unset;
 };
 
 } // namespace zorva

@@ -3,6 +3,8 @@
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/classroom_courier_service.h"
+#include "features/classroom/classroom_records.h"
+#include "features/classroom/courier_document.h"
 #include "features/classroom/device_identity.h"
 #include "features/classroom/live/classroom_chat_screen.h"
 #include "features/classroom/live/live_classroom_client.h"
@@ -40,11 +42,16 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <QCoroSignal>
+
+#include <algorithm>
 
 namespace zorva::live_classroom_screens_test {
 namespace {
@@ -209,6 +216,22 @@ protected:
         for (const ZorvaText* text : root->findChildren<ZorvaText*>(QString::fromLatin1(name)))
             if (text->isVisibleTo(root))
                 out << text->text();
+        return out;
+    }
+
+    // The visible texts of that name from the top of the page down, as they are seen.
+    static QStringList textsDown(const QWidget* root, const char* name)
+    {
+        QList<const ZorvaText*> shown;
+        for (const ZorvaText* text : root->findChildren<ZorvaText*>(QString::fromLatin1(name)))
+            if (text->isVisibleTo(root))
+                shown << text;
+        std::stable_sort(shown.begin(), shown.end(), [root](const ZorvaText* a, const ZorvaText* b) {
+            return a->mapTo(root, QPoint()).y() < b->mapTo(root, QPoint()).y();
+        });
+        QStringList out;
+        for (const ZorvaText* text : shown)
+            out << text->text();
         return out;
     }
 
@@ -825,6 +848,151 @@ TEST_P(LiveClassroomScreensTest, MyWorksNetworkActionsOpenOnceTheProfileIsPaired
     work->liveTasmeeButton()->click();
     test::settle();
     EXPECT_NE(qobject_cast<LiveTasmeeScreen*>(navigator->top()), nullptr) << "the application's own live tasmee";
+}
+
+// A class arriving at once: sixty hellos, the chat and two hands of one turn of
+// the event loop show together in one refresh, in the service's order; in the
+// next turn the oldest messages pass the cap and half the class goes quiet.
+TEST_P(LiveClassroomScreensTest, ABurstOfChangesShowsWhollyInOneRefresh)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    constexpr int kClass = 60;
+    const int before = page->refreshes();
+    QStringList present;
+    for (int i = 1; i <= kClass; ++i) {
+        clock.advance(std::chrono::milliseconds(100));
+        service.notePresence(u"pc-%1"_qs.arg(i), u"st_x%1"_qs.arg(i), u"Student %1"_qs.arg(i));
+        present.prepend(u"Student %1"_qs.arg(i));
+    }
+    service.postStudentMessage(u"Student 3"_qs, u"st_x3"_qs, u"first"_qs);
+    service.say(u"second"_qs, {});
+    service.postStudentMessage(u"Student 7"_qs, u"st_x7"_qs, u"third"_qs);
+    service.setHandRaised(u"127.0.0.1"_qs, true, u"st_x9"_qs, u"Student 9"_qs);
+    service.setHandRaised(u"127.0.0.1"_qs, true, u"st_x4"_qs, u"Student 4"_qs);
+    test::settle();
+    EXPECT_EQ(page->refreshes() - before, 1);
+    EXPECT_EQ(textsDown(page, "liveRoomPresenceName"), present) << "most recently seen first";
+    const auto* strip = page->findChild<ZorvaStatStrip*>(u"liveRoomStats"_qs);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->valueText(0)->text(), en("60", "٦٠"));
+    QStringList lines = textsDown(page, "liveRoomChatLine");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(u"Student 3: first  "_qs)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(u": second  "_qs)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(u"Student 7: third  "_qs)) << lines[2].toStdString();
+    QStringList hands;
+    for (const QAbstractButton* chip : page->findChildren<QAbstractButton*>(u"tasmeeQueueChip"_qs))
+        if (chip->isVisibleTo(page))
+            hands << chip->text();
+    EXPECT_EQ(hands, (QStringList{u"Student 9"_qs, u"Student 4"_qs})) << "in the order raised";
+    QComboBox* to = page->recipientChoice();
+    ASSERT_EQ(to->count(), kClass + 1);
+    EXPECT_EQ(to->itemText(1), u"Student 60"_qs);
+    EXPECT_EQ(to->itemData(kClass).toString(), u"st_x1"_qs);
+    shoot("teacher_sixty");
+    auto* scroll = page->findChild<QScrollArea*>(u"liveRoomChatScroll"_qs);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum()) << "the newest line in view";
+    // All sixty cards, below the fold of the window.
+    const QList<QWidget*> cards = page->findChildren<QWidget*>(u"liveRoomPresence"_qs);
+    ASSERT_FALSE(cards.isEmpty());
+    cards.first()->parentWidget()->grab().save(::test::screenshotPath(
+        QStringLiteral("live_classroom_teacher_sixty_cards_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs)));
+
+    // The students seen in the first three seconds go quiet; one of them comes
+    // back; the teacher writes past the cap of the chat.
+    clock.advance(std::chrono::milliseconds(LiveClassroomService::kPresenceSeconds * 1000 - 2950));
+    service.notePresence(u"pc-5"_qs, u"st_x5"_qs, u"Student 5"_qs);
+    service.ageOutPresence();
+    for (int n = 1; n <= classroom_limits::kMaxMessages; ++n)
+        service.say(u"note %1"_qs.arg(n), {});
+    const int second = page->refreshes();
+    test::settle();
+    EXPECT_EQ(page->refreshes() - second, 1);
+    QStringList left{u"Student 5"_qs};
+    for (int i = kClass; i > 30; --i)
+        left << u"Student %1"_qs.arg(i);
+    EXPECT_EQ(textsDown(page, "liveRoomPresenceName"), left);
+    strip = page->findChild<ZorvaStatStrip*>(u"liveRoomStats"_qs);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->valueText(0)->text(), en("31", "٣١"));
+    lines = textsDown(page, "liveRoomChatLine");
+    ASSERT_EQ(lines.size(), classroom_limits::kMaxMessages);
+    for (int n = 1; n <= classroom_limits::kMaxMessages; ++n)
+        ASSERT_TRUE(lines[n - 1].contains(u": note %1  "_qs.arg(n))) << n << ": " << lines[n - 1].toStdString();
+    EXPECT_EQ(to->count(), 32);
+}
+
+// A turn of changes leaves every card, line and seat that did not change the
+// widget it was: only what is new or changed is made.
+TEST_P(LiveClassroomScreensTest, ABurstRemakesOnlyWhatChanged)
+{
+    const DeviceIdentity chadiKey = DeviceIdentity::generate();
+    test::wait(ClassroomStore(teacherProfiles)
+                   .saveStudent(RosterStudent{u"st_3"_qs, u"Chadi"_qs, {}, chadiKey.publicKey, 0}));
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    for (const QString& id : {u"st_1"_qs, u"st_2"_qs, u"st_3"_qs})
+        ASSERT_TRUE(std::holds_alternative<QString>(test::wait(service.join(id, u"127.0.0.1"_qs, u"pc"_qs))));
+    service.say(u"hello class"_qs, {});
+    service.postStudentMessage(u"Amal"_qs, u"st_1"_qs, u"salam"_qs);
+    test::settle();
+    const auto cardsByName = [&] {
+        QHash<QString, QPointer<QWidget>> out;
+        for (QWidget* card : page->findChildren<QWidget*>(u"liveRoomPresence"_qs))
+            if (card->isVisibleTo(page))
+                out.insert(card->findChild<ZorvaText*>(u"liveRoomPresenceName"_qs)->text(), card);
+        return out;
+    };
+    const auto visible = [&](const char* name) {
+        QList<QPointer<ZorvaText>> out;
+        for (ZorvaText* text : page->findChildren<ZorvaText*>(QString::fromLatin1(name)))
+            if (text->isVisibleTo(page))
+                out << text;
+        return out;
+    };
+    const QHash<QString, QPointer<QWidget>> cards = cardsByName();
+    const QList<QPointer<ZorvaText>> lines = visible("liveRoomChatLine");
+    const QList<QPointer<ZorvaText>> seats = visible("liveRoomSeatName");
+    ASSERT_EQ(cards.size(), 3);
+    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(seats.size(), 3);
+
+    // Chadi hands in work, Dina says hello, Badr and the teacher write.
+    Submission work;
+    work.id = u"sub_1"_qs;
+    work.studentId = u"st_3"_qs;
+    work.studentName = u"Chadi"_qs;
+    work.at = clock.nowMs();
+    const QString document =
+        CourierDocument::issue(chadiKey, u"Chadi"_qs, CourierKind::submission, work.toJson(), clock).encode();
+    ASSERT_EQ(test::wait(service.acceptSubmission(document, u"st_3"_qs, u"127.0.0.1"_qs)),
+              ClassroomSubmitOutcome::accepted);
+    service.notePresence(u"pc-4"_qs, u"st_4"_qs, u"Dina"_qs);
+    service.postStudentMessage(u"Badr"_qs, u"st_2"_qs, u"here"_qs);
+    service.say(u"well done"_qs, {});
+    test::settle();
+
+    const QHash<QString, QPointer<QWidget>> now = cardsByName();
+    ASSERT_EQ(now.size(), 4);
+    for (const QString& name : {u"Amal"_qs, u"Badr"_qs}) {
+        EXPECT_NE(cards[name], nullptr) << name.toStdString() << "'s card was made again";
+        EXPECT_EQ(now[name], cards[name]) << name.toStdString();
+    }
+    EXPECT_EQ(cards[u"Chadi"_qs], nullptr) << "the card of the work handed in is made anew";
+    ASSERT_NE(now[u"Chadi"_qs], nullptr);
+    EXPECT_NE(now[u"Chadi"_qs]->findChild<ZorvaText*>(u"liveRoomPresenceState"_qs)->text(),
+              AppLocalizations::of().liveRoomConnected());
+    ASSERT_NE(now[u"Dina"_qs], nullptr);
+    const QList<QPointer<ZorvaText>> linesNow = visible("liveRoomChatLine");
+    ASSERT_EQ(linesNow.size(), 4);
+    EXPECT_EQ(linesNow.mid(0, 2), lines) << "the lines already shown stay";
+    EXPECT_TRUE(linesNow[2]->text().startsWith(u"Badr: here"_qs));
+    EXPECT_EQ(visible("liveRoomSeatName"), seats) << "nobody took or left a seat";
+    EXPECT_TRUE(std::all_of(seats.begin(), seats.end(), [](const QPointer<ZorvaText>& seat) { return !seat.isNull(); }));
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(LiveClassroomScreensTest);
