@@ -4,6 +4,7 @@
 
 #include "base/async.h"
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
 #include "base/file_system_error.h"
 #include "base/log.h"
 #include "profiles/profile_manager.h"
@@ -47,7 +48,7 @@ QByteArray readProfileFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw FileSystemError(path, file.errorString());
     // It may have grown since it was looked at.
-    QByteArray bytes = file.read(kMaxProfileFileBytes + 1);
+    QByteArray bytes = readAtMost(file, kMaxProfileFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw FileSystemError(path, file.errorString());
     if (bytes.size() > kMaxProfileFileBytes)

@@ -2,6 +2,7 @@
 #include "utils/json.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
 #include "base/log.h"
 #include "base/private_files.h"
 #include "utils/clock.h"
@@ -567,7 +568,7 @@ safe_json::StoredBytes safe_json::readStored(const QString& path, qint64 cap)
         throw FileSystemError(path, file.errorString());
     }
     // One byte past the cap tells a file that grew since it was measured.
-    QByteArray bytes = file.read(cap + 1);
+    QByteArray bytes = readAtMost(file, cap + 1);
     if (file.error() != QFileDevice::NoError)
         throw FileSystemError(path, file.errorString());
     if (bytes.size() > cap) {

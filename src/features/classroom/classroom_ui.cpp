@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
 #include "base/detail_joiner.h"
 #include "base/log.h"
 #include "utils/clock.h"
@@ -326,7 +327,7 @@ ClassroomFileText classroomReadCourierFile(const QString& path)
     // Refused before anything is read whole: nothing outside decides how much the app reads.
     if (file.size() > kMaxCourierFileBytes)
         return ClassroomFileTooLarge{};
-    const QByteArray bytes = file.read(kMaxCourierFileBytes + 1);
+    const QByteArray bytes = readAtMost(file, kMaxCourierFileBytes + 1);
     if (bytes.size() > kMaxCourierFileBytes)
         return ClassroomFileTooLarge{};
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);

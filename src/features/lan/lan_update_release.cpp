@@ -1,5 +1,7 @@
 #include "features/lan/lan_update_release.h"
 
+#include "base/bounded_read.h"
+
 #include "content/versions.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
@@ -19,7 +21,7 @@ std::optional<QByteArray> lanReadSmallFile(const QString& path, qint64 limit)
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.read(limit + 1);
+    QByteArray bytes = readAtMost(file, limit + 1);
     if (bytes.size() > limit)
         return std::nullopt;
     return bytes;

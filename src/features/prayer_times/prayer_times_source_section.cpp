@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
 #include "base/file_system_error.h"
 #include "base/log.h"
 #include "base_ui/zorva_dialog.h"
@@ -285,7 +286,7 @@ QCoro::Task<> importPrayerTimetable(QWidget* context, PrayerSettings& settings, 
             continue;
         }
         // Read at most one byte past the limit, whatever the file's size said.
-        const QByteArray bytes = in.read(PrayerTimetableCsv::kMaxBytes + 1);
+        const QByteArray bytes = readAtMost(in, PrayerTimetableCsv::kMaxBytes + 1);
         const PrayerTimetableImport result = PrayerTimetableCsv::parseBytes(bytes, QFileInfo(*file).fileName());
         if (!guard)
             co_return;

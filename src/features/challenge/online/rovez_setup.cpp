@@ -1,6 +1,7 @@
 #include "features/challenge/online/rovez_setup.h"
 
 #include "base/async.h"
+#include "base/bounded_read.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/challenge/online/challenge_online_helpers.h"
 #include "features/content_status/content_ui.h"
@@ -155,7 +156,7 @@ std::optional<QByteArray> readPickedPhoto(const QString& path, QString* error)
         *error = QStringLiteral("larger than 50 MiB");
         return std::nullopt;
     }
-    QByteArray bytes = file.read(RovezSetupDialog::kLargestPhoto + 1);
+    QByteArray bytes = readAtMost(file, RovezSetupDialog::kLargestPhoto + 1);
     if (bytes.size() > RovezSetupDialog::kLargestPhoto) {
         *error = QStringLiteral("larger than 50 MiB");
         return std::nullopt;

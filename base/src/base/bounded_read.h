@@ -1,0 +1,18 @@
+#pragma once
+// Reading a file whose size is only a claim: it may grow, or be something other
+// than it said, while it is read. The usual `device.read(cap + 1)` reserves the
+// whole cap before reading a byte, megabytes for a file of a few hundred bytes.
+
+#include <QByteArray>
+
+class QIODevice;
+
+namespace zorva {
+
+// Up to `limit` bytes from the device's position on, with room made only for what
+// the device holds (its size, then more while more comes). Stops at the end, at
+// an error (the device's errorString() says which) or at `limit`; a caller that
+// asks for its cap plus one tells a longer file by the result's size.
+QByteArray readAtMost(QIODevice& device, qint64 limit);
+
+} // namespace zorva

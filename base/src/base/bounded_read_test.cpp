@@ -1,0 +1,113 @@
+#include "base/bounded_read.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zorva {
+namespace {
+
+QByteArray pattern(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+TEST(ReadAtMostTest, ReadsTheFileUpToTheLimitWithRoomOnlyForWhatItHolds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr qint64 kCap = 16 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        qint64 size;
+        qint64 limit;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"empty", 0, kCap + 1, 0},
+        {"small", 300, kCap + 1, 300},
+        {"past the first room", 100'000, kCap + 1, 100'000},
+        {"at the limit", 5000, 5000, 5000},
+        {"longer than the limit", 5001, 5000, 5000},
+        {"much longer than the limit", 3'000'000, 70'000, 70'000},
+        {"no limit", 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(pattern(c.size));
+        file.seek(0);
+        const QByteArray bytes = readAtMost(file, c.limit);
+        EXPECT_EQ(bytes, pattern(c.expected));
+        // The cap is a bound, not what is set aside for a small file.
+        EXPECT_LE(bytes.capacity(), std::max<qint64>(c.expected + 64 * 1024, 64 * 1024));
+    }
+}
+
+// A device whose size is wrong, as a file that grows after it was measured, or one
+// of /proc that says it holds nothing.
+class MisstatedDevice : public QIODevice {
+public:
+    MisstatedDevice(QByteArray bytes, qint64 claimed) : m_bytes(std::move(bytes)), m_claimed(claimed)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return m_claimed; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(count));
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_claimed;
+    qint64 m_at = 0;
+};
+
+TEST(ReadAtMostTest, ADeviceThatHoldsMoreThanItsSizeIsReadToItsEndOrTheLimit)
+{
+    struct Case {
+        const char* name;
+        qint64 claimed;
+        qint64 limit;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"says nothing", 0, 1'000'000, 200'000},
+        {"says less", 1000, 1'000'000, 200'000},
+        {"says less, limit between", 1000, 150'001, 150'001},
+        {"says more", 900'000, 1'000'000, 200'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MisstatedDevice device(pattern(200'000), c.claimed);
+        EXPECT_EQ(readAtMost(device, c.limit), pattern(c.expected));
+    }
+}
+
+TEST(ReadAtMostTest, ReadsFromTheDevicesPosition)
+{
+    QBuffer buffer;
+    buffer.setData(pattern(40'000));
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(buffer.seek(30'000));
+    EXPECT_EQ(readAtMost(buffer, 50'000), pattern(40'000).mid(30'000));
+}
+
+} // namespace
+} // namespace zorva
