@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <map>
@@ -310,6 +311,31 @@ TEST_F(ZorvaVideoRenderTest, KilledMidRenderLeavesTheOutputAsItWas)
     ASSERT_EQ(streams.size(), 2u);
     const auto& video = streams[0].at("codec_type") == "video" ? streams[0] : streams[1];
     EXPECT_EQ(video.at("nb_read_frames"), "10");
+}
+
+// A render under way when the program ends is cancelled and waited for: it leaves no
+// partial file behind and does not go on while the process is torn down.
+TEST_F(ZorvaVideoRenderTest, ARenderUnderWayAtExitEndsAndLeavesNothingBehind)
+{
+    const QString output = dir.path("long.mp4");
+    const QString job =
+        writeJob(QStringLiteral("zorva-video 1\nsize 64 64 30\nbitrate 500000 96000\nduration 900000\noutput %1").arg(output));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        zorva_video_job* render = zorva_video_start(job.toUtf8().constData());
+        while (partialVideos(dir).isEmpty() && zorva_video_state(render) == ZORVA_VIDEO_RUNNING)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool underWay = zorva_video_state(render) == ZORVA_VIDEO_RUNNING && !partialVideos(dir).isEmpty();
+        zorva_video_release(render);
+        std::exit(underWay ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the render was not under way at exit";
+    EXPECT_EQ(partialVideos(dir), QStringList{});
+    EXPECT_FALSE(QFile::exists(output));
 }
 
 TEST(ZorvaVideoHandleTest, NullHandlesAreHarmless)

@@ -8,10 +8,15 @@
 #include "video_failure.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +66,104 @@ void runVideoJob(const std::shared_ptr<VideoJobState>& job)
     }
 }
 
+// The render threads. A render still under way when the program ends is cancelled
+// and waited for as the library goes (at exit or when it is unloaded): left running,
+// it would go on using the encoder's libraries while the process tears them down,
+// and its partial file would stay behind. A render that does not end within the
+// bound (stuck reading a file that never comes) is let go.
+class RenderThreads {
+public:
+    static RenderThreads& instance()
+    {
+        static RenderThreads threads;
+        return threads;
+    }
+
+    void start(const std::shared_ptr<VideoJobState>& job)
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->forgetAfterFork();
+        m_state->joinEnded();
+        Render& render = m_state->renders.emplace_back();
+        render.job = job;
+        // The thread is made last: if it cannot be made, the entry goes again.
+        try {
+            render.thread = std::thread([state = m_state, job, ended = &render.ended] {
+                runVideoJob(job);
+                std::lock_guard held(state->lock);
+                *ended = true;
+                state->ended.notify_all();
+            });
+        } catch (...) {
+            m_state->renders.pop_back();
+            throw;
+        }
+    }
+
+    ~RenderThreads()
+    {
+        State& state = *m_state;
+        std::unique_lock held(state.lock);
+        state.forgetAfterFork();
+        for (Render& render : state.renders)
+            render.job->cancelRequested.store(true);
+        state.ended.wait_for(held, std::chrono::seconds(10), [&state] {
+            for (const Render& render : state.renders) {
+                if (!render.ended)
+                    return false;
+            }
+            return true;
+        });
+        for (Render& render : state.renders) {
+            if (render.ended || !render.thread.joinable())
+                continue;
+            // What it shares with the registry outlives the registry.
+            render.thread.detach();
+        }
+        state.joinEnded();
+    }
+
+private:
+    struct Render {
+        std::shared_ptr<VideoJobState> job;
+        std::thread thread;
+        bool ended = false;
+    };
+
+    struct State {
+        std::mutex lock;
+        std::condition_variable ended;
+        std::list<Render> renders; // entries stay where they are while their threads run
+        pid_t process = ::getpid();
+
+        // A forked child has none of its parent's threads: there is nothing to wait for.
+        void forgetAfterFork()
+        {
+            if (process == ::getpid())
+                return;
+            for (Render& render : renders)
+                render.thread.detach();
+            renders.clear();
+            process = ::getpid();
+        }
+
+        // Under the lock. A thread that has said it ended has only to return.
+        void joinEnded()
+        {
+            for (auto it = renders.begin(); it != renders.end();) {
+                if (it->ended) {
+                    it->thread.join();
+                    it = renders.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+    };
+
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
 } // namespace
 
 // The handle shares the job with its render thread; whichever lets go last frees it,
@@ -81,7 +184,7 @@ zorva_video_job* zorva_video_start(const char* job_path)
     try {
         handle->job->jobPath = job_path ? job_path : "";
         widen(handle->job->jobPath);
-        std::thread(runVideoJob, handle->job).detach();
+        RenderThreads::instance().start(handle->job);
     } catch (const std::exception& failure) {
         failVideoJob(*handle->job, failure.what());
     }
