@@ -7,6 +7,142 @@
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 
+#include <dlfcn.h>
+
+#include <mutex>
+#include <unordered_map>
+
+// Every program with this host holds a threaded loop's lock around each context's
+// disconnect and last reference, as libpulse asks of any caller outside the loop's
+// thread. Qt Multimedia 6.4's device list drops its context without it (at exit, and
+// when the sound server goes away): the disconnect wakes the loop's thread, the two
+// threads then count the loop's dead io events at once, and libpulse aborts when
+// the loop is freed ("Assertion 'm->io_events_please_scan == 0' failed"). The calls
+// below stand in front of libpulse's own (the program exports them, see
+// CMakeLists.txt) and go on to them; the lock is recursive, so callers that hold it
+// already, and the loop's own thread, are as before.
+namespace {
+
+struct PulseLoops {
+    std::mutex lock;
+    std::unordered_map<const pa_mainloop_api*, pa_threaded_mainloop*> byApi;
+    std::unordered_map<const pa_context*, pa_threaded_mainloop*> byContext;
+
+    static PulseLoops& instance()
+    {
+        // Never destroyed: libpulse's users let go of their contexts during exit.
+        static PulseLoops* loops = new PulseLoops;
+        return *loops;
+    }
+
+    pa_threaded_mainloop* loopOf(const pa_context* context)
+    {
+        const std::lock_guard guard(lock);
+        const auto found = byContext.find(context);
+        return found == byContext.end() ? nullptr : found->second;
+    }
+
+    void remember(const pa_mainloop_api* api, const pa_context* context)
+    {
+        if (!context)
+            return;
+        const std::lock_guard guard(lock);
+        const auto found = byApi.find(api);
+        if (found != byApi.end())
+            byContext[context] = found->second;
+        else
+            byContext.erase(context); // a context of another kind of loop, where one of ours was
+
+    }
+};
+
+template <typename Function>
+Function pulseCall(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+// Holds the context's threaded loop locked, unless this thread runs that loop.
+class LoopHeld {
+public:
+    explicit LoopHeld(const pa_context* context) : m_loop(PulseLoops::instance().loopOf(context))
+    {
+        if (m_loop && pa_threaded_mainloop_in_thread(m_loop))
+            m_loop = nullptr;
+        if (m_loop)
+            pa_threaded_mainloop_lock(m_loop);
+    }
+    ~LoopHeld()
+    {
+        if (m_loop)
+            pa_threaded_mainloop_unlock(m_loop);
+    }
+    LoopHeld(const LoopHeld&) = delete;
+    LoopHeld& operator=(const LoopHeld&) = delete;
+
+private:
+    pa_threaded_mainloop* m_loop;
+};
+
+} // namespace
+
+extern "C" {
+
+pa_mainloop_api* pa_threaded_mainloop_get_api(pa_threaded_mainloop* loop)
+{
+    static const auto real = pulseCall<pa_mainloop_api* (*)(pa_threaded_mainloop*)>("pa_threaded_mainloop_get_api");
+    pa_mainloop_api* api = real(loop);
+    PulseLoops& loops = PulseLoops::instance();
+    const std::lock_guard guard(loops.lock);
+    loops.byApi[api] = loop;
+    return api;
+}
+
+void pa_threaded_mainloop_free(pa_threaded_mainloop* loop)
+{
+    static const auto real = pulseCall<void (*)(pa_threaded_mainloop*)>("pa_threaded_mainloop_free");
+    {
+        PulseLoops& loops = PulseLoops::instance();
+        const std::lock_guard guard(loops.lock);
+        std::erase_if(loops.byApi, [loop](const auto& entry) { return entry.second == loop; });
+        std::erase_if(loops.byContext, [loop](const auto& entry) { return entry.second == loop; });
+    }
+    real(loop);
+}
+
+pa_context* pa_context_new(pa_mainloop_api* api, const char* name)
+{
+    static const auto real = pulseCall<pa_context* (*)(pa_mainloop_api*, const char*)>("pa_context_new");
+    pa_context* context = real(api, name);
+    PulseLoops::instance().remember(api, context);
+    return context;
+}
+
+pa_context* pa_context_new_with_proplist(pa_mainloop_api* api, const char* name, const pa_proplist* properties)
+{
+    static const auto real = pulseCall<pa_context* (*)(pa_mainloop_api*, const char*, const pa_proplist*)>(
+        "pa_context_new_with_proplist");
+    pa_context* context = real(api, name, properties);
+    PulseLoops::instance().remember(api, context);
+    return context;
+}
+
+void pa_context_disconnect(pa_context* context)
+{
+    static const auto real = pulseCall<void (*)(pa_context*)>("pa_context_disconnect");
+    const LoopHeld held(context);
+    real(context);
+}
+
+void pa_context_unref(pa_context* context)
+{
+    static const auto real = pulseCall<void (*)(pa_context*)>("pa_context_unref");
+    const LoopHeld held(context);
+    real(context);
+}
+
+} // extern "C"
+
 namespace zorva::host {
 
 // Everything here but the constructor, the destructor and refresh() runs on the
