@@ -175,9 +175,15 @@ ChallengeService::ChallengeService(ZorvaAccountSession& session, Clock* clock, R
         m_random = [generator](qint64 highest) { return qint64(generator->bounded(quint64(highest) + 1)); };
     }
     if (!m_wait) {
-        Clock* waitClock = m_clock;
-        m_wait = [waitClock](std::chrono::milliseconds duration) { return waitClock->sleep(duration); };
+        m_wait = [waitClock = m_clock](std::chrono::milliseconds duration) {
+            return (waitClock ? *waitClock : Clock::system()).sleep(duration);
+        };
     }
+}
+
+Clock& ChallengeService::clock() const
+{
+    return m_clock ? *m_clock : Clock::system();
 }
 
 std::optional<QString> ChallengeService::uid() const
@@ -314,7 +320,7 @@ QCoro::Task<ChallengeRoomRead> ChallengeService::room(QString code)
 {
     QCoro::Task<Json> call = step(QStringLiteral("room"), challengeArgs(code));
     const Json answer = co_await std::move(call);
-    const qint64 localMs = m_clock->nowMs();
+    const qint64 localMs = clock().nowMs();
     const auto roomValue = answer.is_object() ? answer.find("room") : answer.end();
     std::optional<ChallengeRoom> room =
         roomValue != answer.end() ? ChallengeRoom::fromJson(*roomValue) : std::nullopt;

@@ -150,8 +150,12 @@ private:
     QCoro::Task<Json> stepRetrying(QString step, Json args);
     QCoro::Task<RovezIdentity> identityStep(QString step, Json args);
 
+    // The clock the owner gave, while it is there: a step under way can outlast it
+    // (a screen's, or the program's at quit), and then goes on with the machine's.
+    Clock& clock() const;
+
     QPointer<ZorvaAccountSession> m_session;
-    Clock* m_clock;
+    QPointer<Clock> m_clock;
     Random m_random;
     Wait m_wait;
 };

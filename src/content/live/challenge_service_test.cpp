@@ -218,6 +218,18 @@ TEST_F(ChallengeServiceTest, ARoomReadMeasuresHowFarTheServerClockIsAhead)
     EXPECT_EQ(read.room.hostUid(), test::ChallengeWorld::kAmina);
 }
 
+// The clock a service was given can go while a read is under way (a screen's test
+// clock, the program's at quit): the read still ends and touches nothing of it.
+TEST_F(ChallengeServiceTest, AReadUnderWayWhenItsClockGoesEndsWithoutIt)
+{
+    auto clock = std::make_unique<test::FakeClock>();
+    ChallengeService amina(*w.amina, clock.get(), {}, [](std::chrono::milliseconds) { return recordedWait(); });
+    const QString code = wait(amina.create({}, false, {}));
+    QCoro::Task<ChallengeRoomRead> reading = amina.room(code);
+    clock.reset();
+    EXPECT_EQ(wait(std::move(reading)).room.code(), code);
+}
+
 TEST_F(ChallengeServiceTest, WithoutAnAccountAStepEndsSignedOut)
 {
     ChallengeService amina = service(*w.amina);
