@@ -45,7 +45,13 @@ if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
   # listed in scripts/lsan-suppressions.txt, and nothing of ours may be. Every
   # allocation and free records its stack: ten frames name the owner and the caller
   # in a report, at a third of the cost of the default thirty.
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:malloc_context_size=10"
+  # Dynamic TLS is not tracked (intercept_tls_get_addr=0): LeakSanitizer 14 sizes each
+  # block of it by a guess that reads the 16 bytes before a block at a page's 16th
+  # byte as glibc 2.19's header, which under AddressSanitizer are its own chunk
+  # header, and its tracer then died scanning the range made of them ("Tracer caught
+  # signal 11", in ScanRangeForPointers). The blocks stay reachable through each
+  # thread's vector of them, which the scan of its static TLS finds.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:malloc_context_size=10:intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
