@@ -4,12 +4,12 @@
 #include "support/fake_clock.h"
 #include "support/http_test_server.h"
 #include "support/pack_builder.h"
+#include "support/refused_port.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -380,10 +380,9 @@ TEST_F(ContentDownloaderTest, OperatingSystemErrorCodes)
 
 TEST_F(ContentDownloaderTest, NoServerMeansOfflineAfterFourAttempts)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    const test::RefusedPort refused;
+    const quint16 port = refused.port();
+    ASSERT_NE(port, 0);
     ContentDownloader offline(dir.path(QStringLiteral("downloads")), QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)),
                               std::chrono::milliseconds(2000), loopbackClients(), {}, clock);
     try {

@@ -19,6 +19,7 @@
 #include "support/fake_clock.h"
 #include "support/gzip_bytes.h"
 #include "support/http_test_server.h"
+#include "support/refused_port.h"
 #include "support/scripted_streams.h"
 #include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
@@ -37,7 +38,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -398,10 +398,9 @@ TEST_P(AudioTafsirScreenTest, RemovingTheAudioPackWhileAPartPlaysStopsItAndOffer
 TEST_P(AudioTafsirScreenTest, OfflineTheStreamedSurahShowsTheOfflineText)
 {
     // A port that nothing listens on: the feed cannot be reached.
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    const test::RefusedPort refused;
+    const quint16 port = refused.port();
+    ASSERT_NE(port, 0);
     MukhtasarFeedOptions quick;
     quick.client = &test::directClient;
     MukhtasarStream feed(QUrl(QStringLiteral("http://127.0.0.1:%1/feed.rss").arg(port)),

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 #include "support/fake_clock.h"
+#include "support/refused_port.h"
 #include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -210,10 +211,9 @@ TEST_F(LanReceiveTest, ManifestOffersPacksAndThisSystemsUpdatesAndNamesEachFailu
     const AppLocalizations& l10n = AppLocalizations::of();
     EXPECT_EQ(failureOf([&] { wait(m_service.fetchManifest(u"480214"_qs, u"127.0.0.1"_qs, m_port)); }),
               l10n.lanWrongCode());
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
-    const quint16 nobody = closed.serverPort();
-    closed.close();
+    const zorva::test::RefusedPort refused;
+    const quint16 nobody = refused.port();
+    ASSERT_NE(nobody, 0);
     EXPECT_EQ(failureOf([&] { wait(m_service.fetchManifest(QString::fromLatin1(kCode), u"127.0.0.1"_qs, nobody)); }),
               l10n.lanUnreachable());
 }

@@ -21,6 +21,7 @@
 #include "support/gzip_bytes.h"
 #include "support/http_test_server.h"
 #include "support/placed_pack.h"
+#include "support/refused_port.h"
 #include "support/tone_mp3.h"
 #include "utils/json.h"
 #include "widgets/zorva_choice.h"
@@ -30,7 +31,6 @@
 #include "mushafcore/media_backend.h"
 #include "mushafcore/mpv_media_backend.h"
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -175,11 +175,10 @@ void audiotafsir56()
 
     // No sound card here: the parts play to libmpv's null output, which keeps time.
     AudioTafsirPlayer::createPlayer() = [] { return watchedPlayer(); };
-    // The short tafsir's feed on a loopback port where nothing answers: offline.
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost);
-    const QUrl unreachable(u"http://127.0.0.1:%1/feed.rss"_qs.arg(closed.serverPort()));
-    closed.close();
+    // The short tafsir's feed on a loopback port where every connection is refused: offline.
+    static const test::RefusedPort refused;
+    check(refused.port() != 0, u"a refused port is held"_qs);
+    const QUrl unreachable(u"http://127.0.0.1:%1/feed.rss"_qs.arg(refused.port()));
     MukhtasarFeedOptions options;
     options.client = &test::directClient;
     static MukhtasarStream* feed = new MukhtasarStream(
