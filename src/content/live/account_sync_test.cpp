@@ -222,7 +222,8 @@ TEST_F(AccountSyncTest, TwoInstancesOfOneAccountShareABookmarkAndATrackerTickAnd
     two.instance.write(u"reader"_qs, Json{{"lastPage", 20}});
     clock.advanceAndSettle(3s);
     ASSERT_TRUE(waitCalls(4));
-    test::drain();
+    // The server has the exchange; its answer reaches the instance later.
+    ASSERT_TRUE(test::settleUntil(*this, [&] { return two.instance.section(u"reader"_qs).contains("bookmarks"); }));
     EXPECT_EQ(two.instance.section(u"reader"_qs).at("lastPage"), 20);
     EXPECT_EQ(two.instance.section(u"reader"_qs).at("bookmarks"), bookmarks);
     EXPECT_EQ(two.instance.section(u"worshipTracker"_qs).at("log").at("2026-03-01").at("fajr"), 1);

@@ -12,6 +12,9 @@
 
 #include "utils/arabic_text.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -175,9 +178,17 @@ TEST(HadithCollections, ConcurrentCallersShareOneLoad)
     ASSERT_TRUE(installCollections(packs, {{QStringLiteral("velkor"),
                                             test::placeholderCollection({.id = QStringLiteral("velkor"), .count = 6})}}));
     HadithService service;
+    // The pool's threads are held until both callers are in: a parse that ends before
+    // the first caller looks would make the load end at once, with no second caller to share it.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    QSemaphore held;
+    const int threads = pool.maxThreadCount();
+    for (int i = 0; i < threads; ++i)
+        pool.start([&held] { held.acquire(); });
     QCoro::Task<QList<Hadith>> first = service.load(packs.root());
     EXPECT_TRUE(service.isLoading());
     QCoro::Task<QList<Hadith>> second = service.load(packs.root());
+    held.release(threads);
     const QList<Hadith> a = test::wait(std::move(first));
     const QList<Hadith> b = test::wait(std::move(second));
     EXPECT_EQ(a.size(), 6);
