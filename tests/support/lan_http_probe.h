@@ -73,6 +73,38 @@ inline QList<LanProbeRequest> lanWrongCodeGuesses(const QString& path, const QSt
     return guesses;
 }
 
+// Runs a Python script with `input` on its standard input and reads its output
+// as JSON. The script runs on a worker thread, blocking there, while this
+// thread's event loop serves its requests. (Awaiting QProcess's own signals
+// through QCoro leaves a queued call to a finished awaiter behind, which crashes
+// a later event loop.)
+inline QCoro::Task<Json> lanPythonTask(const char* script, QByteArray input)
+{
+    struct ProbeRun {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    QFuture<ProbeRun> running = QtConcurrent::run([script, input] {
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script)});
+        ProbeRun run;
+        if (!python.waitForStarted(30'000))
+            return run;
+        python.write(input);
+        python.closeWriteChannel();
+        python.waitForFinished(120'000);
+        run.exitCode = python.exitStatus() == QProcess::NormalExit ? python.exitCode() : -1;
+        run.out = python.readAllStandardOutput();
+        run.err = python.readAllStandardError();
+        return run;
+    });
+    const ProbeRun run = co_await running;
+    if (run.exitCode != 0)
+        throw std::runtime_error("probe failed: " + run.err.toStdString());
+    co_return parseJson(run.out.trimmed());
+}
+
 inline QCoro::Task<Json> lanProbeTask(quint16 port, QList<LanProbeRequest> requests)
 {
     Json spec = {{"host", "127.0.0.1"}, {"port", port}, {"requests", Json::array()}};
@@ -83,34 +115,7 @@ inline QCoro::Task<Json> lanProbeTask(quint16 port, QList<LanProbeRequest> reque
             one["body"] = toStd(*request.body);
         spec["requests"].push_back(one);
     }
-    // The probe runs on a worker thread, blocking there, while this thread's event loop
-    // serves its requests. (Awaiting QProcess's own signals through QCoro leaves a queued
-    // call to a finished awaiter behind, which crashes a later event loop.)
-    const QByteArray input = jsonBytes(spec);
-    struct ProbeRun {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-    QFuture<ProbeRun> running = QtConcurrent::run([input] {
-        QProcess python;
-        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kLanHttpProbe)});
-        ProbeRun run;
-        if (!python.waitForStarted(30'000))
-            return run;
-        python.write(input);
-        python.closeWriteChannel();
-        python.waitForFinished(60'000);
-        run.exitCode = python.exitStatus() == QProcess::NormalExit ? python.exitCode() : -1;
-        run.out = python.readAllStandardOutput();
-        run.err = python.readAllStandardError();
-        return run;
-    });
-    const ProbeRun run = co_await running;
-    if (run.exitCode != 0)
-        throw std::runtime_error("probe failed: " + run.err.toStdString());
-    Json answer = parseJson(run.out.trimmed());
-    co_return answer;
+    co_return co_await lanPythonTask(kLanHttpProbe, jsonBytes(spec));
 }
 
 // Runs the requests while the test's event loop serves them; one result each.

@@ -45,7 +45,7 @@ TEST(LanLockout, TheClassroomClientSaysWhenToTryAgainRatherThanTheStatus)
     const quint16 port = *server.port();
     const AppLocalizations& l10n = AppLocalizations::of();
     EXPECT_EQ(classroomFailure(port, u"123456"_qs), QString());
-    for (int i = 0; i <= PairingGuard::kFreeAttempts; ++i)
+    for (int i = 0; i < PairingGuard::kFreeAttempts; ++i)
         EXPECT_EQ(classroomFailure(port, u"000000"_qs), l10n.challengeLanWrongCode());
     // Locked for 30 s: "a minute".
     const QString locked = classroomFailure(port, u"123456"_qs);

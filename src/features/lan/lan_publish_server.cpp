@@ -21,56 +21,6 @@
 
 namespace zorva {
 
-// Hands the HTTP server sockets that watch themselves: a connection that goes quiet
-// for the idle limit, or sends more than a session's requests may, is cut.
-class LanTcpServer : public QTcpServer {
-public:
-    LanTcpServer(std::chrono::milliseconds idleLimit, qint64 bytesLimit, QObject* parent)
-        : QTcpServer(parent), m_idleLimit(idleLimit), m_bytesLimit(bytesLimit)
-    {
-    }
-
-    void cutAll()
-    {
-        const QList<QTcpSocket*> sockets = findChildren<QTcpSocket*>();
-        for (QTcpSocket* socket : sockets)
-            socket->abort();
-    }
-
-protected:
-    void incomingConnection(qintptr handle) override
-    {
-        auto* socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(handle)) {
-            delete socket;
-            return;
-        }
-        auto* idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        idle->setInterval(m_idleLimit);
-        connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
-        auto received = std::make_shared<qint64>(0);
-        // Connected before the HTTP server's own handler, so the unread count is
-        // what this read brought in.
-        connect(socket, &QTcpSocket::readyRead, socket, [socket, idle, received, limit = m_bytesLimit] {
-            *received += socket->bytesAvailable();
-            if (*received > limit) {
-                socket->abort();
-                return;
-            }
-            idle->start();
-        });
-        connect(socket, &QTcpSocket::bytesWritten, idle, qOverload<>(&QTimer::start));
-        connect(socket, &QTcpSocket::disconnected, idle, &QTimer::stop);
-        idle->start();
-        addPendingConnection(socket);
-    }
-
-private:
-    std::chrono::milliseconds m_idleLimit;
-    qint64 m_bytesLimit;
-};
-
 namespace {
 
 using LanStatus = QHttpServerResponder::StatusCode;
@@ -192,29 +142,43 @@ std::optional<QString> LanRequest::query(const QString& name) const
     return query.queryItemValue(name, QUrl::FullyDecoded);
 }
 
-void LanRouteTable::add(QHttpServerRequest::Methods methods, const QString& path, LanRouteHandler handler)
+void LanRouteTable::add(QHttpServerRequest::Methods methods, const QString& path, LanRouteHandler handler,
+                        LanBodyRule body)
 {
-    m_routes.append({methods, path, false, std::move(handler)});
+    m_routes.append({methods, path, false, std::move(handler), std::move(body)});
 }
 
 void LanRouteTable::addPrefix(QHttpServerRequest::Methods methods, const QString& prefix, LanRouteHandler handler)
 {
-    m_routes.append({methods, prefix, true, std::move(handler)});
+    m_routes.append({methods, prefix, true, std::move(handler), {}});
+}
+
+const LanRouteTable::Route* LanRouteTable::match(QHttpServerRequest::Method method, const QString& path) const
+{
+    for (const Route& route : m_routes) {
+        if (!route.methods.testFlag(method))
+            continue;
+        if (route.prefix ? (path.size() > route.path.size() && path.startsWith(route.path)) : path == route.path)
+            return &route;
+    }
+    return nullptr;
 }
 
 const LanRouteHandler* LanRouteTable::find(QHttpServerRequest::Method method, const QString& path,
                                            QString* tail) const
 {
-    for (const Route& route : m_routes) {
-        if (!route.methods.testFlag(method))
-            continue;
-        if (route.prefix ? (path.size() > route.path.size() && path.startsWith(route.path)) : path == route.path) {
-            if (tail)
-                *tail = route.prefix ? path.mid(route.path.size()) : QString();
-            return &route.handler;
-        }
-    }
-    return nullptr;
+    const Route* route = match(method, path);
+    if (!route)
+        return nullptr;
+    if (tail)
+        *tail = route->prefix ? path.mid(route->path.size()) : QString();
+    return &route->handler;
+}
+
+const LanBodyRule* LanRouteTable::bodyRule(QHttpServerRequest::Method method, const QString& path) const
+{
+    const Route* route = match(method, path);
+    return route ? &route->body : nullptr;
 }
 
 namespace lan_reply {
@@ -259,13 +223,18 @@ QCoro::Task<> LanPublishServer::start(QList<LanItem> items, QString code, LanRou
         throw LanServerStateError("a publish session is already running");
     LanRouteTable routes;
     mountPublishing(routes);
-    qint64 bytesLimit = m_options.requestBytesLimit;
-    if (extraRoutes) {
+    if (extraRoutes)
         extraRoutes->mount(routes);
-        bytesLimit = std::max(bytesLimit, extraRoutes->requestBytesLimit());
-    }
     auto http = std::make_unique<QHttpServer>();
-    auto* tcp = new LanTcpServer(m_options.idleLimit, bytesLimit, http.get());
+    const LanGateLimits limits{.idle = m_options.idleLimit,
+                               .head = m_options.headLimit,
+                               .minBodyRate = m_options.minBodyRate,
+                               .maxConnections = m_options.maxConnections,
+                               .maxPerAddress = m_options.maxConnectionsPerAddress,
+                               .descriptorReserve = m_options.descriptorReserve};
+    auto* tcp = new LanTcpServer(
+        limits, [this](const LanRequestHead& head, const QString& peer) { return allowBody(head, peer); },
+        http.get());
     if (!tcp->listen(m_options.address, m_options.port))
         throw LanSocketError(tcp->errorString().toStdString());
     http->bind(tcp);
@@ -326,13 +295,8 @@ void LanPublishServer::dispatch(const QHttpServerRequest& request, QHttpServerRe
     }
     const std::optional<QString> code = lanRequest.query(kLanCodeParameter);
     if (!code || !PairingCode::matches(*code, m_code)) {
-        m_guard.noteWrong(lanRequest.peer);
         lan_reply::text(responder, 403, "wrong pairing code");
-        if (!m_slowedTold && m_guard.isSlowed()) {
-            m_slowedTold = true;
-            qDebug().noquote() << "lan server: many wrong pairing codes; addresses not yet paired now wait their turn";
-            emit pairingSlowed();
-        }
+        noteWrongCode(lanRequest.peer);
         return;
     }
     m_guard.noteRight(lanRequest.peer);
@@ -342,6 +306,38 @@ void LanPublishServer::dispatch(const QHttpServerRequest& request, QHttpServerRe
         qDebug().noquote() << "lan server:" << request.url().path() << "failed:" << error.what();
         lan_reply::text(responder, 500, "Internal Server Error");
     }
+}
+
+void LanPublishServer::noteWrongCode(const QString& peer)
+{
+    m_guard.noteWrong(peer);
+    if (!m_slowedTold && m_guard.isSlowed()) {
+        m_slowedTold = true;
+        qDebug().noquote() << "lan server: many wrong pairing codes; addresses not yet paired now wait their turn";
+        emit pairingSlowed();
+    }
+}
+
+LanBodyAllowance LanPublishServer::allowBody(const LanRequestHead& head, const QString& peer)
+{
+    // Whoever has not shown the code brings a small body at most; one past it is
+    // cut before anything of it is kept. A wrong code cut here still counts.
+    LanBodyAllowance allowance{m_options.requestBytesLimit, std::nullopt, {}};
+    const LanBodyRule* rule = m_routes.bodyRule(head.method, head.path);
+    if (!rule || m_guard.waitFor(peer) > 0)
+        return allowance;
+    const std::optional<QString> code = head.queryValue(kLanCodeParameter);
+    if (!code || !PairingCode::matches(*code, m_code)) {
+        allowance.whenCut = [this, peer] { noteWrongCode(peer); };
+        return allowance;
+    }
+    // The code is right: a body past the route's size is drained and answered as the route would.
+    allowance.pastIt = LanGateAnswer{};
+    if (rule->bytes > 0 && (!rule->admits || rule->admits(head))) {
+        allowance.bytes = rule->bytes;
+        allowance.pastIt = rule->pastIt;
+    }
+    return allowance;
 }
 
 void LanPublishServer::mountPublishing(LanRouteTable& routes)
@@ -354,10 +350,10 @@ void LanPublishServer::mountPublishing(LanRouteTable& routes)
                      [this](const LanRequest& request, QHttpServerResponder& responder) {
                          serveFile(request, responder);
                      });
-    routes.add(QHttpServerRequest::Method::Post, QStringLiteral("/progress"),
-               [this](const LanRequest& request, QHttpServerResponder& responder) {
-                   takeProgress(request, responder);
-               });
+    routes.add(
+        QHttpServerRequest::Method::Post, QStringLiteral("/progress"),
+        [this](const LanRequest& request, QHttpServerResponder& responder) { takeProgress(request, responder); },
+        {.bytes = kProgressBodyLimit, .admits = {}, .pastIt = {.body = "report too large"}});
 }
 
 void LanPublishServer::serveManifest(const LanRequest& request, QHttpServerResponder& responder) const

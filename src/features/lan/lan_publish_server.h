@@ -4,11 +4,14 @@
 // through a route set of its own, a live classroom. Every route first checks the
 // session's pairing code; an address that keeps sending wrong codes is made to
 // wait, and so is every address not yet paired once wrong codes pile up across
-// the server. Connections that go quiet, or send more than a request may, are
-// cut, so a stalled or hostile peer cannot hold the server. The progress table
+// the server. Each connection passes a gate (lan_connection_gate.h): a request
+// brings a large body only on a route that takes one and only with the right
+// code (and token), connections are few and must make progress, so a stalled or
+// hostile peer cannot hold the server's memory or descriptors. The progress table
 // keeps at most kMaxReceivers receivers, each string in a report has a cap, and
 // a report must name a published item.
 
+#include "features/lan/lan_connection_gate.h"
 #include "features/lan/lan_item.h"
 #include "features/lan/pairing_code.h"
 
@@ -45,16 +48,27 @@ struct LanRequest {
 
 using LanRouteHandler = std::function<void(const LanRequest&, QHttpServerResponder&)>;
 
+// The body a route takes once the code is right. A zero `bytes` leaves the
+// server's small allowance; `admits`, when set, must pass too (a token's check),
+// else the small allowance applies. Past it the body is drained and `pastIt` answered.
+struct LanBodyRule {
+    qint64 bytes = 0;
+    std::function<bool(const LanRequestHead&)> admits;
+    LanGateAnswer pastIt;
+};
+
 // The routes of a session, matched by method and path. Every handler runs after
 // the pairing-code check; a handler that throws is answered 500.
 class LanRouteTable {
 public:
-    void add(QHttpServerRequest::Methods methods, const QString& path, LanRouteHandler handler);
+    void add(QHttpServerRequest::Methods methods, const QString& path, LanRouteHandler handler,
+             LanBodyRule body = {});
     // Matches every path that starts with `prefix` and has more after it.
     void addPrefix(QHttpServerRequest::Methods methods, const QString& prefix, LanRouteHandler handler);
 
     // Nothing when no route matches.
     const LanRouteHandler* find(QHttpServerRequest::Method method, const QString& path, QString* tail) const;
+    const LanBodyRule* bodyRule(QHttpServerRequest::Method method, const QString& path) const;
 
 private:
     struct Route {
@@ -62,7 +76,9 @@ private:
         QString path;
         bool prefix = false;
         LanRouteHandler handler;
+        LanBodyRule body;
     };
+    const Route* match(QHttpServerRequest::Method method, const QString& path) const;
     QList<Route> m_routes;
 };
 
@@ -71,18 +87,24 @@ class LanRouteSet {
 public:
     virtual ~LanRouteSet() = default;
     virtual void mount(LanRouteTable& routes) = 0;
-    // The most a connection may send; the classroom takes attachments.
-    virtual qint64 requestBytesLimit() const { return 0; }
 };
 
 struct LanServerOptions {
     static constexpr quint16 kPort = 47611;
     QHostAddress address = QHostAddress(QHostAddress::AnyIPv4);
     quint16 port = kPort;
-    // A connection that neither sends nor takes a byte for this long is cut.
+    // Between requests, a connection that neither sends nor takes a byte for this long is cut.
     std::chrono::milliseconds idleLimit{30'000};
-    // Bytes a connection may send in all: the publishing routes take small bodies.
-    qint64 requestBytesLimit = 256 * 1024;
+    // From a connection's start, or a request's first byte, to the end of its head.
+    std::chrono::milliseconds headLimit{5'000};
+    // The body a request may bring unless its route takes more and its code is right.
+    qint64 requestBytesLimit = 16 * 1024;
+    // Bytes a second a body must average once its head is in.
+    qint64 minBodyRate = 16 * 1024;
+    int maxConnections = 256;
+    int maxConnectionsPerAddress = 32;
+    // Open files the process keeps for itself, whatever peers ask.
+    int descriptorReserve = 128;
 };
 
 class LanServerStateError : public std::logic_error {
@@ -138,6 +160,9 @@ signals:
 
 private:
     void dispatch(const QHttpServerRequest& request, QHttpServerResponder& responder);
+    // How much body a request may bring, judged on its head.
+    LanBodyAllowance allowBody(const LanRequestHead& head, const QString& peer);
+    void noteWrongCode(const QString& peer);
     void mountPublishing(LanRouteTable& routes);
     void serveManifest(const LanRequest& request, QHttpServerResponder& responder) const;
     void serveFile(const LanRequest& request, QHttpServerResponder& responder) const;

@@ -297,11 +297,14 @@ TEST_F(LanPublishServerTest, WrongCodesLockTheirAddressLongerEachTime)
     QList<LanProbeRequest> burst(PairingGuard::kFreeAttempts + 1, wrong);
     burst << right << otherAddress;
     const Json first = lanProbe(m_port, burst);
-    for (int i = 0; i <= PairingGuard::kFreeAttempts; ++i)
+    for (int i = 0; i < PairingGuard::kFreeAttempts; ++i)
         EXPECT_EQ(first[i]["status"], 403) << i;
-    // Even the right code waits now, and the wait is said.
-    EXPECT_EQ(first[PairingGuard::kFreeAttempts + 1]["status"], 429);
-    EXPECT_EQ(first[PairingGuard::kFreeAttempts + 1]["headers"]["retry-after"], "30");
+    // The sixth guess is not even checked, and the right code waits too; the wait is said.
+    for (int i = PairingGuard::kFreeAttempts; i <= PairingGuard::kFreeAttempts + 1; ++i) {
+        EXPECT_EQ(first[i]["status"], 429) << i;
+        EXPECT_EQ(first[i]["headers"]["retry-after"], "30") << i;
+    }
+    EXPECT_EQ(m_server->guard().wrongCount(), PairingGuard::kFreeAttempts);
     EXPECT_EQ(first[PairingGuard::kFreeAttempts + 2]["status"], 200);
 
     m_clock.advance(29s);
@@ -343,24 +346,63 @@ TEST_F(LanPublishServerTest, WrongCodesFromManyAddressesSlowEveryAddressNotYetPa
         checked += answers[i]["status"] == 403;
         refused += answers[i]["status"] == 429;
     }
-    // The clock stands still: past the server's free attempts no guess is even checked.
-    EXPECT_EQ(checked, PairingGuard::kServerFreeAttempts + 1);
+    // The clock stands still: past the server's free attempts, one guess from an
+    // address without a wrong code on record and one from an address with one.
+    EXPECT_EQ(checked, PairingGuard::kServerFreeAttempts + 2);
     EXPECT_EQ(refused, 1200 - checked);
     EXPECT_EQ(told.size(), 1);
     EXPECT_EQ(m_server->guard().wrongCount(), checked);
-    // The paired student goes on at once; a computer that never paired takes its turn.
+    // The paired student goes on at once. The guessers used the newcomers' turn
+    // too, so a computer that never paired waits for it.
     EXPECT_EQ(answers[1200]["status"], 200);
     EXPECT_LT(answers[1200]["seconds"].get<double>(), 1.0);
     EXPECT_EQ(answers[1201]["status"], 429);
-    EXPECT_EQ(answers[1201]["headers"]["retry-after"], "3");
-    m_clock.advance(std::chrono::milliseconds(PairingGuard::kServerStepMs));
+    EXPECT_EQ(answers[1201]["headers"]["retry-after"], "10");
+    m_clock.advance(std::chrono::milliseconds(PairingGuard::kNewcomerStepMs));
     EXPECT_EQ(lanProbe(m_port, {newcomer})[0]["status"], 200);
-    // One guess every few seconds for all of them together.
+    // One guess a turn for all of them together: a new address's, then, with a
+    // wrong code on record, the shared one; the next waits.
     const LanProbeRequest guess{u"GET"_qs, u"/manifest?code=999999"_qs, {}, std::nullopt, u"127.0.4.1"_qs};
-    const Json paced = lanProbe(m_port, {guess, guess});
+    const Json paced = lanProbe(m_port, {guess, guess, guess});
     EXPECT_EQ(paced[0]["status"], 403);
-    EXPECT_EQ(paced[1]["status"], 429);
+    EXPECT_EQ(paced[1]["status"], 403);
+    EXPECT_EQ(paced[2]["status"], 429);
     EXPECT_EQ(told.size(), 1);
+}
+
+// One guesser keeps to the pace the server allows, from its many addresses,
+// while a new student types the right code from a new computer every 10 s:
+// each student is let in at once, and the guesser still gets its few turns.
+TEST_F(LanPublishServerTest, AGuesserAtItsPaceLeavesNewStudentsIn)
+{
+    ASSERT_FALSE(lanProbe(m_port, lanWrongCodeGuesses(u"/manifest"_qs, u"999999"_qs, 50, 1, 40)).empty());
+    ASSERT_TRUE(m_server->guard().isSlowed());
+    // The last of those came from an address new to the server and took the newcomers' turn.
+    m_clock.advance(std::chrono::milliseconds(PairingGuard::kNewcomerStepMs));
+    const qint64 before = m_server->guard().wrongCount();
+    int guessIndex = 0;
+    for (int student = 0; student < 14; ++student) {
+        for (int step = 0; step < 5; ++step) {
+            // Every two seconds, three of the guesser's addresses try.
+            QList<LanProbeRequest> tries;
+            for (int i = 0; i < 3; ++i, ++guessIndex)
+                tries.append({u"GET"_qs, u"/manifest?code=%1"_qs.arg(200000 + guessIndex), {}, std::nullopt,
+                              u"127.0.40.%1"_qs.arg(guessIndex % 41 + 1)});
+            if (step == 4)
+                tries.append({u"GET"_qs, withCode(u"/manifest"_qs), {}, std::nullopt,
+                              u"127.0.41.%1"_qs.arg(student + 1)});
+            const Json answers = lanProbe(m_port, tries);
+            if (step == 4) {
+                EXPECT_EQ(answers[3]["status"], 200) << "student " << student;
+                EXPECT_LT(answers[3]["seconds"].get<double>(), 1.0);
+            }
+            m_clock.advance(2s);
+        }
+    }
+    // 140 s at one shared turn every 6 s.
+    const qint64 guessed = m_server->guard().wrongCount() - before;
+    EXPECT_GE(guessed, 140 / 6 - 1);
+    EXPECT_LE(guessed, 140 / 6 + 4);
 }
 
 TEST(PairingGuard, RemembersABoundedNumberOfAddressesAndDrainsWithTime)
@@ -376,6 +418,38 @@ TEST(PairingGuard, RemembersABoundedNumberOfAddressesAndDrainsWithTime)
     clock.advance(std::chrono::milliseconds(PairingGuard::kLeakMs * 3000));
     EXPECT_FALSE(guard.isSlowed());
     EXPECT_EQ(guard.waitFor(u"10.9.9.9"_qs), 0);
+}
+
+// The best a guesser can do in a four-hour session, from as many addresses as it
+// likes, trying every quarter second from a new address and from those it used.
+TEST(PairingGuard, FourHoursOfTheBestGuessingStayUnderTheBound)
+{
+    FakeClock clock;
+    PairingGuard guard(clock);
+    constexpr qint64 kSessionMs = 4LL * 3600 * 1000;
+    int fresh = 0;
+    QStringList used;
+    int next = 0;
+    for (qint64 at = 0; at < kSessionMs; at += 250) {
+        const QString address = u"10.%1.%2.%3"_qs.arg(fresh / 65536).arg(fresh / 256 % 256).arg(fresh % 256);
+        if (guard.waitFor(address) == 0) {
+            guard.noteWrong(address);
+            used << address;
+            ++fresh;
+        }
+        for (int i = 0; i < 8 && !used.isEmpty(); ++i) {
+            const QString& again = used[next++ % used.size()];
+            if (guard.waitFor(again) == 0)
+                guard.noteWrong(again);
+        }
+        clock.advance(250ms);
+    }
+    // 41 before the server slows, then one turn every 6 s for addresses with a
+    // wrong code on record and one every 10 s for the others, over 14,400 s.
+    const qint64 bound = 41 + 14'400 / 6 + 14'400 / 10 + 2;
+    EXPECT_LE(guard.wrongCount(), bound);
+    // Never more than 0.46 % of the million codes.
+    EXPECT_LE(guard.wrongCount(), 4'600);
 }
 
 TEST_F(LanPublishServerTest, QuietAndOversizedConnectionsAreCut)

@@ -446,7 +446,7 @@ TEST_F(LanReceiveTest, AListPastItsCapIsRefusedUnreadAndTheWaitAfterWrongCodesIs
 
     // Wrong codes: the computer then waits, and says how long in words, not as a status.
     serve({publishPack(u"a.zorvapack"_qs, u"a"_qs, "x", m_packs.key())});
-    for (int i = 0; i <= PairingGuard::kFreeAttempts; ++i)
+    for (int i = 0; i < PairingGuard::kFreeAttempts; ++i)
         EXPECT_EQ(failureOf([&] { wait(m_service.fetchManifest(u"000000"_qs, u"127.0.0.1"_qs, m_port)); }),
                   l10n.lanWrongCode());
     const QString waiting = failureOf([&] { wait(m_service.fetchManifest(QString::fromLatin1(kCode), u"127.0.0.1"_qs, m_port)); });

@@ -43,10 +43,11 @@ qint64 PairingGuard::waitFor(const QString& address) const
     const qint64 now = m_clock.nowMs();
     qint64 wait = 0;
     const auto found = m_addresses.constFind(address);
+    const bool onRecord = found != m_addresses.constEnd() && found->wrong > 0;
     if (found != m_addresses.constEnd())
         wait = std::max<qint64>(0, found->lockedUntilMs - now);
     if (!m_paired.contains(address) && levelAt(now) > kServerFreeAttempts)
-        wait = std::max(wait, m_serverNextMs - now);
+        wait = std::max(wait, (onRecord ? m_serverNextMs : m_newcomerNextMs) - now);
     return wait;
 }
 
@@ -56,8 +57,10 @@ void PairingGuard::noteWrong(const QString& address)
     ++m_wrongTotal;
     m_level = levelAt(now) + 1;
     m_levelMs = now;
+    const auto found = m_addresses.constFind(address);
+    const bool onRecord = found != m_addresses.constEnd() && found->wrong > 0;
     if (m_level > kServerFreeAttempts)
-        m_serverNextMs = now + kServerStepMs;
+        (onRecord ? m_serverNextMs : m_newcomerNextMs) = now + (onRecord ? kServerStepMs : kNewcomerStepMs);
 
     if (!m_addresses.contains(address))
         makeRoom();
@@ -67,9 +70,9 @@ void PairingGuard::noteWrong(const QString& address)
     ++record.wrong;
     record.lastMs = now;
     const int over = record.wrong - kFreeAttempts;
-    if (over <= 0)
+    if (over < 0)
         return;
-    const int doublings = std::min(over - 1, 20);
+    const int doublings = std::min(over, 20);
     const qint64 lockMs = std::min(kLongestLockMs, kFirstLockMs << doublings);
     record.lockedUntilMs = now + lockMs;
 }
@@ -88,6 +91,7 @@ void PairingGuard::clear()
     m_level = 0;
     m_levelMs = 0;
     m_serverNextMs = 0;
+    m_newcomerNextMs = 0;
     m_wrongTotal = 0;
 }
 

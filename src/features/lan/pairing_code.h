@@ -4,7 +4,10 @@
 // million codes: the check costs the same whatever the guess, an address that
 // keeps guessing wrong is made to wait, longer each time, and once wrong codes
 // pile up across the whole server every address that has not yet given the
-// right code takes its turn, one guess every few seconds for all of them.
+// right code takes its turn. Addresses that already sent a wrong code share one
+// turn; an address that sent none has a turn of its own kind, shared only with
+// other such addresses and used up only by a wrong code, so a guesser slows
+// the guessers and not the students who type the right code.
 
 #include <QByteArray>
 #include <QHash>
@@ -26,17 +29,21 @@ public:
 
 class PairingGuard {
 public:
-    // Wrong codes an address may send before its first wait.
+    // Wrong codes an address may send; the one after waits.
     static constexpr int kFreeAttempts = 5;
     static constexpr qint64 kFirstLockMs = 30'000;
     static constexpr qint64 kLongestLockMs = 3'600'000;
     // Server-wide: wrong codes count up one each and drain one every kLeakMs;
-    // past kServerFreeAttempts, addresses that never gave the right code share one
-    // guess every kServerStepMs between them (about 4,800 guesses in four hours,
-    // under half a percent of the codes).
+    // past kServerFreeAttempts, addresses that never gave the right code wait:
+    // those with a wrong code on record share one check every kServerStepMs,
+    // those without share one every kNewcomerStepMs, and only a wrong code uses a
+    // turn. In four hours that is at most 41 + 14,400/6 + 14,400/10 + 2 = 3,883
+    // wrong codes checked (0.39 % of the codes; the single shared turn of 3 s
+    // allowed 4,841, 0.48 %), however many addresses guess.
     static constexpr int kServerFreeAttempts = 40;
     static constexpr qint64 kLeakMs = 6'000;
-    static constexpr qint64 kServerStepMs = 3'000;
+    static constexpr qint64 kServerStepMs = 6'000;
+    static constexpr qint64 kNewcomerStepMs = 10'000;
     // Addresses remembered; past it, the oldest records that hold no wait are
     // dropped, and the server-wide limit still covers the rest.
     static constexpr int kMaxAddresses = 1024;
@@ -45,9 +52,9 @@ public:
 
     // Milliseconds the address must still wait; 0 when it may try.
     qint64 waitFor(const QString& address) const;
-    // A wrong code: past the free attempts, each one locks the address for twice
-    // as long as the last lock; past the server's free attempts, every address
-    // that never paired waits its turn.
+    // A wrong code: from the last free attempt on, each one locks the address for
+    // twice as long as the last lock; past the server's free attempts, every
+    // address that never paired waits its turn.
     void noteWrong(const QString& address);
     // A right code forgets the address's failures and lets it past the server-wide wait.
     void noteRight(const QString& address);
@@ -74,6 +81,7 @@ private:
     double m_level = 0;
     qint64 m_levelMs = 0;
     qint64 m_serverNextMs = 0;
+    qint64 m_newcomerNextMs = 0;
     qint64 m_wrongTotal = 0;
 };
 

@@ -60,6 +60,8 @@ namespace limits = classroom_limits;
 struct LiveRouteRules {
     qint64 bodyBytes = 0;
     bool open = false;
+    // A body this large comes only from a joined student: the token is checked on the head.
+    bool large = false;
 };
 
 } // namespace
@@ -82,18 +84,17 @@ public:
         add(routes, M::Post, u"/classroom/join"_qs, &Routes::join, {limits::kMaxJsonBody, true});
         add(routes, M::Get, u"/classroom/roster"_qs, &Routes::roster, {0, true});
         add(routes, M::Get, u"/classroom/assignments"_qs, &Routes::assignments, none);
-        add(routes, M::Post, u"/classroom/submit"_qs, &Routes::submit, {kMaxCourierFileBytes, false});
+        add(routes, M::Post, u"/classroom/submit"_qs, &Routes::submit, {kMaxCourierFileBytes, false, true});
         add(routes, M::Post, u"/classroom/hello"_qs, &Routes::hello, json);
         add(routes, M::Post, u"/classroom/chat"_qs, &Routes::chat, json);
         add(routes, M::Get, u"/classroom/inbox"_qs, &Routes::inbox, none);
         // Past the file's limit the answer is "tooLarge", as the student's screen expects.
-        add(routes, M::Post, u"/classroom/attach"_qs, &Routes::attach, {kRequestBytesLimit, false});
+        add(routes, M::Post, u"/classroom/attach"_qs, &Routes::attach, {kRequestBytesLimit, false, true});
         add(routes, M::Post, u"/classroom/hand"_qs, &Routes::hand, json);
         add(routes, M::Get, u"/classroom/floor"_qs, &Routes::floor, none);
         add(routes, M::Get, u"/classroom/game"_qs, &Routes::gameView, none);
         add(routes, M::Post, u"/classroom/game/answer"_qs, &Routes::gameAnswer, json);
     }
-    qint64 requestBytesLimit() const override { return kRequestBytesLimit; }
 
 private:
     // What a handler keeps of a request once it has to wait: the request itself
@@ -105,6 +106,19 @@ private:
         QByteArray body;
     };
     using Handler = void (Routes::*)(Held, QHttpServerResponder&);
+
+    LanBodyRule bodyRule(const QString& path, LiveRouteRules rules) const
+    {
+        LanBodyRule body{.bytes = rules.bodyBytes, .admits = {}, .pastIt = {}};
+        if (path == u"/classroom/attach")
+            body.pastIt = {200, "application/json; charset=utf-8", jsonBytes(Json{{"outcome", "tooLarge"}})};
+        if (rules.large)
+            body.admits = [this](const LanRequestHead& head) {
+                const QByteArray token = head.header(kTokenHeader);
+                return token.size() == limits::kTokenLength && m_service.studentOfToken(token).has_value();
+            };
+        return body;
+    }
 
     void add(LanRouteTable& routes, QHttpServerRequest::Method method, const QString& path, Handler handler,
              LiveRouteRules rules)
@@ -133,7 +147,7 @@ private:
                 m_service.noteSeen(*who);
             }
             (this->*handler)(std::move(held), responder);
-        });
+        }, bodyRule(path, rules));
     }
 
     // A text of the body within `cap` characters; past it the request is

@@ -1,0 +1,406 @@
+#include "features/lan/lan_connection_gate.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+
+namespace zorva {
+
+namespace {
+
+// A connection that brought this much has left freed memory worth handing back.
+constexpr qint64 kTrimAfterBytes = 64 * 1024;
+
+QHttpServerRequest::Method lanMethodOf(const QByteArray& name)
+{
+    using M = QHttpServerRequest::Method;
+    static const QHash<QByteArray, M> methods = {
+        {"GET", M::Get},   {"PUT", M::Put},         {"DELETE", M::Delete},   {"POST", M::Post},   {"HEAD", M::Head},
+        {"OPTIONS", M::Options}, {"PATCH", M::Patch}, {"CONNECT", M::Connect}, {"TRACE", M::Trace},
+    };
+    return methods.value(name, M::Unknown);
+}
+
+std::optional<LanRequestHead> lanParseHead(const QByteArray& bytes)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.isEmpty())
+        return std::nullopt;
+    const QList<QByteArray> start = lines[0].trimmed().split(' ');
+    if (start.size() != 3 || !start[2].startsWith("HTTP/1."))
+        return std::nullopt;
+    LanRequestHead head;
+    head.method = lanMethodOf(start[0]);
+    const QUrl url = QUrl::fromEncoded(start[1]);
+    head.path = url.path();
+    head.query = QUrlQuery(url);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return std::nullopt;
+        head.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+    }
+    return head;
+}
+
+QByteArray lanReason(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 413:
+        return "Payload Too Large";
+    case 429:
+        return "Too Many Requests";
+    default:
+        return "Error";
+    }
+}
+
+} // namespace
+
+QByteArray LanRequestHead::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+std::optional<QString> LanRequestHead::queryValue(const QString& name) const
+{
+    if (!query.hasQueryItem(name))
+        return std::nullopt;
+    return query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+// Watches one connection: reads each request's head as it arrives, holds the
+// body to what the server allows it, and cuts a connection that stalls.
+class LanConnectionGate : public QObject {
+public:
+    LanConnectionGate(QTcpSocket* socket, QString peer, LanTcpServer* server)
+        : QObject(socket), m_socket(socket), m_peer(std::move(peer)), m_server(server)
+    {
+        const LanGateLimits& limits = server->m_limits;
+        m_idle.setSingleShot(true);
+        m_idle.setInterval(limits.idle);
+        m_deadline.setSingleShot(true);
+        connect(&m_idle, &QTimer::timeout, this, &LanConnectionGate::cut);
+        connect(&m_deadline, &QTimer::timeout, this, &LanConnectionGate::cut);
+        // Connected before the HTTP server's own handler, so what is unread is what this read brought.
+        connect(socket, &QTcpSocket::readyRead, this, &LanConnectionGate::onReadyRead);
+        connect(socket, &QTcpSocket::bytesWritten, &m_idle, qOverload<>(&QTimer::start));
+        connect(socket, &QTcpSocket::disconnected, this, &LanConnectionGate::leave);
+        m_idle.start();
+        // A new connection owes its first head as a request owes the rest of one.
+        m_deadline.start(limits.head);
+        server->m_gates.append(this);
+        ++server->m_perAddress[m_peer];
+    }
+    ~LanConnectionGate() override { leave(); }
+
+    const QString& peer() const { return m_peer; }
+    void detach() { m_server = nullptr; }
+    void cut()
+    {
+        m_socket->abort();
+        leave();
+    }
+
+private:
+    enum class Phase { between, head, body, opaque, draining };
+
+    void onReadyRead()
+    {
+        const qint64 available = m_socket->bytesAvailable();
+        if (available <= 0 || !m_server)
+            return;
+        const QByteArray fresh = m_socket->peek(available);
+        m_received += fresh.size();
+        m_idle.start();
+        const LanGateLimits& limits = m_server->m_limits;
+        qsizetype at = 0;
+        while (at < fresh.size()) {
+            const qsizetype rest = fresh.size() - at;
+            switch (m_phase) {
+            case Phase::between:
+                m_phase = Phase::head;
+                m_deadline.start(limits.head);
+                [[fallthrough]];
+            case Phase::head: {
+                const qsizetype held = m_head.size();
+                const qsizetype taking = std::min<qsizetype>(rest, limits.headBytes - held);
+                m_head.append(fresh.constData() + at, taking);
+                const qsizetype end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, held - 3));
+                if (end < 0) {
+                    if (m_head.size() >= limits.headBytes) {
+                        cut();
+                        return;
+                    }
+                    at += taking;
+                    break;
+                }
+                at += end + 4 - held;
+                m_head.truncate(end + 4);
+                if (!admit(at))
+                    return;
+                break;
+            }
+            case Phase::body: {
+                const qint64 taking = std::min<qint64>(rest, m_left);
+                m_left -= taking;
+                at += taking;
+                if (m_left == 0) {
+                    m_phase = Phase::between;
+                    m_deadline.stop();
+                }
+                break;
+            }
+            case Phase::opaque:
+                m_left -= rest;
+                at = fresh.size();
+                if (m_left < 0) {
+                    cut();
+                    return;
+                }
+                break;
+            case Phase::draining:
+                return;
+            }
+        }
+    }
+
+    // The head is whole: how much body may follow. False when the connection was
+    // cut or taken over, and the HTTP server must not read on.
+    bool admit(qsizetype headEnd)
+    {
+        const std::optional<LanRequestHead> head = lanParseHead(m_head);
+        m_head.clear();
+        if (!head) {
+            cut();
+            return false;
+        }
+        const LanGateLimits& limits = m_server->m_limits;
+        const LanBodyAllowance allowance = m_server->m_judge(*head, m_peer);
+        const QByteArray chunked = head->header("transfer-encoding");
+        const QByteArray declared = head->header("content-length");
+        bool known = true;
+        const qint64 length = declared.isEmpty() ? 0 : declared.toLongLong(&known);
+        if (!known || length < 0) {
+            cut();
+            return false;
+        }
+        const auto bodyDeadline = [&limits](qint64 bytes) {
+            return limits.head + std::chrono::milliseconds(bytes * 1000 / std::max<qint64>(1, limits.minBodyRate));
+        };
+        if (!chunked.isEmpty()) {
+            // The body's end is the HTTP server's to find: every byte from here counts against it.
+            m_phase = Phase::opaque;
+            m_left = allowance.bytes;
+            m_deadline.start(bodyDeadline(allowance.bytes));
+            return true;
+        }
+        if (length > allowance.bytes) {
+            if (allowance.pastIt && length <= limits.drainCeiling) {
+                drainAndAnswer(headEnd, length, *allowance.pastIt, bodyDeadline(length));
+            } else {
+                if (allowance.whenCut)
+                    allowance.whenCut();
+                cut();
+            }
+            return false;
+        }
+        if (length == 0) {
+            m_phase = Phase::between;
+            m_deadline.stop();
+            return true;
+        }
+        m_phase = Phase::body;
+        m_left = length;
+        m_deadline.start(bodyDeadline(length));
+        return true;
+    }
+
+    // Takes the connection from the HTTP server: the body is read and dropped as
+    // it comes, then the answer goes and the connection closes.
+    void drainAndAnswer(qsizetype headEnd, qint64 length, LanGateAnswer answer, std::chrono::milliseconds deadline)
+    {
+        m_phase = Phase::draining;
+        m_left = length;
+        m_answer = std::move(answer);
+        QObject::disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        if (m_socket->isTransactionStarted())
+            m_socket->commitTransaction();
+        // What came before the body in this read is the head, already judged.
+        m_socket->skip(headEnd);
+        connect(m_socket, &QTcpSocket::readyRead, this, &LanConnectionGate::drain);
+        m_deadline.start(deadline);
+        drain();
+    }
+
+    void drain()
+    {
+        while (m_socket->bytesAvailable() > 0) {
+            const qint64 skipped = m_socket->skip(m_socket->bytesAvailable());
+            if (skipped <= 0)
+                break;
+            m_received += skipped;
+            m_left -= skipped;
+            m_idle.start();
+        }
+        if (m_left > 0 || m_answered)
+            return;
+        m_answered = true;
+        m_deadline.stop();
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_answer.status) + ' ' + lanReason(m_answer.status) +
+                           "\r\ncontent-type: " + m_answer.contentType +
+                           "\r\ncontent-length: " + QByteArray::number(m_answer.body.size()) +
+                           "\r\nconnection: close\r\n\r\n" + m_answer.body;
+        m_socket->write(reply);
+        m_socket->disconnectFromHost();
+    }
+
+    void leave()
+    {
+        if (!m_server)
+            return;
+        LanTcpServer* server = m_server;
+        m_server = nullptr;
+        m_idle.stop();
+        m_deadline.stop();
+        server->forget(this, m_received);
+    }
+
+    QTcpSocket* m_socket;
+    QString m_peer;
+    LanTcpServer* m_server;
+    QTimer m_idle;
+    QTimer m_deadline;
+    Phase m_phase = Phase::between;
+    QByteArray m_head;
+    qint64 m_left = 0;
+    qint64 m_received = 0;
+    LanGateAnswer m_answer;
+    bool m_answered = false;
+};
+
+LanTcpServer::LanTcpServer(LanGateLimits limits, LanHeadJudge judge, QObject* parent)
+    : QTcpServer(parent), m_limits(limits), m_judge(std::move(judge)), m_resume(new QTimer(this)),
+      m_trim(new QTimer(this))
+{
+    // Out of descriptors, the platform server stops taking connections; it takes them again shortly.
+    m_resume->setSingleShot(true);
+    m_resume->setInterval(200);
+    connect(m_resume, &QTimer::timeout, this, &QTcpServer::resumeAccepting);
+    connect(this, &QTcpServer::acceptError, m_resume, qOverload<>(&QTimer::start));
+    m_trim->setSingleShot(true);
+    m_trim->setInterval(300);
+    connect(m_trim, &QTimer::timeout, this, &LanTcpServer::giveMemoryBack);
+}
+
+LanTcpServer::~LanTcpServer()
+{
+    // The sockets, and their gates with them, go with this server's children.
+    for (LanConnectionGate* gate : std::as_const(m_gates))
+        gate->detach();
+    m_gates.clear();
+}
+
+void LanTcpServer::cutAll()
+{
+    const QList<LanConnectionGate*> gates = m_gates;
+    for (LanConnectionGate* gate : gates)
+        gate->cut();
+    const QList<QTcpSocket*> sockets = findChildren<QTcpSocket*>();
+    for (QTcpSocket* socket : sockets)
+        socket->abort();
+}
+
+void LanTcpServer::incomingConnection(qintptr handle)
+{
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(handle)) {
+        delete socket;
+        return;
+    }
+    const auto refuse = [socket] {
+        socket->abort();
+        delete socket;
+    };
+    // Descriptors are handed out lowest first: this one's number says how many are in use.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        qint64(handle) + m_limits.descriptorReserve >= qint64(limit.rlim_cur)) {
+        refuse();
+        return;
+    }
+    const QString peer = socket->peerAddress().toString();
+    const int fromPeer = m_perAddress.value(peer);
+    if (fromPeer >= m_limits.maxPerAddress ||
+        (m_gates.size() >= m_limits.maxConnections && !makeRoom(fromPeer))) {
+        refuse();
+        return;
+    }
+    new LanConnectionGate(socket, peer, this);
+    addPendingConnection(socket);
+}
+
+bool LanTcpServer::makeRoom(int than)
+{
+    QString heaviest;
+    int most = 0;
+    for (auto it = m_perAddress.cbegin(); it != m_perAddress.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            heaviest = it.key();
+        }
+    }
+    if (most <= than)
+        return false;
+    for (qsizetype i = m_gates.size() - 1; i >= 0; --i) {
+        if (m_gates[i]->peer() == heaviest) {
+            m_gates[i]->cut();
+            return m_gates.size() < m_limits.maxConnections;
+        }
+    }
+    return false;
+}
+
+void LanTcpServer::forget(LanConnectionGate* gate, qint64 receivedBytes)
+{
+    if (!m_gates.removeOne(gate))
+        return;
+    const auto count = m_perAddress.find(gate->peer());
+    if (count != m_perAddress.end() && --count.value() <= 0)
+        m_perAddress.erase(count);
+    if (receivedBytes > kTrimAfterBytes)
+        m_trim->start();
+}
+
+void LanTcpServer::giveMemoryBack()
+{
+#if defined(__GLIBC__)
+    // Bodies freed in the heap's middle stay with the process until asked for.
+    malloc_trim(0);
+#endif
+}
+
+} // namespace zorva

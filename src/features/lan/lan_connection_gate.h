@@ -1,0 +1,105 @@
+#pragma once
+// Every connection to the LAN server passes a gate before the HTTP server keeps
+// any of its bytes. The gate reads each request's head itself and asks the server
+// how much body that request may bring: a few kilobytes unless its code (and,
+// where a route needs one, its token) is right and its route takes more. A body
+// past its allowance is cut, or drained unkept and answered when the peer showed
+// the code. A connection must make progress: a head within a few seconds of its
+// first byte, a body at a least rate, nothing at all for long between requests.
+// Connections are limited in number, in all and per address, and never take the
+// last descriptors of the process; a full server makes room by cutting the
+// newest of the address that holds the most.
+
+#include <QByteArray>
+#include <QHash>
+#include <QHttpServerRequest>
+#include <QList>
+#include <QString>
+#include <QTcpServer>
+#include <QUrlQuery>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QTimer;
+
+namespace zorva {
+
+// The start of a request, read before its body.
+struct LanRequestHead {
+    QHttpServerRequest::Method method = QHttpServerRequest::Method::Unknown;
+    QString path;
+    QUrlQuery query;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    // The header's value, by name in any case; empty when absent.
+    QByteArray header(const QByteArray& name) const;
+    std::optional<QString> queryValue(const QString& name) const;
+};
+
+// An answer the gate writes itself, after it drained a body it did not keep.
+struct LanGateAnswer {
+    int status = 413;
+    QByteArray contentType = QByteArrayLiteral("application/octet-stream; charset=utf-8");
+    QByteArray body = QByteArrayLiteral("request too large");
+};
+
+// What a request may bring as its body, and what happens to one that brings more:
+// drained and answered, or, without an answer, cut.
+struct LanBodyAllowance {
+    qint64 bytes = 0;
+    std::optional<LanGateAnswer> pastIt;
+    // Called when the request is cut for its size, before the server saw it.
+    std::function<void()> whenCut;
+};
+
+using LanHeadJudge = std::function<LanBodyAllowance(const LanRequestHead& head, const QString& peer)>;
+
+struct LanGateLimits {
+    // Between requests, a connection that sends nothing for this long is cut.
+    std::chrono::milliseconds idle{30'000};
+    // From a new connection, or a request's first byte, to the end of its head.
+    std::chrono::milliseconds head{5'000};
+    qint64 headBytes = 8 * 1024;
+    // A body must average this many bytes a second, after `head` of grace.
+    qint64 minBodyRate = 16 * 1024;
+    // Past its allowance, a body of at most this much is drained and answered; a larger one is cut.
+    qint64 drainCeiling = 16 * 1024 * 1024;
+    int maxConnections = 256;
+    int maxPerAddress = 32;
+    // Descriptors of the process never handed to peers.
+    int descriptorReserve = 128;
+};
+
+class LanConnectionGate;
+
+// Hands the HTTP server sockets that watch themselves through a gate.
+class LanTcpServer : public QTcpServer {
+public:
+    LanTcpServer(LanGateLimits limits, LanHeadJudge judge, QObject* parent);
+    ~LanTcpServer() override;
+
+    void cutAll();
+    int connectionCount() const { return int(m_gates.size()); }
+
+protected:
+    void incomingConnection(qintptr handle) override;
+
+private:
+    friend class LanConnectionGate;
+    void forget(LanConnectionGate* gate, qint64 receivedBytes);
+    // Cuts the newest connection of the address that holds the most, when it holds
+    // more than `than`; false when none does.
+    bool makeRoom(int than);
+    void giveMemoryBack();
+
+    LanGateLimits m_limits;
+    LanHeadJudge m_judge;
+    QList<LanConnectionGate*> m_gates;
+    QHash<QString, int> m_perAddress;
+    QTimer* m_resume = nullptr;
+    QTimer* m_trim = nullptr;
+};
+
+} // namespace zorva
