@@ -4,8 +4,11 @@
 #include "utils/json.h"
 
 #include <QNetworkDatagram>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 namespace zorva {
 
@@ -81,6 +84,13 @@ void LanListener::stop()
     m_prune.stop();
     m_socket.reset();
     m_devices.clear();
+    const QHash<QString, Trying> trying = std::exchange(m_trying, {});
+    for (const Trying& attempt : trying) {
+        attempt.socket->disconnect(this);
+        attempt.socket->abort();
+        attempt.socket->deleteLater();
+    }
+    m_unreachable.clear();
 }
 
 void LanListener::readDatagrams()
@@ -109,23 +119,77 @@ void LanListener::take(const QByteArray& bytes, const QHostAddress& source)
         return;
     const QString address = QHostAddress(ipv4).toString();
     const DiscoveredDevice device{*name, address, static_cast<int>(*port), m_clock.now()};
-    qsizetype fromAddress = 0;
     for (DiscoveredDevice& existing : m_devices) {
-        if (existing.address != device.address)
-            continue;
-        if (existing.port == device.port) {
+        if (existing.address == device.address && existing.port == device.port) {
             const bool renamed = existing.name != device.name;
             existing = device;
             if (renamed)
                 emit devices(m_devices);
             return;
         }
-        ++fromAddress;
     }
+    tryReach(device);
+}
+
+bool LanListener::hasRoomFor(const QString& address) const
+{
     // Full: a new computer waits until a silent one is forgotten.
-    if (fromAddress >= kMaxPerAddress || m_devices.size() >= kMaxDevices)
+    const qsizetype fromAddress = std::count_if(m_devices.cbegin(), m_devices.cend(),
+                                                [&address](const DiscoveredDevice& d) { return d.address == address; });
+    return fromAddress < kMaxPerAddress && m_devices.size() < kMaxDevices;
+}
+
+void LanListener::tryReach(const DiscoveredDevice& device)
+{
+    const QString key = device.address + u':' + QString::number(device.port);
+    if (const auto trying = m_trying.find(key); trying != m_trying.end()) {
+        trying->device = device;
         return;
-    m_devices.append(device);
+    }
+    const auto unreachable = m_unreachable.constFind(key);
+    if (unreachable != m_unreachable.constEnd() && *unreachable > m_clock.nowMs())
+        return;
+    const qsizetype tryingFromAddress =
+        std::count_if(m_trying.cbegin(), m_trying.cend(),
+                      [&device](const Trying& attempt) { return attempt.device.address == device.address; });
+    // Those not tried now are heard again at their next announcement.
+    if (m_trying.size() >= kMaxTries || tryingFromAddress >= kMaxPerAddress || !hasRoomFor(device.address))
+        return;
+    auto* socket = new QTcpSocket(this);
+    m_trying.insert(key, Trying{device, socket});
+    auto* limit = new QTimer(socket);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, this, [this, key] { reached(key, false); });
+    connect(socket, &QTcpSocket::connected, this, [this, key] { reached(key, true); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, key] { reached(key, false); });
+    limit->start(m_options.reachWithin);
+    socket->connectToHost(QHostAddress(device.address), quint16(device.port));
+}
+
+void LanListener::reached(const QString& key, bool answered)
+{
+    const auto trying = m_trying.find(key);
+    if (trying == m_trying.end())
+        return;
+    const Trying attempt = *trying;
+    m_trying.erase(trying);
+    attempt.socket->disconnect(this);
+    attempt.socket->abort();
+    attempt.socket->deleteLater();
+    if (!answered) {
+        if (m_unreachable.size() >= kMaxUnreachable) {
+            auto soonest = m_unreachable.begin();
+            for (auto it = m_unreachable.begin(); it != m_unreachable.end(); ++it)
+                if (*it < *soonest)
+                    soonest = it;
+            m_unreachable.erase(soonest);
+        }
+        m_unreachable.insert(key, m_clock.nowMs() + kUnreachableMs);
+        return;
+    }
+    if (!hasRoomFor(attempt.device.address))
+        return;
+    m_devices.append(attempt.device);
     emit devices(m_devices);
 }
 
@@ -134,6 +198,8 @@ void LanListener::prune()
     const QDateTime oldest = m_clock.now().addMSecs(-m_options.forgetAfter.count());
     const qsizetype before = m_devices.size();
     m_devices.removeIf([&oldest](const DiscoveredDevice& device) { return device.seen < oldest; });
+    const qint64 now = m_clock.nowMs();
+    m_unreachable.removeIf([now](const auto& entry) { return entry.value() <= now; });
     if (m_devices.size() != before)
         emit devices(m_devices);
 }

@@ -2,14 +2,19 @@
 // Finding a publishing computer on the network: the publisher multicasts a small
 // announcement every two seconds (LanAnnouncer); a receiver listens for them and
 // keeps the computers heard in the last seconds (LanListener). The list is only a
-// shortcut for the address and port: nothing heard is trusted beyond that. A
-// flood of announcements cannot grow it: it holds a few computers per address
-// and a few dozen in all, drops a datagram or a name past its cap, forgets the
-// silent, and tells its listeners only when the list itself changed.
+// shortcut for the address and port: nothing heard is trusted beyond that, and a
+// computer is listed only once its announced port takes a connection, so
+// announcements from addresses where nobody serves (forged ones) never take a
+// place nor come first. A flood of announcements cannot grow it: it holds a few
+// computers per address and a few dozen in all, tries a few at a time and leaves
+// those that did not answer alone for a while, drops a datagram or a name past
+// its cap, forgets the silent, and tells its listeners only when the list itself
+// changed.
 
 #include "utils/clock_timer.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -19,6 +24,7 @@
 #include <memory>
 #include <stdexcept>
 
+class QTcpSocket;
 class QTimer;
 class QUdpSocket;
 
@@ -35,6 +41,8 @@ struct LanDiscoveryOptions {
     std::chrono::milliseconds period{2000};
     // A computer not heard for longer than this is dropped at the next prune.
     std::chrono::milliseconds forgetAfter{8000};
+    // How long a heard computer's port has to take a connection before it is listed.
+    std::chrono::milliseconds reachWithin{1500};
 };
 
 // The discovery socket could not be opened or bound.
@@ -81,6 +89,11 @@ public:
     static constexpr qsizetype kMaxPerAddress = 4;
     static constexpr qsizetype kMaxDatagramBytes = 4096;
     static constexpr qsizetype kMaxNameLength = 255;
+    // Heard computers being tried at once, and those that did not answer, left
+    // alone for kUnreachableMs.
+    static constexpr qsizetype kMaxTries = 8;
+    static constexpr qsizetype kMaxUnreachable = 256;
+    static constexpr qint64 kUnreachableMs = 30'000;
 
     explicit LanListener(Clock& clock, LanDiscoveryOptions options = {}, QObject* parent = nullptr);
     ~LanListener() override;
@@ -100,13 +113,25 @@ signals:
 private:
     void readDatagrams();
     void take(const QByteArray& bytes, const QHostAddress& source);
+    // Lists a heard computer once its port takes a connection.
+    void tryReach(const DiscoveredDevice& device);
+    void reached(const QString& key, bool answered);
+    // The computer fits the caps: a place in all and one for its address.
+    bool hasRoomFor(const QString& address) const;
     void prune();
 
+    struct Trying {
+        DiscoveredDevice device;
+        QTcpSocket* socket = nullptr;
+    };
     Clock& m_clock;
     LanDiscoveryOptions m_options;
     std::unique_ptr<QUdpSocket> m_socket;
     ClockTimer m_prune;
     QList<DiscoveredDevice> m_devices;
+    QHash<QString, Trying> m_trying;
+    // Key to when it may be tried again.
+    QHash<QString, qint64> m_unreachable;
 };
 
 } // namespace zorva

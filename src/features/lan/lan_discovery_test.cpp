@@ -10,6 +10,7 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -23,6 +24,15 @@ using namespace zorva::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+// A computer that takes connections on `address`, as a publisher's server does;
+// `port` 0 takes a free one.
+std::unique_ptr<QTcpServer> serving(const char* address, quint16 port = 0)
+{
+    auto server = std::make_unique<QTcpServer>();
+    EXPECT_TRUE(server->listen(QHostAddress(QString::fromLatin1(address)), port)) << address << ":" << port;
+    return server;
+}
 
 // Multicast is only ever sent inside a network namespace made for the test, where
 // loopback is the one interface: the outer test makes it and runs the inner one
@@ -79,6 +89,9 @@ TEST(LanDiscoveryNamespace, DISABLED_ListsAnnouncersAndPrunesThoseThatStop)
     ASSERT_NO_THROW(listener.start());
     QSignalSpy lists(&listener, &LanListener::devices);
 
+    // Only a computer whose announced port takes connections is listed.
+    const std::unique_ptr<QTcpServer> teacherServer = serving("0.0.0.0", 47611);
+    const std::unique_ptr<QTcpServer> secondServer = serving("0.0.0.0", 47700);
     LanAnnouncer teacher(options);
     teacher.start(u"teacher-pc"_qs);
     ASSERT_TRUE(lists.wait(10'000));
@@ -166,6 +179,11 @@ TEST_F(LanDiscoveryFlood, TwoThousandComputersFromOneAddressTakeAFewPlacesAndThe
     const std::unique_ptr<QUdpSocket> flood = from("127.0.0.2");
     const std::unique_ptr<QUdpSocket> teacher = from("127.0.0.3");
     const std::unique_ptr<QUdpSocket> odd = from("127.0.0.4");
+    const std::unique_ptr<QTcpServer> teacherServer = serving("127.0.0.3");
+    // Six of the flood's computers take connections; the other 2,000 ports take none.
+    std::vector<std::unique_ptr<QTcpServer>> floodServers;
+    for (int i = 0; i < 6; ++i)
+        floodServers.push_back(serving("127.0.0.2"));
 
     QElapsedTimer answered;
     for (int round = 0; round < 2; ++round) {
@@ -181,7 +199,9 @@ TEST_F(LanDiscoveryFlood, TwoThousandComputersFromOneAddressTakeAFewPlacesAndThe
         // The teacher's computer is heard at once, whatever came before it.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                announce(*teacher, announcement(u"teacher-pc"_qs, 47611));
+                for (const std::unique_ptr<QTcpServer>& server : floodServers)
+                    announce(*flood, announcement(u"fake-%1"_qs.arg(server->serverPort()), server->serverPort()));
+                announce(*teacher, announcement(u"teacher-pc"_qs, teacherServer->serverPort()));
                 const QList<DiscoveredDevice> now = listener.currentDevices();
                 return std::any_of(now.cbegin(), now.cend(),
                                    [](const DiscoveredDevice& device) { return device.address == u"127.0.0.3"; });
@@ -189,11 +209,27 @@ TEST_F(LanDiscoveryFlood, TwoThousandComputersFromOneAddressTakeAFewPlacesAndThe
             10'000));
         EXPECT_LT(answered.elapsed(), 1000) << "round " << round;
     }
+    const auto countFromFlood = [](const QList<DiscoveredDevice>& list) {
+        return std::count_if(list.cbegin(), list.cend(),
+                             [](const DiscoveredDevice& device) { return device.address == u"127.0.0.2"; });
+    };
+    // The flood's address fills its few places with computers that do serve, and no more.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const std::unique_ptr<QTcpServer>& server : floodServers)
+                announce(*flood, announcement(u"fake-%1"_qs.arg(server->serverPort()), server->serverPort()));
+            return countFromFlood(listener.currentDevices()) == LanListener::kMaxPerAddress;
+        },
+        10'000));
+    settle();
     const QList<DiscoveredDevice> heard = listener.currentDevices();
     EXPECT_LE(heard.size(), LanListener::kMaxDevices);
-    const auto fromFlood = std::count_if(heard.cbegin(), heard.cend(),
-                                         [](const DiscoveredDevice& device) { return device.address == u"127.0.0.2"; });
-    EXPECT_EQ(fromFlood, LanListener::kMaxPerAddress);
+    EXPECT_EQ(countFromFlood(heard), LanListener::kMaxPerAddress);
+    for (const DiscoveredDevice& device : heard)
+        EXPECT_TRUE(std::any_of(floodServers.cbegin(), floodServers.cend(),
+                                [&](const auto& server) { return server->serverPort() == device.port; }) ||
+                    device.port == teacherServer->serverPort())
+            << "listed though nobody serves there: " << device.port;
     const bool oddHeard = std::any_of(heard.cbegin(), heard.cend(),
                                       [](const DiscoveredDevice& device) { return device.address == u"127.0.0.4"; });
     EXPECT_FALSE(oddHeard);
@@ -204,6 +240,41 @@ TEST_F(LanDiscoveryFlood, TwoThousandComputersFromOneAddressTakeAFewPlacesAndThe
     settle();
     m_clock.advanceAndSettle(m_options.forgetAfter + m_options.period + 1s);
     EXPECT_TRUE(listener.currentDevices().isEmpty());
+}
+
+// Fifty computers announce from fifty addresses where nobody serves, before
+// and while the teacher's computer does: none takes a place, the teacher's
+// is the first and only one listed, and more of them do not push it out.
+TEST_F(LanDiscoveryFlood, ForgedComputersNeverTakeAPlaceNorComeFirst)
+{
+    LanListener listener(m_clock, m_options);
+    ASSERT_NO_THROW(listener.start());
+    std::vector<std::unique_ptr<QUdpSocket>> forged;
+    for (int i = 1; i <= 50; ++i)
+        forged.push_back(from(QStringLiteral("127.0.1.%1").arg(i).toLatin1().constData()));
+    const std::unique_ptr<QTcpServer> teacherServer = serving("127.0.0.3");
+    const std::unique_ptr<QUdpSocket> teacher = from("127.0.0.3");
+    const auto forge = [&] {
+        for (const std::unique_ptr<QUdpSocket>& socket : forged)
+            announce(*socket, announcement(u"teacher-pc"_qs, 47611));
+    };
+    forge();
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            forge();
+            announce(*teacher, announcement(u"teacher-pc"_qs, teacherServer->serverPort()));
+            return !listener.currentDevices().isEmpty();
+        },
+        10'000));
+    for (int round = 0; round < 5; ++round) {
+        forge();
+        QTest::qWait(50);
+    }
+    const QList<DiscoveredDevice> heard = listener.currentDevices();
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].address, u"127.0.0.3");
+    EXPECT_EQ(heard[0].port, teacherServer->serverPort());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTcpServer>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -130,7 +131,29 @@ protected:
         return screen;
     }
 
+    LanPublishPickers onePackPickers()
+    {
+        return {[pack = fixturePack()](QWidget*) -> QCoro::Task<QStringList> { co_return QStringList{pack}; }, {}};
+    }
+
+    // The teacher adds the picked pack and starts the session, by the screen's buttons.
+    static void publishAddedPack(LanPublishScreen* teacher)
+    {
+        teacher->addPackButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->service().items().size() == 1; }, 20'000));
+        teacher->startButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->service().isRunning(); }, 20'000));
+    }
+
     static QString chipLabel(QAbstractButton* chip) { return withoutDirectionControls(chip->text()); }
+
+    // A computer that takes connections on `address`, on a free port.
+    static std::unique_ptr<QTcpServer> serving(const char* address)
+    {
+        auto server = std::make_unique<QTcpServer>();
+        EXPECT_TRUE(server->listen(QHostAddress(QString::fromLatin1(address)), 0)) << address;
+        return server;
+    }
 
     static bool showsText(QWidget* screen, const QString& text)
     {
@@ -315,6 +338,12 @@ TEST_P(LanScreensTest, FloodedListsAreDrawnInPlaceAFewTimesASecondWithEachNameAs
     const std::unique_ptr<QUdpSocket> flood = sender("127.0.0.2");
     const std::unique_ptr<QUdpSocket> reversed = sender("127.0.0.5");
     const std::unique_ptr<QUdpSocket> plain = sender("127.0.0.6");
+    // Only computers that take connections are listed: six of the flood's do, and both twins.
+    std::vector<std::unique_ptr<QTcpServer>> floodServers;
+    for (int i = 0; i < 6; ++i)
+        floodServers.push_back(serving("127.0.0.2"));
+    const std::unique_ptr<QTcpServer> reversedServer = serving("127.0.0.5");
+    const std::unique_ptr<QTcpServer> plainServer = serving("127.0.0.6");
 
     QElapsedTimer span;
     span.start();
@@ -330,12 +359,19 @@ TEST_P(LanScreensTest, FloodedListsAreDrawnInPlaceAFewTimesASecondWithEachNameAs
         answered.start();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                announce(*reversed, u"abc\u202Edef"_qs, 47611);
-                announce(*plain, u"abcdef"_qs, 47611);
+                announce(*reversed, u"abc\u202Edef"_qs, reversedServer->serverPort());
+                announce(*plain, u"abcdef"_qs, plainServer->serverPort());
                 return chipsNamed(u"abcdef"_qs).size() == 2;
             },
             10'000));
         EXPECT_LT(answered.elapsed(), 1000) << "round " << round;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const std::unique_ptr<QTcpServer>& server : floodServers)
+                    announce(*flood, u"fake-%1"_qs.arg(server->serverPort()), server->serverPort());
+                return chipsNamed(u"fake-"_qs).size() == LanListener::kMaxPerAddress;
+            },
+            10'000));
         if (round == 0)
             firstRound = chipsNamed(u"fake-"_qs);
     }
@@ -353,14 +389,10 @@ TEST_P(LanScreensTest, FloodedListsAreDrawnInPlaceAFewTimesASecondWithEachNameAs
     picture(student, u"lan_receive_flood"_qs);
 
     // The teacher's side: 250 receivers report, twice over.
-    LanPublishPickers pickers{[pack = fixturePack()](QWidget*) -> QCoro::Task<QStringList> { co_return QStringList{pack}; },
-                              {}};
     auto teacherWindow = showWindow(QSize(520, 900));
-    LanPublishScreen* teacher = teacherScreen(teacherWindow.get(), pickers);
-    teacher->addPackButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->service().items().size() == 1; }, 20'000));
-    teacher->startButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->service().isRunning(); }, 20'000));
+    LanPublishScreen* teacher = teacherScreen(teacherWindow.get(), onePackPickers());
+    publishAddedPack(teacher);
+    ASSERT_TRUE(teacher->service().isRunning());
     const quint16 port = *teacher->service().port();
     const QString code = teacher->service().code().value();
     const QString itemId = teacher->service().items().first().id;
@@ -409,6 +441,48 @@ TEST_P(LanScreensTest, FloodedListsAreDrawnInPlaceAFewTimesASecondWithEachNameAs
     ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->guessWarning()->isVisibleTo(teacher); }, 20'000));
     EXPECT_TRUE(showsText(teacher, AppLocalizations::of().lanManyWrongCodes()));
     picture(teacher, u"lan_publish_guessed"_qs);
+}
+
+// Fifty computers announce from addresses where nobody serves, before and while
+// the teacher publishes: the student sees the teacher's computer alone, and the
+// first chip pressed is the teacher's.
+TEST_P(LanScreensTest, ForgedComputersAreNeverListedSoTheFirstChipIsTheTeachers)
+{
+    auto studentWindow = showWindow(QSize(520, 900));
+    LanReceiveScreen* student = studentScreen(studentWindow.get());
+    std::vector<std::unique_ptr<QUdpSocket>> forged;
+    for (int i = 1; i <= 50; ++i) {
+        forged.push_back(std::make_unique<QUdpSocket>());
+        EXPECT_TRUE(forged.back()->bind(QHostAddress(u"127.0.1.%1"_qs.arg(i)), 0));
+    }
+    const auto forge = [&] {
+        for (const std::unique_ptr<QUdpSocket>& socket : forged)
+            socket->writeDatagram(jsonBytes(Json{{"name", "teacher-pc"}, {"port", 47611}}),
+                                  QHostAddress(QHostAddress::LocalHost), m_discoveryPort);
+    };
+    forge();
+    test::settle();
+
+    auto teacherWindow = showWindow(QSize(520, 900));
+    LanPublishScreen* teacher = teacherScreen(teacherWindow.get(), onePackPickers());
+    publishAddedPack(teacher);
+    ASSERT_TRUE(teacher->service().isRunning());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            forge();
+            return !student->deviceChips().isEmpty();
+        },
+        20'000));
+    for (int round = 0; round < 5; ++round) {
+        forge();
+        QTest::qWait(100);
+    }
+    test::settle();
+    ASSERT_EQ(student->deviceChips().size(), 1);
+    QTest::mouseClick(student->deviceChips().first(), Qt::LeftButton);
+    EXPECT_EQ(student->addressField()->text(), u"127.0.0.1");
+    EXPECT_EQ(student->portField()->text(), QString::number(*teacher->service().port()));
+    picture(student, u"lan_receive_forged"_qs);
 }
 
 TEST(LanPublishScreenText, RemainingTimeIsHoursMinutesSecondsAndNeverNegative)
