@@ -17,6 +17,9 @@ namespace {
 
 // A connection that brought this much has left freed memory worth handing back.
 constexpr qint64 kTrimAfterBytes = 64 * 1024;
+// What the platform socket takes from the network at a time until a request's
+// head is judged: a stranger's flood is never read in much larger pieces.
+constexpr qint64 kHeadReadBuffer = 64 * 1024;
 
 QHttpServerRequest::Method lanMethodOf(const QByteArray& name)
 {
@@ -110,6 +113,7 @@ public:
         connect(socket, &QTcpSocket::bytesWritten, &m_idle, qOverload<>(&QTimer::start));
         connect(socket, &QTcpSocket::disconnected, this, &LanConnectionGate::leave);
         m_idle.start();
+        socket->setReadBufferSize(kHeadReadBuffer);
         // A new connection owes its first head as a request owes the rest of one.
         m_deadline.start(limits.head);
         server->m_gates.append(this);
@@ -168,10 +172,8 @@ private:
                 const qint64 taking = std::min<qint64>(rest, m_left);
                 m_left -= taking;
                 at += taking;
-                if (m_left == 0) {
-                    m_phase = Phase::between;
-                    m_deadline.stop();
-                }
+                if (m_left == 0)
+                    betweenRequests();
                 break;
             }
             case Phase::opaque:
@@ -216,6 +218,7 @@ private:
             m_phase = Phase::opaque;
             m_left = allowance.bytes;
             m_deadline.start(bodyDeadline(allowance.bytes));
+            m_socket->setReadBufferSize(0);
             return true;
         }
         if (length > allowance.bytes) {
@@ -229,14 +232,29 @@ private:
             return false;
         }
         if (length == 0) {
-            m_phase = Phase::between;
-            m_deadline.stop();
+            betweenRequests();
             return true;
         }
         m_phase = Phase::body;
         m_left = length;
         m_deadline.start(bodyDeadline(length));
+        // The HTTP server holds the whole request until it ends; its size was allowed above.
+        m_socket->setReadBufferSize(0);
         return true;
+    }
+
+    void betweenRequests()
+    {
+        m_phase = Phase::between;
+        m_deadline.stop();
+        // Once the HTTP server has taken the request that just ended out of the socket's buffer.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_phase == Phase::between)
+                    m_socket->setReadBufferSize(kHeadReadBuffer);
+            },
+            Qt::QueuedConnection);
     }
 
     // Takes the connection from the HTTP server: the body is read and dropped as
