@@ -91,8 +91,8 @@ MacNotificationsCard::MacNotificationsCard(MacNotificationAccess& access, QWidge
     column->addLayout(buttons);
 
     retranslate();
-    connect(&m_access, &Observable::changed, this, &MacNotificationsCard::update);
-    update();
+    connect(&m_access, &Observable::changed, this, &MacNotificationsCard::showStatus);
+    showStatus();
     // The user may have changed it since the host last said.
     fireAndForget(m_access.refresh(), QStringLiteral("notifications: permission"));
 }
@@ -121,7 +121,7 @@ void MacNotificationsCard::retranslate()
     m_note->setPalette(notePalette);
 }
 
-void MacNotificationsCard::update()
+void MacNotificationsCard::showStatus()
 {
     m_warning = AppLocalizations::of().notifBlockedForHost().has_value()
                 && m_access.status() == MacNotificationStatus::Denied;

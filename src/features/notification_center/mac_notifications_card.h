@@ -28,7 +28,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void update();
+    void showStatus();
     void retranslate();
     QCoro::Task<> openSettings();
 
