@@ -195,6 +195,9 @@ TEST_P(NotificationCenterTest, TheBlockedCardShowsUntilTheHostCanNotify)
     click(card->checkAgainButton());
     EXPECT_EQ(host.count("notificationStatus"), 2);
     EXPECT_FALSE(card->isVisible());
+    // The page goes before the host it asks.
+    window.reset();
+    screen = nullptr;
 }
 
 TEST_P(NotificationCenterTest, EditingARowChangesThePlanAndTheReminderArrivesOnce)
