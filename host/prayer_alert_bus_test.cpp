@@ -18,14 +18,12 @@
 #include "support/fake_prayer_storage.h"
 #include "support/fake_sound_player.h"
 #include "support/prayer_test_day.h"
+#include "support/private_session_bus.h"
 #include "support/wait.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
 #include <QLabel>
 #include <QMainWindow>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -34,63 +32,25 @@ namespace {
 
 const QString kBusName = QStringLiteral("zorva-test-notifications");
 
-// Answers Notify as a desktop's notification service would, and keeps what it was given.
-class NotificationServer : public QDBusVirtualObject {
-public:
-    QStringList posted;
-    std::shared_ptr<Completion> first = std::make_shared<Completion>();
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.member() == QLatin1String("Notify") && message.arguments().size() == 8) {
-            posted << message.arguments().at(3).toString() + QStringLiteral(" / ") + message.arguments().at(4).toString();
-            connection.send(message.createReply(QVariant::fromValue(uint(posted.size()))));
-            first->complete();
-            return true;
-        }
-        if (message.member() == QLatin1String("CloseNotification")) {
-            connection.send(message.createReply());
-            return true;
-        }
-        return false;
-    }
-    QString introspect(const QString&) const override { return {}; }
-};
-
 class PrayerAlertBusTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_daemon = new QProcess;
-        s_daemon->start(QStringLiteral("dbus-daemon"),
-                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!s_daemon->waitForStarted(10000) || !s_daemon->waitForReadyRead(10000))
-            return;
-        s_address = QString::fromUtf8(s_daemon->readLine()).trimmed();
-        // Read by the first use of the session bus in this process, which is the host's.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", s_address.toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        QDBusConnection::disconnectFromBus(kBusName);
-        if (s_daemon) {
-            s_daemon->kill();
-            s_daemon->waitForFinished(5000);
-            delete s_daemon;
-            s_daemon = nullptr;
-        }
-    }
-
-    static inline QProcess* s_daemon = nullptr;
-    static inline QString s_address;
+    static void SetUpTestSuite() { test::PrivateSessionBus::start(); }
+    static void TearDownTestSuite() { test::PrivateSessionBus::stop(kBusName); }
+    static const QString& address() { return test::PrivateSessionBus::address(); }
 };
 
 TEST_F(PrayerAlertBusTest, AnAdhanAFewSecondsAheadReachesTheDesktopOnce)
 {
-    ASSERT_FALSE(s_address.isEmpty()) << "no private session bus could be started";
-    QDBusConnection serverBus = QDBusConnection::connectToBus(s_address, kBusName);
+    ASSERT_FALSE(address().isEmpty()) << "no private session bus could be started";
+    QDBusConnection serverBus = QDBusConnection::connectToBus(address(), kBusName);
     ASSERT_TRUE(serverBus.isConnected());
-    NotificationServer server;
+    QStringList posted;
+    const auto first = std::make_shared<Completion>();
+    test::TestNotificationService server;
+    server.posted = [&posted, first](const QString& summary, const QString& body) {
+        posted << summary + QStringLiteral(" / ") + body;
+        first->complete();
+    };
     ASSERT_TRUE(serverBus.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &server));
     ASSERT_TRUE(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "the host's session bus is the private one";
@@ -125,12 +85,12 @@ TEST_F(PrayerAlertBusTest, AnAdhanAFewSecondsAheadReachesTheDesktopOnce)
     alertHost->setChild(new QLabel(QStringLiteral("home")));
     root.show();
     test::settle();
-    EXPECT_TRUE(server.posted.isEmpty());
+    EXPECT_TRUE(posted.isEmpty());
 
     while (clock.now() < QDateTime(test::kPrayerWednesday, QTime(12, 0, 2), Qt::UTC))
         clock.advanceAndSettle(std::chrono::milliseconds(500));
-    test::wait(waitFor(server.first));
-    EXPECT_EQ(server.posted,
+    test::wait(waitFor(first));
+    EXPECT_EQ(posted,
               QStringList{QStringLiteral("It's time for Dhuhr Prayer / Hayya ʿala aṣ-ṣalāh, hayya ʿala al-falāḥ")});
     EXPECT_EQ(plays, QStringList{QStringLiteral("assets/sounds/adhan/makkah.mp3 at 1")});
     EXPECT_TRUE(alertHost->isShowing()) << "the in-app notice is open";
@@ -139,7 +99,7 @@ TEST_F(PrayerAlertBusTest, AnAdhanAFewSecondsAheadReachesTheDesktopOnce)
     while (clock.now() < QDateTime(test::kPrayerWednesday, QTime(12, 1, 30), Qt::UTC))
         clock.advanceAndSettle(std::chrono::milliseconds(5000));
     test::settle();
-    EXPECT_EQ(server.posted.size(), 1);
+    EXPECT_EQ(posted.size(), 1);
 
     delete alertHost;
     test::settle();

@@ -1,11 +1,13 @@
 #include "app/background_mode.h"
 
+#include "features/arabic_language/arabic_language.h"
 #include "features/ayah_video/ayah_video_texts.h"
 #include "features/library/hadith/hadith_service.h"
 #include "features/mushaf/waqf_imams_catalog.h"
 #include "features/search/global_search_service.h"
 #include "features/mutashabihat/mutashabihat_catalog.h"
 #include "features/quiz/quiz_engine.h"
+#include "features/quran_topics/quran_verse_index.h"
 #include "features/quran_voice_search/voice_search_index.h"
 #include "features/tadabbur/tadabbur_repository.h"
 #include "base/async.h"
@@ -92,9 +94,13 @@ void BackgroundMode::release()
     WaqfImamsCatalog::instance().release();
     // The search index; the next opening of the search builds it again.
     GlobalSearchService::instance().release();
+    // The Arabic-language library's texts; read from their pack again on next use.
+    ArabicLanguage::release();
     // The similar-verse links of the whole Quran; built again on their next use.
     MutashabihatCatalog::instance().release();
-    // The quiz's list of every ayah; read from the reader again on next use.
+    // The topics' verse index, which holds the quiz's list of every ayah as well,
+    // then that list; both are read from the reader again on next use.
+    QuranVerseIndex::release();
     QuizCorpus::instance().release();
     // The tadabbur cards in memory; the sealed vault keeps them for the next opening.
     TadabburRepository::releaseShared();

@@ -1,6 +1,8 @@
 #include "app/background_mode.h"
 
 #include "content/content_registry.h"
+#include "features/arabic_language/arabic_language_pack_test.h"
+#include "features/quran_topics/quran_verse_index.h"
 #include "content/content_root.h"
 #include "features/mushaf/waqf_imams_catalog.h"
 #include "features/mushaf/waqf_pack_test.h"
@@ -107,6 +109,43 @@ TEST_F(BackgroundModeTest, TheImamsStopsAreReadAgainAfterHiding)
 
     catalog.release();
     catalog.setContentRoot(nullptr);
+}
+
+// The one ayah the verse index is built from, counting the builds.
+QCoro::Task<QuizCorpus::Verses> countedCorpus(int* builds)
+{
+    ++*builds;
+    co_return std::make_shared<const std::vector<QuizVerse>>(
+        std::vector<QuizVerse>{QuizVerse{1, QStringLiteral("Fixture"), 1, 1, QStringLiteral("fixture text"), 1, 1, true}});
+}
+
+TEST_F(BackgroundModeTest, TheArabicLibraryAndTheTopicsVerseIndexAreReadAgainAfterHiding)
+{
+    ArabicLanguage::release(); // whatever an earlier test left
+    test::ArabicLanguagePackRoot pack;
+    const Json proverb = Json::parse(R"({"id": "p1", "reviewedOn": "2025-01-31", "category": "proverbs",
+        "passages": [{"text": "Fixture text"}], "title": "Fixture title", "author": "Fixture author",
+        "source": "Fixture source", "sourceUrl": "https://example.org/source"})");
+    ASSERT_TRUE(pack.install(jsonBytes(Json{{"schema", 1}, {"entries", Json::array({proverb})}})));
+    const ArabicLanguageEntries loaded = test::wait(ArabicLanguage::load(pack.root()));
+    ASSERT_EQ(loaded->size(), 1);
+    ASSERT_TRUE(pack.uninstall());
+    EXPECT_EQ(test::wait(ArabicLanguage::load(pack.root())), loaded) << "kept while shown";
+
+    int builds = 0;
+    QuranVerseIndex::setCorpusLoader([&builds] { return countedCorpus(&builds); });
+    const VerseIndexPtr first = test::wait(QuranVerseIndex::shared());
+    EXPECT_EQ(test::wait(QuranVerseIndex::shared()), first);
+    EXPECT_EQ(builds, 1) << "shared while shown";
+
+    mode.conceal();
+    test::settle();
+    EXPECT_THROW(test::wait(ArabicLanguage::load(pack.root())), ArabicLanguageUnavailable)
+        << "the library was read again, and its pack is gone";
+    const VerseIndexPtr second = test::wait(QuranVerseIndex::shared());
+    EXPECT_EQ(builds, 2);
+    ASSERT_NE(second->verse(1, 1), nullptr);
+    QuranVerseIndex::setCorpusLoader({});
 }
 
 TEST_F(BackgroundModeTest, MemoryIsTrimmedFiveSecondsAfterHidingThenEveryFifteenMinutes)

@@ -7,6 +7,9 @@
 #include "platform/app_shell.h"
 #include "services/app_exit_tasks.h"
 
+#include "mushafcore/audio_ctrl.h"
+
+#include <QGuiApplication>
 
 namespace zorva {
 
@@ -20,6 +23,13 @@ WindowLifecycle::WindowLifecycle(Services services, QWidget* parent)
     window.setPreventClose(true);
     m_services.shell.setOnOpen([this] { reveal(); });
     m_services.shell.setOnQuit([this] { fireAndForget(quit(), QStringLiteral("app exit")); });
+    // Qt on X11 never reports the application hidden: hiding the window in the
+    // background is what puts it away there.
+    connect(&m_services.background.concealed(), &Observable::changed, this, [this] {
+        if (m_services.background.isConcealed())
+            didChangeAppLifecycleState(Qt::ApplicationHidden);
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &WindowLifecycle::didChangeAppLifecycleState);
     if (m_services.shell.launchedAtLogin())
         m_services.background.conceal();
 }
@@ -63,6 +73,15 @@ QCoro::Task<> WindowLifecycle::quit()
         logLine(QStringLiteral("app exit: ") + errorText(std::current_exception()));
     }
     window->close();
+}
+
+void WindowLifecycle::didChangeAppLifecycleState(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationHidden && state != Qt::ApplicationSuspended)
+        return;
+    if (mushafcore::AudioCtrl* recitation =
+            m_services.recitation ? m_services.recitation() : mushafcore::AudioCtrl::instance())
+        recitation->didChangeAppLifecycleState();
 }
 
 void WindowLifecycle::reveal()

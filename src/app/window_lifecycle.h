@@ -3,7 +3,8 @@
 // and keeps the application running for alerts and reminders, unless the user
 // turned that off or an exit task holds the application; then, as on every quit,
 // the window bounds are saved and the exit tasks run (within their 4 s) before
-// the window closes and the host program ends.
+// the window closes and the host program ends. Put away, the application stops
+// the reader's recitation.
 
 #include "widgets/root_chain_link.h"
 #include "platform/desktop_window.h"
@@ -11,6 +12,12 @@
 #include <QCoroTask>
 #include <QMetaObject>
 #include <QPointer>
+
+#include <functional>
+
+namespace mushafcore {
+class AudioCtrl;
+}
 
 namespace zorva {
 
@@ -30,6 +37,9 @@ public:
         KeepRunningChoice& keepRunning;
         DesktopWindow::WriteBool writeBool;
         DesktopWindow::WriteDouble writeDouble;
+        // The recitation that stops when the application is put away; empty: the
+        // process's recitation controller, when one was installed.
+        std::function<mushafcore::AudioCtrl*()> recitation = {};
     };
 
     explicit WindowLifecycle(Services services, QWidget* parent = nullptr);
@@ -41,6 +51,9 @@ public:
     // whatever happened to them.
     QCoro::Task<> quit();
     void reveal();
+    // The window hidden in the background, or the platform's report that the
+    // application was hidden or suspended, stops the recitation.
+    void didChangeAppLifecycleState(Qt::ApplicationState state);
 
     bool isQuitting() const { return m_quitting; }
 

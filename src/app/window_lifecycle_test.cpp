@@ -2,6 +2,15 @@
 
 #include "app/background_mode.h"
 #include "app/keep_running_choice.h"
+#include "mushafcore/audio_ctrl.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/testing/blank_recitation_reader.h"
+#include "mushafcore/testing/fake_media_backend.h"
+#include "mushafcore/testing/manual_playback_clock.h"
+#include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/one_file_content.h"
 #include "platform/app_shell.h"
 #include "services/app_exit_tasks.h"
 #include "support/fake_clock.h"
@@ -54,7 +63,8 @@ protected:
                 settings.insert(key, value);
                 written << key;
                 co_return;
-            }});
+            },
+            recitation});
     }
 
     // The close button, as the window manager sends it.
@@ -84,6 +94,7 @@ protected:
     QVariantMap settings;
     QStringList written;
     bool failWrites = false;
+    std::function<mushafcore::AudioCtrl*()> recitation;
     std::unique_ptr<WindowLifecycle> lifecycle;
 };
 
@@ -102,6 +113,45 @@ TEST_F(WindowLifecycleTest, TheCloseButtonHidesAndTheHostsOpenShowsAgain)
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(background.isConcealed());
     EXPECT_EQ(window.geometry(), QRect(120, 90, 1150, 760));
+}
+
+// A surah recited on the fake player; closing the window to the background stops
+// it, minimising does not.
+TEST_F(WindowLifecycleTest, HidingTheWindowStopsTheRecitation)
+{
+    mushafcore::testing::OneFileContent content;
+    content.id = QStringLiteral("audio/surah/%1/036.mp3")
+                     .arg(mushafcore::ReadersConstants::activeSurah().at(0).readerNamePath);
+    content.path = QStringLiteral("/recitations/036.mp3");
+    mushafcore::QuranContent::setSource(&content);
+    mushafcore::MemoryReaderBox box;
+    mushafcore::ReaderBox::setCurrent(&box);
+    mushafcore::testing::ManualPlaybackClock playerClock;
+    mushafcore::testing::ManualReaderClock ctrlClock;
+    mushafcore::testing::FakeMediaBackend player{playerClock};
+    player.script(QUrl::fromLocalFile(content.path), mushafcore::testing::FakeMedia{600s});
+    mushafcore::testing::BlankRecitationReader reader;
+    mushafcore::AudioCtrl ctrl{player, reader, ctrlClock};
+    test::wait(ctrl.listenToSurah(36));
+    playerClock.advance(100ms);
+    test::settle();
+    ASSERT_TRUE(player.playing());
+
+    recitation = [&ctrl] { return &ctrl; };
+    start();
+    window.showMinimized();
+    test::settle();
+    EXPECT_TRUE(player.playing()) << "minimised, the recitation goes on";
+    window.showNormal();
+    test::settle();
+    pressClose();
+    EXPECT_TRUE(background.isConcealed());
+    EXPECT_FALSE(player.playing());
+    EXPECT_FALSE(ctrl.state().playing.get());
+
+    lifecycle.reset();
+    mushafcore::QuranContent::setSource(nullptr);
+    mushafcore::ReaderBox::setCurrent(nullptr);
 }
 
 TEST_F(WindowLifecycleTest, WithKeepRunningOffTheCloseButtonQuits)

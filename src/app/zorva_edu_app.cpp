@@ -62,11 +62,6 @@ ZorvaEduApp::ZorvaEduApp(Services services, QWidget* parent)
         reminderHost->setChild(alertHost);
         beforeWelcome = alertHost;
     }
-    if (m_services.makeReminderNotices) {
-        RootChainLink* notices = m_services.makeReminderNotices();
-        beforeWelcome->setChild(notices);
-        beforeWelcome = notices;
-    }
     if (m_services.profiles) {
         auto* welcome = new WelcomeGate(m_services.settings, *m_services.profiles, m_services.askNotifications);
         beforeWelcome->setChild(welcome);
@@ -76,7 +71,14 @@ ZorvaEduApp::ZorvaEduApp(Services services, QWidget* parent)
     }
     m_navigator->setHome(titleSync);
 
-    m_menuBar = MacMenuBar::wrap(m_navigator, m_navigator, m_services.shell, m_services.window);
+    // The toasts lie around the navigator, so they show over whichever screen is open.
+    QWidget* aroundNavigator = m_navigator;
+    if (m_services.makeReminderNotices) {
+        RootChainLink* notices = m_services.makeReminderNotices();
+        notices->setChild(m_navigator);
+        aroundNavigator = notices;
+    }
+    m_menuBar = MacMenuBar::wrap(aroundNavigator, m_navigator, m_services.shell, m_services.window);
     m_menuBar->setSettingsOpener(
         [](ZorvaNavigator& navigator) { fireAndForget(openSettings(&navigator), QStringLiteral("settings")); });
     auto* layout = new QVBoxLayout(this);

@@ -6,8 +6,9 @@
 //
 // The root chain, outermost first: WindowTitleSync, ShellSync, TrayPrayerCountdown,
 // WidgetPrayerFeed, TaskbarPrayerClock, ReminderHost, PrayerAlertHost, WelcomeGate and the home
-// screen. Each link draws nothing and shows the next. A change of palette, font or
-// language cross-fades from the old look to the new one.
+// screen. Each link draws nothing and shows the next. Around the navigator, the
+// reminder toasts (over every screen) and the application menus. A change of
+// palette, font or language cross-fades from the old look to the new one.
 
 #include "app/prayer_sources.h"
 #include "app/reminders/reminder_host.h"
@@ -59,7 +60,8 @@ public:
         std::function<QCoro::Task<>()> askNotifications;
         // What the prayer alert host takes due alerts from; none: no prayer alerts.
         std::optional<PrayerAlertHost::Services> prayerAlerts = std::nullopt;
-        // Makes the link that shows due reminders as toasts; empty: no reminder toasts.
+        // Makes the link around the navigator that shows due reminders as toasts over
+        // every screen; empty: no reminder toasts.
         std::function<RootChainLink*()> makeReminderNotices = {};
     };
 

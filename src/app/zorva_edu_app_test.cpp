@@ -9,7 +9,14 @@
 #include "app/tray_prayer_countdown.h"
 #include "app/widget_prayer_feed.h"
 #include "app/window_title_sync.h"
+#include "features/notification_center/notification_settings.h"
+#include "features/notification_center/reminder_notice_host.h"
+#include "features/notification_center/reminder_scheduler.h"
+#include "features/notification_center/reminder_sources.h"
+#include "features/notification_center/unfinished_adhkar.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_alerts/prayer_sound_player.h"
+#include "platform/mac_notification_access.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
@@ -18,6 +25,8 @@
 #include "services/settings_store.h"
 #include "support/fake_clock.h"
 #include "support/fake_host.h"
+#include "support/fake_sound_player.h"
+#include "support/test_paths.h"
 #include "support/print_qt.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -148,6 +157,66 @@ TEST_F(ZorvaEduAppTest, NothingMovesWhileHiddenAndHidingReturnsToTheHomeScreen)
     EXPECT_EQ(ZorvaEduApp::navigator()->depth(), 1);
     background.reveal();
     EXPECT_TRUE(Motion::instance().tickersEnabled());
+}
+
+// A reminder that falls due while the mushaf is open shows its toast over it, in
+// the window's trailing bottom corner, with the host as the program builds it.
+TEST_F(ZorvaEduAppTest, AReminderToastShowsOverTheScreenThatIsOpen)
+{
+    for (const char* method : {"withdrawNotifications", "notify"})
+        host.reply(QString::fromLatin1(method), QVariant(false));
+    QStringList played;
+    const auto savedFactory = prayerSoundPlayerFactory();
+    prayerSoundPlayerFactory() = [&played] { return std::unique_ptr<PrayerSoundPlayer>(new test::FakeSoundPlayer(played)); };
+    clock.setNow(QDateTime(QDate(2026, 3, 4), QTime(9, 59, 50)));
+    test::wait(prayers.load());
+    test::wait(alerts.load());
+    NotificationSettings notifications{prayerStorage, alerts};
+    test::wait(notifications.load());
+    UnfinishedAdhkar nudge{notifications, clock};
+    EmptyKhatmahSource khatmahs;
+    EmptyContestSource contests;
+    MacNotificationAccess access{shell};
+    ReminderScheduler scheduler(ReminderScheduler::Sources{notifications, alerts, prayers, nudge, khatmahs, contests,
+                                                           clock, {}, {}, {}});
+    delete window.takeCentralWidget();
+    app = new ZorvaEduApp(ZorvaEduApp::Services{
+        settings, shell, desktop, background, keepRunning, reminders, {}, PrayerSources{prayers, alerts, {}}, clock,
+        QStringLiteral("/app"), [] { return new QLabel(QStringLiteral("home")); }, nullptr, {}, std::nullopt,
+        [&]() -> RootChainLink* {
+            return new ReminderNoticeHost(ReminderNoticeHost::Services{scheduler, notifications, shell, access, clock});
+        }});
+    window.setCentralWidget(app);
+    window.resize(1280, 820);
+    test::settle();
+
+    auto* mushaf = new QLabel(QStringLiteral("mushaf"));
+    mushaf->setAutoFillBackground(true);
+    ZorvaEduApp::navigator()->push(mushaf, QStringLiteral("mushaf"));
+    test::settle();
+    test::wait(notifications.setEnabled(true));
+    // The good deed comes at 10:00, ten seconds from now.
+    test::wait(notifications.setConfig(ReminderKind::goodDeed,
+                                       notifications.config(ReminderKind::goodDeed).withOn(true).withMinutes(600)));
+    clock.advanceAndSettle(std::chrono::seconds(10));
+    test::settle();
+
+    auto* layer = window.findChild<ReminderToastLayer*>();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(mushaf->isVisible());
+    EXPECT_TRUE(layer->isVisible()) << "not hidden with the home screen";
+    const QRect placed(layer->mapTo(&window, QPoint()), layer->size());
+    EXPECT_TRUE(window.rect().contains(placed));
+    // What the window shows at the toast's middle is the toast, not the mushaf.
+    QWidget* atToast = window.childAt(placed.center());
+    ASSERT_NE(atToast, nullptr);
+    EXPECT_TRUE(atToast == layer || layer->isAncestorOf(atToast));
+    EXPECT_LT(placed.left(), window.width() / 2) << "the trailing corner in Arabic";
+    EXPECT_GT(placed.top(), window.height() / 2);
+    ASSERT_TRUE(window.grab().toImage().save(::test::screenshotPath(QStringLiteral("reminder_toast_over_mushaf_ar.png"))));
+
+    delete window.takeCentralWidget();
+    prayerSoundPlayerFactory() = savedFactory;
 }
 
 TEST_F(ZorvaEduAppTest, TheNoticeBarShowsAtTheFootOfTheWindow)

@@ -14,20 +14,22 @@ QString AppLocalizations::liveClassFirewallNoteForHost(const QString& port) cons
                   {{u"port", port}});
 }
 
+// On this desktop notifications are blocked where no notification service answers.
 std::optional<NotifBlockedTexts> AppLocalizations::notifBlockedForHost() const
 {
     if (isEnglish()) {
         return NotifBlockedTexts{
-            QStringLiteral("Zorva's notifications are turned off in the Mac's settings"),
-            QStringLiteral("Prayer alerts and reminders can't reach you while the window is closed. Turn on Allow "
-                           "notifications in: System Settings → Notifications → Zorva Desktop."),
+            QStringLiteral("No notification service answers on this computer"),
+            QStringLiteral("Prayer alerts and reminders can't reach you while the window is closed. Start your "
+                           "desktop's notification service (a notification daemon), then come back to Zorva or "
+                           "press Check again."),
             QStringLiteral("Open Settings"),
         };
     }
     return NotifBlockedTexts{
-        QStringLiteral("إشعارات زورفا مقفلة في إعدادات ماك"),
-        QStringLiteral("لن تصلك تنبيهات الصلاة والتذكيرات والنافذة مغلقة. فعّل «السماح بالإشعارات» من: "
-                       "إعدادات النظام ← الإشعارات ← زورفا الحاسوب."),
+        QStringLiteral("لا تجيب أي خدمة إشعارات على هذا الجهاز"),
+        QStringLiteral("لن تصلك تنبيهات الصلاة والتذكيرات والنافذة مغلقة. شغّل خدمة الإشعارات في سطح المكتب "
+                       "(برنامج عرض الإشعارات)، ثم عد إلى زورفا أو اضغط «تحقّق مجددًا»."),
         QStringLiteral("افتح الإعدادات"),
     };
 }

@@ -68,13 +68,14 @@ TEST(HostStrings, NotificationsBlockedCard)
     const auto en = AppLocalizationsEn().notifBlockedForHost();
     const auto ar = AppLocalizationsAr().notifBlockedForHost();
     ASSERT_TRUE(en && ar);
-    EXPECT_EQ(s(en->title), "Zorva's notifications are turned off in the Mac's settings");
-    EXPECT_EQ(s(en->body), "Prayer alerts and reminders can't reach you while the window is closed. Turn on Allow "
-                           "notifications in: System Settings → Notifications → Zorva Desktop.");
+    EXPECT_EQ(s(en->title), "No notification service answers on this computer");
+    EXPECT_EQ(s(en->body), "Prayer alerts and reminders can't reach you while the window is closed. Start your "
+                           "desktop's notification service (a notification daemon), then come back to Zorva or "
+                           "press Check again.");
     EXPECT_EQ(s(en->button), "Open Settings");
-    EXPECT_EQ(s(ar->title), s(QStringLiteral(u"إشعارات زورفا مقفلة في إعدادات ماك")));
-    EXPECT_EQ(s(ar->body), s(QStringLiteral(u"لن تصلك تنبيهات الصلاة والتذكيرات والنافذة مغلقة. فعّل «السماح "
-                                            u"بالإشعارات» من: إعدادات النظام ← الإشعارات ← زورفا الحاسوب.")));
+    EXPECT_EQ(s(ar->title), s(QStringLiteral(u"لا تجيب أي خدمة إشعارات على هذا الجهاز")));
+    EXPECT_EQ(s(ar->body), s(QStringLiteral(u"لن تصلك تنبيهات الصلاة والتذكيرات والنافذة مغلقة. شغّل خدمة الإشعارات "
+                                            u"في سطح المكتب (برنامج عرض الإشعارات)، ثم عد إلى زورفا أو اضغط «تحقّق مجددًا».")));
     EXPECT_EQ(s(ar->button), s(QStringLiteral(u"افتح الإعدادات")));
 }
 

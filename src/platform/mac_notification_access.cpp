@@ -1,5 +1,6 @@
 #include "platform/mac_notification_access.h"
 
+#include "base/async.h"
 #include "platform/app_shell.h"
 
 namespace zorva {
@@ -49,7 +50,16 @@ QString MacNotice::toString() const
         + at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char(')');
 }
 
-MacNotificationAccess::MacNotificationAccess(AppShell& shell, QObject* parent) : Observable(parent), m_shell(shell) {}
+MacNotificationAccess::MacNotificationAccess(AppShell& shell, QObject* parent) : Observable(parent), m_shell(shell)
+{
+    m_front = m_shell.windowInFront() == std::optional<bool>(true);
+    connect(&m_shell, &AppShell::stateChanged, this, [this] {
+        const bool front = m_shell.windowInFront() == std::optional<bool>(true);
+        if (front && !m_front)
+            fireAndForget(refresh(), QStringLiteral("notifications: permission"));
+        m_front = front;
+    });
+}
 
 MacNotificationAccess& MacNotificationAccess::instance()
 {
@@ -86,9 +96,10 @@ QCoro::Task<> MacNotificationAccess::askIfUndetermined()
     apply(status);
 }
 
-QCoro::Task<> MacNotificationAccess::openSettings()
+QCoro::Task<bool> MacNotificationAccess::openSettings()
 {
-    return m_shell.call(QStringLiteral("openNotificationSettings"));
+    const QVariant opened = co_await m_shell.invokeMac(QStringLiteral("openNotificationSettings"));
+    co_return opened.typeId() == QMetaType::Bool && opened.toBool();
 }
 
 QCoro::Task<> MacNotificationAccess::plan(QList<MacNotice> notices)

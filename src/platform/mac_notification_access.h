@@ -1,6 +1,8 @@
 #pragma once
 // The notification permission as the host reports it, and the notices planned
 // with the host (it shows them at their time even when the window is closed).
+// The permission is read again each time the window comes to the front: it may
+// have changed meanwhile (a notification service started, a setting changed).
 
 #include "utils/observable.h"
 
@@ -48,7 +50,8 @@ public:
     QCoro::Task<> refresh();
     // Shows the system prompt only while the user has not decided yet.
     QCoro::Task<> askIfUndetermined();
-    QCoro::Task<> openSettings();
+    // True when the host opened the system's notification settings.
+    QCoro::Task<bool> openSettings();
     // Replaces everything the host had planned.
     QCoro::Task<> plan(QList<MacNotice> notices);
     // Withdraws planned notices that the app has handled itself; posts `notice`
@@ -61,6 +64,8 @@ private:
 
     AppShell& m_shell;
     std::optional<MacNotificationStatus> m_status;
+    // Whether the window was in front at the host's last report.
+    bool m_front = false;
 };
 
 } // namespace zorva

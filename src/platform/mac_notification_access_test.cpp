@@ -150,13 +150,41 @@ TEST(MacNotificationAccessTest, FiredPostsTheNoticeUnlessTheHostShowedOne)
     }
 }
 
+// The user may have changed it meanwhile: each time the window comes to the
+// front the host is asked again, and only then.
+TEST(MacNotificationAccessTest, ThePermissionIsReadAgainWhenTheWindowComesToTheFront)
+{
+    FakeHost host;
+    host.reply(QStringLiteral("notificationStatus"), QStringLiteral("denied"));
+    AppShell shell(host.appEnd());
+    shell.initialize({});
+    MacNotificationAccess access(shell);
+    const auto front = [&host](bool inFront) {
+        test::wait(host.callApp(QStringLiteral("state"), QVariantMap{{QStringLiteral("front"), inFront}}));
+        test::settle();
+    };
+    front(true);
+    EXPECT_EQ(host.count(QStringLiteral("notificationStatus")), 1);
+    EXPECT_EQ(access.status(), std::optional(MacNotificationStatus::Denied));
+    front(true);
+    EXPECT_EQ(host.count(QStringLiteral("notificationStatus")), 1) << "still in front";
+    host.reply(QStringLiteral("notificationStatus"), QStringLiteral("authorized"));
+    front(false);
+    EXPECT_EQ(host.count(QStringLiteral("notificationStatus")), 1);
+    front(true);
+    EXPECT_EQ(host.count(QStringLiteral("notificationStatus")), 2);
+    EXPECT_EQ(access.status(), std::optional(MacNotificationStatus::Authorized));
+}
+
 TEST(MacNotificationAccessTest, OpenSettingsSendsItsMethod)
 {
     FakeHost host;
     AppShell shell(host.appEnd());
     MacNotificationAccess access(shell);
-    test::wait(access.openSettings());
+    EXPECT_FALSE(test::wait(access.openSettings())) << "no answer from the host";
     EXPECT_EQ(host.methods(), QStringList{QStringLiteral("openNotificationSettings")});
+    host.reply(QStringLiteral("openNotificationSettings"), true);
+    EXPECT_TRUE(test::wait(access.openSettings()));
 }
 
 } // namespace

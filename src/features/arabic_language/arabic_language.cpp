@@ -268,6 +268,11 @@ QCoro::Task<ArabicLanguageEntries> ArabicLanguage::load(const ContentRoot& root)
     co_return entries;
 }
 
+void ArabicLanguage::release()
+{
+    cache().reset();
+}
+
 ArabicLanguageEntries& ArabicLanguage::cache()
 {
     static ArabicLanguageEntries entries;

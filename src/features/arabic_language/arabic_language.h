@@ -2,7 +2,7 @@
 // The Arabic-language library: classical texts in four categories from the
 // curated document "library/arabic_language.json". Validation is strict: any
 // fault rejects the whole document, nothing is repaired or skipped. A loaded
-// library stays cached for the life of the process.
+// library stays cached until it is released (while the window is hidden).
 
 #include <QCoroTask>
 #include <QList>
@@ -97,6 +97,8 @@ public:
     static QCoro::Task<ArabicLanguageEntries> load(const ContentRoot& root);
     // Throws ArabicLanguageFormatError (malformed UTF-8 and JSON included).
     static QList<ArabicLanguageEntry> parse(const QByteArray& document);
+    // Forgets the cached library; the next load reads the document again.
+    static void release();
 
 private:
     // Tests forget the cached library between cases through it.

@@ -5,6 +5,7 @@
 #include "base_ui/zorva_card.h"
 #include "base_ui/zorva_dialog.h"
 #include "base_ui/zorva_setting_row.h"
+#include "features/notification_center/mac_notifications_card.h"
 #include "features/notification_center/notification_settings.h"
 #include "features/notification_center/reminder_spacing.h"
 #include "features/notification_center/reminder_text.h"
@@ -555,6 +556,9 @@ NotificationCenterScreen::NotificationCenterScreen(Services services, QWidget* p
     setAutoFillBackground(true);
     // Many notices in one turn of the event loop make one rebuild.
     connect(&m_services.settings, &Observable::changed, this, [this] { m_rebuild.request(); });
+    // Made once: it reads the permission when made, not at every rebuild.
+    if (m_services.notifications)
+        m_notificationsCard = new MacNotificationsCard(*m_services.notifications, this);
     rebuild();
 }
 
@@ -585,6 +589,9 @@ void NotificationCenterScreen::showPane(Pane pane)
 void NotificationCenterScreen::rebuild()
 {
     const AppLocalizations& l = AppLocalizations::of();
+    // The warning card outlives the body it sits in.
+    if (m_notificationsCard)
+        m_notificationsCard->setParent(this);
     delete m_body;
     m_sideItems.clear();
     if (!layout()) {
@@ -616,6 +623,11 @@ void NotificationCenterScreen::rebuild()
     title->setFont(headingFont(title->font(), 1.4));
     bar->addWidget(title, 1);
     column->addLayout(bar);
+    if (m_notificationsCard) {
+        const bool warning = m_notificationsCard->isWarning();
+        column->addWidget(m_notificationsCard);
+        m_notificationsCard->setVisible(warning);
+    }
 
     auto* split = new QHBoxLayout;
     split->setSpacing(0);
@@ -1156,7 +1168,7 @@ QCoro::Task<> openNotificationCenter(QWidget* context)
     auto* screen = new NotificationCenterScreen(NotificationCenterScreen::Services{
         NotificationSettings::instance(), UnfinishedAdhkar::instance(), notificationCenterPrayerPanel(),
         [] { fireAndForget(MacNotificationAccess::instance().askIfUndetermined(), QStringLiteral("notifications")); },
-        {}});
+        {}, &MacNotificationAccess::instance()});
     QCoro::Task<> shown = navigator->pushAndWait(screen, QStringLiteral("notification_center"));
     co_await std::move(shown);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The notification center: the master switch, a side list of panes (general,
+// The notification center: a warning while notifications are blocked, the master switch, a side list of panes (general,
 // prayer alerts, the five reminder sections with how many kinds are on) and the
 // chosen pane. It keeps no copy of a setting: every change goes to
 // NotificationSettings and the page rebuilds from its notice.
@@ -30,6 +30,8 @@ struct SurahModel;
 namespace zorva {
 
 class AppLocalizations;
+class MacNotificationAccess;
+class MacNotificationsCard;
 class NotificationSettings;
 class UnfinishedAdhkar;
 
@@ -63,6 +65,8 @@ public:
         // Asks the system for notification permission while the user has not decided.
         std::function<void()> askNotifications;
         std::function<const std::vector<mushafcore::SurahModel>*()> surahs;
+        // Whether the host can show notifications; none: no warning card.
+        MacNotificationAccess* notifications = nullptr;
     };
     struct GeneralPane {
         bool operator==(const GeneralPane&) const = default;
@@ -79,6 +83,8 @@ public:
     // The side items by name: "general", "prayer" and the section names.
     QWidget* sideItem(const QString& name) const;
     QAbstractButton* masterSwitch() const { return m_masterSwitch; }
+    // The warning shown while notifications are blocked; none without the access.
+    MacNotificationsCard* notificationsCard() const { return m_notificationsCard; }
     QWidget* paneArea() const { return m_paneArea; }
 
 protected:
@@ -109,6 +115,7 @@ private:
     Services m_services;
     Pane m_pane = ReminderSection::adhkar;
     QWidget* m_body = nullptr;
+    MacNotificationsCard* m_notificationsCard = nullptr;
     QWidget* m_paneArea = nullptr;
     QAbstractButton* m_masterSwitch = nullptr;
     std::map<QString, QWidget*> m_sideItems;

@@ -1,5 +1,6 @@
 #include "features/notification_center/notification_center_screen.h"
 
+#include "features/notification_center/mac_notifications_card.h"
 #include "features/notification_center/notification_settings.h"
 #include "features/notification_center/reminder_notice_host.h"
 #include "features/notification_center/reminder_scheduler.h"
@@ -157,6 +158,46 @@ TEST_P(NotificationCenterTest, RowsEditTheirConfiguration)
     click(child<QAbstractButton>("keepRunningSwitch"));
     EXPECT_EQ(settings.keepRunning(), false) << "never chosen shows on; the click stores off";
     shoot("notification_center_general");
+}
+
+// While the host cannot show notifications the page opens with the warning card
+// above the panes; Check again asks the host and the card goes once it can.
+TEST_P(NotificationCenterTest, TheBlockedCardShowsUntilTheHostCanNotify)
+{
+    test::FakeHost host;
+    host.reply("notificationStatus", QStringLiteral("denied"));
+    AppShell shell(host.appEnd());
+    MacNotificationAccess access(shell);
+    window.reset();
+    window = showWindow(QSize(1180, 820));
+    screen = new NotificationCenterScreen(
+        NotificationCenterScreen::Services{settings, nudge, [] { return new QLabel(QStringLiteral("prayer")); }, {}, {},
+                                           &access},
+        window.get());
+    screen->resize(window->size());
+    screen->show();
+    test::settle();
+    MacNotificationsCard* card = screen->notificationsCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(host.count("notificationStatus"), 1) << "read when the page opened";
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_EQ(labels(card, "notifBlockedTitle").value(0),
+              rtl() ? "لا تجيب أي خدمة إشعارات على هذا الجهاز" : "No notification service answers on this computer");
+    EXPECT_LT(card->mapTo(screen, QPoint()).y(), screen->paneArea()->mapTo(screen, QPoint()).y());
+    shoot("notification_center_blocked");
+
+    // A rebuild of the page keeps the card and asks the host nothing more.
+    click(screen->masterSwitch());
+    EXPECT_TRUE(screen->notificationsCard()->isVisible());
+    EXPECT_EQ(host.count("notificationStatus"), 1);
+
+    host.reply("notificationStatus", QStringLiteral("authorized"));
+    click(card->checkAgainButton());
+    EXPECT_EQ(host.count("notificationStatus"), 2);
+    EXPECT_FALSE(card->isVisible());
+    // The page goes before the host it asks.
+    window.reset();
+    screen = nullptr;
 }
 
 TEST_P(NotificationCenterTest, EditingARowChangesThePlanAndTheReminderArrivesOnce)

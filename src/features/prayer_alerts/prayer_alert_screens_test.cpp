@@ -112,6 +112,13 @@ protected:
         test::settle();
         ASSERT_TRUE(widget->grab().toImage().save(::test::screenshotPath(QStringLiteral("%1_%2.png").arg(name, language()))));
     }
+    // Scrolls the picker's list to a row, for its picture.
+    void scrollTo(PrayerSoundPickerWindow* picker, const QString& id)
+    {
+        test::settle();
+        if (auto* scroll = picker->findChild<QScrollArea*>(); scroll && picker->row(id))
+            scroll->ensureWidgetVisible(picker->row(id));
+    }
     ZorvaDialog* openPicker(E event, const QString& current, PrayerSoundGroupBuilder groups)
     {
         return ZorvaDialog::open(window.get(), [=, this](ZorvaDialog&) -> QWidget* {
@@ -534,6 +541,70 @@ TEST_P(PrayerAlertScreensTest, ThePickerOffersAPublishedToneAndDownloadsItWhenCh
     EXPECT_EQ(dir.read(QStringLiteral("feeds/sounds/") + id + QStringLiteral(".mp3")), mp3);
 }
 
+// A published alert sound in the adhan picker: under "Other sounds" after the
+// tones, with its note until it is downloaded; pressing Listen downloads it (a
+// ring in the button's place, the row not chosen by a click meanwhile), then plays it.
+TEST_P(PrayerAlertScreensTest, APublishedAlertSoundIsAnOtherSoundThatDownloadsThenPlays)
+{
+    const QString id = QStringLiteral("u_bell00000001");
+    const QByteArray mp3 = test::feedMp3Bytes();
+    ASSERT_FALSE(mp3.isEmpty());
+    PublishedSounds published(window.get(), dir.path(QStringLiteral("feeds")));
+    test::FeedServer& server = published.server;
+    server.publish("sounds", QStringLiteral(R"([{"type":"sound","id":"%1","kind":"alert","nameAr":"جرس منشور",)"
+                                            R"("nameEn":"Published bell","bytes":%2}])")
+                                 .arg(id)
+                                 .arg(mp3.size())
+                                 .toUtf8());
+    // Slow enough for the downloading row to be seen and clicked.
+    server.http().route("/feeds/sounds/" + id.toUtf8() + ".mp3", [mp3](const test::HttpRequest&) {
+        test::HttpResponse response = test::HttpResponse::text(200, mp3, "audio/mpeg");
+        response.delayMs = 1500;
+        return response;
+    });
+
+    openPicker(E::dhuhr, QStringLiteral("makkah"),
+               [](const AppLocalizations& l10n) { return adhanSoundGroups(l10n, E::dhuhr, QStringLiteral("makkah")); });
+    auto* picker = top<PrayerSoundPickerWindow>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rowIds().contains(id); }, 20000));
+    const QStringList rows = picker->rowIds();
+    const qsizetype tones = rows.indexOf(alertToneIds().first());
+    ASSERT_GE(tones, 0);
+    EXPECT_EQ(rows.mid(tones, 8), alertToneIds() + QStringList{id}) << "after the seven tones, under Other sounds";
+    EXPECT_EQ(rows.count(id), 1);
+    EXPECT_EQ(picker->rowName(id), en("Published bell", "جرس منشور"));
+    EXPECT_EQ(picker->rowNote(id), en("Downloads when chosen", "يُنزَّل عند اختياره"));
+    EXPECT_FALSE(picker->rowNoteIsError(id));
+    // The tone and night-marker choices offer it as well.
+    EXPECT_TRUE(toneSoundGroups(QString()).first().ids.contains(id));
+    EXPECT_TRUE(markerSoundGroups(E::lastThird, QString()).first().ids.contains(id));
+    EXPECT_TRUE(markerSoundGroups(E::midnight, QString()).first().ids.contains(id));
+    scrollTo(picker, id);
+    shoot(picker, QStringLiteral("prayer_sound_picker_other_sounds"));
+
+    ASSERT_NE(picker->previewButton(id), nullptr);
+    picker->previewButton(id)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rowDownloading(id); }, 5000));
+    EXPECT_EQ(picker->previewButton(id), nullptr);
+    auto* ring = picker->row(id)->findChild<QWidget*>(QStringLiteral("prayerSoundDownloading"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->accessibleName(), en("Downloading the sound", "جارٍ تنزيل الصوت"));
+    scrollTo(picker, id);
+    shoot(picker, QStringLiteral("prayer_sound_picker_downloading"));
+    QTest::mouseClick(picker->row(id), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(top<PrayerSoundPickerWindow>(), picker) << "not chosen while it downloads";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !played.isEmpty(); }, 20000));
+    EXPECT_TRUE(played.last().startsWith(id + QStringLiteral(" at "))) << played.last().toStdString();
+    EXPECT_EQ(picker->previewing(), std::optional<QString>(id));
+    EXPECT_FALSE(picker->rowDownloading(id));
+    EXPECT_TRUE(picker->rowNote(id).isEmpty()) << "kept now";
+    EXPECT_EQ(dir.read(QStringLiteral("feeds/sounds/") + id + QStringLiteral(".mp3")), mp3);
+    EXPECT_EQ(server.requests("/feeds/sounds/" + id.toUtf8() + ".mp3"), 1);
+}
+
 TEST_P(PrayerAlertScreensTest, AChosenToneTheFreshListDroppedFallsBackWhenThePickerOpens)
 {
     const QString dropped = QStringLiteral("u_dropped00001");
@@ -580,6 +651,12 @@ TEST_P(PrayerAlertScreensTest, ThePickerSaysSoWhenAPublishedSoundCannotBeDownloa
     EXPECT_EQ(picker->previewError(), en("This sound could not be downloaded. Check the connection and try again.",
                                          "تعذّر تنزيل هذا الصوت. تحقّق من الاتصال وحاول مرة أخرى."));
     EXPECT_EQ(top<PrayerSoundPickerWindow>(), picker) << "the picker stays open";
+    // The row itself says so, in the error colour.
+    EXPECT_EQ(picker->rowNote(id), en("Could not download it — check the internet connection",
+                                      "تعذّر تنزيله — تحقق من الاتصال بالإنترنت"));
+    EXPECT_TRUE(picker->rowNoteIsError(id));
+    scrollTo(picker, id);
+    shoot(picker, QStringLiteral("prayer_sound_picker_download_failed"));
 }
 
 TEST_P(PrayerAlertScreensTest, TheNoticeLeadsWithTheMainAlertAndFollowsTheSound)

@@ -16,6 +16,7 @@
 #include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_progress.h"
 #include "widgets/zorva_rule.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
@@ -37,6 +38,7 @@ constexpr int kSoundPickerPadding = 20;
 constexpr int kSoundPickerMaxWidth = 560;
 constexpr int kConfirmMaxWidth = 440;
 constexpr int kPickerRowIcon = 22;
+constexpr int kPickerRingSize = 18;
 constexpr int kSoundPickerBold = 700;
 const QStringList kImportExtensions = {QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("aac"),
                                        QStringLiteral("wav"), QStringLiteral("ogg"), QStringLiteral("opus"),
@@ -198,10 +200,16 @@ QList<PrayerSoundGroup> adhanSoundGroups(const AppLocalizations& l10n, PrayerEve
     if (event == PrayerEvent::fajr)
         voices << QStringLiteral("tathweeb");
     // The makers' published adhans follow the packaged voices.
-    voices << DashboardSounds::instance().adhanIds(pickerChoice(current));
+    const QStringList publishedAdhans = DashboardSounds::instance().adhanIds(pickerChoice(current));
+    voices << publishedAdhans;
+    // The published alert sounds follow the tones, once: a sound of both kinds is already among the adhans.
+    QStringList others = alertToneIds();
+    for (const QString& id : DashboardSounds::instance().alertIds(pickerChoice(current)))
+        if (!publishedAdhans.contains(id))
+            others << id;
     const bool english = l10n.isEnglish();
     return {PrayerSoundGroup{std::nullopt, voices},
-            PrayerSoundGroup{AppLocalizations::forLanguage(english).alertSoundOtherSounds(), alertToneIds()}};
+            PrayerSoundGroup{AppLocalizations::forLanguage(english).alertSoundOtherSounds(), others}};
 }
 
 QList<PrayerSoundGroup> toneSoundGroups(const QString& current)
@@ -209,38 +217,67 @@ QList<PrayerSoundGroup> toneSoundGroups(const QString& current)
     return {PrayerSoundGroup{std::nullopt, alertToneIds() + DashboardSounds::instance().alertIds(pickerChoice(current))}};
 }
 
-QList<PrayerSoundGroup> markerSoundGroups(PrayerEvent event, const QString&)
+QList<PrayerSoundGroup> markerSoundGroups(PrayerEvent event, const QString& current)
 {
-    return {PrayerSoundGroup{std::nullopt, alertToneIdsFor(event)}};
+    return {PrayerSoundGroup{std::nullopt,
+                             alertToneIdsFor(event) + DashboardSounds::instance().alertIds(pickerChoice(current))}};
 }
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// The line under a sound's name, drawn as an error or as a hint.
+struct SoundRowNote {
+    QString text;
+    bool error = false;
+};
+} // namespace
+
 // One sound: listen or stop, its name, a check mark when chosen, and an optional control at the end.
 class PrayerSoundPickerWindow::Row : public QAbstractButton {
 public:
+    using Note = SoundRowNote;
+
+    // While it downloads, a row has a turning ring in place of its listen button
+    // and is not chosen by a click.
     Row(const QString& id, const QString& name, bool current, bool previewing, QWidget* trailing,
-        const QString& note = {})
-        : m_id(id), m_current(current)
+        const Note& note = Note(), bool downloading = false)
+        : m_id(id), m_current(current), m_downloading(downloading)
     {
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(note.isEmpty() ? name : name + QStringLiteral(". ") + note);
+        setCursor(downloading ? Qt::BusyCursor : Qt::PointingHandCursor);
+        setAccessibleName(note.text.isEmpty() ? name : name + QStringLiteral(". ") + note.text);
         const ZorvaScheme scheme(palette());
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(6, 4, 10, 4);
         row->setSpacing(8);
-        m_preview = pickerIconButton(previewing ? QStringLiteral("stop") : QStringLiteral("play_arrow"), scheme.primary,
-                                     previewing ? AppLocalizations::of().alertPanelStop() : AppLocalizations::of().alertPanelListen());
-        row->addWidget(m_preview);
+        if (downloading) {
+            m_ring = new ZorvaProgressRing(kPickerRingSize);
+            m_ring->setObjectName(QStringLiteral("prayerSoundDownloading"));
+            m_ring->setAccessibleName(AppLocalizations::of().alertSoundDownloading());
+            m_ring->setToolTip(AppLocalizations::of().alertSoundDownloading());
+            // In the listen button's place, so the names stay aligned.
+            auto* slot = new QWidget;
+            slot->setFixedSize(kPickerRowIcon + 12, kPickerRowIcon + 12);
+            auto* centre = new QHBoxLayout(slot);
+            centre->setContentsMargins(0, 0, 0, 0);
+            centre->addWidget(m_ring, 0, Qt::AlignCenter);
+            row->addWidget(slot);
+        } else {
+            m_preview = pickerIconButton(previewing ? QStringLiteral("stop") : QStringLiteral("play_arrow"), scheme.primary,
+                                         previewing ? AppLocalizations::of().alertPanelStop() : AppLocalizations::of().alertPanelListen());
+            row->addWidget(m_preview);
+        }
         m_name = new ZorvaText(name, prayerUiStyle(palette(), ZorvaTextRole::BodyLarge, scheme.ink,
                                                    current ? std::optional<int>(kSoundPickerBold) : std::nullopt));
-        if (note.isEmpty()) {
+        if (note.text.isEmpty()) {
             row->addWidget(m_name, 1, Qt::AlignVCenter);
         } else {
             auto* words = new QVBoxLayout;
             words->setSpacing(2);
             words->addWidget(m_name);
-            m_note = new ZorvaText(note, prayerUiStyle(palette(), ZorvaTextRole::BodySmall, scheme.hint));
+            m_note = new ZorvaText(note.text, prayerUiStyle(palette(), ZorvaTextRole::BodySmall,
+                                                            note.error ? scheme.error : scheme.hint));
+            m_noteIsError = note.error;
             m_note->setObjectName(QStringLiteral("prayerSoundNote"));
             words->addWidget(m_note);
             row->addLayout(words, 1);
@@ -257,8 +294,13 @@ public:
     QString id() const { return m_id; }
     QString name() const { return m_name->text(); }
     QString note() const { return m_note ? m_note->text() : QString(); }
+    bool noteIsError() const { return m_noteIsError; }
+    bool isDownloading() const { return m_downloading; }
+    ZorvaProgressRing* ring() const { return m_ring; }
     void setPreviewing(bool previewing)
     {
+        if (!m_preview)
+            return;
         const QString tip = previewing ? AppLocalizations::of().alertPanelStop() : AppLocalizations::of().alertPanelListen();
         if (m_preview->toolTip() == tip)
             return;
@@ -292,9 +334,12 @@ protected:
 private:
     QString m_id;
     bool m_current;
-    QToolButton* m_preview;
+    bool m_downloading;
+    QToolButton* m_preview = nullptr;
+    ZorvaProgressRing* m_ring = nullptr;
     ZorvaText* m_name;
     ZorvaText* m_note = nullptr;
+    bool m_noteIsError = false;
 };
 
 PrayerSoundPickerWindow::PrayerSoundPickerWindow(PrayerEvent event, PrayerSoundGroupBuilder groups, QString current,
@@ -373,16 +418,25 @@ void PrayerSoundPickerWindow::rebuild()
         // A voice named after its muezzin says when this build has only a stand-in for it,
         // and cannot be chosen when it has no file at all.
         const PackagedVoice voice = packagedVoiceState(id);
-        const QString note = voice == PackagedVoice::standIn   ? l10n.alertSoundStandIn()
-                             : voice == PackagedVoice::missing ? l10n.alertSoundNotInstalled()
-                                                               : QString();
+        Row::Note note{voice == PackagedVoice::standIn   ? l10n.alertSoundStandIn()
+                       : voice == PackagedVoice::missing ? l10n.alertSoundNotInstalled()
+                                                         : QString()};
+        // A published sound not downloaded yet says so, or that its last download failed.
+        const DashboardSounds& published = DashboardSounds::instance();
+        if (DashboardSounds::isDashboardId(id) && !published.isKept(id))
+            note = m_failedDownload == id ? Row::Note{l10n.alertSoundCouldNotDownload(), true}
+                                          : Row::Note{l10n.alertSoundDownloadsWhenChosen()};
         auto* row = new Row(id, prayerSoundName(l10n, id, arabic, m_library), id == m_current, m_previewing == id,
-                            trailing, note);
+                            trailing, note, published.isFetching(id));
         row->setEnabled(voice != PackagedVoice::missing);
         row->trailing = trailing;
-        connect(row, &QAbstractButton::clicked, this, [this, id] { choose(id); });
-        connect(row->previewButton(), &QToolButton::clicked, this,
-                [this, id] { fireAndForget(preview(id), QStringLiteral("[prayer-sounds] preview")); });
+        connect(row, &QAbstractButton::clicked, this, [this, id] {
+            if (!DashboardSounds::instance().isFetching(id))
+                choose(id);
+        });
+        if (QToolButton* listen = row->previewButton())
+            connect(listen, &QToolButton::clicked, this,
+                    [this, id] { fireAndForget(preview(id), QStringLiteral("[prayer-sounds] preview")); });
         m_rows << row;
         m_list->addWidget(row);
     };
@@ -456,11 +510,17 @@ QCoro::Task<bool> PrayerSoundPickerWindow::download(QString id)
 {
     QPointer<PrayerSoundPickerWindow> self(this);
     m_previewError.reset();
+    if (m_failedDownload == id) {
+        m_failedDownload.reset();
+        rebuild();
+    }
     showPreviewState();
     QCoro::Task<bool> fetching = DashboardSounds::instance().fetchSound(id);
     const bool kept = co_await std::move(fetching);
     if (self && !kept) {
         m_previewError = AppLocalizations::of().alertSoundDownloadFailed();
+        m_failedDownload = id;
+        rebuild();
         showPreviewState();
     }
     co_return kept && self;
@@ -602,6 +662,22 @@ QString PrayerSoundPickerWindow::rowNote(const QString& id) const
         if (row->id() == id)
             return row->note();
     return {};
+}
+
+bool PrayerSoundPickerWindow::rowNoteIsError(const QString& id) const
+{
+    for (const Row* row : m_rows)
+        if (row->id() == id)
+            return row->noteIsError();
+    return false;
+}
+
+bool PrayerSoundPickerWindow::rowDownloading(const QString& id) const
+{
+    for (const Row* row : m_rows)
+        if (row->id() == id)
+            return row->isDownloading();
+    return false;
 }
 
 QAbstractButton* PrayerSoundPickerWindow::row(const QString& id) const

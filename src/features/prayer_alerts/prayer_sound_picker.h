@@ -69,6 +69,10 @@ public:
     QString rowName(const QString& id) const;
     // The line under a row's name (a stand-in, a voice not installed); empty for none.
     QString rowNote(const QString& id) const;
+    // Whether the line under a row's name is drawn as an error.
+    bool rowNoteIsError(const QString& id) const;
+    // Whether the row shows its sound downloading (a turning ring, no listen button).
+    bool rowDownloading(const QString& id) const;
     QAbstractButton* row(const QString& id) const;
     QAbstractButton* previewButton(const QString& id) const;
     QAbstractButton* deleteButton(const QString& id) const;
@@ -118,6 +122,8 @@ private:
     ZorvaText* m_note = nullptr;
     ZorvaText* m_errorText = nullptr;
     std::optional<QString> m_previewError;
+    // The published sound whose last download failed.
+    std::optional<QString> m_failedDownload;
     ZorvaText* m_previewErrorText = nullptr;
 };
 

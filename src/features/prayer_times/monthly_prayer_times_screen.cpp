@@ -345,7 +345,8 @@ void MonthlyPrayerTimesScreen::refresh()
         Row row;
         row.date = day;
         row.weekday = locale.dayName(day.dayOfWeek(), QLocale::LongFormat);
-        if (const std::optional<HijriDate> h = UmmAlQuraCalendar::fromGregorian(day))
+        // With the user's Hijri offset, as the month's title and days are.
+        if (const std::optional<HijriDate> h = calendar.fromDate(day))
             row.hijri = arabicDigits(h->day, arabic) + u' ' + UmmAlQuraCalendar::monthName(h->month, language);
         row.computed = timetable && covered > 0 && !timetable->days().covers(day);
         row.gregorian = arabicDigits(day.day(), arabic) + u' ' + locale.standaloneMonthName(day.month(), QLocale::LongFormat)

@@ -7,6 +7,7 @@
 #include "features/prayer_times/prayer_times_service.h"
 #include "platform/umm_al_qura_calendar.h"
 #include "support/test_paths.h"
+#include "utils/arabic_digits.h"
 #include "support/fake_prayer_storage.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
@@ -235,6 +236,38 @@ TEST_P(MonthlyPrayerTimesTest, TimetableDaysAndComputedDays)
     EXPECT_TRUE(view.noteText().isEmpty());
     for (const auto& row : view.rows())
         EXPECT_FALSE(row.computed);
+}
+
+// The Hijri column follows the user's offset as the month does: in a Hijri month
+// the n-th row is day n of it, and in a Gregorian month each cell is the table's
+// Hijri date of the next day for an offset of +1 (of two days earlier for -2).
+TEST_P(MonthlyPrayerTimesTest, TheHijriColumnFollowsTheUsersOffset)
+{
+    wait(settings.setPlace(mecca));
+    for (const int offset : {1, -2}) {
+        wait(settings.setHijriOffset(offset));
+        MonthlyPrayerTimesScreen& view = build();
+        ASSERT_FALSE(view.rows().isEmpty());
+        for (const auto& row : view.rows()) {
+            const HijriDate h = *UmmAlQuraCalendar::fromGregorian(row.date.addDays(offset));
+            EXPECT_EQ(row.hijri, arabicDigits(h.day, rtl()) + u' ' + UmmAlQuraCalendar::monthName(h.month, language()))
+                << "offset " << offset << " on " << row.date.toString(Qt::ISODate).toStdString();
+        }
+
+        view.hijriButton()->click();
+        test::settle();
+        const HijriDate today = *UmmAlQuraCalendar::fromGregorian(this->today.addDays(offset));
+        ASSERT_EQ(view.month(), (PrayerMonth{true, today.year, today.month}));
+        const QString monthName = UmmAlQuraCalendar::monthName(today.month, language());
+        for (qsizetype i = 0; i < view.rows().size(); ++i)
+            EXPECT_EQ(view.rows()[i].hijri, arabicDigits(int(i) + 1, rtl()) + u' ' + monthName) << "offset " << offset;
+        if (offset == 1) {
+            ASSERT_TRUE(window->grab().toImage().save(
+                ::test::screenshotPath(QStringLiteral("monthly_hijri_offset_%1.png").arg(language()))));
+        }
+        screen.reset();
+        window.reset();
+    }
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(MonthlyPrayerTimesTest);

@@ -90,6 +90,11 @@ void QuranVerseIndex::setCorpusLoader(CorpusLoader loader)
     share.load.drop();
 }
 
+void QuranVerseIndex::release()
+{
+    verseIndexShare().built.reset();
+}
+
 const QuizVerse* QuranVerseIndex::verse(int surah, int ayah) const
 {
     return m_byKey.value(surah * 1000 + ayah, nullptr);

@@ -31,6 +31,9 @@ public:
     // Where shared() takes the corpus from (the reader's Quran text unless a test
     // says otherwise); forgets any index already built.
     static void setCorpusLoader(CorpusLoader loader);
+    // Forgets the index built (it holds the quiz's copy of every ayah too); the
+    // next shared() builds it again. A build under way is left to finish.
+    static void release();
 
     const std::vector<QuizVerse>& verses() const { return *m_verses; }
     const QuizVerse* verse(int surah, int ayah) const;

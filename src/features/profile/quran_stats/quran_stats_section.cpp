@@ -1,12 +1,14 @@
 #include "features/profile/quran_stats/quran_stats_section.h"
 
 #include "base_ui/clear_layout.h"
+#include "features/khatmah/khatmah_store.h"
 #include "features/profile/quran_stats/quran_stats_calc.h"
 #include "features/profile/quran_stats/stats_charts.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "utils/clock.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_icon_view.h"
@@ -175,6 +177,17 @@ QStringList QuranStatsSection::cardTitles() const
     return titles;
 }
 
+KhatmahStore* QuranStatsSection::khatmahStore()
+{
+    if (!m_khatmahStore) {
+        if (KhatmahStore* store = handedDown<KhatmahStore*>(this).value_or(nullptr)) {
+            m_khatmahStore = store;
+            connect(store, &Observable::changed, this, &QuranStatsSection::scheduleBuild);
+        }
+    }
+    return m_khatmahStore.data();
+}
+
 void QuranStatsSection::build()
 {
     QLayout* layout = this->layout();
@@ -291,14 +304,22 @@ QWidget* QuranStatsSection::streakCard(const ReadingStats& stats, const QDateTim
                                   new StatTile(QStringLiteral("emoji_events"), digits(QuranStatsCalc::longestStreak(stats)),
                                                l10n.statsLongestStreak(), std::nullopt)},
                                  kPaceColumns);
-    // No khatmah plan in this version: the next completion is the current pass through the mushaf.
-    const int pagesLeft = int(kPagesInMushaf - stats.totalPages % kPagesInMushaf);
+    // The active khatmah of this profile when the root's store holds it; otherwise the
+    // current pass through the mushaf.
+    std::optional<Khatmah> active;
+    if (const KhatmahStore* store = khatmahStore(); store && store->loaded() && store->profileId() == m_profileId)
+        active = store->active();
+    const int pagesLeft = active ? active->pagesLeft() : int(kPagesInMushaf - stats.totalPages % kPagesInMushaf);
     const std::optional<int> days = QuranStatsCalc::daysToFinish(stats, now, pagesLeft);
     ZorvaTextStyle style = ZorvaScheme::of(*this).text(ZorvaTextRole::BodyMedium);
     style.weight = 700;
     style.color = ZorvaEduTheme::emeraldOn(palette());
-    const QString finish =
-        days ? shaped(l10n.quranStatsNextKhatmah(*days, QString::number(*days))) : l10n.statsNoFinish();
+    QString finish = l10n.statsNoFinish();
+    if (days && active)
+        finish = shaped(l10n.quranStatsFinishActive(
+            *days, active->name.isEmpty() ? l10n.khatmahDefaultName() : active->name, QString::number(*days)));
+    else if (days)
+        finish = shaped(l10n.quranStatsNextKhatmah(*days, QString::number(*days)));
     auto* box = column({tiles});
     static_cast<QVBoxLayout*>(box->layout())->addSpacing(16);
     box->layout()->addWidget(named(finish, style, "statsFinish"));

@@ -5,12 +5,15 @@
 // shows a waiting card until its owner's read completes and a failure card with
 // a retry if it fails. It keeps three pieces of view state (the pace range, the
 // chart unit, the calendar month) and computes every figure with QuranStatsCalc.
+// The finish estimate aims at the profile's active khatmah when the khatmah store
+// the root hands down holds one.
 
 #include "features/profile/quran_stats/quran_stats_record.h"
 #include "utils/queued_once.h"
 #include "widgets/zorva_themed_widget.h"
 
 #include <QDate>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -20,6 +23,7 @@ class QAbstractButton;
 namespace zorva {
 
 class Clock;
+class KhatmahStore;
 class StatsBarChart;
 class StatsMonthGrid;
 class ZorvaChoiceChip;
@@ -75,6 +79,8 @@ private:
     enum class State { Pending, Failed, Ready };
     void scheduleBuild();
     void build();
+    // The khatmah store the root hands down, once the section is shown under it.
+    KhatmahStore* khatmahStore();
     QWidget* paceCard(const ReadingStats& stats, const QDateTime& now);
     QWidget* streakCard(const ReadingStats& stats, const QDateTime& now);
     QWidget* lastDaysCard(const ReadingStats& stats, const QDateTime& now);
@@ -90,6 +96,7 @@ private:
     State m_state = State::Pending;
     QuranStatsRecord m_record;
     std::optional<qint64> m_khatmahs;
+    QPointer<KhatmahStore> m_khatmahStore;
     Range m_range = Range::Month;
     Unit m_unit = Unit::Pages;
     QDate m_month;

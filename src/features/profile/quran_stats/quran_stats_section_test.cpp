@@ -4,11 +4,15 @@
 
 #include "features/profile/quran_stats/quran_stats_section.h"
 
+#include "features/khatmah/khatmah_store.h"
 #include "features/profile/quran_stats/stats_charts.h"
 #include "support/fake_clock.h"
+#include "support/fake_tool_data.h"
+#include "support/test_paths.h"
 #include "support/screen_test.h"
 #include "support/wait.h"
 #include "utils/day_key.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
@@ -130,6 +134,50 @@ TEST_P(QuranStatsSectionTest, ReadingTimeWithoutAPage)
     EXPECT_EQ(section->chart()->highlighted(), 29);
     ASSERT_NE(section->findText(QStringLiteral("statsBestDay")), nullptr);
     EXPECT_TRUE(section->findText(QStringLiteral("statsBestDay"))->text().endsWith(en("2 Minutes", "٢ الدقائق")));
+}
+
+// The finish estimate aims at the profile's active khatmah, from the khatmah store
+// the root hands down: one page a day, with the khatmah at page 504 of 604, is a
+// hundred days; a page further on it follows; another profile's store is not used.
+TEST_P(QuranStatsSectionTest, TheFinishEstimateAimsAtTheActiveKhatmah)
+{
+    test::FakeToolData data;
+    KhatmahStore store(data, clock);
+    test::settle();
+    ASSERT_TRUE(store.loaded());
+    const std::optional<Khatmah> khatmah =
+        test::wait(store.create(QStringLiteral("Ramadan"), 30, KhatmahPlan::even, 1, {}, KhatmahUnit::juz));
+    ASSERT_TRUE(khatmah);
+    test::wait(store.recordPage(khatmah->id, 504));
+
+    QuranStatsRecord record;
+    record.stats.days[dayKey(kSectionNow.date())] = DayReading{1, 0};
+    record.stats.totalPages = 1;
+    record.stats.firstDay = kSectionNow.date();
+    window = showWindow(QSize(640, 900));
+    new HandedDown<KhatmahStore*>(&store, window.get());
+    section = new QuranStatsSection(QStringLiteral("p1"), [] {}, clock, window.get());
+    section->setGeometry(0, 0, 600, 2000);
+    section->show();
+    section->showRecord(record);
+    test::settle();
+    EXPECT_EQ(section->findText(QStringLiteral("statsFinish"))->text(),
+              en("At your current pace you'll finish “Ramadan” in about 100 days",
+                 "بوتيرتك الحالية تُتمّ «Ramadan» بعد نحو ١٠٠ يوم"));
+    ASSERT_TRUE(window->grab().toImage().save(::test::screenshotPath(
+        QStringLiteral("quran_stats_khatmah_%1.png").arg(rtl() ? QStringLiteral("ar") : QStringLiteral("en")))));
+
+    test::wait(store.recordPage(khatmah->id, 594));
+    test::settle();
+    EXPECT_EQ(section->findText(QStringLiteral("statsFinish"))->text(),
+              en("At your current pace you'll finish “Ramadan” in about 10 days",
+                 "بوتيرتك الحالية تُتمّ «Ramadan» بعد نحو ١٠ أيام"));
+
+    data.switchTo(QStringLiteral("p2"));
+    test::settle();
+    EXPECT_EQ(section->findText(QStringLiteral("statsFinish"))->text(),
+              en("At your current pace you'll finish the mushaf in about 603 days",
+                 "بوتيرتك الحالية تختم المصحف بعد نحو ٦٠٣ أيام"));
 }
 
 TEST_P(QuranStatsSectionTest, TimeTextsAndRetry)
