@@ -34,6 +34,7 @@
 #include "mushafcore/ui/reader_tools_sheet.h"
 #include "mushafcore/ui/tafsir_display_modes.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_fonts_service.h"
 #include <QScrollBar>
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
@@ -828,6 +829,24 @@ TEST_F(MushafScreenTest, ScreenShots)
                 m_navigator.reset();
                 settle();
             }
+}
+
+TEST_F(MushafScreenTest, APageMetWithoutItsFontPreparesTheFontsOfTheTenPagesOnEachSide)
+{
+    // No page font prepared by an earlier test.
+    mushafcore::QuranFontsService::releasePages();
+    mushafcore::QuranFontsService::resetForTests();
+    MushafScreen& screen = open({.page = 100});
+    waitForPage(100);
+    passSplash(screen);
+    using mushafcore::QuranFontsService;
+    EXPECT_TRUE(QTest::qWaitFor([] { return QuranFontsService::isPageReady(90) && QuranFontsService::isPageReady(110); },
+                                20000));
+    settle();
+    for (int page = 90; page <= 110; ++page)
+        EXPECT_TRUE(QuranFontsService::isPageReady(page)) << page;
+    EXPECT_FALSE(QuranFontsService::isPageReady(89));
+    EXPECT_FALSE(QuranFontsService::isPageReady(111));
 }
 
 // The ayah-with-tafsir view, as a narrow tall window shows it.
