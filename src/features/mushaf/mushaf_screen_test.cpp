@@ -967,6 +967,14 @@ TEST_F(MushafTafsirViewTest, ASurahOpensWithItsBannerAndBasmalahAndEveryAyahIsDr
         QWidget* verse = shown->itemFor(ayahs.back().number)->findChild<QWidget*>(u"inline_ayah_verse"_qs);
         EXPECT_TRUE(QTest::qWaitFor([verse] { return vividPixels(look(verse)) > 20; }, 20000))
             << "page " << page << ": " << vividPixels(look(verse)) << " tajweed pixels";
+        // The tajweed switch turned off: the same ayah in plain ink.
+        ctrl().state().isTajweed.set(false);
+        settle();
+        QPointer<QWidget> plain = shown->itemFor(ayahs.back().number)->findChild<QWidget*>(u"inline_ayah_verse"_qs);
+        ASSERT_TRUE(plain);
+        EXPECT_TRUE(QTest::qWaitFor([plain] { return plain && inkedRows(look(plain)) > 5 && vividPixels(look(plain)) == 0; },
+                                    20000));
+        ctrl().state().isTajweed.set(true);
         m_navigator.reset();
         settle();
     }

@@ -367,6 +367,9 @@ AyahTafsirInlinePage::AyahTafsirInlinePage(Options options, TafsirCtrl& tafsir, 
     connect(&tafsir.tafsirRows, &ReaderValueBase::changed, this, [this] { rebuildList(); });
     connect(&tafsir.translations, &ReaderValueBase::changed, this, [this] { rebuildList(); });
     connect(&tafsir, &TafsirFontSizeTarget::fontSizeChanged, this, [this] { rebuildList(); });
+    // The ayahs take the tajweed switch as the pages do.
+    if (m_options.args.ctrl)
+        connect(&m_options.args.ctrl->state().isTajweed, &ReaderValueBase::changed, this, [this] { rebuildList(); });
     rebuildList();
     QCoro::connect(loadTafsir(false), this, [] {});
     if (AudioCtrl* audio = AudioCtrl::instance()) {
