@@ -84,7 +84,8 @@ void ReaderFoldersFixture::SetUp()
     const QString documents = m_home.path(QStringLiteral("documents"));
     QDir().mkpath(support);
     QDir().mkpath(documents);
-    ReaderDirectories::setStandardFolders({[support] { return support; }, [documents] { return documents; }});
+    ReaderDirectories::setStandardFolders(
+        {.applicationSupport = [support] { return support; }, .documents = [documents] { return documents; }});
     GzipJsonAssetService::clearMemory();
     m_previousAssetRoot = PackagedAssets::root();
 }

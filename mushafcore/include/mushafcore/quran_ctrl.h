@@ -52,11 +52,16 @@ class QuranCtrl : public QObject, public ReaderCore {
 public:
     // What the controller reads through; empty members take the packaged assets,
     // the steady clock and detached page controllers.
+    // The program's controller (instance()) takes none of these: each empty one
+    // falls back to the packaged source. Tests and benchmarks hand in their own.
     struct Dependencies {
         ReaderClock* clock = nullptr;
         PageControllerFactory pageControllers;
+        // Optional; empty: the repository reads the packaged Quran text.
         std::function<QCoro::Task<std::vector<SurahModel>>()> loadQuranText;
+        // Optional; empty: the repository reads the packaged surah names.
         std::function<QCoro::Task<AssetJson>()> loadSurahNames;
+        // Optional; empty: the packaged page layout (QpcV4AssetsLoader::load).
         std::function<QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>>()> loadLayout;
     };
     // The reader's neighbours, filled in by whoever builds them; each may stay empty.

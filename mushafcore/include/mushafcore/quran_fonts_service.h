@@ -26,6 +26,11 @@ public:
     // Every page from centre - radius to centre + radius (kept within 1..604) has
     // loaded or failed. A failed page is not tried again in this run.
     static QCoro::Task<> ensurePagesLoaded(int centre, int radius);
+    // The pages within `radius` of a page just met, nearest first, one an event-loop
+    // turn so that the page shown is drawn and answers in between. A later call
+    // takes the place of the pages still waiting; one far from the page shown does nothing.
+    static constexpr int kPreparedRadius = 10;
+    static void prepareAround(int centre, int radius = kPreparedRadius);
     static bool isPageReady(int page);
     static bool hasPageFailed(int page);
     // When the reader shows another page, the fonts of the pages further than

@@ -45,6 +45,7 @@ public:
         std::function<void(const BookmarkGroups&)> applyAccountBookmarks;
         // The stopped ayahs in the reader's memory, in the order they were made.
         std::function<std::vector<int>()> stoppedAyahs;
+        // Optional; empty: the account's stopped ayahs go straight into the reader's selection.
         std::function<void(const std::vector<int>&)> replaceStoppedAyahs;
         // Hands the allocator's free pages back to the system, after the start-up's
         // reading and after the reader lets go of its pages.

@@ -12,12 +12,17 @@
 #include "quran/reader_log.h"
 #include "mushafcore/tajweed_rules_list.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
 
 namespace mushafcore {
 
@@ -51,6 +56,9 @@ struct FontsState {
     std::optional<bool> hiddenAyahNumber;
     bool cacheOpened = false;
     std::optional<QString> cacheFolder;
+    // The pages prepareAround still has to load, and its latest call.
+    std::deque<int> waiting;
+    quint64 prepareCall = 0;
 };
 
 FontsState& fontsState()
@@ -215,6 +223,44 @@ QCoro::Task<> QuranFontsService::ensurePagesLoaded(int centre, int radius)
             loadSinglePage(page);
         state.askedSinceTurn.insert(page);
     }
+}
+
+void QuranFontsService::prepareAround(int centre, int radius)
+{
+    if (Mushaf1405::instance().isActive()) {
+        // The pack print loads its fonts without holding the event loop.
+        [](int centre, int radius) -> QCoro::Task<> { co_await Mushaf1405::instance().ensureFontsLoaded(centre, radius); }(
+            centre, radius);
+        return;
+    }
+    FontsState& state = fontsState();
+    // A page far from the one shown (a view the reader left behind) needs no neighbours.
+    if (state.shownPage > 0 && std::abs(centre - state.shownPage) > radius)
+        return;
+    state.waiting.clear();
+    for (int distance = 1; distance <= radius; ++distance)
+        for (const int page : {centre + distance, centre - distance})
+            if (page >= 1 && page <= 604)
+                state.waiting.push_back(page);
+    const quint64 call = ++state.prepareCall;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    std::shared_ptr<std::function<void()>> step = std::make_shared<std::function<void()>>();
+    *step = [call, app, weak = std::weak_ptr<std::function<void()>>(step)] {
+        FontsState& state = fontsState();
+        if (call != state.prepareCall || state.waiting.empty())
+            return;
+        const int page = state.waiting.front();
+        state.waiting.pop_front();
+        if (!state.loaded.contains(page) && !state.failed.contains(page))
+            loadSinglePage(page);
+        state.askedSinceTurn.insert(page);
+        if (!state.waiting.empty())
+            if (const auto next = weak.lock())
+                QTimer::singleShot(0, app, [next] { (*next)(); });
+    };
+    QTimer::singleShot(0, app, [step] { (*step)(); });
 }
 
 void QuranFontsService::unloadPage(int page)

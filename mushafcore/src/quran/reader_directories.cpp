@@ -24,8 +24,8 @@ QString standardFolderOrThrow(QStandardPaths::StandardLocation location, const c
 
 ReaderDirectories::StandardFolders defaultFolders()
 {
-    return {[] { return standardFolderOrThrow(QStandardPaths::AppDataLocation, "application support"); },
-            [] { return standardFolderOrThrow(QStandardPaths::DocumentsLocation, "documents"); }};
+    return {.applicationSupport = [] { return standardFolderOrThrow(QStandardPaths::AppDataLocation, "application support"); },
+            .documents = [] { return standardFolderOrThrow(QStandardPaths::DocumentsLocation, "documents"); }};
 }
 
 struct DirectoryState {

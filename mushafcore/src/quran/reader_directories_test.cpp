@@ -20,12 +20,12 @@ protected:
     {
         QDir().mkpath(m_home.path(QStringLiteral("support")));
         QDir().mkpath(m_home.path(QStringLiteral("documents")));
-        ReaderDirectories::setStandardFolders({[this] {
+        ReaderDirectories::setStandardFolders({.applicationSupport = [this] {
                                                    if (m_supportFails)
                                                        throw FolderError("no application support folder");
                                                    return m_home.path(QStringLiteral("support"));
                                                },
-                                               [this] {
+                                               .documents = [this] {
                                                    ++m_documentsAsked;
                                                    return m_home.path(QStringLiteral("documents"));
                                                }});

@@ -170,6 +170,7 @@ private:
     void start();
     void startPlain();
     QCoro::Task<> startTasmee();
+    // `onDone` is optional: it runs once the page is shown and settled; empty, nothing follows.
     void forceToPage(int page, int attempt, std::function<void()> onDone = {});
     std::optional<int> pageOfAyah(int uq) const;
     bool forcedDefault() const;

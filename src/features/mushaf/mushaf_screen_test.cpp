@@ -32,6 +32,10 @@
 #include "mushafcore/ui/quran_library_screen.h"
 #include "mushafcore/ui/reader_settings_window.h"
 #include "mushafcore/ui/reader_tools_sheet.h"
+#include "mushafcore/ui/tafsir_display_modes.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_fonts_service.h"
+#include <QScrollBar>
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "services/app_exit_tasks.h"
@@ -825,6 +829,250 @@ TEST_F(MushafScreenTest, ScreenShots)
                 m_navigator.reset();
                 settle();
             }
+}
+
+TEST_F(MushafScreenTest, APageMetWithoutItsFontPreparesTheFontsOfTheTenPagesOnEachSide)
+{
+    // No page font prepared by an earlier test.
+    mushafcore::QuranFontsService::releasePages();
+    mushafcore::QuranFontsService::resetForTests();
+    MushafScreen& screen = open({.page = 100});
+    waitForPage(100);
+    passSplash(screen);
+    using mushafcore::QuranFontsService;
+    EXPECT_TRUE(QTest::qWaitFor([] { return QuranFontsService::isPageReady(90) && QuranFontsService::isPageReady(110); },
+                                20000));
+    settle();
+    for (int page = 90; page <= 110; ++page)
+        EXPECT_TRUE(QuranFontsService::isPageReady(page)) << page;
+    EXPECT_FALSE(QuranFontsService::isPageReady(89));
+    EXPECT_FALSE(QuranFontsService::isPageReady(111));
+}
+
+// The ayah-with-tafsir view, as a narrow tall window shows it.
+class MushafTafsirViewTest : public MushafScreenTest {
+protected:
+    void SetUp() override
+    {
+        MushafScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QuranCtrl::instance().state().displayMode.set(mushafcore::QuranDisplayMode::ayahWithTafsirInline);
+        // The reader's tajweed colours on, as the reader's settings switch them.
+        QuranCtrl::instance().state().isTajweed.set(true);
+    }
+    void TearDown() override
+    {
+        m_navigator.reset();
+        settle();
+        mushafcore::AudioCtrl::resetInstance();
+        MushafScreenTest::TearDown();
+    }
+    // A recitation controller over a fake player, as the footer test has it.
+    void installRecitation()
+    {
+        m_reader = std::make_unique<mushafcore::QuranCtrlRecitationReader>(QuranCtrl::instance());
+        mushafcore::AudioCtrl::install(std::make_unique<mushafcore::AudioCtrl>(m_player, *m_reader, m_ctrlClock));
+    }
+    // The screen at `page` in the view; the inline page of that page once it shows its ayahs.
+    mushafcore::AyahTafsirInlinePage* openAt(int page)
+    {
+        MushafScreen& screen = open({.page = page}, QSize(600, 900));
+        waitForPage(page);
+        passSplash(screen);
+        EXPECT_EQ(screen.reader()->choice().kind, mushafcore::ReaderViewKind::ayahWithTafsirInline);
+        auto* view = m_navigator->findChild<mushafcore::AyahWithTafsirInline*>();
+        if (!view)
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([view, page] { return view->currentPage() && view->currentPage()->pageIndex() == page - 1; },
+                                    20000));
+        settle();
+        return view->currentPage();
+    }
+    static const std::vector<mushafcore::AyahModel>& ayahsOf(int page) { return ctrl().model()->pages()[size_t(page - 1)]; }
+    static QImage look(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+    // Pixels of bright, strong colour: tajweed's colours, not the text's dark ink or the page's paper.
+    static int vividPixels(const QImage& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = QColor::fromRgba(image.pixel(x, y));
+                count += c.hsvSaturation() > 120 && c.value() > 120;
+            }
+        return count;
+    }
+    static int redPixels(const QImage& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = QColor::fromRgba(image.pixel(x, y));
+                count += c.red() > 180 && c.green() < 110 && c.blue() < 110;
+            }
+        return count;
+    }
+    // Rows of the picture that hold anything besides the colour of its first pixel.
+    static int inkedRows(const QImage& image)
+    {
+        const QRgb paper = image.pixel(0, 0);
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != paper) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    }
+
+    mushafcore::testing::ManualPlaybackClock m_playerClock;
+    mushafcore::testing::ManualReaderClock m_ctrlClock;
+    mushafcore::testing::FakeMediaBackend m_player{m_playerClock};
+    std::unique_ptr<mushafcore::QuranCtrlRecitationReader> m_reader;
+};
+
+TEST_F(MushafTafsirViewTest, ASurahOpensWithItsBannerAndBasmalahAndEveryAyahIsDrawnInTajweedColours)
+{
+    // Page 2 opens surah 2; surah 9's first page has the banner without the basmalah.
+    const int tawbah = ctrl().model()->getPageNumberByAyahAndSurahNumber(1, 9);
+    ASSERT_GT(tawbah, 2);
+    int withBasmalah = 0;
+    for (const int page : {2, tawbah}) {
+        mushafcore::AyahTafsirInlinePage* shown = openAt(page);
+        ASSERT_NE(shown, nullptr);
+        const std::vector<mushafcore::AyahModel>& ayahs = ayahsOf(page);
+        for (const mushafcore::AyahModel& ayah : ayahs) {
+            QWidget* item = shown->itemFor(ayah.number);
+            ASSERT_NE(item, nullptr) << ayah.number;
+            QWidget* opening = item->findChild<QWidget*>(u"inline_surah_opening"_qs);
+            QWidget* bar = item->findChild<QWidget*>(u"inline_toolbar"_qs);
+            QWidget* verse = item->findChild<QWidget*>(u"inline_ayah_verse"_qs);
+            ASSERT_NE(bar, nullptr);
+            ASSERT_NE(verse, nullptr);
+            if (ayah.numberInSurah != 1) {
+                EXPECT_EQ(opening, nullptr) << ayah.surahNumber << ":" << ayah.numberInSurah;
+                continue;
+            }
+            ASSERT_NE(opening, nullptr) << ayah.surahNumber;
+            // Above the ayah's bar and its text, and drawn.
+            EXPECT_LT(opening->geometry().bottom(), bar->geometry().top());
+            EXPECT_GT(inkedRows(look(opening)), opening->height() / 3);
+            if (ayah.surahNumber == 2)
+                withBasmalah = opening->height();
+            else
+                EXPECT_LT(opening->height(), withBasmalah) << "surah 9 has no basmalah";
+        }
+        // The ayahs in their page's glyphs, tajweed coloured (the Quran text font draws them all in the text's ink).
+        QWidget* verse = shown->itemFor(ayahs.back().number)->findChild<QWidget*>(u"inline_ayah_verse"_qs);
+        EXPECT_TRUE(QTest::qWaitFor([verse] { return vividPixels(look(verse)) > 20; }, 20000))
+            << "page " << page << ": " << vividPixels(look(verse)) << " tajweed pixels";
+        // The tajweed switch turned off: the same ayah in plain ink.
+        ctrl().state().isTajweed.set(false);
+        settle();
+        QPointer<QWidget> plain = shown->itemFor(ayahs.back().number)->findChild<QWidget*>(u"inline_ayah_verse"_qs);
+        ASSERT_TRUE(plain);
+        EXPECT_TRUE(QTest::qWaitFor([plain] { return plain && inkedRows(look(plain)) > 5 && vividPixels(look(plain)) == 0; },
+                                    20000));
+        ctrl().state().isTajweed.set(true);
+        m_navigator.reset();
+        settle();
+    }
+    EXPECT_GT(withBasmalah, 0);
+}
+
+TEST_F(MushafTafsirViewTest, AnAyahsPlayButtonRecitesItAndItsNumberSetsAndClearsTheStopMark)
+{
+    installRecitation();
+    mushafcore::AyahTafsirInlinePage* shown = openAt(3);
+    ASSERT_NE(shown, nullptr);
+    const mushafcore::AyahModel ayah = ayahsOf(3).at(2);
+    QWidget* item = shown->itemFor(ayah.number);
+    ASSERT_NE(item, nullptr);
+    shown->ensureWidgetVisible(item);
+    settle();
+    auto* play = item->findChild<QAbstractButton*>(u"inline_play"_qs);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->accessibleName(), u"Play ayah"_qs);
+    ASSERT_NE(mushafcore::AudioCtrl::instance()->state().currentAyahUQ.get(), ayah.number);
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&ayah] { return mushafcore::AudioCtrl::instance()->state().currentAyahUQ.get() == ayah.number; },
+                                5000));
+    settle();
+
+    QWidget* number = item->findChild<QWidget*>(u"inline_ayah_number"_qs);
+    ASSERT_NE(number, nullptr);
+    ASSERT_FALSE(ctrl().selection().isAyahStopped(ayah.number));
+    const int plainRed = redPixels(look(number));
+    QTest::mouseClick(number, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(ctrl().selection().isAyahStopped(ayah.number));
+    // The slash over the number is red.
+    EXPECT_GT(redPixels(look(number)), plainRed + 10);
+    QTest::mouseClick(number, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(ctrl().selection().isAyahStopped(ayah.number));
+    EXPECT_EQ(redPixels(look(number)), plainRed);
+}
+
+TEST_F(MushafTafsirViewTest, TheListFollowsTheRecitedAyahAndStaysWhileTheRecitationIsPaused)
+{
+    installRecitation();
+    const int page = 50;
+    QPointer<mushafcore::AyahTafsirInlinePage> shown = openAt(page);
+    ASSERT_TRUE(shown);
+    QScrollBar* bar = shown->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), shown->viewport()->height() / 2) << "the page's ayahs fill more than the view";
+    ASSERT_EQ(bar->value(), 0);
+    const std::vector<mushafcore::AyahModel>& ayahs = ayahsOf(page);
+    ASSERT_GE(ayahs.size(), 5u);
+    mushafcore::SurahState& recitation = mushafcore::AudioCtrl::instance()->state();
+    // Paused: the ayah moves on, the list does not.
+    recitation.playing.set(false);
+    recitation.currentAyahUQ.set(ayahs[ayahs.size() / 2].number);
+    settle();
+    ASSERT_TRUE(shown) << "page " << ctrl().state().currentPage.get();
+    EXPECT_EQ(bar->value(), 0);
+    // Playing: the recited ayah comes near the top of the view, 8 % of the room it leaves above it.
+    recitation.playing.set(true);
+    // The recitation's bar grows and the view is made again in the room left.
+    settle();
+    auto* view = m_navigator->findChild<mushafcore::AyahWithTafsirInline*>();
+    ASSERT_NE(view, nullptr);
+    shown = view->currentPage();
+    ASSERT_TRUE(shown);
+    bar = shown->verticalScrollBar();
+    const mushafcore::AyahModel& recited = ayahs[ayahs.size() / 2 + 1];
+    recitation.currentAyahUQ.set(recited.number);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || bar->value() > 0; }, 5000));
+    settle();
+    ASSERT_TRUE(shown) << "page " << ctrl().state().currentPage.get();
+    QWidget* item = shown->itemFor(recited.number);
+    ASSERT_NE(item, nullptr);
+    const int room = shown->viewport()->height() - item->height();
+    ASSERT_GT(room, 0);
+    const int top = item->mapTo(shown->viewport(), QPoint(0, 0)).y();
+    if (bar->value() < bar->maximum())
+        EXPECT_NEAR(top, 0.08 * room, 1.5);
+    else
+        EXPECT_GE(top, 0);
+    EXPECT_LE(top + item->height(), shown->viewport()->height());
+    recitation.playing.set(false);
+}
+
+TEST_F(MushafTafsirViewTest, ScreenShots)
+{
+    for (const QString& language : {u"ar"_qs, u"en"_qs}) {
+        setLanguage(language);
+        mushafcore::AyahTafsirInlinePage* shown = openAt(2);
+        ASSERT_NE(shown, nullptr);
+        QWidget* verse = shown->itemFor(ayahsOf(2).front().number)->findChild<QWidget*>(u"inline_ayah_verse"_qs);
+        EXPECT_TRUE(QTest::qWaitFor([verse] { return vividPixels(look(verse)) > 20; }, 20000));
+        settle();
+        save(*m_navigator, u"mushaf-tafsir-inline-%1"_qs.arg(language));
+        m_navigator.reset();
+        settle();
+    }
 }
 
 // A child on the Braem path, stored in a real profile of a temporary folder.

@@ -308,7 +308,9 @@ void paintFoot(QPainter& painter, const QRectF& area, const QuranGetters& quran,
     painter.drawText(foot, Qt::AlignVCenter | (isRight ? Qt::AlignRight : Qt::AlignLeft), hizb);
     if (quran.isThereAnySajdaInPage(pageIndex)) {
         const QString word = DivisionWords::sajdaWord(code);
-        const QFont font = naskh(portrait ? 13 : 18);
+        // The word is the interface's, in the interface face of its language.
+        QFont font(qlFontFamily(qlUiFont(code)));
+        font.setPixelSize(portrait ? 13 : 18);
         const double wordWidth = QFontMetricsF(font).horizontalAdvance(word);
         const double width = 15 + 8 + wordWidth;
         const double left = isRight ? foot.left() : foot.right() - width;

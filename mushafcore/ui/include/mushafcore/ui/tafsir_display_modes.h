@@ -107,9 +107,18 @@ public:
     QCoro::Task<> loadTafsir(bool forceReload = false);
     // The texts as shown under each ayah, in page order (tests, the scripted user).
     QStringList shownTexts() const;
+    // The item of an ayah of this page, by its unique number; none when not on it.
+    QWidget* itemFor(int ayahUq) const;
+    // Brings the recited ayah near the top of the list while a recitation plays.
+    void followRecitation(int ayahUq);
+    // The list's offset that shows `item` at `alignment` (0 top at the top, 1 bottom at the bottom).
+    static int offsetFor(int itemTop, int itemHeight, int viewHeight, int maxOffset, double alignment);
+    static constexpr double kFollowAlignment = 0.08;
+    static constexpr int kFollowMs = 450;
 
 private:
     void rebuildList();
+    void scrollToItem(int ayahUq);
 
     Options m_options;
     QPointer<TafsirCtrl> m_tafsir;
@@ -118,6 +127,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     std::vector<ExpandableTafsirText*> m_texts;
     std::vector<QLabel*> m_missing;
+    QPointer<QVariantAnimation> m_follow;
 };
 
 // The inline mode: one inline page per mushaf page on the shared pager, or only

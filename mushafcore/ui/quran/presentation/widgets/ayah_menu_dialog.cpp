@@ -77,11 +77,22 @@ MenuColors menuColors(bool dark, const QColor& style)
 class Badge : public QWidget {
 public:
     Badge(QSize size, qreal radius, QColor fill, QString icon, int iconSize, QColor iconColour, QWidget* parent = nullptr)
-        : QWidget(parent), m_radius(radius), m_fill(fill), m_svg(ReaderIcons::svg(QString(), icon)),
+        : QWidget(parent), m_radius(radius), m_fill(fill), m_svg(icon.isEmpty() ? QByteArray() : ReaderIcons::svg(QString(), icon)),
           m_iconSize(iconSize), m_iconColour(iconColour)
     {
         setFixedSize(size);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Without an icon: a turning spinner, for what is still being worked out.
+        if (icon.isEmpty()) {
+            setObjectName(QStringLiteral("badgeSpinner"));
+            auto* turn = new QTimer(this);
+            turn->setInterval(80);
+            connect(turn, &QTimer::timeout, this, [this] {
+                m_spin = (m_spin + 30) % 360;
+                update();
+            });
+            turn->start();
+        }
     }
 
 protected:
@@ -94,11 +105,17 @@ protected:
             path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
             painter.fillPath(path, m_fill);
         }
+        if (m_svg.isEmpty()) {
+            painter.setPen(QPen(m_iconColour, 2, Qt::SolidLine, Qt::RoundCap));
+            painter.drawArc(QRectF((width() - 16) / 2.0 + 1, (height() - 16) / 2.0 + 1, 14, 14), -m_spin * 16, 270 * 16);
+            return;
+        }
         const QRectF box((width() - m_iconSize) / 2.0, (height() - m_iconSize) / 2.0, m_iconSize, m_iconSize);
         ReaderIcons::paintTinted(painter, box, m_svg, m_iconColour);
     }
 
 private:
+    int m_spin = 0;
     qreal m_radius;
     QColor m_fill;
     QByteArray m_svg;
@@ -511,7 +528,7 @@ QWidget* AyahMenuDialog::furtherRows(const std::optional<AyahNotesLabels>& notes
         auto* holder = new QWidget(box);
         auto* fill = new QVBoxLayout(holder);
         fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(further(QStringLiteral("hourglass_empty"), labels.loadingLabel, false, {}));
+        fill->addWidget(further(QString(), labels.loadingLabel, false, {}));
         column->addWidget(holder);
         // The row follows its count as it arrives; the rest of the card stays as it is.
         const auto follow = [self, holder = QPointer<QWidget>(holder), labels, icon = counted.icon,

@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -687,11 +688,30 @@ TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
     menu = open(2, 5, QStringLiteral("en"));
     EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("No reason of revelation [off]"),
                                          QStringLiteral("Reflections"), QStringLiteral("Similar… [off]")}));
+    // The count on its way turns a spinner in the row's badge; the finished rows show their icons.
+    const auto rowTitled = [](AyahMenuDialog* shown, const QString& name) -> QWidget* {
+        for (QWidget* row : shown->findChildren<QWidget*>(QStringLiteral("furtherRow")))
+            if (row->accessibleName() == name)
+                return row;
+        return nullptr;
+    };
+    QWidget* loading = rowTitled(menu, QStringLiteral("Similar…"));
+    ASSERT_NE(loading, nullptr);
+    QWidget* spinner = loading->findChild<QWidget*>(QStringLiteral("badgeSpinner"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisibleTo(menu));
+    EXPECT_EQ(rowTitled(menu, QStringLiteral("Reflections"))->findChild<QWidget*>(QStringLiteral("badgeSpinner")), nullptr);
+    const QImage before = spinner->grab().toImage();
+    QTest::qWait(200);
+    EXPECT_NE(spinner->grab().toImage(), before) << "the spinner turns";
+    if (const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR"); !shots.isEmpty())
+        menu->card()->grab().save(QDir(shots).filePath(QStringLiteral("ayah_menu_rows_loading_en_light.png")));
     gate.open();
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("No reason of revelation [off]"),
                                          QStringLiteral("Reflections"), QStringLiteral("No Similar [off]")}));
+    EXPECT_EQ(rowTitled(menu, QStringLiteral("No Similar"))->findChild<QWidget*>(QStringLiteral("badgeSpinner")), nullptr);
     EXPECT_TRUE(menu->trigger(QStringLiteral("My notes (2)")));
     settle();
     EXPECT_EQ(openedNotes, std::vector<int>{uq(2, 5)});

@@ -248,6 +248,8 @@ void PageViewBuild::requestFont()
             if (QuranFontsService::isPageReady(page))
                 self->invalidate();
         }
+        // The pages the reader turns to next are ready before they are met.
+        QuranFontsService::prepareAround(page);
     }(self, page);
 }
 

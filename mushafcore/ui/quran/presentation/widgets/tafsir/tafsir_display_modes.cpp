@@ -13,6 +13,20 @@
 #include "mushafcore/reader_selection.h"
 #include "quran/render/text_markup.h"
 #include "mushafcore/tafsir_ctrl.h"
+#include "audio/widgets/audio_widgets.h"
+#include "base/async.h"
+#include "core/widgets/desktop_tappable.h"
+#include "mushafcore/audio_ctrl.h"
+#include "quran/colour_font_registry.h"
+#include "mushafcore/mushaf_paragraph.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_library.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/surah_banner.h"
+#include "mushafcore/word_spans.h"
+#include "quran/presentation/widgets/single_ayah_widget.h"
+#include "quran/render/ayah_marks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +39,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,6 +73,128 @@ PatchedPreloadPageView::Options sharedPagerOptions(const ReaderViewArgs& args, i
     options.preloadPages = preloadPages;
     options.onPageChanged = args.onPageChanged;
     return options;
+}
+
+// A surah's opening in the ayah list: its banner, then (but for surahs 1 and 9) the basmalah.
+class InlineSurahOpening : public QWidget {
+public:
+    InlineSurahOpening(int surah, double fontSize, QColor colour, QWidget* parent)
+        : QWidget(parent), m_surah(surah), m_fontSize(fontSize), m_colour(colour)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        connect(&SurahFrameChoice::instance(), &SurahFrameChoice::changed, this, [this] {
+            updateGeometry();
+            update();
+        });
+    }
+    bool hasBasmalah() const { return m_surah != 1 && m_surah != 9; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return int(std::ceil(banner(width).size.height() + basmalahHeight()));
+    }
+    QSize sizeHint() const override { return {300, heightForWidth(std::max(300, width()))}; }
+    QSize minimumSizeHint() const override { return {50, heightForWidth(std::max(300, width()))}; }
+
+protected:
+    // The list's column does not ask for the height at the width it gives: the height follows the width here.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const int wanted = heightForWidth(width());
+        if (height() != wanted)
+            setFixedHeight(wanted);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const SurahFrameGeometry frame = banner(width());
+        const QRectF box(QPointF((width() - frame.size.width()) / 2, 0), frame.size);
+        SurahFrame::paint(painter, box, SurahFrameChoice::instance().style(), m_surah, QString(), m_colour);
+        if (hasBasmalah())
+            BasmallahWidget::paint(painter, QRectF(0, frame.size.height(), width(), basmalahHeight()), m_surah,
+                                   m_fontSize + 4, kBasmalahPadding, m_colour);
+    }
+
+private:
+    static constexpr double kBasmalahPadding = 6;
+    SurahFrameGeometry banner(int width) const
+    {
+        return SurahFrameGeometry::fit(SurahFrameChoice::instance().style(), std::min(double(width), 560.0),
+                                       std::max(40.0, m_fontSize * 2.6));
+    }
+    double basmalahHeight() const
+    {
+        return hasBasmalah() ? BasmallahWidget::size(m_surah, m_fontSize + 4, kBasmalahPadding).height() : 0;
+    }
+    int m_surah;
+    double m_fontSize;
+    QColor m_colour;
+};
+
+// The ayah's number in the ayah-number mark font, struck through while the ayah is stopped at.
+class StopMarkFace : public QWidget {
+public:
+    StopMarkFace(QuranCtrl& ctrl, int ayahUq, const QString& text, double fontSize, QColor colour, bool isDark,
+                 QWidget* parent)
+        : QWidget(parent), m_ctrl(&ctrl), m_ayah(ayahUq)
+    {
+        PageReaderState state;
+        ctrl.fillPageReaderState(state);
+        const AyahMarkStyle style = ayahMarkStyle(isDark, colour, fontSize, state);
+        QFont font(ShapingFonts::familyOf(QuranFontsService::kAyahNumberAsset).value_or(QString()));
+        font.setPixelSize(std::max(1, int(std::lround(style.fontSize))));
+        m_number = MushafParagraph({ParagraphPiece::shapedText(font, text, style.lineHeight, style.colour,
+                                                               ColourFontRegistry::instance().font(style.family))},
+                                   {});
+        m_number.layout();
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QSize sizeHint() const override { return m_number.size().toSize().expandedTo({16, 16}); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QSizeF size = m_number.size();
+        const QRectF box(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        m_number.paint(painter, box.topLeft());
+        if (m_ctrl && m_ctrl->selection().isAyahStopped(m_ayah))
+            paintStopSlash(painter, box);
+    }
+
+private:
+    QPointer<QuranCtrl> m_ctrl;
+    int m_ayah;
+    MushafParagraph m_number;
+};
+
+// The number on an ayah's bar: shows the reader's stop mark of the ayah, and a click sets or clears it.
+QWidget* ayahNumberStopMark(QuranCtrl& ctrl, const AyahModel& ayah, double fontSize, QColor colour, bool isDark,
+                            const QString& lang, QWidget* parent)
+{
+    auto* face = new StopMarkFace(ctrl, ayah.number, convertEnglishNumbersToArabic(QString::number(ayah.numberInSurah)),
+                                  fontSize, colour, isDark, nullptr);
+    QPointer<QuranCtrl> reader(&ctrl);
+    QPointer<StopMarkFace> shown(face);
+    const int uq = ayah.number;
+    auto* mark = new DesktopTappable(
+        face,
+        [reader, shown, uq] {
+            if (reader)
+                reader->selection().toggleStoppedAyah(uq);
+            if (shown)
+                shown->update();
+        },
+        DesktopTappable::Options{.tooltip = ql::tafsirAyahStopMark(lang), .hoverOpacity = 0.06, .borderRadius = 8}, parent);
+    mark->setObjectName(QStringLiteral("inline_ayah_number"));
+    mark->setAccessibleName(ql::tafsirAyahStopMark(lang) + QStringLiteral(" ") + QString::number(ayah.numberInSurah));
+    return mark;
 }
 
 } // namespace
@@ -230,8 +367,74 @@ AyahTafsirInlinePage::AyahTafsirInlinePage(Options options, TafsirCtrl& tafsir, 
     connect(&tafsir.tafsirRows, &ReaderValueBase::changed, this, [this] { rebuildList(); });
     connect(&tafsir.translations, &ReaderValueBase::changed, this, [this] { rebuildList(); });
     connect(&tafsir, &TafsirFontSizeTarget::fontSizeChanged, this, [this] { rebuildList(); });
+    // The ayahs take the tajweed switch as the pages do.
+    if (m_options.args.ctrl)
+        connect(&m_options.args.ctrl->state().isTajweed, &ReaderValueBase::changed, this, [this] { rebuildList(); });
     rebuildList();
     QCoro::connect(loadTafsir(false), this, [] {});
+    if (AudioCtrl* audio = AudioCtrl::instance()) {
+        QPointer<AudioCtrl> guarded(audio);
+        connect(&audio->state().currentAyahUQ, &ReaderValueBase::changed, this, [this, guarded] {
+            if (guarded)
+                followRecitation(guarded->state().currentAyahUQ.get());
+        });
+        // A page made while its ayah is recited (the view is made again when the recitation's bar grows).
+        followRecitation(audio->state().currentAyahUQ.get());
+    }
+}
+
+QWidget* AyahTafsirInlinePage::itemFor(int ayahUq) const
+{
+    return m_list ? m_list->findChild<QWidget*>(QStringLiteral("inline_ayah_%1").arg(ayahUq), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+int AyahTafsirInlinePage::offsetFor(int itemTop, int itemHeight, int viewHeight, int maxOffset, double alignment)
+{
+    const double offset = itemTop - alignment * (viewHeight - itemHeight);
+    return std::clamp(int(std::lround(offset)), 0, std::max(0, maxOffset));
+}
+
+void AyahTafsirInlinePage::followRecitation(int ayahUq)
+{
+    AudioCtrl* audio = AudioCtrl::instance();
+    if (!audio || !audio->state().playing.get() || !itemFor(ayahUq))
+        return;
+    // Once the list has laid out what the last change put in it.
+    QPointer<AyahTafsirInlinePage> self(this);
+    QTimer::singleShot(0, this, [self, ayahUq] {
+        if (self)
+            self->scrollToItem(ayahUq);
+    });
+}
+
+void AyahTafsirInlinePage::scrollToItem(int ayahUq)
+{
+    QWidget* item = itemFor(ayahUq);
+    if (!item || viewport()->height() <= 0)
+        return;
+    if (m_list && m_list->layout())
+        m_list->layout()->activate();
+    QScrollBar* bar = verticalScrollBar();
+    const int target = offsetFor(item->y(), item->height(), viewport()->height(), bar->maximum(), kFollowAlignment);
+    if (m_follow)
+        m_follow->stop();
+    if (ReaderMotion::animationsDisabled() || target == bar->value()) {
+        bar->setValue(target);
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(kFollowMs);
+    animation->setEasingCurve(QEasingCurve::InOutCubic);
+    animation->setStartValue(double(bar->value()));
+    animation->setEndValue(double(target));
+    QPointer<QScrollBar> guarded(bar);
+    connect(animation, &QVariantAnimation::valueChanged, animation, [guarded](const QVariant& value) {
+        if (guarded)
+            guarded->setValue(int(std::lround(value.toDouble())));
+    });
+    m_follow = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QCoro::Task<> AyahTafsirInlinePage::loadTafsir(bool forceReload)
@@ -319,8 +522,6 @@ void AyahTafsirInlinePage::rebuildList()
     }
     const double size = tafsir.fontSize();
     const Qt::LayoutDirection direction = isRtlLanguage(tafsir.selectedTafsir().name) ? Qt::RightToLeft : Qt::LeftToRight;
-    QFont quranFont(qlFontFamily(QStringLiteral("hafs")));
-    quranFont.setPixelSize(int(std::lround(size)));
 
     for (const AyahModel& ayah : model->pages()[size_t(m_options.pageIndex)]) {
         auto* item = new QWidget(list);
@@ -336,6 +537,11 @@ void AyahTafsirInlinePage::rebuildList()
         auto* itemColumn = new QVBoxLayout(item);
         itemColumn->setContentsMargins(14, 8, 14, 12);
         itemColumn->setSpacing(8);
+        if (ayah.numberInSurah == 1) {
+            auto* opening = new InlineSurahOpening(ayah.surahNumber, size, style.ayahTextColor, item);
+            opening->setObjectName(QStringLiteral("inline_surah_opening"));
+            itemColumn->addWidget(opening);
+        }
         if (m_options.toolbar) {
             auto* bar = new QWidget(item);
             bar->setAttribute(Qt::WA_StyledBackground);
@@ -343,51 +549,51 @@ void AyahTafsirInlinePage::rebuildList()
             bar->setStyleSheet(QStringLiteral("#inline_toolbar{background:%1;border-radius:8px}").arg(rgba(style.toolbarColor)));
             auto* barRow = new QHBoxLayout(bar);
             barRow->setContentsMargins(8, 2, 8, 2);
-            auto* number = new QLabel(convertEnglishNumbersToArabic(QString::number(ayah.numberInSurah)), bar);
-            QFont numberFont = number->font();
-            numberFont.setPixelSize(int(std::lround(size * 0.7 + 5)));
-            number->setFont(numberFont);
-            QPalette numberPalette = number->palette();
-            numberPalette.setColor(QPalette::WindowText, style.ayahNumberColor);
-            number->setPalette(numberPalette);
-            barRow->addWidget(number);
+            barRow->addWidget(ayahNumberStopMark(ctrl, ayah, size, style.ayahNumberColor, m_options.args.isDark, lang, bar));
             barRow->addStretch(1);
             barRow->addWidget(new ChangeTafsirDialog(tafsir, m_options.args.isDark, lang, bar));
             barRow->addStretch(1);
-            auto* copy = new QToolButton(bar);
+            const int uq = ayah.number;
+            auto* play = new AudioIconButton(QStringLiteral("play_arrow"), style.toggleColor, style.iconSize,
+                                             ql::ayahMenuPlayAyah(lang), bar);
+            play->setObjectName(QStringLiteral("inline_play"));
+            connect(play, &QAbstractButton::clicked, play, [play, uq] {
+                zorva::fireAndForget(QuranLibrary::playAyah(play, uq, true), QStringLiteral("AyahTafsirInline: play"));
+            });
+            barRow->addWidget(play);
+            auto* copy = new AudioIconButton(QStringLiteral("content_copy"), style.toggleColor, style.iconSize,
+                                             ql::ayahMenuCopy(lang), bar);
             copy->setObjectName(QStringLiteral("inline_copy"));
-            copy->setText(QStringLiteral("⧉"));
-            copy->setToolTip(ql::ayahMenuCopy(lang));
-            copy->setAutoRaise(true);
             const QString text = ayah.text;
-            connect(copy, &QToolButton::clicked, copy, [text] { QApplication::clipboard()->setText(text); });
+            connect(copy, &QAbstractButton::clicked, copy, [text] { QApplication::clipboard()->setText(text); });
             barRow->addWidget(copy);
             if (m_options.args.onAyahMenu) {
-                auto* more = new QToolButton(bar);
+                auto* more = new AudioIconButton(QStringLiteral("more_horiz"), style.toggleColor, style.iconSize,
+                                                 ql::tafsirAyahOptions(lang), bar);
                 more->setObjectName(QStringLiteral("inline_options"));
-                more->setText(QStringLiteral("⋮"));
-                more->setAutoRaise(true);
                 const auto open = m_options.args.onAyahMenu;
                 const int pageIndex = m_options.pageIndex;
-                const int uq = ayah.number;
-                connect(more, &QToolButton::clicked, more, [open, pageIndex, uq, more] {
+                connect(more, &QAbstractButton::clicked, more, [open, pageIndex, uq, more] {
                     open(pageIndex, uq, more->mapToGlobal(more->rect().center()), more);
                 });
                 barRow->addWidget(more);
             }
             itemColumn->addWidget(bar);
         }
-        auto* verse = new QLabel(m_options.ayahNumber ? ayah.text + QStringLiteral(" ") + convertEnglishNumbersToArabic(QString::number(ayah.numberInSurah))
-                                                      : ayah.text,
-                                 item);
+        // The ayah in its page's glyphs, with the reader's tajweed colours.
+        SingleAyahInputs verseInputs;
+        verseInputs.surahNumber = ayah.surahNumber;
+        verseInputs.ayahNumber = ayah.numberInSurah;
+        verseInputs.isTajweed = ctrl.isTajweedShown();
+        verseInputs.isDark = m_options.args.isDark;
+        verseInputs.textColor = style.ayahTextColor;
+        verseInputs.fontSize = size;
+        verseInputs.ayahs = ayah;
+        verseInputs.pageIndex = m_options.pageIndex + 1;
+        verseInputs.showAyahNumber = m_options.ayahNumber;
+        verseInputs.textAlign = ParagraphAlign::centre;
+        auto* verse = new SingleAyahWidget(ctrl, std::move(verseInputs), item);
         verse->setObjectName(QStringLiteral("inline_ayah_verse"));
-        verse->setFont(quranFont);
-        verse->setWordWrap(true);
-        verse->setAlignment(Qt::AlignCenter);
-        verse->setLayoutDirection(Qt::RightToLeft);
-        QPalette versePalette = verse->palette();
-        versePalette.setColor(QPalette::WindowText, style.ayahTextColor);
-        verse->setPalette(versePalette);
         itemColumn->addWidget(verse);
 
         auto* box = new QWidget(item);

@@ -71,16 +71,16 @@ const WordMistakeOps* currentWordMistakeOps()
     if (!WordMistakesHost::delegate)
         return nullptr;
     static WordMistakeOps viaHost{
-        [] { return WordMistakesHost::delegate && WordMistakesHost::delegate->isEnabled(); },
-        [](bool on) -> QCoro::Task<> {
+        .isEnabled = [] { return WordMistakesHost::delegate && WordMistakesHost::delegate->isEnabled(); },
+        .setEnabled = [](bool on) -> QCoro::Task<> {
             if (WordMistakesDelegate* delegate = WordMistakesHost::delegate)
                 co_await delegate->setEnabled(on);
         },
-        [](WordRef word) -> QCoro::Task<> {
+        .markMistake = [](WordRef word) -> QCoro::Task<> {
             if (WordMistakesDelegate* delegate = WordMistakesHost::delegate)
                 co_await delegate->markMistake(word);
         },
-        [](WordRef word) -> QCoro::Task<> {
+        .clearMistake = [](WordRef word) -> QCoro::Task<> {
             if (WordMistakesDelegate* delegate = WordMistakesHost::delegate)
                 co_await delegate->clearMistake(word);
         }};
