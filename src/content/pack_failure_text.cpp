@@ -77,7 +77,7 @@ const std::vector<PackRefusal>& packRefusals()
 
 bool isPlainCount(const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+\\z"));
     return digits.match(text).hasMatch();
 }
 
