@@ -98,8 +98,16 @@ void MacMenuBar::retranslate()
     const AppLocalizations& l10n = AppLocalizations::of();
     m_appMenu->setTitle(l10n.appName());
     m_windowMenu->setTitle(l10n.menuWindow());
-    for (const Item& entry : std::as_const(m_items))
-        entry.action->setText((l10n.*entry.title)());
+    for (const Item& entry : std::as_const(m_items)) {
+        QString text = (l10n.*entry.title)();
+        // The menu draws what follows a tab as the item's keys. Given it here, isolated
+        // left to right, the keys read "Ctrl+," in a right-to-left menu too, where the
+        // menu's own text of them would show ",+Ctrl".
+        const QKeySequence keys = entry.action->shortcut();
+        if (!keys.isEmpty())
+            text += u'\t' + QChar(0x2066) + keys.toString(QKeySequence::NativeText) + QChar(0x2069);
+        entry.action->setText(text);
+    }
 }
 
 QStringList MacMenuBar::itemTitles() const
@@ -108,7 +116,7 @@ QStringList MacMenuBar::itemTitles() const
     for (const QMenu* menu : {m_appMenu, m_windowMenu})
         for (const QAction* action : menu->actions())
             if (!action->isSeparator())
-                titles << action->text();
+                titles << action->text().section(u'\t', 0, 0);
     return titles;
 }
 

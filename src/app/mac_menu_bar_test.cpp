@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,37 @@ TEST_P(MacMenuBarTest, TheMenusFollowThisDesktop)
             keys << action->shortcut().toString(QKeySequence::PortableText);
     EXPECT_EQ(keys, (QStringList{u"Ctrl+,"_qs, QString(), u"Ctrl+Q"_qs}));
 #endif
+}
+
+// The keys beside an item read "Ctrl+," in either direction: laid out in the menu's
+// direction, the "C" stands left of the ",".
+TEST_P(MacMenuBarTest, AnItemsKeysReadLeftToRight)
+{
+    test::FakeHost host;
+    AppShell shell(host.appEnd());
+    window = showWindow(QSize(800, 600));
+    DesktopWindow desktop(*window, DesktopWindow::Displays{}, [] { return true; });
+    MacMenuBar bar(shell, desktop, window.get());
+    QMenu* menu = bar.menuBar()->actions().first()->menu();
+    ASSERT_EQ(menu->layoutDirection(), rtl() ? Qt::RightToLeft : Qt::LeftToRight);
+    const QAction* settings = menu->actions().first();
+    ASSERT_FALSE(settings->shortcut().isEmpty());
+    // What the menu draws as the keys: the text after a tab, else the shortcut's own text.
+    const QString shown = settings->text().contains(u'\t') ? settings->text().section(u'\t', 1)
+                                                            : settings->shortcut().toString(QKeySequence::NativeText);
+    QTextLayout layout(shown, menu->font());
+    QTextOption option;
+    option.setTextDirection(menu->layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const qsizetype c = shown.indexOf(u'C');
+    const qsizetype comma = shown.indexOf(u',');
+    ASSERT_GE(c, 0);
+    ASSERT_GE(comma, 0);
+    // Cursor places inside the run ("C|trl", "+|,"), where a place has one position.
+    EXPECT_LT(layout.lineAt(0).cursorToX(int(c) + 1), layout.lineAt(0).cursorToX(int(comma))) << shown.toStdString();
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(MacMenuBarTest);

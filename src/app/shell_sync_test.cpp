@@ -110,10 +110,12 @@ TEST_F(ShellSyncTest, TheApplicationMenusActThroughTheShellAndTheWindow)
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("Zorva"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Window"));
+    // An item's text is its title, then after a tab the keys the menu shows beside it.
+    const auto title = [](const QAction* action) { return action->text().section(u'\t', 0, 0); };
     QStringList items;
     for (QAction* action : menus[0]->menu()->actions())
         if (!action->isSeparator())
-            items << action->text();
+            items << title(action);
 #ifdef Q_OS_MACOS
     EXPECT_EQ(items, (QStringList{QStringLiteral("About Zorva"), QStringLiteral("Settings…"),
                                   QStringLiteral("Hide Zorva"), QStringLiteral("Hide Others"),
@@ -132,7 +134,7 @@ TEST_F(ShellSyncTest, TheApplicationMenusActThroughTheShellAndTheWindow)
 
     const auto trigger = [&](int menu, const QString& text) {
         for (QAction* action : menus[menu]->menu()->actions())
-            if (action->text() == text)
+            if (title(action) == text)
                 action->trigger();
     };
     trigger(0, hostAction);

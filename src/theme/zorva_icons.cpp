@@ -37,7 +37,7 @@ QImage tinted(const QString& path, const QColor& tint, const QSize& pixels)
 QString ZorvaIcons::svgPath(const QString& name, ZorvaIconStyle style, const QString& npmDir)
 {
     // Names are plain words with digits and underscores: nothing that could leave the icon folder.
-    static const QRegularExpression plainName(QStringLiteral("^[a-z0-9_]+$"));
+    static const QRegularExpression plainName(QStringLiteral("^[a-z0-9_]+\\z"));
     if (!plainName.match(name).hasMatch())
         return {};
     const QString root = npmDir.isEmpty() ? ZorvaFonts::defaultNpmDir() : npmDir;

@@ -233,6 +233,33 @@ class RuleFinder(unittest.TestCase):
                     self.assertIn(r, range(8), f"{surah}:{ayah}")
 
 
+class LessonTexts(unittest.TestCase):
+    def test_arabic_texts_join_with_the_arabic_comma(self):
+        # A middle dot between Arabic-Indic digits reads as a zero ("١١٠ · ٢" as "١١٠٠").
+        path = os.path.join(build_dir, "assets", "assets", "tajweed", "lessons.json")
+        if not os.path.exists(path):
+            self.skipTest(f"no lessons in {path}: run scripts/setup.sh")
+        with open(path, encoding="utf-8") as f:
+            lessons = json.load(f)["lessons"]
+        arabic = []
+
+        def collect(node):
+            if isinstance(node, dict):
+                for key, value in node.items():
+                    if key == "ar" and isinstance(value, str):
+                        arabic.append(value)
+                    else:
+                        collect(value)
+            elif isinstance(node, list):
+                for value in node:
+                    collect(value)
+
+        collect(lessons)
+        self.assertTrue(any(arabic))
+        dotted = [text for text in arabic if "\u00b7" in text]
+        self.assertEqual(dotted[:3], [])
+
+
 def read_gzip_json(path):
     with open(os.path.join(build_dir, "assets", path), "rb") as f:
         return json.loads(gzip.decompress(f.read()).decode("utf-8"))

@@ -54,7 +54,8 @@ MISSING_BODY = {
           "ayahs of the mushaf whose words carry this colour, and the drill asks for the colour of such words.",
 }
 PROMPT = {
-    "ar": "أيّ لونٍ من ألوان المصحف يحمله «{word}» (سورة {surah} · آية {ayah})؟",
+    # The Arabic comma joins the place: a middle dot beside Arabic-Indic digits reads as a zero.
+    "ar": "أيّ لونٍ من ألوان المصحف يحمله «{word}» (سورة {surah}، آية {ayah})؟",
     "en": "Which of the mushaf's colours does «{word}» carry (surah {surah} · ayah {ayah})?",
 }
 

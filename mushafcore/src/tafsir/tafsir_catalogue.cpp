@@ -164,7 +164,7 @@ QString tafsirShownName(const TafsirNameModel& entry, const QString& languageCod
                                      : language;
             }
     // "en-tafsir", "ur-tafsir-2": a tafsir in a language, the second of it.
-    static const QRegularExpression work(QStringLiteral("^([a-z]+)-tafsir(-2)?$"));
+    static const QRegularExpression work(QStringLiteral("^([a-z]+)-tafsir(-2)?\\z"));
     if (const QRegularExpressionMatch match = work.match(entry.fileName); match.hasMatch())
         if (const auto language = tafsirWorkLanguage(match.captured(1)))
             return qlFill(match.capturedLength(2) ? ql::tafsirSecondInLanguage(languageCode) : ql::tafsirInLanguage(languageCode),

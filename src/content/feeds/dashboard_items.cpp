@@ -6,6 +6,8 @@ namespace zorva {
 
 namespace {
 
+// The patterns end in \z, not $: $ also matches before a final line feed, which would
+// let "v_abc…\n" through as an id.
 bool dashboardMatches(const QRegularExpression& pattern, const QString& text)
 {
     return pattern.match(text).hasMatch();
@@ -49,7 +51,17 @@ std::optional<DashboardEntryHead> dashboardEntryHead(const Json& object)
 
 QString feedName(const Json& object, const char* key)
 {
-    return jsonString(object, key).value_or(QString()).trimmed();
+    // Trimmed of white space and of the byte-order mark, which an editor can leave at
+    // either end of a name and which QString::trimmed keeps.
+    const QString name = jsonString(object, key).value_or(QString());
+    const auto blank = [](QChar c) { return c.isSpace() || c.unicode() == 0xFEFF; };
+    qsizetype start = 0;
+    qsizetype end = name.size();
+    while (start < end && blank(name[start]))
+        ++start;
+    while (end > start && blank(name[end - 1]))
+        --end;
+    return name.mid(start, end - start);
 }
 
 std::optional<VideoBackgroundTone> videoBackgroundToneFromName(const QString& name)
@@ -63,7 +75,7 @@ std::optional<VideoBackgroundTone> videoBackgroundToneFromName(const QString& na
 
 bool VideoBackground::isId(const QString& id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^v_[a-z0-9]{12}$"));
+    static const QRegularExpression pattern(QStringLiteral("^v_[a-z0-9]{12}\\z"));
     return dashboardMatches(pattern, id);
 }
 
@@ -85,7 +97,7 @@ std::optional<VideoBackground> VideoBackground::fromJson(const Json& object)
     background.tone = *tone;
     background.bytes = *bytes;
     background.thumbBytes = *thumbBytes;
-    static const QRegularExpression colour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    static const QRegularExpression colour(QStringLiteral("^#[0-9A-Fa-f]{6}\\z"));
     if (const std::optional<QString> text = jsonString(object, "color"); text && dashboardMatches(colour, *text))
         background.color = text->mid(1).toInt(nullptr, 16);
     background.order = dashboardInteger(object, "order").value_or(0);
@@ -105,7 +117,7 @@ std::optional<DashboardSoundKind> dashboardSoundKindFromName(const QString& name
 
 bool isUploadedSoundId(const QString& id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^u_[a-z0-9]{12}$"));
+    static const QRegularExpression pattern(QStringLiteral("^u_[a-z0-9]{12}\\z"));
     return dashboardMatches(pattern, id);
 }
 
@@ -131,7 +143,7 @@ std::optional<DashboardSoundEntry> dashboardSoundEntryFromJson(const Json& objec
         return WithdrawnDashboardSound{id};
     }
     if (type == u"rename") {
-        static const QRegularExpression packaged(QStringLiteral("^[a-z][a-z0-9_]{0,31}$"));
+        static const QRegularExpression packaged(QStringLiteral("^[a-z][a-z0-9_]{0,31}\\z"));
         if (!dashboardMatches(packaged, id) || (nameAr.isEmpty() && nameEn.isEmpty()))
             return std::nullopt;
         return DashboardSoundRename{id, nameAr, nameEn};
@@ -148,7 +160,7 @@ constexpr const char* kReciterArchiveCdnHost = "cdn\\.recitations\\.zorvaeducati
 
 std::optional<QString> dashboardReciterPicture(const Json& object)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}\\z"));
     const std::optional<QString> picture = jsonString(object, "picture");
     if (!picture || !dashboardMatches(pattern, *picture))
         return std::nullopt;
@@ -161,11 +173,11 @@ std::optional<QString> dashboardSurahServer(const Json& value)
 {
     if (!value.is_string())
         return std::nullopt;
-    static const QRegularExpression numbered(QStringLiteral("^https://%1[0-9]{1,3}\\.%2/([A-Za-z0-9_-]+/)+$")
+    static const QRegularExpression numbered(QStringLiteral("^https://%1[0-9]{1,3}\\.%2/([A-Za-z0-9_-]+/)+\\z")
                                                  .arg(QLatin1String(kReciterArchiveServerLabel),
                                                       QLatin1String(kReciterArchiveDomain)));
     static const QRegularExpression cdn(
-        QStringLiteral("^https://%1/audio/([A-Za-z0-9_-]+/)+$").arg(QLatin1String(kReciterArchiveCdnHost)));
+        QStringLiteral("^https://%1/audio/([A-Za-z0-9_-]+/)+\\z").arg(QLatin1String(kReciterArchiveCdnHost)));
     const QString text = QString::fromStdString(value.get<std::string>());
     if (dashboardMatches(numbered, text) || dashboardMatches(cdn, text))
         return text;
@@ -190,8 +202,8 @@ std::optional<DashboardReciterEntry> dashboardReciterEntryFromJson(const Json& o
     const QString& nameEn = head->nameEn;
     const bool hidden = jsonBool(object, "hidden").value_or(false);
     if (type == u"reciter") {
-        static const QRegularExpression idPattern(QStringLiteral("^r_[a-z0-9]{12}$"));
-        static const QRegularExpression folderPattern(QStringLiteral("^[A-Za-z0-9_.\\-]{1,80}$"));
+        static const QRegularExpression idPattern(QStringLiteral("^r_[a-z0-9]{12}\\z"));
+        static const QRegularExpression folderPattern(QStringLiteral("^[A-Za-z0-9_.\\-]{1,80}\\z"));
         const std::optional<qint64> seq = dashboardInteger(object, "seq");
         if (!dashboardMatches(idPattern, id) || !seq || *seq < 0 || nameAr.isEmpty())
             return std::nullopt;
@@ -223,7 +235,7 @@ std::optional<DashboardReciterEntry> dashboardReciterEntryFromJson(const Json& o
         return reciter;
     }
     if (type == u"edit") {
-        static const QRegularExpression idPattern(QStringLiteral("^b_[0-9]{1,4}$"));
+        static const QRegularExpression idPattern(QStringLiteral("^b_[0-9]{1,4}\\z"));
         const QString name = feedName(object, "name");
         if (!dashboardMatches(idPattern, id) || name.isEmpty())
             return std::nullopt;

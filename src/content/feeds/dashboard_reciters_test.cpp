@@ -42,6 +42,9 @@ TEST(DashboardItems, ReciterEntriesTakeOnlyAcceptedAddressesFoldersAndSurahs)
                                                   .arg(server));
     EXPECT_EQ(full.id, QStringLiteral("r_abcdefghij12"));
     EXPECT_EQ(full.nameAr, QStringLiteral("قارئ"));
+    const DashboardReciter marked = readReciter(QStringLiteral(
+        R"({"type":"reciter","id":"r_abcdefghij12","seq":0,"nameAr":"\ufeffقارئ\ufeff ","ayahFolder":"Q"})"));
+    EXPECT_EQ(marked.nameAr, QStringLiteral("قارئ")) << "the byte-order mark is trimmed with the spaces";
     EXPECT_EQ(full.surahServer, server);
     EXPECT_EQ(full.surahStream, QStringLiteral("https://cdn.recitations.zorvaeducation.app/audio/q_1/"));
     EXPECT_EQ(full.surahs, (QSet<int>{1, 2}));
@@ -83,6 +86,11 @@ TEST(DashboardItems, ReciterEntriesTakeOnlyAcceptedAddressesFoldersAndSurahs)
         QStringLiteral(R"({"type":"edit","id":"b_12345","name":"a"})"),
         QStringLiteral(R"({"type":"edit","id":"b_1","name":"  "})"),
         QStringLiteral(R"({"type":"other","id":"b_1","name":"a"})"),
+        // Whole values only: a final line feed is not part of an id or a folder.
+        QStringLiteral(R"({"type":"reciter","id":"r_abcdefghij12\n","seq":0,"nameAr":"a","ayahFolder":"Q"})"),
+        QStringLiteral(R"({"type":"reciter","id":"r_abcdefghij12","seq":0,"nameAr":"a","ayahFolder":"Q\n"})"),
+        QStringLiteral(R"({"type":"edit","id":"b_7\n","name":"a"})"),
+        QStringLiteral(R"({"type":"edit","id":"b_1","name":" \ufeff "})"),
     };
     for (const QString& text : refused)
         EXPECT_FALSE(readReciterItem(text)) << text.toStdString();

@@ -132,7 +132,7 @@ DonationCampaign DonationCampaign::fromJson(const Json& object, const QUrl& root
     if (!object.is_object())
         return campaign;
     if (std::optional<QUrl> image = donationHttps(object, "image"); image && !root.isEmpty()) {
-        static const QRegularExpression banner(QStringLiteral("^[0-9a-f]{64}\\.(jpg|png|webp|gif)$"));
+        static const QRegularExpression banner(QStringLiteral("^[0-9a-f]{64}\\.(jpg|png|webp|gif)\\z"));
         const QString prefix = root.resolved(QUrl(QStringLiteral("feeds/donation/"))).path();
         if (image->host() == root.host() && image->port() == root.port() && !image->hasQuery() &&
             !image->hasFragment() && image->path().startsWith(prefix) &&

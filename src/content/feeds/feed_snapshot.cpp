@@ -144,7 +144,7 @@ std::optional<QUrl> https(const Json& object, const char* key)
 
 bool isVideoId(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{11}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{11}\\z"));
     return pattern.match(text).hasMatch();
 }
 
@@ -152,7 +152,7 @@ bool isVideoId(const QString& text)
 
 bool isThumbnailName(const QString& text)
 {
-    static const QRegularExpression picture(QStringLiteral("^[0-9a-f]{32}$"));
+    static const QRegularExpression picture(QStringLiteral("^[0-9a-f]{32}\\z"));
     return feed::isVideoId(text) || picture.match(text).hasMatch();
 }
 

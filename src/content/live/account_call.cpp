@@ -126,7 +126,7 @@ std::optional<QString> signedInUid(const QPointer<ZorvaAccountSession>& session)
 
 std::optional<QString> communityCodeIn(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-HJKMNP-Z2-9]{6}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-HJKMNP-Z2-9]{6}\\z"));
     QString code = text.trimmed().toUpper();
     const qsizetype slash = code.lastIndexOf(u'/');
     if (slash >= 0)

@@ -142,7 +142,7 @@ ArabicLanguageEntry readArabicEntry(const Json& object, QSet<QString>& seenIds)
 {
     const QString id = arabicRequiredText(object, "id");
     const Json* reviewed = arabicMember(object, "reviewedOn");
-    static const QRegularExpression datePattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression datePattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\z"));
     const bool duplicate = seenIds.contains(id);
     seenIds.insert(id);
     if (duplicate || !reviewed || !reviewed->is_string()

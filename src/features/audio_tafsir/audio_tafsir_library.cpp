@@ -64,7 +64,7 @@ QString TafsirTrack::contentId() const
 
 const QRegularExpression& TafsirTrack::name()
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{3})(?:-(\\d{1,3})-(\\d{1,3}))?\\.mp3$"));
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{3})(?:-(\\d{1,3})-(\\d{1,3}))?\\.mp3\\z"));
     return pattern;
 }
 

@@ -109,7 +109,10 @@ QCoro::Task<> AyahVideoResult::save()
 QCoro::Task<> showAyahVideoResult(QWidget* context, QString clip, QString fileName, AyahVideoSavePicker pick)
 {
     ZorvaDialogOptions options;
+    // A stray click beside the preview must not throw the clip away; Escape, asked for,
+    // leaves as the close button does.
     options.barrierDismissible = false;
+    options.escapeDismissible = true;
     const int windowHeight = context && context->window() ? context->window()->height() : 800;
     const int previewHeight = int(windowHeight * kResultPreviewShare);
     // Made before it is awaited: GCC mishandles a capturing lambda inside a co_await.

@@ -24,6 +24,7 @@
 #include "mushafcore/packaged_assets.h"
 #include "mushafcore/testing/quran_fixture.h"
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QFile>
 #include <QFontInfo>
@@ -140,6 +141,34 @@ TEST(AyahVideoWindowTest, SavedCopiesGetTheMp4Extension)
     QCoro::waitFor(result.save());
     EXPECT_EQ(result.message(), AppLocalizations::of().ayahVideoNotSaved());
     EXPECT_TRUE(QFile::exists(clip)) << "saving copies; the clip stays until the dialog closes";
+}
+
+// The finished clip's window closes with Escape as with its close button, and the
+// clip goes with it; a click beside it leaves it open.
+TEST(AyahVideoWindowTest, TheReadyClipClosesWithEscapeNotWithAClickBesideIt)
+{
+    zorva::test::TempDir dir;
+    const QString clip = dir.write(u"out/ayah_1.mp4"_qs, "clip bytes");
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool closed = false;
+    auto shown = [&]() -> QCoro::Task<> {
+        co_await showAyahVideoResult(&window, clip, u"name.mp4"_qs,
+                                     [](QWidget*, QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+        closed = true;
+    };
+    fireAndForget(shown(), u"[test] ready clip"_qs);
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = window.findChild<ZorvaDialog*>()) && dialog->isVisible(); }));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(50);
+    EXPECT_FALSE(closed) << "a click beside the window keeps it";
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : static_cast<QWidget*>(dialog), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }));
+    EXPECT_FALSE(QFile::exists(clip));
 }
 
 TEST(AyahVideoWindowTest, OwnVoiceTakeBelongsToItsRange)

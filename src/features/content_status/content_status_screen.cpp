@@ -1,5 +1,6 @@
 #include "features/content_status/content_status_screen.h"
 
+#include "content/pack_failure_text.h"
 #include "base/async.h"
 #include "base/detail_joiner.h"
 #include "base_ui/clear_layout.h"
@@ -227,7 +228,7 @@ QCoro::Task<bool> runPackInstall(QWidget* context, ContentRoot& root, QString fi
             co_return co_await runPackInstall(caller, root, file, true);
         co_return false;
     }
-    const QString message = std::get<PackInstallFailed>(result).message;
+    const QString message = packFailureText(std::get<PackInstallFailed>(result).message);
     QCoro::Task<std::optional<QVariant>> telling =
         content_ui::showMessage(caller, l10n.contentCouldNotInstall(), message, {{l10n.contentOk(), true, false}});
     co_await std::move(telling);

@@ -190,21 +190,34 @@ TEST_P(ContentStatusScreenTest, InstallFromAFileWithProgressThenReinstallThenRem
     EXPECT_FALSE(QFileInfo::exists(QDir(paths.packs).filePath(QStringLiteral("alpha"))));
 }
 
-TEST_P(ContentStatusScreenTest, ATamperedPackIsRefusedWithTheInstallersMessage)
+TEST_P(ContentStatusScreenTest, ARefusedFileIsToldInTheInterfacesLanguage)
 {
-    const QString file = writePack(QStringLiteral("beta"), QStringLiteral("1.0"), true);
-    setPackFilePicker([file](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return file; });
+    const QString tampered = writePack(QStringLiteral("beta"), QStringLiteral("1.0"), true);
+    const QString notAPack = dir.write(QStringLiteral("notes.zorvapack"), QByteArray("plain text, long enough to be read as a header"));
+    const struct {
+        QString file;
+        QString english;
+        QString arabic;
+    } cases[] = {
+        {tampered, QStringLiteral("this pack is not signed by Zorva, or it has been modified"),
+         QStringLiteral("هذه الحزمة ليست موقّعة من زورفا، أو عُدّلت بعد توقيعها")},
+        {notAPack, QStringLiteral("not a Zorva content pack (bad signature bytes)"),
+         QStringLiteral("الملف ليس حزمة محتوى من زورفا (بايتات التعريف غير صحيحة)")},
+    };
     open();
-    screen->installButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogTitle().isEmpty(); }, 20000));
-    EXPECT_EQ(dialogTitle(), en("Could not install", "تعذّر التثبيت"));
-    ZorvaDialog* dialog = test::topDialog(window.get());
-    // The installer's English text in both languages.
-    EXPECT_EQ(dialog->content()->findChild<ZorvaText*>(QStringLiteral("messageText"))->text(),
-              QStringLiteral("this pack is not signed by Zorva, or it has been modified"));
-    buttonLabelled(dialog, en("OK", "حسنًا"))->click();
-    test::settle();
-    EXPECT_EQ(test::topDialog(window.get()), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString file = c.file;
+        setPackFilePicker([file](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return file; });
+        screen->installButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogTitle().isEmpty(); }, 20000));
+        EXPECT_EQ(dialogTitle(), en("Could not install", "تعذّر التثبيت"));
+        ZorvaDialog* dialog = test::topDialog(window.get());
+        EXPECT_EQ(dialog->content()->findChild<ZorvaText*>(QStringLiteral("messageText"))->text(), rtl() ? c.arabic : c.english);
+        buttonLabelled(dialog, en("OK", "حسنًا"))->click();
+        test::settle();
+        EXPECT_EQ(test::topDialog(window.get()), nullptr);
+    }
     EXPECT_FALSE(registry.packById(QStringLiteral("beta")));
     EXPECT_TRUE(window->notices.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "features/content_status/content_ui.h"
 
+#include "content/pack_failure_text.h"
 #include "utils/arabic_digits.h"
 
 #include "base/async.h"
@@ -179,7 +180,7 @@ QCoro::Task<> removePackAfterAsking(QWidget* context, QString name,
     QCoro::Task<PackInstallResult> removing = remove();
     const PackInstallResult result = co_await std::move(removing);
     if (const auto* failed = std::get_if<PackInstallFailed>(&result); failed && caller)
-        notice(caller, failed->message);
+        notice(caller, packFailureText(failed->message));
 }
 
 void paintCard(QWidget& widget, double radius, const QColor& fill, const QColor& border)

@@ -1,5 +1,6 @@
 #include "features/downloads/pack_download_button.h"
 
+#include "content/pack_failure_text.h"
 #include "base/async.h"
 #include "features/lan/lan_receive_screen.h"
 #include "base_ui/clear_layout.h"
@@ -36,7 +37,7 @@ QString sizeOf(qint64 bytes)
 QString downloadFailureText(const AppLocalizations& l10n, const PackDownloadState& state)
 {
     if (state.message)
-        return *state.message;
+        return packFailureText(*state.message);
     switch (state.failure.value_or(DownloadFailure::server)) {
     case DownloadFailure::offline: return l10n.packFailOffline();
     case DownloadFailure::integrity: return l10n.packFailIntegrity();

@@ -39,7 +39,7 @@ QString dorarError(const std::exception& error) { return QString::fromStdString(
 
 bool isDorarHadithId(const QString& id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,40}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,40}\\z"));
     return pattern.match(id).hasMatch();
 }
 

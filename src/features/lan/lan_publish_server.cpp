@@ -104,7 +104,7 @@ using LanRangeChoice = std::variant<LanWholeFile, LanByteRange, LanUnsatisfiable
 
 LanRangeChoice lanChooseRange(const QByteArray& header, qint64 size)
 {
-    static const QRegularExpression form(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    static const QRegularExpression form(QStringLiteral("^bytes=(\\d*)-(\\d*)\\z"));
     const QRegularExpressionMatch match = form.match(QString::fromLatin1(header));
     if (header.isEmpty() || !match.hasMatch())
         return LanWholeFile{};

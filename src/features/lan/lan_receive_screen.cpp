@@ -1,5 +1,6 @@
 #include "features/lan/lan_receive_screen.h"
 
+#include "content/pack_failure_text.h"
 #include "base/async.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_scroll_area.h"
@@ -334,7 +335,7 @@ QCoro::Task<> LanReceiveScreen::download(LanItem item)
             m_saved[id] = *kept;
     } catch (const LanReceiveException& error) {
         if (self)
-            m_errors[id] = error.message();
+            m_errors[id] = packFailureText(error.message());
     } catch (const std::exception& error) {
         qDebug().noquote() << "lan receive: the download of" << id << "failed:" << error.what();
     }

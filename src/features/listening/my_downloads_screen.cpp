@@ -1,5 +1,6 @@
 #include "features/listening/my_downloads_screen.h"
 
+#include "content/pack_failure_text.h"
 #include "base/async.h"
 #include "base/detail_joiner.h"
 #include "base_ui/clear_layout.h"
@@ -301,7 +302,7 @@ QCoro::Task<> MyDownloadsScreen::remove(InstalledReciter reciter)
     QCoro::Task<PackInstallResult> removing = m_services.root.uninstallPack(*reciter.packId);
     const PackInstallResult result = co_await std::move(removing);
     if (const auto* failed = std::get_if<PackInstallFailed>(&result); failed && self)
-        content_ui::notice(self, failed->message);
+        content_ui::notice(self, packFailureText(failed->message));
 }
 
 } // namespace zorva

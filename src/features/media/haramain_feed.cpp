@@ -81,7 +81,7 @@ std::optional<HaramainImamDay> HaramainImamDay::fromJson(const Json& item)
         return std::nullopt;
     const std::optional<HaramainMosque> mosque = haramainMosqueOf(item);
     const std::optional<QString> date = feed::text(item, "date");
-    static const QRegularExpression dayPattern(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    static const QRegularExpression dayPattern(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}\\z"));
     if (!mosque || !date || !dayPattern.match(*date).hasMatch())
         return std::nullopt;
     HaramainImamDay day;

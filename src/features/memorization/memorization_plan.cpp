@@ -118,7 +118,7 @@ MemAyahPosition memQuarterStartAyah(int quarter)
 
 bool isSafePlanId(const QString& id)
 {
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]{1,64}\\z"));
     return safe.match(id).hasMatch();
 }
 

@@ -117,7 +117,7 @@ Json notifOverlay(Json under, const Json& over)
 // The integer a stored text spells, or nothing.
 std::optional<qint64> notifIntegerText(const std::string& text)
 {
-    static const QRegularExpression integer(QStringLiteral("^[-+]?[0-9]{1,18}$"));
+    static const QRegularExpression integer(QStringLiteral("^[-+]?[0-9]{1,18}\\z"));
     const QString value = fromStd(text);
     if (!integer.match(value).hasMatch())
         return std::nullopt;

@@ -122,7 +122,7 @@ QWidget* guideColumn(QVBoxLayout*& column)
 QImage prayerStepImage(const PrayerStep& step)
 {
     // The stem comes from the guide's file: a plain name, never a path.
-    static const QRegularExpression plain(QStringLiteral("^[a-z0-9][a-z0-9_-]{0,63}$"));
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9][a-z0-9_-]{0,63}\\z"));
     if (!plain.match(step.image).hasMatch())
         return {};
     return AppPictures::picture(step.imageAsset());

@@ -64,13 +64,13 @@ bool isNightMarker(PrayerEvent event)
 
 bool isOwnSoundId(const QString& id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^my:[0-9a-f]{8}$"));
+    static const QRegularExpression pattern(QStringLiteral("^my:[0-9a-f]{8}\\z"));
     return pattern.match(id).hasMatch();
 }
 
 bool isDashboardSoundId(const QString& id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^u_[a-z0-9]{12}$"));
+    static const QRegularExpression pattern(QStringLiteral("^u_[a-z0-9]{12}\\z"));
     return pattern.match(id).hasMatch();
 }
 

@@ -18,7 +18,7 @@ PrayerTimesSource parsePrayerTimesSource(const std::optional<QString>& text)
 
 std::optional<QDate> PrayerTimetable::parseDate(const QString& text)
 {
-    static const QRegularExpression datePattern(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
+    static const QRegularExpression datePattern(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})\\z"));
     const QRegularExpressionMatch match = datePattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;

@@ -25,6 +25,7 @@
 
 #include "mushafcore/qiyam_recitation.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reciter_names.h"
 #include "mushafcore/ui/audio_pill.h"
 #include "mushafcore/ui/qiyam_flow_view.h"
 
@@ -665,8 +666,10 @@ void QiyamMushafScreen::refreshRecitation()
     m_play->setAccessibleName(m_play->toolTip());
     m_previous->setEnabled(!preparing);
     m_next->setEnabled(!preparing);
-    m_readerName->setText(r.readerName());
-    m_readerBlock->setAccessibleName(r.readerName());
+    // The reciter's name as the rest of the program shows it: in English letters in English.
+    const QString readerName = mushafcore::ReciterNames::display(r.readerName(), content_ui::languageCode());
+    m_readerName->setText(readerName);
+    m_readerBlock->setAccessibleName(readerName);
     QString status;
     const std::optional<int> recited = r.recitingAyah.get();
     if (preparing) {

@@ -6,6 +6,7 @@
 #include "base_ui/zorva_dialog.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
+#include "support/interface_language.h"
 #include "support/wait.h"
 #include "utils/json.h"
 
@@ -251,6 +252,31 @@ TEST_F(QiyamMushafScreenTest, ARecitationUnderWayIsFollowedAndStoppedAtTheRakahE
     EXPECT_EQ(state.pauseAfterAyahUQ, std::nullopt);
     EXPECT_FALSE(state.onPauseMark);
     EXPECT_TRUE(state.playing.get());
+}
+
+// The reciter's name on the strip is in the interface's language, as in the rest of
+// the program: Latin letters in English, the Arabic name in Arabic.
+TEST_F(QiyamMushafScreenTest, TheReciterNameIsInTheInterfacesLanguage)
+{
+    mushafcore::testing::RecitationRig rig;
+    mushafcore::QiyamRecitation driver([&rig] { return &rig.ctrl; });
+    store(R"({"introSeen": true})");
+    const auto hasArabicLetter = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic && c.isLetter(); });
+    };
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        test::useInterfaceLanguage(QString::fromLatin1(language));
+        auto screen = open(std::nullopt, &driver);
+        auto* name = screen->findChild<QWidget*>(u"qiyamReaderName"_qs);
+        auto* block = screen->findChild<QAbstractButton*>(u"qiyamReciterBlock"_qs);
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(block, nullptr);
+        const QString shown = block->accessibleName();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(hasArabicLetter(shown), QByteArray(language) == "ar") << shown.toStdString();
+    }
+    test::useInterfaceLanguage(QStringLiteral("ar"));
 }
 
 // The strip's reciter block is one button announced by the reciter's name with the

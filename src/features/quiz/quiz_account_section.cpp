@@ -17,7 +17,7 @@ std::optional<qint64> fieldDesktopScope(const Json& value)
         return 0;
     if (scope == u"all"_qs)
         return -1;
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,2}$"));
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,2}\\z"));
     if (!decimal.match(scope).hasMatch())
         return std::nullopt;
     const int number = scope.toInt();

@@ -344,8 +344,11 @@ QCoro::Task<> TajweedLessonScreen::play(int uniqueNumber)
     QPointer<TajweedLessonScreen> self(this);
     try {
         if (m_services.playAyah) {
-            QCoro::Task<> playing = m_services.playAyah(this, uniqueNumber);
-            co_await std::move(playing);
+            QCoro::Task<bool> playing = m_services.playAyah(this, uniqueNumber);
+            const bool started = co_await std::move(playing);
+            // Nothing could play: the button says Listen again rather than offer to stop.
+            if (!started && self && self->m_playing == uniqueNumber)
+                self->stopAudio();
         }
     } catch (const std::exception& failure) {
         logLine(QStringLiteral("tajweed: play failed: ") + QString::fromUtf8(failure.what()));
@@ -571,7 +574,13 @@ TajweedServices TajweedServices::app()
         return colours;
     };
     services.ayah = [](int surah, int ayah) { return mutashabihatVerse(AyahRef{surah, ayah}); };
-    services.playAyah = [](QWidget* context, int uq) { return mushafcore::QuranLibrary::playAyah(context, uq, true); };
+    services.playAyah = [](QWidget* context, int uq) -> QCoro::Task<bool> {
+        QCoro::Task<> playing = mushafcore::QuranLibrary::playAyah(context, uq, true);
+        co_await std::move(playing);
+        // The reader returns without a word to its caller when no reciter can play.
+        const mushafcore::AudioCtrl* audio = mushafcore::AudioCtrl::instance();
+        co_return audio && (audio->state().playing.get() || audio->state().preparingAyahs.get());
+    };
     services.stopRecitation = [] {
         if (mushafcore::AudioCtrl* audio = mushafcore::AudioCtrl::instance()) {
             audio->state().playing.set(false);

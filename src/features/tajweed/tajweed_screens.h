@@ -29,7 +29,9 @@ struct TajweedServices {
     // The reader's ayah; nothing when its text data is not loaded or has no such ayah.
     std::function<std::optional<mushafcore::AyahModel>(int surah, int ayah)> ayah;
     // The one ayah recited, through the reader's front door; `context` is the screen asking.
-    std::function<QCoro::Task<>(QWidget* context, int uniqueNumber)> playAyah;
+    // Gives whether a recitation started: false when nothing could play (no reciter
+    // installed or reachable, which the reader has told the user).
+    std::function<QCoro::Task<bool>(QWidget* context, int uniqueNumber)> playAyah;
     // Stops the recitation; may throw, which the screen ignores.
     std::function<void()> stopRecitation;
     // Calls back with each processing state of the recitation player from now on.

@@ -89,9 +89,9 @@ protected:
             model.ayaTextEmlaey = u"placeholder ayah"_qs;
             return model;
         };
-        s.playAyah = [this](QWidget*, int uq) -> QCoro::Task<> {
+        s.playAyah = [this](QWidget*, int uq) -> QCoro::Task<bool> {
             played.append(uq);
-            co_return;
+            co_return reciterInstalled;
         };
         s.stopRecitation = [this] { ++stops; };
         s.followPlayer = [this](QObject* receiver, std::function<void(mushafcore::ProcessingState)> onState) {
@@ -141,6 +141,7 @@ protected:
     TajweedLessons lessons;
     QList<int> played;
     int stops = 0;
+    bool reciterInstalled = true;
     // The recitation player's processing state.
     ObservableValue<mushafcore::ProcessingState> player{mushafcore::ProcessingState::idle};
 };
@@ -297,6 +298,14 @@ TEST_F(TajweedScreensTest, OneExamplePlaysAtATimeAndTheButtonFollowsThePlayer)
     EXPECT_FALSE(screen.playing().has_value()) << "Stop on the playing example stops it";
     EXPECT_GT(stops, stopsBefore);
     EXPECT_EQ(listen[0]->text(), u"Listen"_qs);
+
+    // With no reciter to play it, the button stays "Listen".
+    reciterInstalled = false;
+    listen[1]->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(played.last(), 1);
+    EXPECT_FALSE(screen.playing().has_value());
+    EXPECT_EQ(listen[1]->text(), u"Listen"_qs);
 }
 
 TEST_F(TajweedScreensTest, TheBindingOpensTheLaterLessonOfARuleAndClearsTheSlotWithoutLessons)

@@ -90,7 +90,7 @@ QByteArray ReaderIcons::svg(const QString& assetPath, const QString& materialNam
         }
     }
     // Plain names only, so a name can never leave the icon folder.
-    static const QRegularExpression plainName(QStringLiteral("^[a-z0-9_]+$"));
+    static const QRegularExpression plainName(QStringLiteral("^[a-z0-9_]+\\z"));
     if (folderSetting().isEmpty() || !plainName.match(materialName).hasMatch())
         return {};
     QFile file(folderSetting() + QLatin1Char('/') + materialName + QStringLiteral(".svg"));

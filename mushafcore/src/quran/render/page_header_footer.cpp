@@ -140,8 +140,10 @@ QString PageHeaderFooter::hizbLabelOf(const QuranGetters& quran, int pageIndex, 
     QString label = MushafDivisionNames::appliesTo(code)
         ? MushafDivisionNames::hizbQuarter(*quarter)
         : quran.getHizbQuarterDisplayByPage(pageIndex + 1).replace(QStringLiteral("الحزب"), DivisionWords::hizbWord(code));
-    // The reader's numbers: Arabic-Indic digits in Arabic, Western digits beside another language's words.
-    return convertNumbersAccordingToLang(label, code);
+    // The reader's numbers: Arabic-Indic digits in Arabic, Western digits beside another language's words,
+    // the quarter's fraction included, so one label never mixes the two.
+    return MushafDivisionNames::appliesTo(code) ? convertNumbersAccordingToLang(label, code)
+                                                : convertArabicNumbersToEnglish(label);
 }
 
 PageHeaderFooter::JuzLabel PageHeaderFooter::juzLabel(const QuranGetters& quran, int pageIndex, const QString& code)

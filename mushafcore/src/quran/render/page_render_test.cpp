@@ -8,6 +8,8 @@
 #include "quran/render/ayah_selection.h"
 #include "quran/render/page_assembly.h"
 #include "quran/render/page_header_footer.h"
+
+#include <QRegularExpression>
 #include "quran/render/single_ayah_view.h"
 #include "mushafcore/spoken_page_nodes.h"
 
@@ -443,6 +445,25 @@ TEST_F(PageRender, HeaderAndFooterTexts)
     for (int index = 0; index < 604; ++index)
         without += PageHeaderFooter::hizbLabelOf(*m_quran, index, QStringLiteral("ar")).isEmpty() ? 1 : 0;
     EXPECT_GT(without, 300);
+
+    // A label never mixes digit forms: a quarter's fraction follows the hizb number,
+    // Western beside English words, and Arabic words carry no Western digit.
+    const QRegularExpression arabicIndic(QStringLiteral("[\\x{0660}-\\x{0669}]"));
+    const QRegularExpression western(QStringLiteral("[0-9]"));
+    int fractions = 0;
+    for (int index = 0; index < 604; ++index) {
+        const QString english = PageHeaderFooter::hizbLabelOf(*m_quran, index, QStringLiteral("en"));
+        const QString arabic = PageHeaderFooter::hizbLabelOf(*m_quran, index, QStringLiteral("ar"));
+        EXPECT_FALSE(english.contains(arabicIndic)) << index << ' ' << english.toStdString();
+        EXPECT_FALSE(arabic.contains(western)) << index << ' ' << arabic.toStdString();
+        if (english.contains(u'/')) {
+            ++fractions;
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^(1/4|1/2|3/4) Hizb [1-9][0-9]?$")).match(english).hasMatch())
+                << english.toStdString();
+        }
+    }
+    EXPECT_GT(fractions, 100);
+    EXPECT_EQ(PageHeaderFooter::hizbLabelOf(*m_quran, 0, QStringLiteral("en")), QStringLiteral("Hizb 1"));
 }
 
 } // namespace

@@ -223,18 +223,23 @@ void TasbihWeekChart::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF p = plot();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // The middle line stands at the whole count it is labelled with (2 of a top of 5,
+    // not 2.5), so a bar of that count reaches it; a top of 1 has none.
+    const qint64 middle = m_top / 2;
+    const double middleY = p.bottom() - p.height() * double(middle) / double(m_top);
     painter.setPen(QPen(withOpacity(inks.divider, 0.8), 1));
-    for (const double y : {p.top(), p.center().y(), p.bottom()})
+    for (const double y : {p.top(), middleY, p.bottom()})
         painter.drawLine(QPointF(p.left(), y), QPointF(p.right(), y));
     QFont small = ZorvaScheme::of(*this).text(ZorvaTextRole::LabelSmall).font();
     painter.setFont(small);
     painter.setPen(inks.hint);
     const QRectF axis = rtl ? QRectF(p.right() + 4, 0, kStatsAxisWidth - 4, height()) : QRectF(0, 0, kStatsAxisWidth - 4, height());
     const Qt::Alignment axisAlign = Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-    const qint64 values[3] = {m_top, m_top / 2, 0};
-    const double ys[3] = {p.top(), p.center().y(), p.bottom()};
+    const qint64 values[3] = {m_top, middle, 0};
+    const double ys[3] = {p.top(), middleY, p.bottom()};
     for (int k = 0; k < 3; ++k)
-        painter.drawText(QRectF(axis.left(), ys[k] - 8, axis.width(), 16), axisAlign, tasbih_ui::digits(values[k]));
+        if (k != 1 || middle > 0)
+            painter.drawText(QRectF(axis.left(), ys[k] - 8, axis.width(), 16), axisAlign, tasbih_ui::digits(values[k]));
     const double slot = p.width() / 7;
     for (int i = 0; i < std::min<int>(7, m_labels.size()); ++i) {
         const double left = rtl ? p.right() - slot * (i + 1) : p.left() + slot * i;

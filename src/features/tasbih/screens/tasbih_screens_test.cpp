@@ -530,6 +530,43 @@ TEST_P(TasbihScreensTest, TheStatisticsPageShowsTheStreakWeekAndCalendar)
         EXPECT_TRUE(empty.barRect(i).isEmpty());
 }
 
+// The chart's middle line is labelled with a whole count and stands at it: with a
+// top of 5 a bar of 2 reaches the line labelled 2 (not the half, 2.5).
+TEST_P(TasbihScreensTest, TheWeekChartsMiddleLineStandsAtItsCount)
+{
+    TasbihWeekChart chart(TasbihWeekChart::Kind::bars, {0, 2, 5, 0, 0, 0, 0}, QStringList(7, u"d"_qs));
+    chart.resize(420, chart.height());
+    ASSERT_EQ(chart.top(), 5);
+    QImage picture(chart.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    chart.render(&picture);
+    // The rows a line marks, in a column of the first day, which has no bar: runs of rows
+    // whose colour differs from the column's most common one.
+    const QRectF two = chart.barRect(1);
+    ASSERT_FALSE(two.isEmpty());
+    const int column = int(2 * two.center().x() - chart.barRect(2).center().x());
+    QHash<QRgb, int> seen;
+    for (int y = 0; y < picture.height(); ++y)
+        ++seen[picture.pixel(column, y)];
+    const QRgb background = std::max_element(seen.begin(), seen.end()).key();
+    std::vector<double> lines;
+    int runStart = -1;
+    for (int y = 0; y <= picture.height(); ++y) {
+        const bool marked = y < picture.height() && std::abs(qGray(picture.pixel(column, y)) - qGray(background)) > 6;
+        if (marked && runStart < 0)
+            runStart = y;
+        if (!marked && runStart >= 0) {
+            lines.push_back((runStart + y) / 2.0);
+            runStart = -1;
+        }
+    }
+    ASSERT_GE(lines.size(), 3u);
+    const double barTop = two.top();
+    const auto nearest = std::min_element(lines.begin(), lines.end(),
+                                          [&](double a, double b) { return std::abs(a - barTop) < std::abs(b - barTop); });
+    EXPECT_LE(std::abs(*nearest - barTop), 1.5) << "line at " << *nearest << ", bar of 2 at " << barTop;
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(TasbihScreensTest);
 
 } // namespace

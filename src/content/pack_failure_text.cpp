@@ -1,0 +1,106 @@
+#include "content/pack_failure_text.h"
+
+#include "l10n/app_localizations.h"
+#include "l10n/plural.h"
+#include "utils/arabic_digits.h"
+
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace zorva {
+namespace {
+
+using PackRefusalText = QString (AppLocalizations::*)() const;
+
+// Each refusal the installer, the pack format and the manifest reader give, as its
+// catalogue line. The English line is the installer's wording with {names} where it
+// quotes something, so the same line both recognises a refusal and translates it.
+constexpr PackRefusalText kPackRefusals[] = {
+    &AppLocalizations::packRefusedTooSmall,        &AppLocalizations::packRefusedHeaderUnreadable,
+    &AppLocalizations::packRefusedNotAPack,        &AppLocalizations::packRefusedContainerNewer,
+    &AppLocalizations::packRefusedManifestLength,  &AppLocalizations::packRefusedSignatureLength,
+    &AppLocalizations::packRefusedEndsInHeader,    &AppLocalizations::packRefusedTruncated,
+    &AppLocalizations::packRefusedUnsigned,        &AppLocalizations::packRefusedWrongLength,
+    &AppLocalizations::packRefusedUnreadable,      &AppLocalizations::packRefusedUnwritable,
+    &AppLocalizations::packRefusedEndedEarly,      &AppLocalizations::packRefusedFileDamaged,
+    &AppLocalizations::packRefusedNeedsNewerApp,   &AppLocalizations::packRefusedNotMoved,
+    &AppLocalizations::packRefusedStagedLinkAgain, &AppLocalizations::packRefusedStagedLink,
+    &AppLocalizations::packRefusedStagedChanged,   &AppLocalizations::packRefusedNotInstalled,
+    &AppLocalizations::packRefusedMachineWide,     &AppLocalizations::packRefusedNotRemoved,
+    &AppLocalizations::packRefusedFormatNewer,     &AppLocalizations::packManifestEntryNotObject,
+    &AppLocalizations::packManifestUnsafePath,     &AppLocalizations::packManifestBadSize,
+    &AppLocalizations::packManifestBadSha,         &AppLocalizations::packManifestNotJson,
+    &AppLocalizations::packManifestRootNotObject,  &AppLocalizations::packManifestNoFormat,
+    &AppLocalizations::packManifestBadId,          &AppLocalizations::packManifestNoVersion,
+    &AppLocalizations::packManifestNoMinApp,       &AppLocalizations::packManifestNoName,
+    &AppLocalizations::packManifestNoProvides,     &AppLocalizations::packManifestBadProvides,
+    &AppLocalizations::packManifestNoFiles,        &AppLocalizations::packManifestDuplicatePath,
+    &AppLocalizations::packManifestOutsideProvides,
+};
+
+struct PackRefusal {
+    QRegularExpression pattern;
+    QStringList names;
+    PackRefusalText text;
+};
+
+// The English line as a pattern: its words literally, each {name} any text.
+PackRefusal packRefusalOf(PackRefusalText text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{([a-z]+)\\}"));
+    const QString english = (AppLocalizations::forLanguage(true).*text)();
+    QString pattern = QStringLiteral("^");
+    QStringList names;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = placeholder.globalMatch(english); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        pattern += QRegularExpression::escape(english.mid(at, match.capturedStart() - at));
+        pattern += QStringLiteral("(.*)");
+        names.append(match.captured(1));
+        at = match.capturedEnd();
+    }
+    pattern += QRegularExpression::escape(english.mid(at)) + QStringLiteral("$");
+    return {QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption), names, text};
+}
+
+const std::vector<PackRefusal>& packRefusals()
+{
+    static const std::vector<PackRefusal> all = [] {
+        std::vector<PackRefusal> made;
+        for (PackRefusalText text : kPackRefusals)
+            made.push_back(packRefusalOf(text));
+        return made;
+    }();
+    return all;
+}
+
+bool isPlainCount(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+\\z"));
+    return digits.match(text).hasMatch();
+}
+
+} // namespace
+
+QString packFailureText(const QString& message)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    if (l10n.isEnglish())
+        return message;
+    for (const PackRefusal& refusal : packRefusals()) {
+        const QRegularExpressionMatch match = refusal.pattern.match(message);
+        if (!match.hasMatch())
+            continue;
+        std::vector<MessageArg> args;
+        for (qsizetype i = 0; i < refusal.names.size(); ++i) {
+            const QString value = match.captured(int(i) + 1);
+            // Counts read in the interface's digits; names, paths and versions as they came.
+            args.push_back(MessageArg{refusal.names[i], isPlainCount(value) ? arabicDigits(value, true) : value});
+        }
+        return fillIn((l10n.*refusal.text)(), std::span<const MessageArg>(args));
+    }
+    return message;
+}
+
+} // namespace zorva
