@@ -11,6 +11,7 @@
 #include "content/live/account_sync.h"
 #include "content/live/notification_sync.h"
 #include "content/live/profile_sync.h"
+#include "content/live/sync_link.h"
 #include "content/live/zorva_accounts.h"
 #include "app/home/calendar_card.h"
 #include "app/home/home_shell.h"
@@ -327,7 +328,6 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     auto* profileSync = new ProfileSync(
         ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
         clock, AppExitTasks::instance(), lifecycle);
-    profileSync->start();
     // The notification and prayer preferences follow the account signed in on the active profile;
     // after the account's values land, the settings objects read them again.
     auto* notificationSync = new NotificationSync(
@@ -355,6 +355,9 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                               std::make_unique<AccountMachineSettings>(SettingsStore::instance(),
                                                                        AppSettings::instance())},
         lifecycle);
+    // Profile sync holds back, rather than pulls over, what account sync kept marked from a run that ended first.
+    linkSyncs(*profileSync, *accountSync);
+    profileSync->start();
     accountSync->start();
 
     // One khatmah store for the whole root: the reminders, the Quran screen's list and the

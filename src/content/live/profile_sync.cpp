@@ -207,6 +207,23 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
         abandonIfGone(sessionAlive);
         if (!session.signedIn())
             co_return;
+        // Before anything is pulled: a change that an ended run left unpushed is
+        // held as if written here.
+        if (const auto account = session.account(); account && m_leftUnsent) {
+            const QString asked = profileId + u'\n' + account->uid;
+            if (!m_askedUnsent.contains(asked)) {
+                const QStringList left = co_await m_leftUnsent(profileId);
+                abandonIfGone(self);
+                abandonIfGone(sessionAlive);
+                m_askedUnsent.insert(asked);
+                for (const QString& name : left) {
+                    if (localOnly().contains(name))
+                        continue;
+                    profileSyncAdd(m_dirtyProfiles, profileId);
+                    profileSyncAdd(m_dirty[profileId], name);
+                }
+            }
+        }
         Json listRequest = Json::object();
         listRequest["op"] = "list";
         const Json listing = co_await call(session, std::move(listRequest));
@@ -222,13 +239,13 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
                 remoteOrder << fromStd(name);
             }
         }
-        const auto local = co_await m_profiles.sections(profileId);
+        auto local = co_await m_profiles.sections(profileId);
         abandonIfGone(self);
         abandonIfGone(sessionAlive);
         const qint64 horizon = m_clock.nowMs() + std::chrono::milliseconds(kFutureSkew).count();
         std::map<QString, SyncedSection> pulled;
         for (const QString& name : std::as_const(remoteOrder)) {
-            if (localOnly().contains(name))
+            if (localOnly().contains(name) || m_dirty.value(profileId).contains(name))
                 continue;
             const auto held = local.find(name);
             const qint64 localAt = held != local.end() ? held->second.updatedAt : 0;
@@ -250,6 +267,23 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
         co_await m_profiles.applySynced(profileId, pulled);
         abandonIfGone(self);
         abandonIfGone(sessionAlive);
+        // An unpushed change is the newest word on its section: stamped after the
+        // account's copy, it goes over it below and other computers pull it.
+        std::map<QString, qint64> behind;
+        for (const QString& name : m_dirty.value(profileId)) {
+            const auto held = local.find(name);
+            const auto found = remote.find(name);
+            if (held != local.end() && found != remote.end() && found->second >= held->second.updatedAt &&
+                found->second <= horizon)
+                behind[name] = found->second;
+        }
+        if (!behind.empty()) {
+            const std::map<QString, qint64> stamped = co_await m_profiles.stampNewer(profileId, behind);
+            abandonIfGone(self);
+            abandonIfGone(sessionAlive);
+            for (const auto& [name, time] : stamped)
+                local[name].updatedAt = time;
+        }
         for (const auto& [name, section] : local) {
             if (localOnly().contains(name))
                 continue;
