@@ -26,6 +26,7 @@
 #include "features/ayah_video/ayah_video_feed_backgrounds.h"
 #include "features/ayah_video/ayah_video_window.h"
 #include "features/classroom/device_identity.h"
+#include "features/classroom/device_identity_notice.h"
 #include "features/tadabbur/tadabbur_binding.h"
 #include "features/mutashabihat/mutashabihat_binding.h"
 #include "features/tajweed/tajweed_lessons_binding.h"
@@ -739,6 +740,10 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     // hears what and where, those found at start-up included.
     auto* lossNotices = new ProfileLossNotices(ProfileManager::instance(), &window, &window);
     lossNotices->start();
+    // A classroom key made anew because the old one could not be read: the user
+    // hears its new fingerprint, since those who knew the old one refuse its files.
+    auto* identityNotice = new DeviceIdentityNotice(DeviceIdentityKeeper::instance(), &window, &window);
+    identityNotice->start();
 }
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)
