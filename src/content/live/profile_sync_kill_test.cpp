@@ -86,8 +86,11 @@ TEST(ProfileSyncKillTest, APageWrittenBeforeAKillOutlivesAnotherComputersSync)
         ::kill(pid_t(writer.processId()), SIGKILL);
         ASSERT_TRUE(QTest::qWaitFor([&] { return writer.state() == QProcess::NotRunning; }, 20000));
 
-        // B has what A delivered in the round before, not what A has not sent.
-        EXPECT_EQ(world.settle(world.b), "page " + std::to_string(delivered));
+        // B has what A delivered in the round before (or this round's page, on a
+        // machine so slow that A's account sync sent it before the kill).
+        const std::string seenByB = world.settle(world.b);
+        EXPECT_TRUE(seenByB == "page " + std::to_string(delivered) || seenByB == "page " + std::to_string(page))
+            << seenByB;
         EXPECT_EQ(world.settle(world.a), "page " + std::to_string(page));
         EXPECT_EQ(world.functions.account(kComputersUid).preferences.value("pref_quran_normal_page_v1", Json()), Json(page));
         delivered = page;
