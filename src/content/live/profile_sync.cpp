@@ -208,7 +208,7 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
         if (!session.signedIn())
             co_return;
         // Before anything is pulled: a change that an ended run left unpushed is
-        // held as if written here.
+        // held, like one written here, until a run has pushed it.
         if (const auto account = session.account(); account && m_leftUnsent) {
             const QString asked = profileId + u'\n' + account->uid;
             if (!m_askedUnsent.contains(asked)) {
@@ -217,10 +217,8 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
                 abandonIfGone(sessionAlive);
                 m_askedUnsent.insert(asked);
                 for (const QString& name : left) {
-                    if (localOnly().contains(name))
-                        continue;
-                    profileSyncAdd(m_dirtyProfiles, profileId);
-                    profileSyncAdd(m_dirty[profileId], name);
+                    if (!localOnly().contains(name))
+                        profileSyncAdd(m_leftOver[profileId], name);
                 }
             }
         }
@@ -245,7 +243,7 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
         const qint64 horizon = m_clock.nowMs() + std::chrono::milliseconds(kFutureSkew).count();
         std::map<QString, SyncedSection> pulled;
         for (const QString& name : std::as_const(remoteOrder)) {
-            if (localOnly().contains(name) || m_dirty.value(profileId).contains(name))
+            if (localOnly().contains(name) || unpushed(profileId).contains(name))
                 continue;
             const auto held = local.find(name);
             const qint64 localAt = held != local.end() ? held->second.updatedAt : 0;
@@ -270,7 +268,7 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
         // An unpushed change is the newest word on its section: stamped after the
         // account's copy, it goes over it below and other computers pull it.
         std::map<QString, qint64> behind;
-        for (const QString& name : m_dirty.value(profileId)) {
+        for (const QString& name : unpushed(profileId)) {
             const auto held = local.find(name);
             const auto found = remote.find(name);
             if (held != local.end() && found != remote.end() && found->second >= held->second.updatedAt &&
@@ -295,6 +293,8 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
             abandonIfGone(self);
             abandonIfGone(sessionAlive);
         }
+        // Each of them that exists here went out above, as the newer copy.
+        m_leftOver.remove(profileId);
     } catch (const ZorvaSignedOut&) {
     } catch (const LiveGatewayException& error) {
         profileSyncLog(QString::fromUtf8(error.what()));
@@ -306,6 +306,14 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
             });
         }
     }
+}
+
+QStringList ProfileSync::unpushed(const QString& profileId) const
+{
+    QStringList names = m_dirty.value(profileId);
+    for (const QString& name : m_leftOver.value(profileId))
+        profileSyncAdd(names, name);
+    return names;
 }
 
 QCoro::Task<> ProfileSync::pushDirty()

@@ -78,6 +78,8 @@ private:
     std::shared_ptr<Completion> queue(std::function<QCoro::Task<>()> work);
     QCoro::Task<> syncRun(QString profileId);
     QCoro::Task<> pushDirty();
+    // The sections of a profile with a local change not pushed yet: never pulled over.
+    QStringList unpushed(const QString& profileId) const;
     QCoro::Task<Json> call(ZorvaAccountSession& session, Json data);
     QCoro::Task<std::optional<std::pair<qint64, Json>>> get(ZorvaAccountSession& session, QString name);
     QCoro::Task<> push(ZorvaAccountSession& session, QString name, qint64 updatedAt, Json value);
@@ -92,6 +94,8 @@ private:
     QStringList m_dirtyProfiles; // in insertion order
     QHash<QString, QStringList> m_dirty;
     LeftUnsent m_leftUnsent;
+    // Per profile, the sections an ended run left unsent, held until a run pushed them.
+    QHash<QString, QStringList> m_leftOver;
     // Profile and account pairs whose left-unsent sections were asked for.
     QSet<QString> m_askedUnsent;
     ClockTimer m_pushTimer;
