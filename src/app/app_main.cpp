@@ -11,6 +11,7 @@
 #include "content/live/account_sync.h"
 #include "content/live/notification_sync.h"
 #include "content/live/profile_sync.h"
+#include "content/live/sync_link.h"
 #include "content/live/zorva_accounts.h"
 #include "app/home/calendar_card.h"
 #include "app/home/home_shell.h"
@@ -25,6 +26,7 @@
 #include "features/ayah_video/ayah_video_feed_backgrounds.h"
 #include "features/ayah_video/ayah_video_window.h"
 #include "features/classroom/device_identity.h"
+#include "features/classroom/device_identity_notice.h"
 #include "features/tadabbur/tadabbur_binding.h"
 #include "features/mutashabihat/mutashabihat_binding.h"
 #include "features/tajweed/tajweed_lessons_binding.h"
@@ -327,7 +329,6 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     auto* profileSync = new ProfileSync(
         ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
         clock, AppExitTasks::instance(), lifecycle);
-    profileSync->start();
     // The notification and prayer preferences follow the account signed in on the active profile;
     // after the account's values land, the settings objects read them again.
     auto* notificationSync = new NotificationSync(
@@ -355,6 +356,9 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                               std::make_unique<AccountMachineSettings>(SettingsStore::instance(),
                                                                        AppSettings::instance())},
         lifecycle);
+    // Profile sync holds back, rather than pulls over, what account sync kept marked from a run that ended first.
+    linkSyncs(*profileSync, *accountSync);
+    profileSync->start();
     accountSync->start();
 
     // One khatmah store for the whole root: the reminders, the Quran screen's list and the
@@ -736,6 +740,10 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     // hears what and where, those found at start-up included.
     auto* lossNotices = new ProfileLossNotices(ProfileManager::instance(), &window, &window);
     lossNotices->start();
+    // A classroom key made anew because the old one could not be read: the user
+    // hears its new fingerprint, since those who knew the old one refuse its files.
+    auto* identityNotice = new DeviceIdentityNotice(DeviceIdentityKeeper::instance(), &window, &window);
+    identityNotice->start();
 }
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)

@@ -4,6 +4,8 @@
 #include "profiles/profile_store.h"
 #include "utils/clock.h"
 
+#include <algorithm>
+
 namespace zorva {
 
 namespace {
@@ -363,6 +365,44 @@ QCoro::Task<QSet<QString>> ProfileManager::applySynced(QString profileId, std::m
     if (!adopted.isEmpty())
         syncedDataChanged(profileId);
     co_return adopted;
+}
+
+std::function<QCoro::Task<std::map<QString, qint64>>()> ProfileManager::newerStamping(
+    QString profileId, std::map<QString, qint64> than)
+{
+    return [this, profileId, than]() -> QCoro::Task<std::map<QString, qint64>> {
+        Json data = co_await store().readData(profileId);
+        const std::optional<QDateTime> modified = store().dataModified(profileId);
+        const qint64 fileTime = modified ? modified->toMSecsSinceEpoch() : 0;
+        const Json stamps = validStamps(data);
+        std::map<QString, qint64> times;
+        bool stamped = false;
+        for (const auto& [section, other] : than) {
+            const std::string name = toStd(section);
+            if (name == kSections || !data.contains(name))
+                continue;
+            const qint64 local = stampOf(stamps, name).value_or(fileTime);
+            if (local > other) {
+                times[section] = local;
+                continue;
+            }
+            const qint64 newer = std::max(m_clock.nowMs(), other + 1);
+            setStamp(data, name, newer);
+            times[section] = newer;
+            stamped = true;
+        }
+        if (stamped)
+            co_await store().writeData(profileId, data);
+        co_return times;
+    };
+}
+
+QCoro::Task<std::map<QString, qint64>> ProfileManager::stampNewer(QString profileId, std::map<QString, qint64> than)
+{
+    if (than.empty())
+        co_return std::map<QString, qint64>();
+    store();
+    co_return co_await m_writeChain.run<std::map<QString, qint64>>(newerStamping(profileId, std::move(than)));
 }
 
 std::function<QCoro::Task<QSet<QString>>()> ProfileManager::accountApplication(

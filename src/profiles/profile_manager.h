@@ -115,6 +115,11 @@ public:
     // Newer wins: adopts each incoming section whose time is later than the local
     // one, keeping the incoming time as its stamp. Returns the adopted names.
     QCoro::Task<QSet<QString>> applySynced(QString profileId, std::map<QString, SyncedSection> incoming);
+    // Profile sync: stamps each named section whose time is not later than the
+    // given one with the later of now and that time + 1, so that this copy counts
+    // as the newer one; its value stays and no write is announced. Returns the
+    // times of the named sections that exist.
+    QCoro::Task<std::map<QString, qint64>> stampNewer(QString profileId, std::map<QString, qint64> than);
     // Applies sync's merged results; a section changes only when its JSON text
     // changes. Returns the changed names.
     QCoro::Task<QSet<QString>> applyAccount(QString profileId, std::vector<std::pair<QString, Transform>> transforms);
@@ -145,6 +150,8 @@ private:
     std::function<QCoro::Task<>()> sectionUpdate(QString profileId, QString section, Transform transform);
     std::function<QCoro::Task<QSet<QString>>()> syncedAdoption(QString profileId,
                                                                 std::map<QString, SyncedSection> incoming);
+    std::function<QCoro::Task<std::map<QString, qint64>>()> newerStamping(QString profileId,
+                                                                          std::map<QString, qint64> than);
     std::function<QCoro::Task<QSet<QString>>()> accountApplication(
         QString profileId, std::vector<std::pair<QString, Transform>> transforms);
     std::function<QCoro::Task<>()> dataWrite(QString profileId, Json data);

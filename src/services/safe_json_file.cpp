@@ -580,9 +580,9 @@ safe_json::StoredBytes safe_json::readStored(const QString& path, qint64 cap)
     return stored;
 }
 
-void safe_json::setAside(const QString& path, const QDateTime& now)
+QString safe_json::setAside(const QString& path, const QDateTime& now)
 {
-    setAsideWithStamp(path, stampOf(now));
+    return setAsideWithStamp(path, stampOf(now));
 }
 
 QString safe_json::setAsideBytes(const QString& path, const QByteArray& bytes, const QDateTime& now)

@@ -89,8 +89,8 @@ using Mend = std::optional<Mended> (*)(const QByteArray& damaged, const std::opt
 // goes to `value` when given.
 std::optional<QString> formatError(const QByteArray& bytes, Json* value = nullptr, ShapeCheck check = nullptr);
 // Renames the file to <path>.unreadable-<UTC stamp of now>, or that + "-n" for the
-// first free n. Throws FileSystemError.
-void setAside(const QString& path, const QDateTime& now);
+// first free n, and returns that name. Throws FileSystemError.
+QString setAside(const QString& path, const QDateTime& now);
 // Writes damaged content that never was a file of its own (a refused text from
 // inside a document) to the first free set-aside name of `path`, flushed, and
 // returns that name. Throws FileSystemError.

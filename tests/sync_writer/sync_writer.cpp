@@ -7,13 +7,15 @@
 // write: once account sync has exchanged, stores the page in the reader's section
 // and prints "written <page>" when the write is reported done; then it idles until
 // it is killed (the kill test kills it right after the line).
-// settle: once account sync has exchanged and profile sync has settled, prints
-// "page <the reader's page>" and ends.
+// settle: once account sync has exchanged and profile sync has settled, quits as
+// the application does (its quit tasks push what is left), prints "page <the
+// reader's page>" and ends.
 
 #include "app/account_machine_settings.h"
 #include "app/account_sections.h"
 #include "content/live/account_sync.h"
 #include "content/live/profile_sync.h"
+#include "content/live/sync_link.h"
 #include "content/live/zorva_account.h"
 #include "content/live/zorva_accounts.h"
 #include "profiles/profile_manager.h"
@@ -108,6 +110,7 @@ QCoro::Task<> writerRun(WriterArguments arguments)
     AccountSync accountSync(manager, sessionOf,
                             AccountSync::Services{clock, settings, exitTasks, accountSections(),
                                                   std::make_unique<AccountMachineSettings>(settings, app)});
+    linkSyncs(profileSync, accountSync);
     QCoro::Task<> exchanged = writerNext(&accountSync, &AccountSync::exchanged);
     QCoro::Task<> settled = writerNext(&profileSync, &ProfileSync::settled);
     profileSync.start();
@@ -124,6 +127,7 @@ QCoro::Task<> writerRun(WriterArguments arguments)
         co_return;
     }
     co_await std::move(settled);
+    co_await exitTasks.run();
     const Json reader = co_await manager.readToolData(profileId, QStringLiteral("reader"));
     say("page " + QByteArray::number(reader.value("lastPage", qint64(0))));
     accountSync.dispose();

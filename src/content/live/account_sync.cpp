@@ -15,6 +15,8 @@
 #include <QDebug>
 #include <QDir>
 
+#include <algorithm>
+
 namespace zorva {
 
 namespace {
@@ -183,6 +185,23 @@ AccountSyncState AccountSyncState::fromJson(const Json& value)
     return state;
 }
 
+std::optional<QString> AccountSyncState::shapeError(const Json& value)
+{
+    if (!value.is_object())
+        return QStringLiteral("not a JSON object");
+    const auto base = value.find("base");
+    if (base == value.end() || !base->is_object())
+        return QStringLiteral("\"base\" is not an object");
+    const auto dirty = value.find("dirty");
+    if (dirty == value.end() || !dirty->is_array() ||
+        !std::all_of(dirty->begin(), dirty->end(), [](const Json& name) { return name.is_string(); }))
+        return QStringLiteral("\"dirty\" is not a list of names");
+    const auto known = value.find("known");
+    if (known == value.end() || !(known->is_null() || jsonIntegral<qint64>(*known)))
+        return QStringLiteral("\"known\" is neither an integer nor null");
+    return std::nullopt;
+}
+
 Json AccountSyncState::toJson() const
 {
     Json dirtyNames = Json::array();
@@ -286,17 +305,13 @@ QCoro::Task<> AccountSync::loadState(QString profileId, QString uid)
     if (!current(profileId, uid))
         co_return;
     const QPointer<AccountSync> self(this);
-    AccountSyncState state;
-    try {
-        SafeJsonFile file(stateFile(profileId, uid));
-        if (const auto content = co_await file.read())
-            state = AccountSyncState::fromJson(*content);
-    } catch (const std::exception& error) {
-        accountSyncLog(u"state unreadable, starting afresh: "_qs + QString::fromUtf8(error.what()));
-    }
+    AccountSyncState state = co_await readState(profileId, uid);
     abandonIfGone(self);
     if (!current(profileId, uid))
         co_return;
+    const QString left = profileId + u'\n' + uid;
+    if (!m_leftUndelivered.contains(left))
+        m_leftUndelivered.insert(left, state.dirty);
     for (const QString& section : std::as_const(m_pending)) {
         if (!state.dirty.contains(section))
             state.dirty << section;
@@ -304,6 +319,42 @@ QCoro::Task<> AccountSync::loadState(QString profileId, QString uid)
     m_pending.clear();
     m_state = std::move(state);
     co_await exchange();
+}
+
+QCoro::Task<AccountSyncState> AccountSync::readState(QString profileId, QString uid)
+{
+    AccountSyncState state;
+    try {
+        SafeJsonFile file(stateFile(profileId, uid), m_services.clock, AccountSyncState::shapeError);
+        if (const auto content = co_await file.read())
+            state = AccountSyncState::fromJson(*content);
+    } catch (const std::exception& error) {
+        accountSyncLog(u"state unreadable, starting afresh: "_qs + QString::fromUtf8(error.what()));
+    }
+    co_return state;
+}
+
+QCoro::Task<QStringList> AccountSync::leftUndelivered(QString profileId)
+{
+    if (m_disposed)
+        co_return QStringList();
+    const auto account = m_sessionOf(profileId).account();
+    if (!account)
+        co_return QStringList();
+    const QString left = profileId + u'\n' + account->uid;
+    if (!m_leftUndelivered.contains(left)) {
+        const QPointer<AccountSync> self(this);
+        const AccountSyncState state = co_await readState(profileId, account->uid);
+        abandonIfGone(self);
+        if (!m_leftUndelivered.contains(left))
+            m_leftUndelivered.insert(left, state.dirty);
+    }
+    QStringList sections;
+    for (const QString& name : m_leftUndelivered.value(left)) {
+        if (bridgeOf(name))
+            sections << name;
+    }
+    co_return sections;
 }
 
 QCoro::Task<> AccountSync::onWrite(SectionWriteEvent event)
@@ -343,7 +394,7 @@ QCoro::Task<> AccountSync::markDirty(QString section)
     if (m_state->dirty.contains(section))
         co_return;
     m_state->dirty << section;
-    co_await saveState(profileId, uid, *m_state);
+    co_await saveState(profileId, uid, *m_state, true);
 }
 
 std::shared_ptr<Completion> AccountSync::queue(std::function<QCoro::Task<>()> work)
@@ -538,14 +589,18 @@ QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incomin
     }
 }
 
-QCoro::Task<> AccountSync::saveState(QString profileId, QString uid, AccountSyncState state)
+QCoro::Task<> AccountSync::saveState(QString profileId, QString uid, AccountSyncState state, bool twice)
 {
     // One save at a time, in the order asked, so an older state never lands last.
     const QString path = stateFile(profileId, uid);
-    std::function<QCoro::Task<>()> write = [path, state]() -> QCoro::Task<> {
+    Clock* clock = &m_services.clock;
+    std::function<QCoro::Task<>()> write = [path, clock, state, twice]() -> QCoro::Task<> {
         try {
-            SafeJsonFile file(path);
-            co_await file.write(state.toJson());
+            SafeJsonFile file(path, *clock, AccountSyncState::shapeError);
+            const Json document = state.toJson();
+            co_await file.write(document);
+            if (twice)
+                co_await file.write(document);
         } catch (const std::exception& error) {
             accountSyncLog(u"state not saved: "_qs + QString::fromUtf8(error.what()));
         }
@@ -556,16 +611,20 @@ QCoro::Task<> AccountSync::saveState(QString profileId, QString uid, AccountSync
 QCoro::Task<> AccountSync::saveMark(QString profileId, QString uid, QString section)
 {
     const QString path = stateFile(profileId, uid);
-    std::function<QCoro::Task<>()> mark = [path, section]() -> QCoro::Task<> {
+    Clock* clock = &m_services.clock;
+    std::function<QCoro::Task<>()> mark = [path, clock, section]() -> QCoro::Task<> {
         try {
-            SafeJsonFile file(path);
+            SafeJsonFile file(path, *clock, AccountSyncState::shapeError);
             AccountSyncState state;
             if (const auto content = co_await file.read())
                 state = AccountSyncState::fromJson(*content);
             if (state.dirty.contains(section))
                 co_return;
             state.dirty << section;
-            co_await file.write(state.toJson());
+            // Into the backup as well, so that a damaged file does not lose the mark.
+            const Json document = state.toJson();
+            co_await file.write(document);
+            co_await file.write(document);
         } catch (const std::exception& error) {
             accountSyncLog(u"state not saved: "_qs + QString::fromUtf8(error.what()));
         }

@@ -59,6 +59,9 @@ struct AccountSyncState {
 
     static AccountSyncState fromJson(const Json& value);
     Json toJson() const;
+    // What a state file must hold: the three keys with their types, as toJson
+    // writes them. Anything else is damage, set aside for the backup.
+    static std::optional<QString> shapeError(const Json& value);
 };
 
 class AccountSync : public QObject {
@@ -92,6 +95,11 @@ public:
 
     // The state file of a profile and account: <assets>/account_sync/<base64url uid>.json.
     QString stateFile(const QString& profileId, const QString& uid) const;
+    // The sections the profile's signed-in account had marked dirty when this
+    // process first read its state: changes an ended run may have left unsent,
+    // also once an exchange here has delivered them. Empty when signed out.
+    QCoro::Task<QStringList> leftUndelivered(QString profileId);
+
     // For tests: the state in memory (none while it is read or with no account).
     const std::optional<AccountSyncState>& state() const { return m_state; }
 
@@ -113,7 +121,10 @@ private:
     bool current(const QString& profileId, const QString& uid) const;
     const SectionBridge* bridgeOf(const QString& section) const;
     QCoro::Task<> loadState(QString profileId, QString uid);
-    QCoro::Task<> saveState(QString profileId, QString uid, AccountSyncState state);
+    // The state file's content, restored from its backup when the file is damaged.
+    QCoro::Task<AccountSyncState> readState(QString profileId, QString uid);
+    // `twice`: the backup gets the same content, so a new mark outlives a damaged file.
+    QCoro::Task<> saveState(QString profileId, QString uid, AccountSyncState state, bool twice = false);
     // Adds a dirty section to the stored state while the state in memory is not read yet.
     QCoro::Task<> saveMark(QString profileId, QString uid, QString section);
     QCoro::Task<QHash<QString, QString>> cachedLibraryParts();
@@ -128,6 +139,8 @@ private:
     std::optional<AccountSyncState> m_state;
     QStringList m_pending;
     QHash<QString, int> m_writeCounts;
+    // Per profile and account: the dirty marks as the state file held them at its first read.
+    QHash<QString, QStringList> m_leftUndelivered;
     bool m_applyingSettings = false;
     SerialQueue m_chain;
     SerialQueue m_saves;

@@ -1,4 +1,5 @@
 #include "support/live_gateway_server.h"
+#include "support/program_line.h"
 #include "support/sync_functions.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -16,14 +17,6 @@ namespace zorva {
 namespace {
 
 const QString kKillUid = u"uid-amina"_qs;
-
-// The first line the program prints, read while the gateway answers its calls.
-QByteArray firstLine(QProcess& program)
-{
-    if (!QTest::qWaitFor([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000))
-        return "(no line within a minute)";
-    return program.canReadLine() ? program.readLine().trimmed() : QByteArray("(ended without a line)");
-}
 
 // Two programs on one loopback gateway, one after the other in one data folder, as a
 // computer that is switched off and on again: the first writes a page and is
@@ -44,7 +37,7 @@ TEST(AccountSyncKillTest, APageWrittenJustBeforeAKillReachesTheAccountAndStays)
         const qint64 page = 100 + round;
         QProcess writer;
         writer.start(program, {dir.path(), base, token, u"write"_qs, QString::number(page)});
-        ASSERT_EQ(firstLine(writer), "written " + QByteArray::number(page))
+        ASSERT_EQ(test::nextLineOf(writer), "written " + QByteArray::number(page))
             << writer.readAllStandardError().toStdString();
         std::this_thread::sleep_for(std::chrono::milliseconds(round % 6));
         ::kill(pid_t(writer.processId()), SIGKILL);
@@ -52,7 +45,7 @@ TEST(AccountSyncKillTest, APageWrittenJustBeforeAKillReachesTheAccountAndStays)
 
         QProcess next;
         next.start(program, {dir.path(), base, token, u"settle"_qs});
-        EXPECT_EQ(firstLine(next), "page " + QByteArray::number(page)) << next.readAllStandardError().toStdString();
+        EXPECT_EQ(test::nextLineOf(next), "page " + QByteArray::number(page)) << next.readAllStandardError().toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return next.state() == QProcess::NotRunning; }, 20000));
         EXPECT_EQ(functions.account(kKillUid).preferences.value("pref_quran_normal_page_v1", Json()), Json(page));
     }

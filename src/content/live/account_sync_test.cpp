@@ -6,6 +6,9 @@
 #include "support/sync_functions.h"
 #include "support/sync_instance.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -196,6 +199,79 @@ TEST_F(AccountSyncTest, ASyncThatGoesWhileAnExchangeWaitsEndsItsWorkAndRunsNothi
     const std::optional<Json> kept = wait(file.read());
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(AccountSyncState::fromJson(*kept).dirty, QStringList{u"quiz"_qs});
+}
+
+// A state file that is JSON of another shape is damage like any other: it is set
+// aside, its backup is used and kept whole, and the page that the file had marked
+// as not sent yet reaches the account and stays here.
+TEST_F(AccountSyncTest, AStateFileOfTheWrongShapeLeavesTheChangeAndTheBackupWhole)
+{
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"a list", "[1,2,3]"},
+        {"a text", "\"hello\""},
+        {"a number", "12"},
+        {"null", "null"},
+        {"an empty object", "{}"},
+        {"a base that is a list", R"({"base":[],"dirty":[],"known":1})"},
+        {"dirty as one text", R"({"base":{},"dirty":"reader","known":1})"},
+        {"a dirty name that is a number", R"({"base":{},"dirty":[1],"known":1})"},
+        {"known as a text", R"({"base":{},"dirty":[],"known":"1"})"},
+        {"known as a fraction", R"({"base":{},"dirty":[],"known":1.5})"},
+        {"no known", R"({"base":{},"dirty":[]})"},
+    };
+    for (const auto& [name, damaged] : cases) {
+        SCOPED_TRACE(name);
+        functions.account(kAminaUid) = {};
+        SyncedApp app(*this);
+        app.instance.signInOnDisk(kAminaUid);
+        app.start();
+        ASSERT_TRUE(test::settleUntil(*this, [&] { return app.sync->state() && app.sync->state()->known; }));
+        app.instance.write(u"reader"_qs, Json{{"lastPage", 11}});
+        clock.advanceAndSettle(3s);
+        ASSERT_TRUE(test::settleUntil(*this, [&] {
+            return functions.account(kAminaUid).preferences.value("pref_quran_normal_page_v1", Json()) == 11 &&
+                   app.sync->state()->dirty.isEmpty();
+        }));
+
+        // Page 12, marked in the state file; the program ends before the exchange.
+        app.instance.write(u"reader"_qs, Json{{"lastPage", 12}});
+        const QString stateFile = app.sync->stateFile(app.instance.profileId, kAminaUid);
+        app.sync->dispose();
+        app.sync.reset();
+        test::drain();
+        {
+            QFile file(stateFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damaged);
+        }
+
+        app.start();
+        test::settleUntil(*this, [&] {
+            return app.sync->state() && app.sync->state()->dirty.isEmpty() &&
+                   functions.account(kAminaUid).preferences.value("pref_quran_normal_page_v1", Json()) == 12;
+        });
+        test::drain();
+        EXPECT_EQ(app.instance.section(u"reader"_qs).value("lastPage", 0), 12);
+        EXPECT_EQ(functions.account(kAminaUid).preferences.value("pref_quran_normal_page_v1", Json()), 12);
+
+        // The damaged file was moved aside as it was; the backup is a good state.
+        const QDir folder = QFileInfo(stateFile).dir();
+        const QStringList aside =
+            folder.entryList({QFileInfo(stateFile).fileName() + u".unreadable-*"_qs}, QDir::Files);
+        EXPECT_EQ(aside.size(), 1) << folder.entryList().join(u", "_qs).toStdString();
+        if (!aside.isEmpty()) {
+            QFile kept(folder.filePath(aside.first()));
+            EXPECT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), damaged);
+        }
+        QFile backup(stateFile + u".bak"_qs);
+        EXPECT_TRUE(backup.open(QIODevice::ReadOnly));
+        const Json backupValue = tryParseJson(backup.readAll()).value_or(Json());
+        EXPECT_TRUE(backupValue.is_object() && backupValue.contains("base") && backupValue.at("base").is_object() &&
+                    backupValue.contains("dirty") && backupValue.at("dirty").is_array() &&
+                    backupValue.contains("known") && backupValue.at("known").is_number_integer())
+            << backupValue.dump();
+    }
 }
 
 TEST_F(AccountSyncTest, TwoInstancesOfOneAccountShareABookmarkAndATrackerTickAndSettleAConflict)

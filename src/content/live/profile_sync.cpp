@@ -207,6 +207,21 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
         abandonIfGone(sessionAlive);
         if (!session.signedIn())
             co_return;
+        // Before anything is pulled: a change that an ended run left unpushed is
+        // held, like one written here, until a run has pushed it.
+        if (const auto account = session.account(); account && m_leftUnsent) {
+            const QString asked = profileId + u'\n' + account->uid;
+            if (!m_askedUnsent.contains(asked)) {
+                const QStringList left = co_await m_leftUnsent(profileId);
+                abandonIfGone(self);
+                abandonIfGone(sessionAlive);
+                m_askedUnsent.insert(asked);
+                for (const QString& name : left) {
+                    if (!localOnly().contains(name))
+                        profileSyncAdd(m_leftOver[profileId], name);
+                }
+            }
+        }
         Json listRequest = Json::object();
         listRequest["op"] = "list";
         const Json listing = co_await call(session, std::move(listRequest));
@@ -222,13 +237,13 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
                 remoteOrder << fromStd(name);
             }
         }
-        const auto local = co_await m_profiles.sections(profileId);
+        auto local = co_await m_profiles.sections(profileId);
         abandonIfGone(self);
         abandonIfGone(sessionAlive);
         const qint64 horizon = m_clock.nowMs() + std::chrono::milliseconds(kFutureSkew).count();
         std::map<QString, SyncedSection> pulled;
         for (const QString& name : std::as_const(remoteOrder)) {
-            if (localOnly().contains(name))
+            if (localOnly().contains(name) || unpushed(profileId).contains(name))
                 continue;
             const auto held = local.find(name);
             const qint64 localAt = held != local.end() ? held->second.updatedAt : 0;
@@ -250,6 +265,23 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
         co_await m_profiles.applySynced(profileId, pulled);
         abandonIfGone(self);
         abandonIfGone(sessionAlive);
+        // An unpushed change is the newest word on its section: stamped after the
+        // account's copy, it goes over it below and other computers pull it.
+        std::map<QString, qint64> behind;
+        for (const QString& name : unpushed(profileId)) {
+            const auto held = local.find(name);
+            const auto found = remote.find(name);
+            if (held != local.end() && found != remote.end() && found->second >= held->second.updatedAt &&
+                found->second <= horizon)
+                behind[name] = found->second;
+        }
+        if (!behind.empty()) {
+            const std::map<QString, qint64> stamped = co_await m_profiles.stampNewer(profileId, behind);
+            abandonIfGone(self);
+            abandonIfGone(sessionAlive);
+            for (const auto& [name, time] : stamped)
+                local[name].updatedAt = time;
+        }
         for (const auto& [name, section] : local) {
             if (localOnly().contains(name))
                 continue;
@@ -261,6 +293,8 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
             abandonIfGone(self);
             abandonIfGone(sessionAlive);
         }
+        // Each of them that exists here went out above, as the newer copy.
+        m_leftOver.remove(profileId);
     } catch (const ZorvaSignedOut&) {
     } catch (const LiveGatewayException& error) {
         profileSyncLog(QString::fromUtf8(error.what()));
@@ -272,6 +306,14 @@ QCoro::Task<> ProfileSync::syncRun(QString profileId)
             });
         }
     }
+}
+
+QStringList ProfileSync::unpushed(const QString& profileId) const
+{
+    QStringList names = m_dirty.value(profileId);
+    for (const QString& name : m_leftOver.value(profileId))
+        profileSyncAdd(names, name);
+    return names;
 }
 
 QCoro::Task<> ProfileSync::pushDirty()

@@ -5,6 +5,11 @@
 // overwritten by a push), pushes follow local writes after a quiet 8 s, are
 // retried after 120 s and are flushed at quit.
 //
+// A section with a local change not pushed yet is never replaced by a pull: it
+// is stamped newer than the account's copy and pushed over it. Changes made here
+// before the program last ended unpushed are learnt from account sync's kept
+// marks (setLeftUnsent).
+//
 // Stamps are the clients' own clocks. A remote stamp further ahead of this
 // clock than kFutureSkew comes from a clock that runs ahead; it never wins over
 // a section this device holds: the local one is pushed over it instead.
@@ -18,6 +23,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -51,6 +57,12 @@ public:
     // Sections that stay on this computer.
     static const QStringList& localOnly();
 
+    // The sections of a profile that an earlier run of the program changed and
+    // may have ended before pushing; asked once per profile and account, before
+    // the first pull.
+    using LeftUnsent = std::function<QCoro::Task<QStringList>(QString profileId)>;
+    void setLeftUnsent(LeftUnsent source) { m_leftUnsent = std::move(source); }
+
     void start();
     QCoro::Task<> flush();
     void dispose();
@@ -66,6 +78,8 @@ private:
     std::shared_ptr<Completion> queue(std::function<QCoro::Task<>()> work);
     QCoro::Task<> syncRun(QString profileId);
     QCoro::Task<> pushDirty();
+    // The sections of a profile with a local change not pushed yet: never pulled over.
+    QStringList unpushed(const QString& profileId) const;
     QCoro::Task<Json> call(ZorvaAccountSession& session, Json data);
     QCoro::Task<std::optional<std::pair<qint64, Json>>> get(ZorvaAccountSession& session, QString name);
     QCoro::Task<> push(ZorvaAccountSession& session, QString name, qint64 updatedAt, Json value);
@@ -79,6 +93,11 @@ private:
     std::optional<QString> m_lastUid;
     QStringList m_dirtyProfiles; // in insertion order
     QHash<QString, QStringList> m_dirty;
+    LeftUnsent m_leftUnsent;
+    // Per profile, the sections an ended run left unsent, held until a run pushed them.
+    QHash<QString, QStringList> m_leftOver;
+    // Profile and account pairs whose left-unsent sections were asked for.
+    QSet<QString> m_askedUnsent;
     ClockTimer m_pushTimer;
     ClockTimer m_retryTimer;
     SerialQueue m_chain;

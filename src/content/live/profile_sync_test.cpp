@@ -47,6 +47,37 @@ protected:
     std::unique_ptr<ProfileSync> sync;
 };
 
+// A section that an ended run changed and left unpushed is not pulled over, though
+// the account's copy is newer: it is stamped after that copy and pushed over it.
+// The others keep to the newer stamp, and the sections are asked for only once.
+TEST_F(ProfileSyncTest, ASectionLeftUnsentIsNotPulledOverButPushedAsTheNewer)
+{
+    app.write(u"reader"_qs, Json{{"lastPage", 12}});
+    app.write(u"quiz"_qs, Json{{"points", 1}});
+    const qint64 stamp = nowMs();
+    account().sections[u"reader"_qs] = {u"{\"lastPage\":11}"_qs, stamp + 1000};
+    account().sections[u"quiz"_qs] = {u"{\"points\":2}"_qs, stamp + 1000};
+    app.signInOnDisk(kProfileUid);
+    sync = std::make_unique<ProfileSync>(
+        app.manager, [this](const QString& id) -> ZorvaAccountSession& { return app.accounts.of(id); }, clock,
+        app.exitTasks);
+    int asked = 0;
+    sync->setLeftUnsent([&asked](QString) -> QCoro::Task<QStringList> {
+        ++asked;
+        co_return QStringList{u"reader"_qs, u"classroom"_qs};
+    });
+    sync->start();
+    ASSERT_TRUE(waitFor([&] { return account().sections.at(u"reader"_qs).first == u"{\"lastPage\":12}"_qs; }));
+    test::drain();
+
+    EXPECT_EQ(app.section(u"reader"_qs).at("lastPage"), 12);
+    EXPECT_EQ(app.section(u"quiz"_qs).at("points"), 2);
+    EXPECT_GT(account().sections.at(u"reader"_qs).second, stamp + 1000);
+    const auto local = wait(app.manager.sections(app.profileId));
+    EXPECT_EQ(local.at(u"reader"_qs).updatedAt, account().sections.at(u"reader"_qs).second);
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(ProfileSyncTest, NewerWinsEachWayEqualMovesNothingAndLocalOnlySectionsStay)
 {
     app.write(u"equal"_qs, Json{{"v", "local"}});

@@ -11,6 +11,8 @@
 #include "utils/json.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -72,6 +74,17 @@ std::optional<QString> identityShape(const Json& value)
         return QStringLiteral("\"privateKey\" is zero or not below the curve order");
     }
     return std::nullopt;
+}
+
+// Both files hold the same bytes (a restored copy and its backup).
+bool deviceIdentitySameBytes(const QString& one, const QString& other)
+{
+    QFile first(one);
+    QFile second(other);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size() ||
+        first.size() > safe_json::kMaxDocumentBytes)
+        return false;
+    return first.readAll() == second.readAll();
 }
 
 } // namespace
@@ -166,17 +179,38 @@ QCoro::Task<> DeviceIdentityKeeper::save(DeviceIdentity identity)
     co_await std::move(writing);
 }
 
+std::optional<DeviceIdentity> DeviceIdentityKeeper::unsealed(const Json& stored) const
+{
+    const QString publicKey = fromStd(stored.at("publicKey").get<std::string>());
+    try {
+        const QByteArray scalar =
+            m_protection->unprotect(*sealedKeyOf(stored.at("sealedPrivateKey")), KeySealing::kDeviceKeyPurpose);
+        const QString privateKey = QString::fromLatin1(scalar.toHex());
+        if (scalar.size() == kDeviceScalarLength && PackSignature::publicKeyHexFor(privateKey) == publicKey)
+            return DeviceIdentity{privateKey, publicKey};
+    } catch (const DataProtectionException&) {
+    } catch (const std::invalid_argument&) {
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<DeviceIdentity> DeviceIdentityKeeper::loadOrCreate()
 {
     SafeJsonFile file(filePath(), m_clock, identityShape);
-    const std::optional<Json> stored = co_await file.read();
-    if (stored) {
-        const QString publicKey = fromStd(stored->at("publicKey").get<std::string>());
-        if (const auto clear = stored->find("privateKey"); clear != stored->end()) {
-            const DeviceIdentity found{fromStd(clear->get<std::string>()), publicKey};
+    QStringList setAside;
+    // The file, then its backup: a seal that does not open is damage like any other,
+    // and the backup, one write older, holds the same key.
+    for (int copy = 0; copy < 2; ++copy) {
+        const safe_json::ReadResult read = co_await file.readReporting();
+        setAside << read.setAside;
+        if (!read.value)
+            break;
+        const Json& stored = *read.value;
+        if (const auto clear = stored.find("privateKey"); clear != stored.end()) {
+            const DeviceIdentity found{fromStd(clear->get<std::string>()), fromStd(stored.at("publicKey").get<std::string>())};
             if (canSeal()) {
                 // Twice, so that the backup no longer holds the key in hex either.
-                for (int copy = 0; copy < 2; ++copy) {
+                for (int write = 0; write < 2; ++write) {
                     QCoro::Task<> sealing = save(found);
                     co_await std::move(sealing);
                 }
@@ -188,30 +222,40 @@ QCoro::Task<DeviceIdentity> DeviceIdentityKeeper::loadOrCreate()
         if (!canSeal())
             throw DeviceIdentityUnavailable(QStringLiteral(
                 "the key store is not open, so this computer's sealed classroom key cannot be read"));
-        std::optional<DeviceIdentity> opened;
-        try {
-            const QByteArray scalar = m_protection->unprotect(*sealedKeyOf(stored->at("sealedPrivateKey")),
-                                                              KeySealing::kDeviceKeyPurpose);
-            const QString privateKey = QString::fromLatin1(scalar.toHex());
-            if (scalar.size() == kDeviceScalarLength && PackSignature::publicKeyHexFor(privateKey) == publicKey)
-                opened = DeviceIdentity{privateKey, publicKey};
-        } catch (const DataProtectionException&) {
-        } catch (const std::invalid_argument&) {
-        }
-        if (opened) {
+        if (const std::optional<DeviceIdentity> opened = unsealed(stored)) {
             m_held = opened;
             const DeviceIdentity found = *opened;
             co_return found;
         }
-        // Sealed under a key the key store no longer has: it never opens again.
-        // Kept aside, as any file that is not this computer's identity.
+        // Damaged, or sealed under a key the key store no longer has: kept aside, as
+        // any file that is not this computer's identity.
+        const bool fromBackup = copy > 0 || read.rolledBack;
+        if (fromBackup && QFileInfo::exists(file.backup())) {
+            // What failed was the backup's, restored as the file: the backup goes
+            // aside, and the file, its copy, with nothing more to keep, goes.
+            logLine(file.backup() + QStringLiteral(": unreadable, set aside: the sealed key does not open"));
+            const bool copied = deviceIdentitySameBytes(filePath(), file.backup());
+            setAside << safe_json::setAside(file.backup(), m_clock.now());
+            if (copied && QFile::remove(filePath()))
+                break;
+        }
         logLine(filePath() + QStringLiteral(": unreadable, set aside: the sealed key does not open"));
-        safe_json::setAside(filePath(), m_clock.now());
+        setAside << safe_json::setAside(filePath(), m_clock.now());
+        if (fromBackup)
+            break;
     }
     const DeviceIdentity made = DeviceIdentity::generate();
-    QCoro::Task<> writing = save(made);
-    co_await std::move(writing);
+    // Twice, so that the backup holds the new key too.
+    for (int write = 0; write < 2; ++write) {
+        QCoro::Task<> writing = save(made);
+        co_await std::move(writing);
+    }
     m_held = made;
+    if (!setAside.isEmpty()) {
+        logLine(QStringLiteral("device identity: no copy of the old key could be read; a new one was made"));
+        m_renewal = DeviceIdentityRenewal{setAside};
+        emit renewed();
+    }
     co_return made;
 }
 

@@ -11,14 +11,19 @@
 // the key store is closed: open() then fails and leaves the file as it is.
 //
 // A file that is not such an identity (another shape, a key that is not 64 hex
-// digits in 1..n-1, a public key that is not the private key's, a folder, a link,
-// a huge file) is set aside and its backup used; only when no good copy is left
-// is a new key pair made.
+// digits in 1..n-1, a public key that is not the private key's, a sealed key that
+// does not open, a folder, a link, a huge file) is set aside and its backup used;
+// only when no good copy is left is a new key pair made, and the keeper then
+// reports the renewal (renewed()), so that the user hears of it: those who knew
+// the old key refuse this computer's files.
 
+#include "utils/json.h"
 #include "utils/shared_attempt.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -59,9 +64,17 @@ struct DeviceIdentity {
     bool operator==(const DeviceIdentity&) const = default;
 };
 
+// A new key pair made because no copy of the old one could be read.
+struct DeviceIdentityRenewal {
+    // The unreadable copies, under the names they were set aside as.
+    QStringList setAside;
+    bool operator==(const DeviceIdentityRenewal&) const = default;
+};
+
 // The identity's file in one folder, opened once: concurrent opens share the one
 // load, so only one key pair is ever made and written.
-class DeviceIdentityKeeper {
+class DeviceIdentityKeeper : public QObject {
+    Q_OBJECT
 public:
     // Seals the private key under `protection` whenever it holds the key; none
     // keeps it in hex.
@@ -75,8 +88,16 @@ public:
     QString filePath() const;
     QCoro::Task<DeviceIdentity> open();
     std::optional<DeviceIdentity> held() const;
+    // Set once the held identity replaced one that could not be read.
+    std::optional<DeviceIdentityRenewal> renewal() const { return m_renewal; }
+
+signals:
+    // The held identity replaced one that could not be read.
+    void renewed();
 
 private:
+    // The private key of a stored identity whose key is sealed; none when the seal does not open.
+    std::optional<DeviceIdentity> unsealed(const Json& stored) const;
     QCoro::Task<DeviceIdentity> loadOrCreate();
     QCoro::Task<> save(DeviceIdentity identity);
     bool canSeal() const;
@@ -85,6 +106,7 @@ private:
     Clock& m_clock;
     const DataProtection* m_protection;
     std::optional<DeviceIdentity> m_held;
+    std::optional<DeviceIdentityRenewal> m_renewal;
     SharedAttempt<DeviceIdentity> m_load;
 };
 

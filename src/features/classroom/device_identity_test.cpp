@@ -1,13 +1,18 @@
 #include "features/classroom/device_identity.h"
 
+#include "features/classroom/device_identity_notice.h"
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 
+#include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_host.h"
+#include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "utils/json.h"
+#include "widgets/zorva_notice.h"
+#include "widgets/zorva_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,6 +229,148 @@ TEST_F(DeviceIdentityFileTest, WithoutTheKeyStoreASealedKeyIsLeftAsItIs)
     EXPECT_EQ(read(u".unreadable-20260301T120000000Z"_qs), sealedFile);
     EXPECT_EQ(test::wait(DeviceIdentityKeeper(dir.path(), clock, &replaced).open()), fresh);
 }
+
+// A sealed identity file whose sealed key has byte `at` of its seal flipped: still
+// valid base64 of the right length, a seal that no longer opens.
+QByteArray flippedSeal(const QByteArray& file, int at)
+{
+    Json stored = parseJson(file);
+    QByteArray sealed =
+        QByteArray::fromBase64(QByteArray::fromStdString(stored.at("sealedPrivateKey").get<std::string>()));
+    const int index = at < 0 ? int(sealed.size()) + at : at;
+    sealed[index] = char(sealed.at(index) ^ 0x01);
+    stored["sealedPrivateKey"] = sealed.toBase64().toStdString();
+    return jsonBytes(stored);
+}
+
+// One flipped byte in the sealed key is damage like any other: the file is set
+// aside and the backup's key, the same identity, is used. Only when the backup's
+// seal does not open either is a new identity made, and the keeper says so.
+TEST_F(DeviceIdentityFileTest, ASealedKeyThatDoesNotOpenGivesWayToItsBackup)
+{
+    KeyStore keys(kSealingKey, clock);
+    const DataProtection* protection = &keys.protection;
+    const DeviceIdentity made = test::wait(DeviceIdentityKeeper(dir.path(), clock, protection).open());
+    // A later start reads it, which leaves a backup when there was none.
+    EXPECT_EQ(test::wait(DeviceIdentityKeeper(dir.path(), clock, protection).open()), made);
+    const QByteArray good = read();
+    // The same key in both copies, each sealed under a nonce of its own.
+    const QByteArray backup = read(u".bak"_qs);
+    ASSERT_FALSE(backup.isEmpty());
+
+    // The seal: a version byte, a 12-byte nonce, the sealed scalar, a 16-byte tag.
+    const std::pair<const char*, int> places[] = {
+        {"the version", 0}, {"the nonce", 5}, {"the sealed scalar", 20}, {"the tag", -1}};
+    int round = 0;
+    for (const auto& [place, at] : places) {
+        SCOPED_TRACE(place);
+        const QByteArray damaged = flippedSeal(good, at);
+        dir.write(DeviceIdentity::kFileName, damaged);
+        DeviceIdentityKeeper keeper(dir.path(), clock, protection);
+        EXPECT_EQ(test::wait(keeper.open()), made);
+        EXPECT_EQ(keeper.renewal(), std::nullopt);
+        const QString aside = u".unreadable-20260301T120000000Z"_qs + (round ? u"-"_qs + QString::number(round) : QString());
+        EXPECT_EQ(read(aside), damaged);
+        EXPECT_EQ(read(), backup);
+        EXPECT_EQ(read(u".bak"_qs), backup);
+        ++round;
+    }
+
+    // Both copies damaged: a new identity, kept in both, and the keeper tells of it.
+    test::TempDir both;
+    both.write(DeviceIdentity::kFileName, flippedSeal(good, 20));
+    both.write(DeviceIdentity::kFileName + u".bak"_qs, flippedSeal(good, -1));
+    DeviceIdentityKeeper keeper(both.path(), clock, protection);
+    int renewals = 0;
+    QObject::connect(&keeper, &DeviceIdentityKeeper::renewed, [&renewals] { ++renewals; });
+    const DeviceIdentity fresh = test::wait(keeper.open());
+    EXPECT_NE(fresh.publicKey, made.publicKey);
+    EXPECT_EQ(renewals, 1);
+    ASSERT_TRUE(keeper.renewal().has_value());
+    const QStringList aside = keeper.renewal()->setAside;
+    ASSERT_FALSE(aside.isEmpty());
+    for (const QString& file : aside)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(aside.contains(both.path(DeviceIdentity::kFileName + u".unreadable-20260301T120000000Z"_qs)));
+    EXPECT_TRUE(aside.contains(both.path(DeviceIdentity::kFileName + u".bak.unreadable-20260301T120000000Z"_qs)));
+    EXPECT_EQ(both.read(DeviceIdentity::kFileName + u".unreadable-20260301T120000000Z"_qs), flippedSeal(good, 20));
+    EXPECT_EQ(both.read(DeviceIdentity::kFileName + u".bak.unreadable-20260301T120000000Z"_qs), flippedSeal(good, -1));
+    // The new key is in the file and its backup, and opens again.
+    both.write(DeviceIdentity::kFileName, flippedSeal(both.read(DeviceIdentity::kFileName), 20));
+    DeviceIdentityKeeper again(both.path(), clock, protection);
+    EXPECT_EQ(test::wait(again.open()), fresh);
+    EXPECT_EQ(again.renewal(), std::nullopt);
+}
+
+class DeviceIdentityNoticeTest : public test::ScreenTest {
+protected:
+    QString text(const char* english, const char* arabic) const
+    {
+        return rtl() ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
+    }
+
+    test::TempDir dir;
+    test::FakeClock clock;
+};
+
+// The user hears of a new identity: its fingerprint, who will refuse its files,
+// and where the unreadable copies went; a start that found the key says nothing.
+TEST_P(DeviceIdentityNoticeTest, ANewIdentityMadeForAnUnreadableOneIsTold)
+{
+    KeyStore keys(kSealingKey, clock);
+    const DataProtection* protection = &keys.protection;
+    test::TempDir first;
+    test::wait(DeviceIdentityKeeper(first.path(), clock, protection).open());
+    const QByteArray sealed = first.read(DeviceIdentity::kFileName);
+    std::unique_ptr<QWidget> window = showWindow(QSize(900, 700));
+
+    // A good backup: the same key, and no word.
+    dir.write(DeviceIdentity::kFileName, flippedSeal(sealed, 20));
+    dir.write(DeviceIdentity::kFileName + u".bak"_qs, sealed);
+    {
+        DeviceIdentityKeeper keeper(dir.path(), clock, protection);
+        DeviceIdentityNotice notice(keeper, window.get());
+        notice.start();
+        test::wait(keeper.open());
+        test::settle();
+        EXPECT_EQ(test::topDialog(window.get()), nullptr);
+    }
+
+    // No good copy: made anew at start-up, before the window, and told once it is.
+    test::TempDir lost;
+    lost.write(DeviceIdentity::kFileName, flippedSeal(sealed, 20));
+    lost.write(DeviceIdentity::kFileName + u".bak"_qs, flippedSeal(sealed, -1));
+    DeviceIdentityKeeper keeper(lost.path(), clock, protection);
+    const DeviceIdentity fresh = test::wait(keeper.open());
+    DeviceIdentityNotice notice(keeper, window.get());
+    notice.start();
+    ZorvaNotice* shown = test::waitForNotice(window.get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->titleText()->text(), text("This computer has a new classroom key", "لهذا الجهاز مفتاح جديد للفصل"));
+    const QStringList lines = shown->messageText()->text().split(QChar::LineSeparator);
+    ASSERT_GE(lines.size(), 4);
+    const QString fingerprint = QChar(0x2066) + fresh.fingerprint() + QChar(0x2069);
+    EXPECT_TRUE(lines[0].startsWith(text("This computer's classroom key and its backup copy could not be read",
+                                         "تعذّرت قراءة مفتاح هذا الجهاز للفصل ونسخته الاحتياطية")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(fingerprint)) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], text("The unreadable copies were set aside unchanged. They are now:",
+                             "نُقلت النسخ التي تعذّرت قراءتها جانبًا دون تغيير، وهي الآن في:"));
+    EXPECT_TRUE(lines.contains(QChar(0x2066) + lost.path(DeviceIdentity::kFileName + u".unreadable-20260301T120000000Z"_qs) +
+                               QChar(0x2069)));
+    EXPECT_TRUE(lines.contains(QChar(0x2066) +
+                               lost.path(DeviceIdentity::kFileName + u".bak.unreadable-20260301T120000000Z"_qs) +
+                               QChar(0x2069)));
+    const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+    if (!shots.isEmpty())
+        window->grab().save(QDir(shots).filePath(rtl() ? u"device_identity_renewed_ar.png"_qs
+                                                       : u"device_identity_renewed_en.png"_qs));
+    shown->closeButton()->click();
+    test::settle();
+    EXPECT_EQ(test::topDialog(window.get()), nullptr);
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(DeviceIdentityNoticeTest);
 
 } // namespace
 } // namespace zorva
