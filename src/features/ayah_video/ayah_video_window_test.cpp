@@ -11,6 +11,7 @@
 #include "features/downloads/pack_download_button.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
+#include "support/full_disk.h"
 #include "support/http_test_server.h"
 #include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
@@ -34,9 +35,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace zorva;
 
@@ -146,28 +144,6 @@ TEST(AyahVideoWindowTest, SavedCopiesGetTheMp4Extension)
     EXPECT_TRUE(QFile::exists(clip)) << "saving copies; the clip stays until the dialog closes";
 }
 
-// Writes past `limit` bytes of any file fail, as on a full disk, until it goes.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t limit)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_signal)(int) = nullptr;
-};
-
 TEST(AyahVideoWindowTest, ASaveThatFailsLeavesTheFileThereWholeAndSavingOntoTheClipKeepsIt)
 {
     zorva::test::TempDir dir;
@@ -197,7 +173,7 @@ TEST(AyahVideoWindowTest, ASaveThatFailsLeavesTheFileThereWholeAndSavingOntoTheC
     const AppLocalizations& t = AppLocalizations::of();
     {
         // The disk fills a quarter of the way into the copy.
-        const FullDisk full(16 * 1024);
+        const zorva::test::FullDisk full(16 * 1024);
         ASSERT_TRUE(saveAs(2));
     }
     EXPECT_EQ(result->message(), t.ayahVideoNotSaved());

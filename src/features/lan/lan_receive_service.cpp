@@ -328,18 +328,19 @@ void LanReceiveService::removeAbandonedParts(const LanPaths& paths)
     }
 }
 
-QCoro::Task<> LanReceiveService::checkSpace(LanItem item, QString partial, qint64 held)
+QCoro::Task<std::optional<qint64>> lanDiskFreeBytes(QString folder)
 {
     static const DiskSpace disk;
-    std::optional<qint64> free;
-    const QString folder = m_paths.downloadsDir();
-    if (m_options.freeBytes) {
-        QCoro::Task<std::optional<qint64>> asking = m_options.freeBytes(folder);
-        free = co_await std::move(asking);
-    } else {
-        QCoro::Task<std::optional<qint64>> asking = disk.freeBytes(folder);
-        free = co_await std::move(asking);
-    }
+    QCoro::Task<std::optional<qint64>> asking = disk.freeBytes(std::move(folder));
+    co_return co_await std::move(asking);
+}
+
+QCoro::Task<> LanReceiveService::checkSpace(LanItem item, QString partial, qint64 held)
+{
+    if (!m_options.freeBytes)
+        co_return;
+    QCoro::Task<std::optional<qint64>> asking = m_options.freeBytes(m_paths.downloadsDir());
+    const std::optional<qint64> free = co_await std::move(asking);
     if (!free)
         co_return;
     // The partial file and what it becomes side by side, and a margin left over.

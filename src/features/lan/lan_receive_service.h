@@ -72,6 +72,9 @@ private:
     QString m_supportDir;
 };
 
+// The bytes free on the volume of `folder`, as the disk tells them; none when it cannot be told.
+QCoro::Task<std::optional<qint64>> lanDiskFreeBytes(QString folder);
+
 struct LanReceiveOptions {
     QString supportDir;  // empty: the per-user application data folder
     QString hostName;    // empty: the computer's local host name
@@ -83,9 +86,8 @@ struct LanReceiveOptions {
     // Verifies the release notes updates come with; empty: the build's content
     // verification key.
     QString verificationKey{};
-    // The bytes free on the volume of a folder; empty: the disk's own answer. No
-    // answer skips the space check.
-    std::function<QCoro::Task<std::optional<qint64>>(QString folder)> freeBytes{};
+    // The bytes free on the volume of a folder; no answer (or no function) skips the space check.
+    std::function<QCoro::Task<std::optional<qint64>>(QString folder)> freeBytes{lanDiskFreeBytes};
 };
 
 // An update kept in lan-updates.

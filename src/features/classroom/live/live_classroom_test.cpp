@@ -14,6 +14,7 @@
 #include "profiles/profile_store.h"
 
 #include "support/fake_clock.h"
+#include "support/full_disk.h"
 #include "support/lan_http_probe.h"
 #include "support/live_classroom_teacher.h"
 #include "support/temp_dir.h"
@@ -602,6 +603,23 @@ TEST_F(LiveClassroomTest, TheSessionTakesAtMostTwoHundredMebibytes)
               (Json{{"outcome", "tooLarge"}, {"limit", "sessionBytes"}}));
     service.stop();
     EXPECT_EQ(service.attachmentBytes(), 0);
+}
+
+TEST_F(LiveClassroomTest, FilesPastTheSessionsCountOrTheDiskSayWhichLimitTheyMet)
+{
+    for (int i = 0; i < classroom_limits::kMaxSessionFiles; ++i)
+        ASSERT_EQ(test::wait(service.acceptAttachment("x", u"f.txt"_qs, u"st_1"_qs)), AttachmentOutcome::accepted);
+    EXPECT_EQ(test::wait(service.acceptAttachment("x", u"f.txt"_qs, u"st_1"_qs)),
+              (AttachmentAnswer{AttachmentOutcome::tooLarge, AttachmentLimit::sessionFiles}));
+    service.stop();
+    test::wait(service.start());
+    {
+        const test::FullDisk full(1024);
+        EXPECT_EQ(test::wait(service.acceptAttachment(QByteArray(4096, 'y'), u"big.txt"_qs, u"st_1"_qs)),
+                  (AttachmentAnswer{AttachmentOutcome::tooLarge, AttachmentLimit::storage}));
+    }
+    EXPECT_EQ(service.attachmentBytes(), 0);
+    EXPECT_TRUE(service.attachments().empty());
 }
 
 TEST_F(LiveClassroomTest, WorkTravelsBothWaysOnlyForTheJoinedStudent)
