@@ -1,8 +1,8 @@
 #pragma once
 // A teacher's computer on this machine that keeps to the wire format but not to
 // its word: it lists the items it is given, answers every file with the length it
-// announces, sends only so many bytes of it and hangs up, and counts the file
-// requests and the bytes it queued.
+// announces, sends only so many bytes of it and hangs up (or, held, waits for
+// hangUp), and counts the file requests and the bytes it queued.
 
 #include "features/lan/lan_item.h"
 
@@ -32,6 +32,14 @@ public:
         });
     }
     quint16 port() const { return m_server.serverPort(); }
+    // Files stay open after their bytes until hangUp.
+    void hold() { m_held = true; }
+    void hangUp()
+    {
+        m_held = false;
+        for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+            socket->disconnectFromHost();
+    }
     int fileRequests() const { return m_fileRequests; }
     qint64 bytesOut() const { return m_bytesOut; }
 
@@ -76,7 +84,8 @@ private:
             }
             if (*remaining == 0) {
                 *remaining = -1;
-                socket->disconnectFromHost();
+                if (!m_held)
+                    socket->disconnectFromHost();
             }
         };
         connect(socket, &QTcpSocket::bytesWritten, this, fill);
@@ -88,6 +97,7 @@ private:
     qint64 m_announced;
     qint64 m_sent;
     int m_fileRequests = 0;
+    bool m_held = false;
     qint64 m_bytesOut = 0;
 };
 

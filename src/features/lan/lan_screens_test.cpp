@@ -483,6 +483,30 @@ TEST_P(LanScreensTest, APartTheSenderLeftUnfinishedCanBeResumedUntilTheScreenClo
     EXPECT_FALSE(QFileInfo::exists(older));
 }
 
+TEST_P(LanScreensTest, ATransferUnderWayRunsOnAfterTheScreenClosesAndWhatItLeavesUnfinishedIsDeleted)
+{
+    const LanItem pack{u"lesson.zorvapack"_qs, u"lesson.zorvapack"_qs, LanItemKind::pack, 4 * 1024 * 1024,
+                       QString(64, u'e'), std::nullopt, QString()};
+    test::HostileTeacher teacher({pack}, pack.bytes, 1024 * 1024);
+    teacher.hold();
+    auto studentWindow = showWindow(QSize(520, 900));
+    LanReceiveScreen* student = studentScreen(studentWindow.get());
+    connectTo(student, teacher.port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return student->itemTiles().size() == 1; }, 20'000));
+    test::settle();
+    QTest::mouseClick(student->itemTiles()[0]->findChild<ZorvaButton*>(u"lanDownload"_qs), Qt::LeftButton);
+    const QString part = m_dir.path(u"student/lan-downloads/lesson.zorvapack.part"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(part).size() == 1024 * 1024; }, 20'000));
+
+    // Closed while the file still arrives: what is being written stays.
+    studentWindow.reset();
+    test::settle();
+    EXPECT_TRUE(QFileInfo::exists(part));
+    // The sender stops; nobody is left to resume it.
+    teacher.hangUp();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(part); }, 20'000));
+}
+
 TEST(LanPublishScreenText, RemainingTimeIsHoursMinutesSecondsAndNeverNegative)
 {
     const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
