@@ -142,6 +142,27 @@ protected:
         QTest::mouseClick(student->connectButton(), Qt::LeftButton);
     }
 
+    // A pack of 4 MiB that a teacher offers.
+    static LanItem lessonPack()
+    {
+        return LanItem{u"lesson.zorvapack"_qs, u"lesson.zorvapack"_qs, LanItemKind::pack, 4 * 1024 * 1024,
+                       QString(64, u'e'), std::nullopt, QString()};
+    }
+
+    // A new student screen in `window` that lists what `teacher` offers and presses
+    // Download on its first file.
+    LanReceiveScreen* downloadFirst(const test::HostileTeacher& teacher, std::unique_ptr<QWidget>& window)
+    {
+        window = showWindow(QSize(520, 900));
+        LanReceiveScreen* student = studentScreen(window.get());
+        connectTo(student, teacher.port());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !student->itemTiles().isEmpty(); }, 20'000));
+        test::settle();
+        if (!student->itemTiles().isEmpty())
+            QTest::mouseClick(student->itemTiles()[0]->findChild<ZorvaButton*>(u"lanDownload"_qs), Qt::LeftButton);
+        return student;
+    }
+
     static QString chipLabel(QAbstractButton* chip) { return withoutDirectionControls(chip->text()); }
 
     static bool showsText(QWidget* screen, const QString& text)
@@ -458,16 +479,11 @@ TEST_P(LanScreensTest, EachFileShowsItsSizeAndOneTheDiskCannotHoldIsRefusedUnfet
 
 TEST_P(LanScreensTest, APartTheSenderLeftUnfinishedCanBeResumedUntilTheScreenClosesAndIsThenDeleted)
 {
-    const LanItem pack{u"lesson.zorvapack"_qs, u"lesson.zorvapack"_qs, LanItemKind::pack, 4 * 1024 * 1024,
-                       QString(64, u'e'), std::nullopt, QString()};
     // It announces the whole file, sends a quarter of it and stops.
-    test::HostileTeacher teacher({pack}, pack.bytes, 1024 * 1024);
-    auto studentWindow = showWindow(QSize(520, 900));
-    LanReceiveScreen* student = studentScreen(studentWindow.get());
-    connectTo(student, teacher.port());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return student->itemTiles().size() == 1; }, 20'000));
-    test::settle();
-    QTest::mouseClick(student->itemTiles()[0]->findChild<ZorvaButton*>(u"lanDownload"_qs), Qt::LeftButton);
+    test::HostileTeacher teacher({lessonPack()}, lessonPack().bytes, 1024 * 1024);
+    std::unique_ptr<QWidget> studentWindow;
+    LanReceiveScreen* student = downloadFirst(teacher, studentWindow);
+    ASSERT_EQ(student->itemTiles().size(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(student, AppLocalizations::of().lanDropped()); }, 20'000));
     auto* retry = student->itemTiles()[0]->findChild<ZorvaButton*>(u"lanDownload"_qs);
     EXPECT_EQ(retry->text(), en("Retry", "إعادة المحاولة"));
@@ -485,16 +501,10 @@ TEST_P(LanScreensTest, APartTheSenderLeftUnfinishedCanBeResumedUntilTheScreenClo
 
 TEST_P(LanScreensTest, ATransferUnderWayRunsOnAfterTheScreenClosesAndWhatItLeavesUnfinishedIsDeleted)
 {
-    const LanItem pack{u"lesson.zorvapack"_qs, u"lesson.zorvapack"_qs, LanItemKind::pack, 4 * 1024 * 1024,
-                       QString(64, u'e'), std::nullopt, QString()};
-    test::HostileTeacher teacher({pack}, pack.bytes, 1024 * 1024);
+    test::HostileTeacher teacher({lessonPack()}, lessonPack().bytes, 1024 * 1024);
     teacher.hold();
-    auto studentWindow = showWindow(QSize(520, 900));
-    LanReceiveScreen* student = studentScreen(studentWindow.get());
-    connectTo(student, teacher.port());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return student->itemTiles().size() == 1; }, 20'000));
-    test::settle();
-    QTest::mouseClick(student->itemTiles()[0]->findChild<ZorvaButton*>(u"lanDownload"_qs), Qt::LeftButton);
+    std::unique_ptr<QWidget> studentWindow;
+    ASSERT_EQ(downloadFirst(teacher, studentWindow)->itemTiles().size(), 1);
     const QString part = m_dir.path(u"student/lan-downloads/lesson.zorvapack.part"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(part).size() == 1024 * 1024; }, 20'000));
 
