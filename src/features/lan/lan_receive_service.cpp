@@ -2,9 +2,9 @@
 
 #include "content/content_root.h"
 #include "content/download/http_exchange.h"
+#include "content/update/app_release.h"
 #include "features/lan/lan_update_release.h"
 #include "features/lan/pairing_code.h"
-#include "content/update/app_release.h"
 #include "l10n/app_localizations.h"
 #include "platform/disk_space.h"
 #include "utils/app_version.h"
