@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
 #include <optional>
 
 namespace zorva::host::host_session_test {
@@ -578,6 +579,72 @@ TEST_F(HostSessionTest, HostileStoredFilesAreRestoredAndTheProgramStarts)
     EXPECT_EQ(failedSteps(secondOutput), QStringList{QStringLiteral("settings")}) << secondOutput.toStdString();
     EXPECT_TRUE(secondOutput.contains(QStringLiteral("Zorva startup: \"settings\" failed and was skipped — the "
                                                      "settings file was damaged and no good copy of it was left")));
+}
+
+// What a run without the program's own mask left in the data folder (folders 0755,
+// files 0644) is closed to other users at the next start, entry by entry; a link
+// there, and what it points at, are left as they are.
+TEST_F(HostSessionTest, WhatAnOpenRunLeftInTheDataFolderIsClosedToOthersAtStart)
+{
+    const mode_t mask = ::umask(022);
+    const QStringList files = {
+        QStringLiteral("lan-downloads/p.zorvapack.part"),
+        QStringLiteral("lan-updates/ZorvaDoderudaz-9.0.0-Linux.tar.gz"),
+        QStringLiteral("group/Widgets/prayer.json"),
+        QStringLiteral("mushafcore/mushafcore_json_cache/v1/a.json"),
+        QStringLiteral("profiles/p1/.assets/attachments/st_1/1_scan.png"),
+    };
+    for (const QString& file : files)
+        plant(file, "x");
+    QDir().mkpath(dataPath(QStringLiteral("packs/week1")));
+    QDir().mkpath(dataPath(QStringLiteral(".staging")));
+    QDir().mkpath(dataPath(QStringLiteral(".downloads")));
+    ::umask(mask);
+    QFile outside(home.filePath(QStringLiteral("outside.txt")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    ASSERT_TRUE(outside.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::link(outside.fileName(), dataPath(QStringLiteral("linked.txt"))));
+    const auto modeOf = [](const QString& path) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+    };
+    ASSERT_EQ(modeOf(dataPath(QStringLiteral("lan-downloads"))), 0755);
+
+    const QStringList folders = {
+        QStringLiteral("lan-downloads"),
+        QStringLiteral("lan-updates"),
+        QStringLiteral("group"),
+        QStringLiteral("group/Widgets"),
+        QStringLiteral("mushafcore/mushafcore_json_cache/v1"),
+        QStringLiteral("profiles/p1/.assets"),
+        QStringLiteral("profiles/p1/.assets/attachments"),
+        QStringLiteral("profiles/p1/.assets/attachments/st_1"),
+        QStringLiteral(".downloads"),
+        QStringLiteral("packs"),
+        QStringLiteral("packs/week1"),
+        QStringLiteral(".staging"),
+    };
+    const auto closed = [&] {
+        for (const QString& folder : folders)
+            if (modeOf(dataPath(folder)) != 0700)
+                return false;
+        for (const QString& file : files)
+            if (modeOf(dataPath(file)) != 0600)
+                return false;
+        return true;
+    };
+    auto process = launch();
+    EXPECT_TRUE(waitForShownWindow().has_value());
+    EXPECT_TRUE(QTest::qWaitFor(closed, kWaitMs));
+    EXPECT_TRUE(terminates(*process, kQuitMs));
+    for (const QString& folder : folders)
+        EXPECT_EQ(modeOf(dataPath(folder)), 0700) << folder.toStdString();
+    for (const QString& file : files)
+        EXPECT_EQ(modeOf(dataPath(file)), 0600) << file.toStdString();
+    EXPECT_EQ(modeOf(outside.fileName()), 0644);
+    EXPECT_TRUE(QFileInfo(dataPath(QStringLiteral("linked.txt"))).isSymLink());
 }
 
 // A key store whose password prompt never shows holds up neither the quit nor

@@ -39,6 +39,7 @@
 #include "app/zorva_edu_app.h"
 #include "base/async.h"
 #include "base/log.h"
+#include "base/private_files.h"
 #include "base/timer_sleeps.h"
 #include "utils/app_version.h"
 #include "content/content_key.h"
@@ -130,6 +131,8 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QMessageBox>
 #include <QThreadPool>
 
@@ -753,6 +756,15 @@ void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& w
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window, Clock& clock)
 {
+    // Whoever started the application, what it writes is its user's alone, and what
+    // a run without that left in the data folder is closed to others too.
+    keepNewFilesPrivate();
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    makePrivateFolders(dataFolder);
+    (void)QtConcurrent::run([dataFolder] {
+        if (const int changed = makeTreePrivate(dataFolder))
+            logLine(QStringLiteral("Zorva startup: %1 entries of the data folder were closed to other users").arg(changed));
+    });
     // Deferred to the event loop so that exit(1) on failure always reaches a running loop.
     QMetaObject::invokeMethod(qApp, [arguments, &channel, &window, &clock] {
         appMain(arguments, channel, window, clock).then([] {}, [&window](const std::exception& error) {

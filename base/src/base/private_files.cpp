@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 
 namespace zorva {
@@ -34,6 +36,28 @@ bool makeFolderPrivate(const QString& path)
     if (::lstat(name.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return false;
     return ::chmod(name.constData(), status.st_mode & 0700) == 0;
+}
+
+namespace {
+
+thread_local int t_madePrivate = 0;
+
+int makeEntryPrivate(const char* path, const struct stat* status, int kind, FTW*)
+{
+    if ((kind == FTW_F || kind == FTW_D || kind == FTW_DP) && (status->st_mode & 077) != 0 &&
+        ::fchmodat(AT_FDCWD, path, status->st_mode & 0700, 0) == 0)
+        ++t_madePrivate;
+    return 0;
+}
+
+} // namespace
+
+int makeTreePrivate(const QString& root)
+{
+    t_madePrivate = 0;
+    // FTW_PHYS: a link is reported as one (FTW_SL) and never followed.
+    ::nftw(QFile::encodeName(root).constData(), makeEntryPrivate, 32, FTW_PHYS);
+    return t_madePrivate;
 }
 
 } // namespace zorva

@@ -20,4 +20,9 @@ bool makePrivateFolders(const QString& path);
 // folders were private). False when the folder is not there or the change fails.
 bool makeFolderPrivate(const QString& path);
 
+// The same for `root` and every file and folder below it that another account could
+// read: what a run without the mask made. Links are neither followed nor changed.
+// The number of entries changed.
+int makeTreePrivate(const QString& root);
+
 } // namespace zorva

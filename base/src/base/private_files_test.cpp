@@ -91,5 +91,44 @@ TEST_F(PrivateFilesTest, AnOlderOpenDataFolderIsClosedToOthers)
     EXPECT_FALSE(makeFolderPrivate(dir.path("missing")));
 }
 
+TEST_F(PrivateFilesTest, EveryEntryAnOpenRunLeftIsClosedAndLinksAreLeftAsTheyAre)
+{
+    // Made under the 022 mask, as a run without the program's own mask made them.
+    ASSERT_TRUE(QDir().mkpath(dir.path("data/lan-downloads")));
+    ASSERT_TRUE(QDir().mkpath(dir.path("data/profiles/p1/.assets/attachments/st_1")));
+    ASSERT_TRUE(QDir().mkpath(dir.path("outside")));
+    for (const char* path : {"data/lan-downloads/p.part", "data/profiles/p1/.assets/attachments/st_1/1_a.pdf",
+                             "outside/theirs.txt"}) {
+        QFile file(dir.path(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path("data/lan-downloads/p.part")).constData(), 0764), 0);
+    ASSERT_TRUE(QFile::link(dir.path("outside"), dir.path("data/linked")));
+    ASSERT_TRUE(QFile::link(dir.path("outside/theirs.txt"), dir.path("data/linked.txt")));
+    ASSERT_EQ(privateModeOf(dir.path("data/profiles/p1/.assets")), mode_t(0755));
+
+    EXPECT_EQ(makeTreePrivate(dir.path("data")), 9);
+    const std::pair<const char*, mode_t> expected[] = {
+        {"data", 0700},
+        {"data/lan-downloads", 0700},
+        {"data/lan-downloads/p.part", 0700},
+        {"data/profiles", 0700},
+        {"data/profiles/p1", 0700},
+        {"data/profiles/p1/.assets", 0700},
+        {"data/profiles/p1/.assets/attachments", 0700},
+        {"data/profiles/p1/.assets/attachments/st_1", 0700},
+        {"data/profiles/p1/.assets/attachments/st_1/1_a.pdf", 0600},
+        {"outside", 0755},
+        {"outside/theirs.txt", 0644},
+    };
+    for (const auto& [path, mode] : expected) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(privateModeOf(dir.path(path)), mode);
+    }
+    // Nothing is left to change.
+    EXPECT_EQ(makeTreePrivate(dir.path("data")), 0);
+    EXPECT_EQ(makeTreePrivate(dir.path("missing")), 0);
+}
+
 } // namespace
 } // namespace zorva

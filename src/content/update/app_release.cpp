@@ -9,7 +9,6 @@ namespace zorva {
 
 namespace {
 constexpr qsizetype kMaxNotesLength = 4000;
-constexpr qint64 kMaxFileBytes = qint64(1) << 31;
 
 [[noreturn]] void refuse(const QString& message)
 {
@@ -53,7 +52,7 @@ AppReleaseFile parseFile(const Json& value, const QString& label, const QString&
         refuse(label + QStringLiteral(" has an unsafe file name: ") + jsonValueText(file));
     const Json bytes = jsonField(value, "bytes");
     const std::optional<qint64> size = jsonInteger(bytes);
-    if (!size || *size < 1 || *size > kMaxFileBytes)
+    if (!size || *size < 1 || *size > AppReleaseFile::kMaxBytes)
         refuse(label + QStringLiteral(" has an invalid size: ") + jsonValueText(bytes));
     const Json sha = jsonField(value, "sha256");
     if (!sha.is_string() || !isLowerHexDigest(jsonValueText(sha)))

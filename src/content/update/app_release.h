@@ -26,6 +26,9 @@ private:
 };
 
 struct AppReleaseFile {
+    // No build a note names is larger.
+    static constexpr qint64 kMaxBytes = qint64(1) << 31;
+
     QString file;
     qint64 bytes = 0;
     QString sha256;

@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QSaveFile>
 #include <QVBoxLayout>
+
+#include <sys/stat.h>
 
 namespace zorva {
 
@@ -20,6 +23,36 @@ namespace {
 
 constexpr double kResultAspect = 0.5625;
 constexpr double kResultPreviewShare = 0.6;
+
+// One file under two names (or the same name twice).
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// Written beside the target and renamed over it once whole: a copy that fails leaves
+// whatever was there as it was.
+bool copyBeside(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+            target.cancelWriting();
+            break;
+        }
+    }
+    return target.commit();
+}
 
 } // namespace
 
@@ -92,9 +125,11 @@ QCoro::Task<> AyahVideoResult::save()
     m_save->setEnabled(false);
     const AppLocalizations& t = AppLocalizations::of();
     QString text;
-    if (QFile::exists(target))
-        QFile::remove(target);
-    if (QFile::copy(m_clip, target)) {
+    if (sameFile(m_clip, target)) {
+        // Chosen where it already is: it stays, and is no longer the work area's to delete.
+        *m_keptInPlace = true;
+        text = t.ayahVideoSaved();
+    } else if (copyBeside(m_clip, target)) {
         text = t.ayahVideoSaved();
     } else {
         qDebug().noquote() << QStringLiteral("[ayah_video] the clip was not saved: ") + target;
@@ -116,11 +151,16 @@ QCoro::Task<> showAyahVideoResult(QWidget* context, QString clip, QString fileNa
     const int windowHeight = context && context->window() ? context->window()->height() : 800;
     const int previewHeight = int(windowHeight * kResultPreviewShare);
     // Made before it is awaited: GCC mishandles a capturing lambda inside a co_await.
-    ZorvaDialog::Builder builder = [clip, fileName, pick, previewHeight](ZorvaDialog&) {
-        return new AyahVideoResult(clip, fileName, pick, previewHeight);
+    auto keptInPlace = std::make_shared<bool>(false);
+    ZorvaDialog::Builder builder = [clip, fileName, pick, previewHeight, keptInPlace](ZorvaDialog&) {
+        auto* result = new AyahVideoResult(clip, fileName, pick, previewHeight);
+        result->setKeptInPlaceFlag(keptInPlace);
+        return result;
     };
     QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(context, std::move(builder), options);
     co_await std::move(shown);
+    if (*keptInPlace)
+        co_return;
     if (QFile::exists(clip) && !QFile::remove(clip))
         qDebug().noquote() << QStringLiteral("[ayah_video] the clip was not removed: ") + clip;
 }

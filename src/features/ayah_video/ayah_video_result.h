@@ -1,13 +1,16 @@
 #pragma once
 // The finished clip: a portrait preview that plays it on a loop, and "Save the
-// video", which copies it where the user chooses (as often as they like). The clip
-// in the work area is deleted when the dialog closes.
+// video", which copies it where the user chooses (as often as they like), beside
+// the chosen name first, so that a copy that fails leaves the file there whole. The
+// clip in the work area is deleted when the dialog closes, unless it was saved
+// where it already is.
 
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zorva {
@@ -32,6 +35,9 @@ public:
 
     // The chosen path with ".mp4" added unless it already ends so, in any case.
     static QString withMp4Extension(const QString& path);
+    // Set once the clip was saved onto itself.
+    bool keptInPlace() const { return *m_keptInPlace; }
+    void setKeptInPlaceFlag(std::shared_ptr<bool> flag) { m_keptInPlace = std::move(flag); }
 
 private:
     QString m_clip;
@@ -42,6 +48,7 @@ private:
     ZorvaButton* m_save = nullptr;
     ZorvaButton* m_close = nullptr;
     bool m_saving = false;
+    std::shared_ptr<bool> m_keptInPlace = std::make_shared<bool>(false);
 };
 
 // Completes once the dialog has closed and the clip is gone.

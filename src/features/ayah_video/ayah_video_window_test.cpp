@@ -11,6 +11,7 @@
 #include "features/downloads/pack_download_button.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
+#include "support/full_disk.h"
 #include "support/http_test_server.h"
 #include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QProcess>
@@ -169,6 +171,59 @@ TEST(AyahVideoWindowTest, TheReadyClipClosesWithEscapeNotWithAClickBesideIt)
     QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : static_cast<QWidget*>(dialog), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }));
     EXPECT_FALSE(QFile::exists(clip));
+}
+
+TEST(AyahVideoWindowTest, ASaveThatFailsLeavesTheFileThereWholeAndSavingOntoTheClipKeepsIt)
+{
+    zorva::test::TempDir dir;
+    const QByteArray clipBytes(64 * 1024, 'c');
+    const QString clip = dir.write(u"out/ayah_1.mp4"_qs, clipBytes);
+    const QString earlier = dir.write(u"videos/earlier.mp4"_qs, "the user's earlier video");
+    dir.write(u"videos/folder.mp4/inside"_qs, "kept");
+    QStringList answers{earlier, dir.path(u"videos/folder.mp4"_qs), clip};
+    AyahVideoSavePicker pick = [&answers](QWidget*, QString) -> QCoro::Task<std::optional<QString>> {
+        co_return answers.takeFirst();
+    };
+    QWidget window;
+    window.resize(600, 900);
+    window.show();
+    bool closed = false;
+    fireAndForget([](QWidget* context, QString shown, AyahVideoSavePicker picker, bool* done) -> QCoro::Task<> {
+        co_await showAyahVideoResult(context, shown, u"name 1-2.mp4"_qs, picker);
+        *done = true;
+    }(&window, clip, pick, &closed), u"ayah video result"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<AyahVideoResult*>() != nullptr; }, 10'000));
+    auto* result = window.findChild<AyahVideoResult*>();
+    const auto saveAs = [&](qsizetype left) {
+        QTest::mouseClick(result->saveButton(), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return answers.size() == left && result->saveButton()->isEnabled(); }, 10'000);
+    };
+    const QString videos = dir.path(u"videos"_qs);
+    const AppLocalizations& t = AppLocalizations::of();
+    {
+        // The disk fills a quarter of the way into the copy.
+        const zorva::test::FullDisk full(16 * 1024);
+        ASSERT_TRUE(saveAs(2));
+    }
+    EXPECT_EQ(result->message(), t.ayahVideoNotSaved());
+    EXPECT_EQ(dir.read(u"videos/earlier.mp4"_qs), "the user's earlier video");
+    EXPECT_EQ(QDir(videos).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{u"earlier.mp4"_qs, u"folder.mp4"_qs}));
+
+    // A folder where the file would go.
+    ASSERT_TRUE(saveAs(1));
+    EXPECT_EQ(result->message(), t.ayahVideoNotSaved());
+    EXPECT_EQ(dir.read(u"videos/folder.mp4/inside"_qs), "kept");
+    EXPECT_EQ(QDir(videos).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{u"earlier.mp4"_qs, u"folder.mp4"_qs}));
+
+    // The clip's own file: it is already saved there, and closing keeps it.
+    ASSERT_TRUE(saveAs(0));
+    EXPECT_EQ(result->message(), t.ayahVideoSaved());
+    EXPECT_EQ(dir.read(u"out/ayah_1.mp4"_qs), clipBytes);
+    QTest::mouseClick(result->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10'000));
+    EXPECT_EQ(dir.read(u"out/ayah_1.mp4"_qs), clipBytes);
 }
 
 TEST(AyahVideoWindowTest, OwnVoiceTakeBelongsToItsRange)

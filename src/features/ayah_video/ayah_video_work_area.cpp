@@ -25,6 +25,12 @@ bool isOwnPrivateFolder(const QString& path)
     return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
+// What a render that was killed left beside its clip: never finished, never to be.
+bool isRenderLeftover(const QFileInfo& entry)
+{
+    return entry.fileName().contains(QLatin1String(".mp4.rendering-"));
+}
+
 } // namespace
 
 AyahVideoWorkArea::AyahVideoWorkArea(QString root) : m_root(std::move(root)) {}
@@ -82,7 +88,8 @@ std::optional<QString> AyahVideoWorkArea::sweepNow(const QString& root, const QD
                 continue;
             if (entry.isDir()) {
                 folders.append(entry.filePath());
-            } else if (entry.lastModified() < cutOff && !QFile::remove(entry.filePath())) {
+            } else if ((entry.lastModified() < cutOff || (isRenderLeftover(entry) && entry.lastModified() < now)) &&
+                       !QFile::remove(entry.filePath())) {
                 return entry.filePath() + QStringLiteral(" could not be removed");
             }
         }

@@ -3,7 +3,7 @@
 // own-voice takes. It is a folder of this user's alone (0700, owned by them, not a
 // link) under their cache folder, never a fixed name in the shared temporary folder,
 // where another account could make it first. Nothing stays long: the start-up sweep
-// removes files older than six hours.
+// removes files older than six hours, and what a killed render left.
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -30,8 +30,9 @@ public:
     QString voiceFolder() const;
     QString takePath(qint64 micros) const;
 
-    // Deletes every file older than six hours before `now` and the emptied job
-    // folders; never follows a link and never throws (a failure is logged).
+    // Deletes every file older than six hours before `now`, every unfinished clip a
+    // killed render left (made before `now`, when the program started), and the
+    // emptied job folders; never follows a link and never throws (a failure is logged).
     QCoro::Task<> sweep(QDateTime now) const;
     // The same, on the calling thread; the log line's text on failure.
     static std::optional<QString> sweepNow(const QString& root, const QDateTime& now);

@@ -85,3 +85,21 @@ TEST(AyahVideoWorkAreaTest, SweepRemovesOldFilesAndEmptiedJobFoldersOnly)
     EXPECT_TRUE(QFileInfo::exists(outside));
     EXPECT_TRUE(QFileInfo(area.root() + u"/job_3"_qs).isSymLink());
 }
+
+TEST(AyahVideoWorkAreaTest, TheSweepAtStartRemovesWhatAKilledRenderLeftAtAnyAge)
+{
+    zorva::test::TempDir dir;
+    AyahVideoWorkArea area(dir.path(u"zorva_ayah_video"_qs));
+    ASSERT_TRUE(area.ensure(u"out"_qs));
+    const QString clip = dir.write(u"zorva_ayah_video/out/ayah_1.mp4"_qs, "finished");
+    const QString killed = dir.write(u"zorva_ayah_video/out/ayah_2.mp4.rendering-Ab3xYz"_qs, "half a clip");
+    // One begun after the program started, while the sweep ran.
+    const QString running = dir.write(u"zorva_ayah_video/out/ayah_3.mp4.rendering-Qr7tUv"_qs, "being made");
+    ageFile(clip, 1);
+    ageFile(killed, 1);
+    ageFile(running, -1);
+    QCoro::waitFor(area.sweep(kSweepNow));
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(clip));
+    EXPECT_TRUE(QFileInfo::exists(running));
+}

@@ -12,6 +12,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "utils/clock.h"
+#include "utils/format_size.h"
 #include "utils/peer_text.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_body_slot.h"
@@ -72,6 +73,10 @@ public:
         m_button->setObjectName(u"lanDownload"_qs);
         row->addWidget(m_button);
         column->addLayout(row);
+        const AppLocalizations& l10n = AppLocalizations::of();
+        m_size = text(formatContentSize(l10n, !l10n.isEnglish(), item.bytes), ZorvaTextRole::BodySmall);
+        m_size->setObjectName(u"lanReceivedSize"_qs);
+        column->addWidget(m_size);
         m_bar = new QProgressBar;
         m_bar->setTextVisible(false);
         m_bar->setRange(0, 1000);
@@ -105,6 +110,9 @@ public:
             setText(m_status, progress->status == u"installing" ? l10n.lanItemInstalling() : l10n.lanItemDownloading());
         }
         const QPalette& colours = palette();
+        ZorvaTextStyle sizeStyle = ZorvaScheme::of(*this).text(ZorvaTextRole::BodySmall);
+        sizeStyle.color = ZorvaScheme::of(*this).hint;
+        m_size->setTextStyle(sizeStyle);
         if (m_refusal) {
             showMessage(*m_refusal, u"lanItemError"_qs, ZorvaEduTheme::errorOn(colours));
         } else if (!error.isEmpty()) {
@@ -141,6 +149,7 @@ private:
     std::optional<QString> m_refusal;
     bool m_retry = false;
     ZorvaButton* m_button = nullptr;
+    ZorvaText* m_size = nullptr;
     QProgressBar* m_bar = nullptr;
     ZorvaText* m_status = nullptr;
     ZorvaText* m_message = nullptr;
@@ -221,7 +230,14 @@ LanReceiveScreen::LanReceiveScreen(Clock& clock, ContentRoot* contentRoot, LanRe
     restyle();
 }
 
-LanReceiveScreen::~LanReceiveScreen() = default;
+LanReceiveScreen::~LanReceiveScreen()
+{
+    // What a stopped transfer left can no longer be resumed from here, and is deleted;
+    // transfers under way run on to their end.
+    LanReceiveService::removeAbandonedParts(m_service ? m_service->paths() : LanPaths(m_receiveOptions.supportDir));
+    if (m_service && m_service->running() > 0)
+        m_service.release()->abandon();
+}
 
 LanReceiveService& LanReceiveScreen::service()
 {

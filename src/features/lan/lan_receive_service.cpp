@@ -2,11 +2,14 @@
 
 #include "content/content_root.h"
 #include "content/download/http_exchange.h"
+#include "content/update/app_release.h"
 #include "features/lan/lan_update_release.h"
 #include "features/lan/pairing_code.h"
 #include "l10n/app_localizations.h"
+#include "platform/disk_space.h"
 #include "utils/app_version.h"
 #include "utils/build_info.h"
+#include "utils/format_size.h"
 #include "utils/off_thread.h"
 
 #include <QCryptographicHash>
@@ -81,6 +84,21 @@ struct LanTooMuch {};
 
 constexpr qint64 kReadAhead = 1024 * 1024;
 
+// The partial files this program's transfers are writing (or installing from), each
+// with how many transfers hold it.
+QHash<QString, int>& lanPartsInUse()
+{
+    static QHash<QString, int> parts;
+    return parts;
+}
+
+// A size as the interface writes it: its units and its digits.
+QString lanSizeText(qint64 bytes)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    return formatContentSize(l10n, !l10n.isEnglish(), bytes);
+}
+
 QString lanUpdateDigest(const QString& path)
 {
     QFile file(path);
@@ -128,6 +146,12 @@ QString LanPaths::folder(const QString& name) const
 QString LanPaths::downloadsDir() const
 {
     return folder(QStringLiteral("lan-downloads"));
+}
+
+QString LanPaths::downloadsDirIfAny() const
+{
+    const QString path = QDir(m_supportDir).filePath(QStringLiteral("lan-downloads"));
+    return QFileInfo(path).isDir() ? path : QString();
 }
 
 QString LanPaths::updatesDir() const
@@ -237,6 +261,9 @@ std::optional<QString> LanReceiveService::refusalOf(const LanItem& item) const
 {
     if (item.kind != LanItemKind::appUpdate)
         return std::nullopt;
+    // No signed note can name a build this large, whatever this one says.
+    if (item.bytes > AppReleaseFile::kMaxBytes)
+        return fillIn(AppLocalizations::of().lanUpdateTooLarge(), {{u"size", lanSizeText(item.bytes)}});
     try {
         lanVerifyUpdate(item, m_options.system, m_options.verificationKey, runningVersion());
     } catch (const LanUpdateRefused& refused) {
@@ -249,6 +276,86 @@ QCoro::Task<std::optional<LanKeptUpdate>> LanReceiveService::downloadAndInstall(
     QString code, ContentRoot& contentRoot, QString host, LanItem item,
     std::function<void(const LanTransferProgress&)> onProgress, int port)
 {
+    const QString partial = m_paths.downloadFile(item.id);
+    ++m_running;
+    ++lanPartsInUse()[partial];
+    std::optional<LanKeptUpdate> kept;
+    try {
+        QCoro::Task<std::optional<LanKeptUpdate>> receiving =
+            receive(std::move(code), contentRoot, std::move(host), std::move(item), std::move(onProgress), port);
+        kept = co_await std::move(receiving);
+    } catch (...) {
+        ended(partial, false);
+        throw;
+    }
+    ended(partial, true);
+    co_return kept;
+}
+
+void LanReceiveService::ended(const QString& partial, bool whole)
+{
+    QHash<QString, int>& inUse = lanPartsInUse();
+    if (--inUse[partial] <= 0)
+        inUse.remove(partial);
+    --m_running;
+    if (!m_abandoned)
+        return;
+    // Nobody is left to resume it.
+    if (!whole && !inUse.contains(partial))
+        QFile::remove(partial);
+    if (m_running == 0)
+        deleteLater();
+}
+
+void LanReceiveService::abandon()
+{
+    m_abandoned = true;
+    if (m_running == 0)
+        deleteLater();
+}
+
+void LanReceiveService::removeAbandonedParts(const LanPaths& paths)
+{
+    const QString folder = paths.downloadsDirIfAny();
+    if (folder.isEmpty())
+        return;
+    const QHash<QString, int>& inUse = lanPartsInUse();
+    const QFileInfoList parts =
+        QDir(folder).entryInfoList({QStringLiteral("*.part")}, QDir::Files | QDir::System | QDir::Hidden);
+    for (const QFileInfo& part : parts) {
+        if (!inUse.contains(part.filePath()))
+            QFile::remove(part.filePath());
+    }
+}
+
+QCoro::Task<std::optional<qint64>> lanDiskFreeBytes(QString folder)
+{
+    static const DiskSpace disk;
+    QCoro::Task<std::optional<qint64>> asking = disk.freeBytes(std::move(folder));
+    co_return co_await std::move(asking);
+}
+
+QCoro::Task<> LanReceiveService::checkSpace(LanItem item, QString partial, qint64 held)
+{
+    if (!m_options.freeBytes)
+        co_return;
+    QCoro::Task<std::optional<qint64>> asking = m_options.freeBytes(m_paths.downloadsDir());
+    const std::optional<qint64> free = co_await std::move(asking);
+    if (!free)
+        co_return;
+    // The partial file and what it becomes side by side, and a margin left over.
+    const qint64 need = 2 * item.bytes - held + kSpaceMargin;
+    if (*free >= need)
+        co_return;
+    QFile::remove(partial);
+    throw LanReceiveException(
+        fillIn(AppLocalizations::of().lanNoSpace(), {{u"need", lanSizeText(need)}, {u"free", lanSizeText(*free)}}));
+}
+
+QCoro::Task<std::optional<LanKeptUpdate>> LanReceiveService::receive(
+    QString code, ContentRoot& contentRoot, QString host, LanItem item,
+    std::function<void(const LanTransferProgress&)> onProgress, int port)
+{
     // An update that its note does not vouch for is not even fetched.
     if (const std::optional<QString> refused = refusalOf(item))
         throw LanReceiveException(*refused);
@@ -258,6 +365,8 @@ QCoro::Task<std::optional<LanKeptUpdate>> LanReceiveService::downloadAndInstall(
         QFile::remove(partial);
     held.refresh();
     const qint64 offset = held.exists() ? held.size() : 0;
+    QCoro::Task<> checking = checkSpace(item, partial, offset);
+    co_await std::move(checking);
     if (offset < item.bytes || item.bytes == 0) {
         QCoro::Task<> transfer = downloadRange(code, host, port, item, offset, onProgress);
         co_await std::move(transfer);
@@ -278,6 +387,8 @@ QCoro::Task<std::optional<LanKeptUpdate>> LanReceiveService::downloadAndInstall(
             throw LanReceiveException(failed->message);
         }
     }
+    // Installed or kept: the partial file has served its purpose.
+    QFile::remove(partial);
     if (onProgress)
         onProgress({item.bytes, item.bytes, QStringLiteral("done")});
     // One last report, so the teacher's tile says "Done" rather than keep the last

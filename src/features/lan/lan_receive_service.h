@@ -7,7 +7,9 @@
 // received is ever run, and no name from the peer leaves lan-downloads or
 // lan-updates. Whatever the other computer sends has a cap: the list and each of
 // its fields, every reply, and each download, which stops at its announced
-// length; a file that was refused is deleted, so no later download resumes onto it.
+// length and starts only when the disk holds it with room to spare. A file that was
+// refused is deleted, so no later download resumes onto it; one that was installed
+// or kept, and one no screen can resume any more, is deleted too.
 
 #include "features/lan/lan_item.h"
 
@@ -58,6 +60,8 @@ public:
     // lan-downloads/<slug of id>.part; the folder is made, the file is not.
     QString downloadFile(const QString& id) const;
     QString downloadsDir() const;
+    // The same when it is there (nothing is made); empty otherwise.
+    QString downloadsDirIfAny() const;
     QString updatesDir() const;
     // The file an update named `name` is kept as: its last path component only,
     // the id when that is empty, "." or "..".
@@ -67,6 +71,9 @@ private:
     QString folder(const QString& name) const;
     QString m_supportDir;
 };
+
+// The bytes free on the volume of `folder`, as the disk tells them; none when it cannot be told.
+QCoro::Task<std::optional<qint64>> lanDiskFreeBytes(QString folder);
 
 struct LanReceiveOptions {
     QString supportDir;  // empty: the per-user application data folder
@@ -79,6 +86,8 @@ struct LanReceiveOptions {
     // Verifies the release notes updates come with; empty: the build's content
     // verification key.
     QString verificationKey{};
+    // The bytes free on the volume of a folder; no answer (or no function) skips the space check.
+    std::function<QCoro::Task<std::optional<qint64>>(QString folder)> freeBytes{lanDiskFreeBytes};
 };
 
 // An update kept in lan-updates.
@@ -95,6 +104,8 @@ public:
     static constexpr qsizetype kManifestItemsLimit = 500;
     // What a heartbeat's answer may hold; it is never read.
     static constexpr qint64 kReplyBytesLimit = 4096;
+    // Left free beside a file and what it becomes (an installed pack, a kept update).
+    static constexpr qint64 kSpaceMargin = 256 * 1024 * 1024;
 
     explicit LanReceiveService(LanReceiveOptions options = {}, QObject* parent = nullptr);
 
@@ -113,7 +124,22 @@ public:
         QString code, ContentRoot& contentRoot, QString host, LanItem item,
         std::function<void(const LanTransferProgress&)> onProgress, int port);
 
+    // Transfers under way (or installing).
+    int running() const { return m_running; }
+    // The screen that made the service has gone: transfers under way run on to their
+    // end, a part that one of them leaves unfinished is deleted, and the service
+    // deletes itself after the last. Only for a service that is running.
+    void abandon();
+    // Deletes every partial file in lan-downloads that no transfer of this program is writing.
+    static void removeAbandonedParts(const LanPaths& paths);
+
 private:
+    QCoro::Task<std::optional<LanKeptUpdate>> receive(QString code, ContentRoot& contentRoot, QString host,
+                                                      LanItem item,
+                                                      std::function<void(const LanTransferProgress&)> onProgress,
+                                                      int port);
+    QCoro::Task<> checkSpace(LanItem item, QString partial, qint64 held);
+    void ended(const QString& partial, bool whole);
     QCoro::Task<> downloadRange(QString code, QString host, int port, LanItem item, qint64 offset,
                                 std::function<void(const LanTransferProgress&)> onProgress);
     void reportHeartbeat(const QString& code, const QString& host, int port, const LanItem& item, qint64 done,
@@ -128,6 +154,8 @@ private:
     // Each item's heartbeats that may still be on their way to the teacher's computer.
     QHash<QString, QList<QPointer<QNetworkReply>>> m_heartbeats;
     QString m_clientId;
+    int m_running = 0;
+    bool m_abandoned = false;
 };
 
 } // namespace zorva

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 #include "support/fake_clock.h"
+#include "support/hostile_teacher.h"
 #include "support/refused_port.h"
 #include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
@@ -477,6 +478,115 @@ TEST_F(LanReceiveTest, APartialFileThatIsCompleteIsNotFetchedAndOneTooLongIsFetc
     download(pack, &reports);
     EXPECT_EQ(reports.first(), (LanTransferProgress{0, pack.bytes, u"downloading"_qs}));
     EXPECT_EQ(m_packs.registry().installed().size(), 1);
+}
+
+// A receiver that is told the disk has `free` bytes free.
+LanReceiveOptions withFreeBytes(LanReceiveOptions options, qint64 free)
+{
+    options.freeBytes = [free](QString) -> QCoro::Task<std::optional<qint64>> { co_return free; };
+    return options;
+}
+
+TEST_F(LanReceiveTest, AnItemTheDiskCannotHoldIsRefusedBeforeAByteIsAskedForAndWhatWasHeldIsDeleted)
+{
+    LanReceiveService student(withFreeBytes({.supportDir = m_dir.path(u"student"_qs), .hostName = u"lab-2"_qs,
+                                             .silenceLimit = 5s, .appVersion = u"1.0.0"_qs,
+                                             .verificationKey = m_packs.key().publicHex},
+                                            qint64(8) << 30));
+    // Inside the list's cap, and far past this disk.
+    const LanItem huge{u"huge.zorvapack"_qs, u"huge.zorvapack"_qs, LanItemKind::pack, qint64(1) << 40,
+                       QString(64, u'e'), std::nullopt, QString()};
+    HostileTeacher teacher({huge}, huge.bytes, 8 * 1024 * 1024);
+    const QList<LanItem> offered =
+        wait(student.fetchManifest(QString::fromLatin1(kCode), u"127.0.0.1"_qs, teacher.port()));
+    ASSERT_EQ(offered.size(), 1);
+    ASSERT_EQ(offered[0].bytes, qint64(1) << 40);
+    // What an earlier attempt left.
+    const QString part = m_dir.write(u"student/lan-downloads/huge.zorvapack.part"_qs, QByteArray(1024 * 1024, 'h'));
+    ASSERT_EQ(part, student.paths().downloadFile(huge.id));
+
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const bool arabic = !l10n.isEnglish();
+    // Twice the item less what is held, and a quarter of a gigabyte: 2048.25 GB less 1 MB.
+    const QString expected =
+        fillIn(l10n.lanNoSpace(), {{u"need", arabic ? u"٢٠٤٨.٢ غيغابايت"_qs : u"2048.2 GB"_qs},
+                                   {u"free", arabic ? u"٨.٠ غيغابايت"_qs : u"8.0 GB"_qs}});
+    const QString said = failureOf([&] {
+        wait(student.downloadAndInstall(QString::fromLatin1(kCode), m_packs.root(), u"127.0.0.1"_qs, offered[0], {},
+                                        teacher.port()));
+    });
+    EXPECT_EQ(said, expected);
+    EXPECT_EQ(teacher.fileRequests(), 0);
+    EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_TRUE(QDir(student.paths().downloadsDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST_F(LanReceiveTest, AnItemIsTakenOnlyWithTwiceItsSizeAndAQuarterGigabyteFree)
+{
+    const LanItem pack = publishPack(u"p.zorvapack"_qs, u"p"_qs, receiveTestBytes(64 * 1024, 5), m_packs.key());
+    serve({pack});
+    const qint64 need = 2 * pack.bytes + 256 * 1024 * 1024;
+    const struct {
+        qint64 free;
+        bool taken;
+    } cases[] = {{need - 1, false}, {need, true}};
+    for (const auto& [free, taken] : cases) {
+        SCOPED_TRACE(free);
+        LanReceiveService student(withFreeBytes({.supportDir = m_dir.path(u"space"_qs), .hostName = u"lab-4"_qs,
+                                                 .silenceLimit = 5s, .appVersion = u"1.0.0"_qs,
+                                                 .verificationKey = m_packs.key().publicHex},
+                                                free));
+        const QString said = failureOf([&] {
+            wait(student.downloadAndInstall(QString::fromLatin1(kCode), m_packs.root(), u"127.0.0.1"_qs, pack, {},
+                                            m_port));
+        });
+        EXPECT_EQ(said.isEmpty(), taken) << said.toStdString();
+        EXPECT_EQ(m_packs.registry().installed().size(), taken ? 1 : 0);
+    }
+}
+
+TEST_F(LanReceiveTest, AnUpdateLargerThanAnyReleaseNoteCanNameIsRefusedWithItsSizeUnfetched)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const bool arabic = !l10n.isEnglish();
+    const LanItem largest{u"largest"_qs, u"ZorvaDoderudaz-9.0.0-Linux.tar.gz"_qs, LanItemKind::appUpdate,
+                          qint64(1) << 31, QString(64, u'e'), LanSystem::linuxOs, QString()};
+    LanItem larger = largest;
+    larger.id = u"larger"_qs;
+    larger.bytes = (qint64(1) << 31) + 1;
+    HostileTeacher teacher({largest, larger}, larger.bytes, 1024 * 1024);
+    const QList<LanItem> offered =
+        wait(m_service.fetchManifest(QString::fromLatin1(kCode), u"127.0.0.1"_qs, teacher.port()));
+    ASSERT_EQ(offered.size(), 2);
+    // The largest a note can name is refused only for its missing note.
+    EXPECT_EQ(m_service.refusalOf(offered[0]), l10n.lanUpdateUnsigned());
+    const QString tooLarge =
+        fillIn(l10n.lanUpdateTooLarge(), {{u"size", arabic ? u"٢.٠ غيغابايت"_qs : u"2.0 GB"_qs}});
+    EXPECT_EQ(m_service.refusalOf(offered[1]), tooLarge);
+    EXPECT_EQ(failureOf([&] {
+                  wait(m_service.downloadAndInstall(QString::fromLatin1(kCode), m_packs.root(), u"127.0.0.1"_qs,
+                                                    offered[1], {}, teacher.port()));
+              }),
+              tooLarge);
+    EXPECT_EQ(teacher.fileRequests(), 0);
+    EXPECT_FALSE(QFileInfo::exists(m_service.paths().downloadFile(larger.id)));
+}
+
+TEST_F(LanReceiveTest, ThePartialFileIsDeletedOnceThePackIsInstalledOrTheUpdateKept)
+{
+    const LanItem pack = publishPack(u"p.zorvapack"_qs, u"p"_qs, receiveTestBytes(256 * 1024, 6), m_packs.key());
+    const QString file = u"ZorvaDoderudaz-1.2.0-Linux.tar.gz"_qs;
+    const QByteArray installer = receiveTestBytes(128 * 1024, 7);
+    const LanItem good = update(u"good"_qs, file, installer, linuxReleaseNote(m_packs.key(), u"1.2.0"_qs, file, installer));
+    serve({pack, good});
+    EXPECT_EQ(download(pack), std::nullopt);
+    ASSERT_EQ(m_packs.registry().installed().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(m_service.paths().downloadFile(pack.id)));
+    const std::optional<LanKeptUpdate> kept = download(good);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(QFileInfo(kept->file).size(), installer.size());
+    EXPECT_FALSE(QFileInfo::exists(m_service.paths().downloadFile(good.id)));
+    EXPECT_TRUE(QDir(m_service.paths().downloadsDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "features/lan/lan_publish_server.h"
 #include "l10n/app_localizations.h"
 #include "support/fake_clock.h"
+#include "support/hostile_teacher.h"
 #include "support/lan_http_probe.h"
 #include "support/notice_window.h"
 #include "support/screen_test.h"
@@ -109,8 +110,10 @@ protected:
 
     LanReceiveOptions receiveOptions() const
     {
+        // The student's disk has 8 GB free.
         return {.supportDir = m_dir.path(u"student"_qs), .hostName = u"lab-3"_qs, .silenceLimit = 5s,
-                .appVersion = u"1.0.0"_qs, .verificationKey = m_packs.key().publicHex};
+                .appVersion = u"1.0.0"_qs, .verificationKey = m_packs.key().publicHex,
+                .freeBytes = [](QString) -> QCoro::Task<std::optional<qint64>> { co_return qint64(8) << 30; }};
     }
 
     // The screens, filling their windows; the student hears announcements on this machine only.
@@ -143,6 +146,36 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->service().items().size() == 1; }, 20'000));
         teacher->startButton()->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->service().isRunning(); }, 20'000));
+    }
+
+    // Types the teacher's address, port and a code, and presses Connect.
+    static void connectTo(LanReceiveScreen* student, quint16 port)
+    {
+        student->addressField()->setText(u"127.0.0.1"_qs);
+        student->portField()->setText(QString::number(port));
+        student->codeField()->setText(u"480213"_qs);
+        QTest::mouseClick(student->connectButton(), Qt::LeftButton);
+    }
+
+    // A pack of 4 MiB that a teacher offers.
+    static LanItem lessonPack()
+    {
+        return LanItem{u"lesson.zorvapack"_qs, u"lesson.zorvapack"_qs, LanItemKind::pack, 4 * 1024 * 1024,
+                       QString(64, u'e'), std::nullopt, QString()};
+    }
+
+    // A new student screen in `window` that lists what `teacher` offers and presses
+    // Download on its first file.
+    LanReceiveScreen* downloadFirst(const test::HostileTeacher& teacher, std::unique_ptr<QWidget>& window)
+    {
+        window = showWindow(QSize(520, 900));
+        LanReceiveScreen* student = studentScreen(window.get());
+        connectTo(student, teacher.port());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !student->itemTiles().isEmpty(); }, 20'000));
+        test::settle();
+        if (!student->itemTiles().isEmpty())
+            QTest::mouseClick(student->itemTiles()[0]->findChild<ZorvaButton*>(u"lanDownload"_qs), Qt::LeftButton);
+        return student;
     }
 
     static QString chipLabel(QAbstractButton* chip) { return withoutDirectionControls(chip->text()); }
@@ -483,6 +516,79 @@ TEST_P(LanScreensTest, ForgedComputersAreNeverListedSoTheFirstChipIsTheTeachers)
     EXPECT_EQ(student->addressField()->text(), u"127.0.0.1");
     EXPECT_EQ(student->portField()->text(), QString::number(*teacher->service().port()));
     picture(student, u"lan_receive_forged"_qs);
+}
+
+TEST_P(LanScreensTest, EachFileShowsItsSizeAndOneTheDiskCannotHoldIsRefusedUnfetched)
+{
+    const LanItem huge{u"huge.zorvapack"_qs, u"huge.zorvapack"_qs, LanItemKind::pack, qint64(1) << 40,
+                       QString(64, u'e'), std::nullopt, QString()};
+    const LanItem small{u"small.zorvapack"_qs, u"small.zorvapack"_qs, LanItemKind::pack, 5 * 1024 * 1024,
+                        QString(64, u'e'), std::nullopt, QString()};
+    test::HostileTeacher teacher({huge, small}, huge.bytes, 8 * 1024 * 1024);
+    auto studentWindow = showWindow(QSize(520, 900));
+    LanReceiveScreen* student = studentScreen(studentWindow.get());
+    connectTo(student, teacher.port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return student->itemTiles().size() == 2; }, 20'000));
+    test::settle();
+    const auto sizeOf = [](QWidget* tile) {
+        auto* size = tile->findChild<ZorvaText*>(u"lanReceivedSize"_qs);
+        return size && size->isVisibleTo(tile) ? size->text() : QString();
+    };
+    EXPECT_EQ(sizeOf(student->itemTiles()[0]), en("1024.0 GB", "١٠٢٤.٠ غيغابايت"));
+    EXPECT_EQ(sizeOf(student->itemTiles()[1]), en("5 MB", "٥ ميغابايت"));
+
+    auto* download = student->itemTiles()[0]->findChild<ZorvaButton*>(u"lanDownload"_qs);
+    ASSERT_NE(download, nullptr);
+    QTest::mouseClick(download, Qt::LeftButton);
+    const QString refused =
+        en("There is not enough free space on this computer for this file: it needs 2048.3 GB and 8.0 GB are free. "
+           "Free some space and try again.",
+           "لا توجد مساحة كافية على هذا الحاسوب لهذا الملف: يحتاج إلى ٢٠٤٨.٣ غيغابايت والمتاح ٨.٠ غيغابايت. أفرغ بعض "
+           "المساحة ثم أعد المحاولة.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(student, refused); }, 20'000));
+    EXPECT_EQ(teacher.fileRequests(), 0);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path(u"student/lan-downloads/huge.zorvapack.part"_qs)));
+    picture(student, u"lan_receive_no_space"_qs);
+}
+
+TEST_P(LanScreensTest, APartTheSenderLeftUnfinishedCanBeResumedUntilTheScreenClosesAndIsThenDeleted)
+{
+    // It announces the whole file, sends a quarter of it and stops.
+    test::HostileTeacher teacher({lessonPack()}, lessonPack().bytes, 1024 * 1024);
+    std::unique_ptr<QWidget> studentWindow;
+    LanReceiveScreen* student = downloadFirst(teacher, studentWindow);
+    ASSERT_EQ(student->itemTiles().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(student, AppLocalizations::of().lanDropped()); }, 20'000));
+    auto* retry = student->itemTiles()[0]->findChild<ZorvaButton*>(u"lanDownload"_qs);
+    EXPECT_EQ(retry->text(), en("Retry", "إعادة المحاولة"));
+    const QString part = m_dir.path(u"student/lan-downloads/lesson.zorvapack.part"_qs);
+    EXPECT_GT(QFileInfo(part).size(), 0);
+    EXPECT_LE(QFileInfo(part).size(), 1024 * 1024);
+    // A part an earlier run left behind.
+    const QString older = m_dir.write(u"student/lan-downloads/older.zorvapack.part"_qs, QByteArray(4096, 'o'));
+
+    studentWindow.reset();
+    test::settle();
+    EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_FALSE(QFileInfo::exists(older));
+}
+
+TEST_P(LanScreensTest, ATransferUnderWayRunsOnAfterTheScreenClosesAndWhatItLeavesUnfinishedIsDeleted)
+{
+    test::HostileTeacher teacher({lessonPack()}, lessonPack().bytes, 1024 * 1024);
+    teacher.hold();
+    std::unique_ptr<QWidget> studentWindow;
+    ASSERT_EQ(downloadFirst(teacher, studentWindow)->itemTiles().size(), 1);
+    const QString part = m_dir.path(u"student/lan-downloads/lesson.zorvapack.part"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(part).size() == 1024 * 1024; }, 20'000));
+
+    // Closed while the file still arrives: what is being written stays.
+    studentWindow.reset();
+    test::settle();
+    EXPECT_TRUE(QFileInfo::exists(part));
+    // The sender stops; nobody is left to resume it.
+    teacher.hangUp();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(part); }, 20'000));
 }
 
 TEST(LanPublishScreenText, RemainingTimeIsHoursMinutesSecondsAndNeverNegative)

@@ -116,13 +116,26 @@ protected:
 };
 
 // Each upload ends in one line for the student.
-QString chatAttachmentMessage(AttachmentOutcome outcome)
+QString chatAttachmentMessage(const AttachmentAnswer& answer)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    switch (outcome) {
+    switch (answer.outcome) {
     case AttachmentOutcome::accepted:
         return l10n.liveChatFileAccepted();
     case AttachmentOutcome::tooLarge:
+        // The limit it met; a teacher's computer that does not say is taken to mean the file's own.
+        switch (answer.limit.value_or(AttachmentLimit::file)) {
+        case AttachmentLimit::sessionBytes:
+            return fillIn(l10n.liveChatSessionBytesFull(),
+                          {{u"mb", arabicDigits(classroom_attachments::kMaxSessionBytes / (1024 * 1024), chatArabic())}});
+        case AttachmentLimit::sessionFiles:
+            return fillIn(l10n.liveChatSessionFilesFull(),
+                          {{u"count", arabicDigits(classroom_limits::kMaxSessionFiles, chatArabic())}});
+        case AttachmentLimit::storage:
+            return l10n.liveChatFileNotStored();
+        case AttachmentLimit::file:
+            break;
+        }
         return fillIn(l10n.liveChatFileTooLarge(),
                       {{u"mb", arabicDigits(classroom_attachments::kMaxFileBytes / (1024 * 1024), chatArabic())}});
     case AttachmentOutcome::wrongType:
@@ -400,7 +413,7 @@ QCoro::Task<> ClassroomChatScreen::attach()
     QString message;
     try {
         const QFileInfo info(paths.first());
-        AttachmentOutcome outcome = AttachmentOutcome::tooLarge;
+        AttachmentAnswer outcome{AttachmentOutcome::tooLarge, AttachmentLimit::file};
         // A file past the limit is not read: the answer is known.
         if (info.size() <= classroom_attachments::kMaxFileBytes) {
             QFile file(info.absoluteFilePath());
@@ -408,7 +421,7 @@ QCoro::Task<> ClassroomChatScreen::attach()
                 throw std::runtime_error("unreadable attachment");
             QByteArray bytes = file.readAll();
             LiveClassroomClient& client = *m_client;
-            QCoro::Task<AttachmentOutcome> sending = client.sendAttachment(std::move(bytes), info.fileName(), m_studentId);
+            QCoro::Task<AttachmentAnswer> sending = client.sendAttachment(std::move(bytes), info.fileName(), m_studentId);
             outcome = co_await std::move(sending);
         }
         message = chatAttachmentMessage(outcome);

@@ -22,6 +22,8 @@ constexpr std::array kLiveNoticeKinds{ClassroomNoticeKind::assignment, Classroom
 constexpr std::array kLiveAttachmentOutcomes{AttachmentOutcome::accepted, AttachmentOutcome::tooLarge,
                                              AttachmentOutcome::wrongType, AttachmentOutcome::unknownStudent,
                                              AttachmentOutcome::nameTooLong};
+constexpr std::array kLiveAttachmentLimits{AttachmentLimit::file, AttachmentLimit::sessionBytes,
+                                           AttachmentLimit::sessionFiles, AttachmentLimit::storage};
 constexpr std::array kLiveSubmitOutcomes{ClassroomSubmitOutcome::accepted, ClassroomSubmitOutcome::duplicate,
                                          ClassroomSubmitOutcome::unknownStudent, ClassroomSubmitOutcome::refused,
                                          ClassroomSubmitOutcome::awaitingTeacher};
@@ -66,6 +68,25 @@ QString toName(ClassroomSubmitOutcome outcome)
 std::optional<AttachmentOutcome> attachmentOutcomeFromName(const QString& name)
 {
     return liveMessageEnumFrom(name, kLiveAttachmentOutcomes);
+}
+
+QString toName(AttachmentLimit limit)
+{
+    static const std::array<QString, 4> names{u"file"_qs, u"sessionBytes"_qs, u"sessionFiles"_qs, u"storage"_qs};
+    return names.at(std::size_t(limit));
+}
+
+std::optional<AttachmentLimit> attachmentLimitFromName(const QString& name)
+{
+    return liveMessageEnumFrom(name, kLiveAttachmentLimits);
+}
+
+Json attachmentAnswerJson(const AttachmentAnswer& answer)
+{
+    Json json{{"outcome", toName(answer.outcome)}};
+    if (answer.limit)
+        json["limit"] = toName(*answer.limit);
+    return json;
 }
 
 std::optional<ClassroomSubmitOutcome> submitOutcomeFromName(const QString& name)

@@ -19,6 +19,17 @@ namespace zorva {
 enum class ChatScope { everyone, direct };
 enum class ClassroomNoticeKind { assignment, turn, grade };
 enum class AttachmentOutcome { accepted, tooLarge, wrongType, unknownStudent, nameTooLong };
+// Which of the teacher's limits a "tooLarge" file met: its own size, the bytes or the
+// number of files one session takes, or the teacher's disk. Sent as "limit" beside
+// the outcome; a peer that sends none leaves it unknown.
+enum class AttachmentLimit { file, sessionBytes, sessionFiles, storage };
+
+struct AttachmentAnswer {
+    AttachmentOutcome outcome = AttachmentOutcome::accepted;
+    std::optional<AttachmentLimit> limit{}; // tooLarge only
+    bool operator==(const AttachmentAnswer&) const = default;
+    bool operator==(AttachmentOutcome other) const { return outcome == other; }
+};
 // awaitingTeacher: the work is kept on the teacher's computer, and counts once the
 // teacher trusts the computer that signed it.
 enum class ClassroomSubmitOutcome { accepted, duplicate, unknownStudent, refused, awaitingTeacher };
@@ -27,7 +38,11 @@ QString toName(ChatScope scope);
 QString toName(ClassroomNoticeKind kind);
 QString toName(AttachmentOutcome outcome);
 QString toName(ClassroomSubmitOutcome outcome);
+QString toName(AttachmentLimit limit);
 std::optional<AttachmentOutcome> attachmentOutcomeFromName(const QString& name);
+std::optional<AttachmentLimit> attachmentLimitFromName(const QString& name);
+// The answer's JSON: {"outcome"} and, when known, {"limit"}.
+Json attachmentAnswerJson(const AttachmentAnswer& answer);
 std::optional<ClassroomSubmitOutcome> submitOutcomeFromName(const QString& name);
 
 struct ChatMessage {

@@ -231,18 +231,23 @@ QCoro::Task<> LiveClassroomClient::sendMessage(QString senderName, QString stude
     co_await std::move(asking);
 }
 
-QCoro::Task<AttachmentOutcome> LiveClassroomClient::sendAttachment(QByteArray bytes, QString name, QString studentId)
+QCoro::Task<AttachmentAnswer> LiveClassroomClient::sendAttachment(QByteArray bytes, QString name, QString studentId)
 {
     if (name.size() > classroom_attachments::kMaxNameLength)
-        co_return AttachmentOutcome::nameTooLong;
+        co_return {AttachmentOutcome::nameTooLong};
     if (!classroom_attachments::isAllowedName(name))
-        co_return AttachmentOutcome::wrongType;
+        co_return {AttachmentOutcome::wrongType};
     if (bytes.size() > classroom_attachments::kMaxFileBytes)
-        co_return AttachmentOutcome::tooLarge;
+        co_return {AttachmentOutcome::tooLarge, AttachmentLimit::file};
     QCoro::Task<Json> asking = exchangeJson(u"/classroom/attach"_qs, {{u"studentId"_qs, studentId}, {u"name"_qs, name}},
                                             bytes, QByteArrayLiteral("application/octet-stream"));
     const Json answer = co_await std::move(asking);
-    co_return attachmentOutcomeFromName(liveClientOutcome(answer)).value_or(AttachmentOutcome::wrongType);
+    const AttachmentOutcome outcome =
+        attachmentOutcomeFromName(liveClientOutcome(answer)).value_or(AttachmentOutcome::wrongType);
+    std::optional<AttachmentLimit> limit;
+    if (outcome == AttachmentOutcome::tooLarge && answer.is_object())
+        limit = attachmentLimitFromName(jsonString(answer, "limit").value_or(QString()));
+    co_return {outcome, limit};
 }
 
 QCoro::Task<VoiceFloorStatus> LiveClassroomClient::floorOf(QCoro::Task<Json> asking)

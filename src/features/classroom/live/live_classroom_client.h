@@ -75,7 +75,7 @@ public:
     QCoro::Task<> sendMessage(QString senderName, QString studentId, QString text);
     // Names past their cap or outside the allowed types, and files above 8 MiB,
     // are answered here, unsent.
-    QCoro::Task<AttachmentOutcome> sendAttachment(QByteArray bytes, QString name, QString studentId);
+    QCoro::Task<AttachmentAnswer> sendAttachment(QByteArray bytes, QString name, QString studentId);
     QCoro::Task<VoiceFloorStatus> setHandRaised(bool raised, QString studentId, QString studentName);
     QCoro::Task<VoiceFloorStatus> floorStatus(QString studentId);
     // The classroom game's view, or none when no game is open.

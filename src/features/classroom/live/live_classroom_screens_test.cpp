@@ -533,6 +533,43 @@ TEST_P(LiveClassroomScreensTest, TheChatFormRefusesWhatCannotBeUsed)
     EXPECT_FALSE(chat->joined());
 }
 
+// Once the lesson's files have reached the teacher's limit, a file within its own
+// limit is refused, and the student reads which limit it met.
+TEST_P(LiveClassroomScreensTest, AFileTheLessonHasNoRoomLeftForSaysWhichLimitItMet)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    importAssignmentFor(service, u"st_2"_qs);
+    // Files from the class have taken the lesson's 200 MB.
+    const QByteArray sent(classroom_attachments::kMaxFileBytes, 'z');
+    for (qint64 i = 0; i < classroom_attachments::kMaxSessionBytes / classroom_attachments::kMaxFileBytes; ++i)
+        ASSERT_EQ(test::wait(service.acceptAttachment(sent, u"f.pdf"_qs, u"st_1"_qs)), AttachmentOutcome::accepted);
+
+    auto* chat = new ClassroomChatScreen(studentProfiles);
+    fireAndForget(navigator->pushAndWait(chat, u"classroom-chat"_qs), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isLoaded(); }, kWaitMs));
+    typeIn(chat->addressField(), chat->portField(), chat->codeField(), service);
+    test::wait(chat->join());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->inbox() != nullptr; }, kWaitMs));
+    QFile notes(files.path(u"notes.pdf"_qs));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly) && notes.resize(classroom_attachments::kMaxFileBytes));
+    notes.close();
+    picked = notes.fileName();
+    QSignalSpy attached(chat, &ClassroomChatScreen::attached);
+    QTest::mouseClick(chat->attachButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attached.count() > 0; }, kWaitMs));
+    const QString message = en("The teacher's computer takes 200 MB of files in one lesson, and this lesson has reached "
+                               "that limit.",
+                               "يستقبل جهاز المعلّم ٢٠٠ ميغابايت من الملفات في الدرس الواحد، وقد بلغ هذا الدرس ذلك "
+                               "الحدّ.");
+    EXPECT_EQ(attached[0][0].toString(), message);
+    EXPECT_EQ(window.notices.last(), message);
+    EXPECT_EQ(service.attachmentBytes(), classroom_attachments::kMaxSessionBytes);
+    test::settle();
+    shoot("chat_lesson_full");
+}
+
 TEST_P(LiveClassroomScreensTest, TheLessonChatCarriesBothWaysAndFilesArriveOnTheTeachersPage)
 {
     LiveClassroomScreen* page = openTeacherPage();

@@ -275,9 +275,9 @@ private:
     static QCoro::Task<> attachLater(LiveClassroomService* service, QByteArray bytes, QString name, QString id,
                                      Reply reply)
     {
-        QCoro::Task<AttachmentOutcome> accepting = service->acceptAttachment(bytes, name, id);
-        const AttachmentOutcome outcome = co_await std::move(accepting);
-        reply(200, jsonBytes(Json{{"outcome", toName(outcome)}}));
+        QCoro::Task<AttachmentAnswer> accepting = service->acceptAttachment(bytes, name, id);
+        const AttachmentAnswer answer = co_await std::move(accepting);
+        reply(200, jsonBytes(attachmentAnswerJson(answer)));
     }
 
     static QCoro::Task<> gameViewLater(LiveClassroomService* service, QString id, QString name, Reply reply)
@@ -393,7 +393,8 @@ private:
             return;
         }
         if (held.body.size() > classroom_attachments::kMaxFileBytes) {
-            lan_reply::json(responder, jsonBytes(Json{{"outcome", toName(AttachmentOutcome::tooLarge)}}));
+            lan_reply::json(responder,
+                            jsonBytes(attachmentAnswerJson({AttachmentOutcome::tooLarge, AttachmentLimit::file})));
             return;
         }
         QCoro::Task<> task = attachLater(&m_service, std::move(held.body), name, id, later(responder));
@@ -846,26 +847,28 @@ ClassroomInbox LiveClassroomService::inboxFor(const QString& studentId, qint64 s
     return inbox;
 }
 
-QCoro::Task<AttachmentOutcome> LiveClassroomService::acceptAttachment(QByteArray bytes, QString fileName,
-                                                                      QString studentId)
+QCoro::Task<AttachmentAnswer> LiveClassroomService::acceptAttachment(QByteArray bytes, QString fileName,
+                                                                     QString studentId)
 {
     QPointer<LiveClassroomService> self(this);
     QCoro::Task<std::optional<RosterStudent>> finding = rosterStudent(studentId);
     const std::optional<RosterStudent> student = co_await std::move(finding);
     if (!self || !student)
-        co_return AttachmentOutcome::unknownStudent;
+        co_return {AttachmentOutcome::unknownStudent};
     if (fileName.size() > classroom_attachments::kMaxNameLength)
-        co_return AttachmentOutcome::nameTooLong;
+        co_return {AttachmentOutcome::nameTooLong};
     if (!classroom_attachments::isAllowedName(fileName))
-        co_return AttachmentOutcome::wrongType;
+        co_return {AttachmentOutcome::wrongType};
     const qint64 size = bytes.size();
-    if (size > classroom_attachments::kMaxFileBytes ||
-        m_attachmentBytes + size > classroom_attachments::kMaxSessionBytes ||
-        m_attachments.size() >= size_t(limits::kMaxSessionFiles))
-        co_return AttachmentOutcome::tooLarge;
+    if (size > classroom_attachments::kMaxFileBytes)
+        co_return {AttachmentOutcome::tooLarge, AttachmentLimit::file};
+    if (m_attachmentBytes + size > classroom_attachments::kMaxSessionBytes)
+        co_return {AttachmentOutcome::tooLarge, AttachmentLimit::sessionBytes};
+    if (m_attachments.size() >= size_t(limits::kMaxSessionFiles))
+        co_return {AttachmentOutcome::tooLarge, AttachmentLimit::sessionFiles};
     const std::optional<QString> profileId = m_profiles.activeId();
     if (!profileId)
-        co_return AttachmentOutcome::unknownStudent;
+        co_return {AttachmentOutcome::unknownStudent};
     // The roster id names a folder: keep only what is safe in a name.
     const QString folder = QDir(m_profiles.assetDirFor(*profileId))
                                .filePath(u"attachments/"_qs + classroom_attachments::safeName(studentId));
@@ -880,12 +883,12 @@ QCoro::Task<AttachmentOutcome> LiveClassroomService::acceptAttachment(QByteArray
         writeFileAtomic(QDir(folder).filePath(QString::number(now) + u'_' + safe), bytes);
     } catch (const FileSystemError& error) {
         qDebug().noquote() << "live classroom: attachment not kept:" << error.what();
-        co_return AttachmentOutcome::tooLarge;
+        co_return {AttachmentOutcome::tooLarge, AttachmentLimit::storage};
     }
     m_attachmentBytes += size;
     m_attachments.push_back(ReceivedAttachment{student->name, safe, now});
     notifyChanged();
-    co_return AttachmentOutcome::accepted;
+    co_return {AttachmentOutcome::accepted};
 }
 
 void LiveClassroomService::setHandRaised(const QString& peerAddress, bool raised, const QString& studentId,

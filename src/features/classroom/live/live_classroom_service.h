@@ -144,7 +144,7 @@ public:
     void notePresence(const QString& machineName, const QString& studentId, const QString& studentName);
     ChatMessage postStudentMessage(const QString& senderName, const QString& studentId, const QString& text);
     ClassroomInbox inboxFor(const QString& studentId, qint64 sinceMessage, qint64 sinceNotice) const;
-    QCoro::Task<AttachmentOutcome> acceptAttachment(QByteArray bytes, QString fileName, QString studentId);
+    QCoro::Task<AttachmentAnswer> acceptAttachment(QByteArray bytes, QString fileName, QString studentId);
 
     // The hand-raising queue. A raised hand keeps the address its request came
     // from: the voice link of its turn goes there.

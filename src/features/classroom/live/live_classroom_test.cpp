@@ -14,6 +14,7 @@
 #include "profiles/profile_store.h"
 
 #include "support/fake_clock.h"
+#include "support/full_disk.h"
 #include "support/lan_http_probe.h"
 #include "support/live_classroom_teacher.h"
 #include "support/temp_dir.h"
@@ -416,6 +417,7 @@ TEST_F(LiveClassroomTest, AttachmentsKeepToTheirSizesAndFolder)
                raw(u"POST"_qs, u"/classroom/attach?studentId=st_1"_qs, token.toLatin1(), u"n"_qs)});
     const auto outcome = [&](int i) { return parseJson(answers[i]["text"].get<QString>().toUtf8())["outcome"]; };
     EXPECT_EQ(outcome(0), "tooLarge");
+    EXPECT_EQ(parseJson(answers[0]["text"].get<QString>().toUtf8())["limit"], "file");
     EXPECT_EQ(outcome(1), "wrongType");
     EXPECT_EQ(outcome(2), "accepted");
     EXPECT_EQ(answers[3]["status"], 400);
@@ -589,8 +591,35 @@ TEST_F(LiveClassroomTest, TheSessionTakesAtMostTwoHundredMebibytes)
     EXPECT_EQ(service.attachmentBytes(), classroom_attachments::kMaxSessionBytes);
     EXPECT_EQ(test::wait(service.acceptAttachment("1", u"f.txt"_qs, u"st_2"_qs)), AttachmentOutcome::tooLarge);
     EXPECT_EQ(service.attachments().size(), 25u);
+    // Which limit each file met, on the wire and as the student's computer reads it.
+    EXPECT_EQ(test::wait(service.acceptAttachment(file + "z", u"f.pdf"_qs, u"st_1"_qs)),
+              (AttachmentAnswer{AttachmentOutcome::tooLarge, AttachmentLimit::file}));
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    EXPECT_EQ(test::wait(amal->sendAttachment(file, u"f.pdf"_qs, u"st_1"_qs)),
+              (AttachmentAnswer{AttachmentOutcome::tooLarge, AttachmentLimit::sessionBytes}));
+    const Json answers = test::lanProbe(port, {raw(u"POST"_qs, u"/classroom/attach?studentId=st_1&name=a.txt"_qs,
+                                                   joinToken(u"st_1"_qs, u"127.0.0.1"_qs).toLatin1(), u"a"_qs)});
+    EXPECT_EQ(parseJson(answers[0]["text"].get<QString>().toUtf8()),
+              (Json{{"outcome", "tooLarge"}, {"limit", "sessionBytes"}}));
     service.stop();
     EXPECT_EQ(service.attachmentBytes(), 0);
+}
+
+TEST_F(LiveClassroomTest, FilesPastTheSessionsCountOrTheDiskSayWhichLimitTheyMet)
+{
+    for (int i = 0; i < classroom_limits::kMaxSessionFiles; ++i)
+        ASSERT_EQ(test::wait(service.acceptAttachment("x", u"f.txt"_qs, u"st_1"_qs)), AttachmentOutcome::accepted);
+    EXPECT_EQ(test::wait(service.acceptAttachment("x", u"f.txt"_qs, u"st_1"_qs)),
+              (AttachmentAnswer{AttachmentOutcome::tooLarge, AttachmentLimit::sessionFiles}));
+    service.stop();
+    test::wait(service.start());
+    {
+        const test::FullDisk full(1024);
+        EXPECT_EQ(test::wait(service.acceptAttachment(QByteArray(4096, 'y'), u"big.txt"_qs, u"st_1"_qs)),
+                  (AttachmentAnswer{AttachmentOutcome::tooLarge, AttachmentLimit::storage}));
+    }
+    EXPECT_EQ(service.attachmentBytes(), 0);
+    EXPECT_TRUE(service.attachments().empty());
 }
 
 TEST_F(LiveClassroomTest, WorkTravelsBothWaysOnlyForTheJoinedStudent)
