@@ -752,6 +752,24 @@ TEST_F(MushafScreenTest, TheNoteDotOfAnAyahWithNotesNamesThemAndAClickOnItOpensT
     save(*m_navigator, u"mushaf_note_dot_notes_en"_qs);
     test::topDialog(m_navigator.get())->dismiss();
     settle();
+    const auto saveCloseUp = [this](mushafcore::PageViewBuild* shown, QWidget* around, const QString& name) {
+        const QRect area = around->geometry().adjusted(-60, -30, 60, 30);
+        const QImage closeUp = shown->grab(area).toImage().scaled(area.size() * 4, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        EXPECT_TRUE(closeUp.save(QDir(::test::shotsFolder(u"mushaf-screen"_qs)).filePath(name + u".png"_qs)));
+    };
+    saveCloseUp(page, dot, u"mushaf_note_dot_en"_qs);
+
+    // In Arabic the dot names the note in Arabic.
+    m_navigator.reset();
+    settle();
+    setLanguage(u"ar"_qs);
+    page = openOnPage(3);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([page] { return page->noteDots().size() == 1; }, 10000));
+    dot = page->noteDots().front();
+    EXPECT_EQ(dot->toolTip(), u"للآية تعليقٌ واحد"_qs);
+    EXPECT_EQ(dot->accessibleName(), u"للآية تعليقٌ واحد"_qs);
+    saveCloseUp(page, dot, u"mushaf_note_dot_ar"_qs);
 }
 
 TEST_F(MushafScreenTest, TheSearchToolOffersTheNotesSearchWhichOpensTheNotesWithTheQuery)

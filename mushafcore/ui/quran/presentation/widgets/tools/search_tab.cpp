@@ -296,8 +296,11 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
         notes->setFlat(true);
         notes->setCursor(Qt::PointingHandCursor);
         notes->setFont(toolFont(m_lang, 13.5, 700));
-        notes->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: right; padding: 6px 2px; }")
-                                 .arg(accent.name(QColor::HexArgb)));
+        // At the start of the line in the language of the texts.
+        const bool rtl = qlIsRtl(m_lang);
+        notes->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        notes->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: %2; padding: 6px 2px; }")
+                                 .arg(accent.name(QColor::HexArgb), rtl ? QStringLiteral("right") : QStringLiteral("left")));
         QPixmap icon(18, 18);
         icon.fill(Qt::transparent);
         {
@@ -318,7 +321,7 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
                 zorva::fireAndForget(open(context, query), QStringLiteral("ayah notes: open from the search"));
         });
         column->addSpacing(4);
-        column->addWidget(notes, 0, Qt::AlignRight);
+        column->addWidget(notes, 0, Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
     }
     column->addSpacing(12);
     // How many the search found, over the list.
