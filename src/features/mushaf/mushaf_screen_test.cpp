@@ -731,6 +731,13 @@ TEST_F(MushafScreenTest, TheNoteDotOfAnAyahWithNotesNamesThemAndAClickOnItOpensT
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(dot);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::Button);
+    // A screen reader finds it among the page's children, after the ayahs.
+    QAccessibleInterface* onPage = QAccessible::queryAccessibleInterface(page);
+    ASSERT_NE(onPage, nullptr);
+    ASSERT_GT(onPage->childCount(), 1);
+    EXPECT_EQ(onPage->child(onPage->childCount() - 1), accessible);
+    EXPECT_EQ(onPage->indexOfChild(accessible), onPage->childCount() - 1);
+    EXPECT_EQ(onPage->child(0)->role(), QAccessible::StaticText);
     EXPECT_EQ(dot->cursor().shape(), Qt::PointingHandCursor);
     // The dot is painted in the middle of its press area, twice its size: filled
     // at the area's centre, the page's own background in its corner.
