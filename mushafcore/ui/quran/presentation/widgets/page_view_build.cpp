@@ -802,8 +802,13 @@ QList<QWidget*> PageViewBuild::noteDots() const
 
 void PageViewBuild::placeNoteDots()
 {
+    // Later, not now: the page may be laid out again from within a dot's own click
+    // (a window opened over the page paints it).
     for (const QPointer<QWidget>& dot : m_noteDots)
-        delete dot.data();
+        if (dot) {
+            dot->hide();
+            dot->deleteLater();
+        }
     m_noteDots.clear();
     if (!m_page || !AyahNotesHost::present())
         return;
