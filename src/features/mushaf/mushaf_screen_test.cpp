@@ -202,7 +202,8 @@ protected:
     // `wanted` accepts (of all such points, the one nearest the page's middle),
     // with what it lands on.
     struct Spot {
-        QPoint at;
+        QPoint at;    // in the window
+        QPoint local; // in the page
         mushafcore::WordHit hit;
     };
     std::optional<Spot> spotOn(mushafcore::PageViewBuild* page,
@@ -219,7 +220,7 @@ protected:
                 const QPoint inWindow = page->mapTo(m_navigator.get(), QPoint(x, y));
                 const int distance = (QPoint(x, y) - middle).manhattanLength();
                 if (m_navigator->childAt(inWindow) == page && (!best || distance < bestDistance)) {
-                    best = Spot{inWindow, *hit};
+                    best = Spot{inWindow, QPoint(x, y), *hit};
                     bestDistance = distance;
                 }
             }
@@ -582,16 +583,17 @@ TEST_F(MushafScreenTest, AClickOnAWordWhileAutoScrollRunsPausesItAndAnotherResum
     mushafcore::PageViewBuild* page = shownPage(3, u"auto_scroll_page_"_qs);
     ASSERT_NE(page, nullptr);
     settle();
+    // Clicked where the page is at the moment of the click: the column moves.
     std::optional<Spot> word = spotOn(page, &MushafScreenTest::onWord);
     ASSERT_TRUE(word);
-    clickAt(word->at);
+    QTest::mouseClick(page, Qt::LeftButton, {}, word->local);
     ASSERT_TRUE(QTest::qWaitFor([&] { return autoScroll.state().isPaused(); }, 5000));
     EXPECT_TRUE(autoScroll.state().isRunning());
     EXPECT_EQ(test::topDialog(m_navigator.get()), nullptr) << "the click opens no word sheet";
     settle();
     word = spotOn(page, &MushafScreenTest::onWord);
     ASSERT_TRUE(word);
-    clickAt(word->at);
+    QTest::mouseClick(page, Qt::LeftButton, {}, word->local);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !autoScroll.state().isPaused(); }, 5000));
     EXPECT_TRUE(autoScroll.state().isRunning());
     autoScroll.stopAutoScroll();
