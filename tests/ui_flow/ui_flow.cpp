@@ -1042,6 +1042,28 @@ mushafcore::AyahMenuDialog* openAyahMenu(double from = 1.0 / 3, const std::set<i
 
 mushafcore::AyahMenuDialog* flow::openAyahMenuOnShownPage(double from) { return openAyahMenu(from); }
 
+bool flow::clickWordOnShownPage(const mushafcore::WordRef& word)
+{
+    mushafcore::PageViewBuild* page = nullptr;
+    waitFor([&] { return (page = shownPage()) != nullptr; });
+    QWidget* window = page ? page->window() : nullptr;
+    const QString what = QStringLiteral("a click on word %1 of %2:%3").arg(word.word).arg(word.surah).arg(word.ayah);
+    for (int y = 0; window && y < page->height(); y += 3)
+        for (int x = 0; x < page->width(); x += 3) {
+            const std::optional<mushafcore::WordHit> hit = page->hitAt(QPointF(x, y));
+            if (!hit || hit->role != mushafcore::PieceRole::word || !(hit->wordRef == word))
+                continue;
+            // Where the bars cover the page the click would be theirs.
+            if (window->childAt(page->mapTo(window, QPoint(x, y))) != page)
+                continue;
+            QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(x, y));
+            settle();
+            return true;
+        }
+    check(false, what + QStringLiteral(" finds the word on the shown page"));
+    return false;
+}
+
 namespace {
 
 void closeReaderDialog(ZorvaDialog* dialog)

@@ -43,7 +43,9 @@ public:
 // The reader controller of the process seen as a RecitationReader.
 class QuranCtrlRecitationReader final : public RecitationReader {
 public:
-    explicit QuranCtrlRecitationReader(QuranCtrl& ctrl) : m_ctrl(ctrl) {}
+    // Also tells the reader whether the recitation plays: a tap on the page then
+    // keeps the recited ayah's highlight and only shows or hides the chrome.
+    explicit QuranCtrlRecitationReader(QuranCtrl& ctrl);
 
     const std::vector<SurahModel>& surahs() const override;
     const std::vector<std::vector<AyahModel>>& pages() const override;

@@ -9,6 +9,7 @@
 #include "mushafcore/page_reader_state.h"
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -26,6 +27,22 @@ struct InlineMark {
     int length = 0;
     int segment = -1;
 };
+
+// An ayah's notes dot on its ayah-end mark: what the view that lays a pressable
+// area over it needs.
+struct NoteDot {
+    int segment = -1; // the tag of the mark's pieces
+    int ayahUq = 0;
+    int count = 0;
+    QColor fill;
+    QColor ring;
+    double size = 0; // the dot's diameter
+};
+// Where a dot of `size` stands on its mark's box: a square twice its size at
+// the box's top end (left) corner, the dot centred in it; the square takes presses.
+QRectF noteDotArea(const QRectF& markBox, double size);
+// The ring's width in the dot's size.
+inline constexpr double kNoteDotRing = 0.18;
 
 struct WordSpanArgs {
     std::optional<QString> endMarkGlyph;
@@ -45,6 +62,8 @@ struct WordSpanArgs {
     double leadingGap = 0;
     double markGap = 0;
     std::vector<InlineMark>* inlineMarks = nullptr;
+    // Told the notes dots of the segment's mark, when given.
+    std::vector<NoteDot>* noteDots = nullptr;
     bool breakableGaps = false;
     double lineHeight = 2.0;
     bool hasAyahMenu = false;

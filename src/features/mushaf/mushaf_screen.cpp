@@ -267,6 +267,9 @@ MushafScreen::MushafScreen(Options options, Tools tools, QWidget* parent)
 
 MushafScreen::~MushafScreen()
 {
+    // What the reader tells from here on (the drill's end below) finds no chrome
+    // to rebuild: the window may be going with the screen.
+    m_closing = true;
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
     if (mode() == Mode::tasmee) {
         ctrl.overlays().setTasmeeEnabled(false);
@@ -507,6 +510,8 @@ void MushafScreen::layoutChrome()
 
 void MushafScreen::refreshChrome()
 {
+    if (m_closing)
+        return;
     if (!m_header || !m_footer)
         return;
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();

@@ -212,6 +212,7 @@ private:
     QTimer* m_sessionTimer = nullptr;
     QTimer* m_sleepPoll = nullptr;
     bool m_fullScreen = false;
+    bool m_closing = false;
     bool m_sleepArmed = false;
     bool m_sessionReady = false;
     std::optional<int> m_pendingSessionPage;

@@ -1,6 +1,9 @@
 #include "features/mushaf/mushaf_screen.h"
 
 #include "content/quran_content_adapter.h"
+#include "features/ayah_notes/ayah_notes_binding.h"
+#include "features/ayah_notes/ayah_notes_screen.h"
+#include "features/ayah_notes/ayah_notes_store.h"
 #include "features/braem/braem_bars.h"
 #include "features/braem/braem_store.h"
 #include "features/mushaf/edge_turn_zone.h"
@@ -12,6 +15,11 @@
 #include "features/mushaf/surah_name.h"
 #include "features/profile/quran_stats/quran_stats_record.h"
 #include "features/profile/quran_stats/quran_stats_section.h"
+#include "features/tasmee/tasmee_bar.h"
+#include "features/tasmee/tasmee_finish_dialog.h"
+#include "features/tasmee/tasmee_reader.h"
+#include "features/tasmee/tasmee_session_controller.h"
+#include "features/tasmee/tasmee_session_store.h"
 #include "l10n/app_localizations.h"
 #include "mushafcore/audio_ctrl.h"
 #include "mushafcore/auto_scroll_ctrl.h"
@@ -19,7 +27,9 @@
 #include "mushafcore/quran_library.h"
 #include "mushafcore/quran_reader_theme.h"
 #include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_hosts.h"
 #include "mushafcore/reader_motion.h"
+#include "mushafcore/reader_overlays.h"
 #include "mushafcore/reader_selection.h"
 #include "mushafcore/recitation_reader.h"
 #include "mushafcore/surah_banner.h"
@@ -28,7 +38,10 @@
 #include "mushafcore/testing/manual_playback_clock.h"
 #include "mushafcore/testing/manual_reader_clock.h"
 #include "mushafcore/ui/audio_pill.h"
+#include "mushafcore/ui/ayah_menu_dialog.h"
 #include "mushafcore/ui/default_page_view.h"
+#include "mushafcore/ui/page_view_build.h"
+#include "mushafcore/ui/search_tab.h"
 #include "mushafcore/ui/quran_library_screen.h"
 #include "mushafcore/ui/reader_settings_window.h"
 #include "mushafcore/ui/reader_tools_sheet.h"
@@ -46,6 +59,7 @@
 #include "utils/day_key.h"
 #include "widgets/zorva_navigator.h"
 
+#include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/pictures.h"
 #include "support/temp_dir.h"
@@ -58,6 +72,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QTest>
@@ -98,6 +115,20 @@ protected:
         m_navigator.reset();
         m_screen.reset();
         settle();
+        if (m_wired) {
+            // The notes read through the wired profiles: they go first.
+            AyahNotesStore::instance().detach();
+            mushafcore::AyahNotesHost::openWindow = nullptr;
+            mushafcore::AyahNotesHost::openScreen = nullptr;
+            mushafcore::AyahNotesHost::countNotes = nullptr;
+            mushafcore::AyahNotesHost::labels = nullptr;
+            mushafcore::QuranLibrary::services() = m_wired->services;
+            mushafcore::QuranReaderSettings::hooks() = m_wired->settingsHooks;
+            mushafcore::QuranReaderTools::bookmarksBody() = m_wired->bookmarksBody;
+            mushafcore::QuranReaderTools::thematicOpener() = m_wired->thematicOpener;
+            ReadingLog::forgetMemory();
+            m_wired.reset();
+        }
         // What still waits on the clock wakes to find its screen gone.
         m_clock.advanceAndSettle(std::chrono::minutes(1));
         mushafcore::AutoScrollCtrl::release();
@@ -144,6 +175,94 @@ protected:
         ASSERT_NE(hit, nullptr);
         QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(m_navigator.get(), point));
     }
+    // The screen's tools as the application's start-up wires them, over a real
+    // profile store in a temporary folder; TearDown puts back what the wiring set.
+    ProfileManager& wireAsTheApplication()
+    {
+        m_wired = std::make_unique<Wired>(m_clock);
+        test::wait(m_wired->profiles.load(&m_wired->store));
+        wireReaderChrome(m_wired->profiles, m_clock, nullptr, m_wired->root);
+        tools = handedDown<MushafScreen::Tools>(&m_wired->root).value();
+        return m_wired->profiles;
+    }
+    // The laid-out page widget showing `page` (1-based) in the window, of those
+    // whose name starts with `named` when given.
+    mushafcore::PageViewBuild* shownPage(int page, const QString& named = QString())
+    {
+        mushafcore::PageViewBuild* shown = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (mushafcore::PageViewBuild* view : m_navigator->findChildren<mushafcore::PageViewBuild*>())
+                    if (view->pageIndex() == page - 1 && view->isVisible() && view->isReady()
+                        && !view->visibleRegion().isEmpty() && view->objectName().startsWith(named))
+                        shown = view;
+                return shown != nullptr;
+            },
+            20000))
+            << "page " << page << " is not shown";
+        return shown;
+    }
+    // A point of the window where a click reaches `page` and lands on what
+    // `wanted` accepts (of all such points, the one nearest the page's middle),
+    // with what it lands on.
+    struct Spot {
+        QPoint at;    // in the window
+        QPoint local; // in the page
+        mushafcore::WordHit hit;
+    };
+    std::optional<Spot> spotOn(mushafcore::PageViewBuild* page,
+                               const std::function<bool(const mushafcore::WordHit&)>& wanted)
+    {
+        std::optional<Spot> best;
+        int bestDistance = 0;
+        const QPoint middle = page->rect().center();
+        for (int y = 0; y < page->height(); y += 3)
+            for (int x = 0; x < page->width(); x += 3) {
+                const std::optional<mushafcore::WordHit> hit = page->hitAt(QPointF(x, y));
+                if (!hit || !wanted(*hit))
+                    continue;
+                const QPoint inWindow = page->mapTo(m_navigator.get(), QPoint(x, y));
+                const int distance = (QPoint(x, y) - middle).manhattanLength();
+                if (m_navigator->childAt(inWindow) == page && (!best || distance < bestDistance)) {
+                    best = Spot{inWindow, QPoint(x, y), *hit};
+                    bestDistance = distance;
+                }
+            }
+        return best;
+    }
+    static bool onMark(const mushafcore::WordHit& hit)
+    {
+        return hit.role == mushafcore::PieceRole::mark || hit.role == mushafcore::PieceRole::markComponent;
+    }
+    static bool onWord(const mushafcore::WordHit& hit) { return hit.role == mushafcore::PieceRole::word; }
+
+    // The screen open on `page`, its splash gone.
+    MushafScreen& openPast(int page)
+    {
+        MushafScreen& screen = open({.page = page});
+        waitForPage(page);
+        passSplash(screen);
+        return screen;
+    }
+    // The same, and the laid-out page widget of that page.
+    mushafcore::PageViewBuild* openOnPage(int page)
+    {
+        openPast(page);
+        return shownPage(page);
+    }
+    // The recitation over the reader as the application starts it, on a scripted player.
+    struct Recitation {
+        Recitation()
+        {
+            mushafcore::AudioCtrl::install(std::make_unique<mushafcore::AudioCtrl>(player, reader, ctrlClock));
+        }
+        ~Recitation() { mushafcore::AudioCtrl::resetInstance(); }
+        mushafcore::testing::ManualPlaybackClock playerClock;
+        mushafcore::testing::ManualReaderClock ctrlClock;
+        mushafcore::testing::FakeMediaBackend player{playerClock};
+        mushafcore::QuranCtrlRecitationReader reader{QuranCtrl::instance()};
+    };
+
     // The splash runs on the screen's clock: this is the moment it has gone.
     void passSplash(MushafScreen& screen)
     {
@@ -191,6 +310,20 @@ protected:
     QPointer<MushafScreen> m_screenPtr;
     std::vector<std::vector<int>> recorded;
     std::vector<bool> fullScreenCalls;
+    struct Wired {
+        explicit Wired(Clock& clock) : store(dir.path(), clock), profiles(clock) {}
+        test::TempDir dir;
+        ProfileStore store;
+        ProfileManager profiles;
+        QWidget root;
+        mushafcore::QuranLibrary::Services services = mushafcore::QuranLibrary::services();
+        mushafcore::ReaderSettingsHooks settingsHooks = mushafcore::QuranReaderSettings::hooks();
+        std::remove_reference_t<decltype(mushafcore::QuranReaderTools::bookmarksBody())> bookmarksBody =
+            mushafcore::QuranReaderTools::bookmarksBody();
+        std::remove_reference_t<decltype(mushafcore::QuranReaderTools::thematicOpener())> thematicOpener =
+            mushafcore::QuranReaderTools::thematicOpener();
+    };
+    std::unique_ptr<Wired> m_wired;
 };
 
 TEST_F(MushafScreenTest, AnAyahOpensOnItsPageSelectedAndIsCreditedToTheReadingLog)
@@ -373,17 +506,322 @@ TEST_F(MushafScreenTest, AClickOnThePageHidesAndShowsTheBars)
     EXPECT_FALSE(screen.headerPresence()->isShown());
 }
 
+TEST_F(MushafScreenTest, AClickOnAnAyahsNumberSetsItsStopMarkAndAClickOnTheMarkTakesItOff)
+{
+    mushafcore::PageViewBuild* page = openOnPage(3);
+    ASSERT_NE(page, nullptr);
+    const std::optional<Spot> number = spotOn(page, &MushafScreenTest::onMark);
+    ASSERT_TRUE(number);
+    const int uq = number->hit.ayahUq;
+    ASSERT_GT(uq, 0);
+    ASSERT_FALSE(ctrl().selection().isAyahStopped(uq));
+    const bool bars = ctrl().isShowControl.get();
+    const QImage before = page->grab().toImage();
+    clickAt(number->at);
+    ASSERT_TRUE(QTest::qWaitFor([uq] { return QuranCtrl::instance().selection().isAyahStopped(uq); }, 5000));
+    settle();
+    EXPECT_EQ(ctrl().isShowControl.get(), bars) << "the click was the mark's, not the page's";
+    // The number is drawn again with the stop's slash over it.
+    EXPECT_NE(page->grab().toImage(), before);
+
+    const std::optional<Spot> stopped = spotOn(page, [uq](const mushafcore::WordHit& hit) {
+        return hit.ayahUq == uq && hit.role == mushafcore::PieceRole::markComponent;
+    });
+    ASSERT_TRUE(stopped) << "a stopped ayah's mark is a component of its own";
+    clickAt(stopped->at);
+    ASSERT_TRUE(QTest::qWaitFor([uq] { return !QuranCtrl::instance().selection().isAyahStopped(uq); }, 5000));
+    settle();
+    EXPECT_EQ(ctrl().isShowControl.get(), bars);
+}
+
+TEST_F(MushafScreenTest, InMultiSelectAClickOnAWordAddsItsAyahAndARightClickOpensTheMenuForAll)
+{
+    mushafcore::PageViewBuild* page = openOnPage(3);
+    ASSERT_NE(page, nullptr);
+    const std::optional<Spot> first = spotOn(page, &MushafScreenTest::onWord);
+    ASSERT_TRUE(first);
+    const int one = first->hit.ayahUq;
+    const std::optional<Spot> other =
+        spotOn(page, [one](const mushafcore::WordHit& hit) { return onWord(hit) && hit.ayahUq != one; });
+    ASSERT_TRUE(other);
+    const int two = other->hit.ayahUq;
+    const QPoint second = other->at;
+    // As the ayah menu's multi-select button leaves it: the mode on, with the menu's ayah in it.
+    mushafcore::ReaderSelection& selection = ctrl().selection();
+    selection.setMultiSelectMode(true);
+    selection.toggleAyahSelectionMulti(one);
+    const bool bars = ctrl().isShowControl.get();
+
+    clickAt(second);
+    settle();
+    EXPECT_EQ(selection.selectedAyahs(), (std::vector<int>{one, two}));
+    EXPECT_EQ(test::topDialog(m_navigator.get()), nullptr) << "no word sheet in multi-select";
+    clickAt(second);
+    settle();
+    EXPECT_EQ(selection.selectedAyahs(), std::vector<int>{one});
+    clickAt(second);
+    settle();
+    EXPECT_EQ(ctrl().isShowControl.get(), bars);
+
+    // A right click on the last one opens the menu for the selection, which stays whole.
+    const QPoint local = page->mapFrom(m_navigator.get(), second);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, local, page->mapToGlobal(local));
+    QApplication::sendEvent(page, &menu);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_navigator->findChild<mushafcore::AyahMenuDialog*>() != nullptr; }, 5000));
+    EXPECT_EQ(selection.selectedAyahs(), (std::vector<int>{one, two}));
+    EXPECT_TRUE(selection.isMultiSelectMode());
+    // Whoever clears the flag sends the menu away.
+    ctrl().state().ayahMenuOpen.set(false);
+    settle();
+    selection.setMultiSelectMode(false);
+    selection.clearSelection();
+}
+
+TEST_F(MushafScreenTest, AClickOnAWordWhileAutoScrollRunsPausesItAndAnotherResumesIt)
+{
+    openPast(3);
+    mushafcore::AutoScrollCtrl& autoScroll = mushafcore::AutoScrollCtrl::instance();
+    autoScroll.startAutoScroll(3);
+    ASSERT_TRUE(autoScroll.state().isRunning());
+    // The column of pages takes the page view's place.
+    mushafcore::PageViewBuild* page = shownPage(3, u"auto_scroll_page_"_qs);
+    ASSERT_NE(page, nullptr);
+    settle();
+    // Clicked where the page is at the moment of the click: the column moves.
+    std::optional<Spot> word = spotOn(page, &MushafScreenTest::onWord);
+    ASSERT_TRUE(word);
+    QTest::mouseClick(page, Qt::LeftButton, {}, word->local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autoScroll.state().isPaused(); }, 5000));
+    EXPECT_TRUE(autoScroll.state().isRunning());
+    EXPECT_EQ(test::topDialog(m_navigator.get()), nullptr) << "the click opens no word sheet";
+    settle();
+    word = spotOn(page, &MushafScreenTest::onWord);
+    ASSERT_TRUE(word);
+    QTest::mouseClick(page, Qt::LeftButton, {}, word->local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !autoScroll.state().isPaused(); }, 5000));
+    EXPECT_TRUE(autoScroll.state().isRunning());
+    autoScroll.stopAutoScroll();
+    settle();
+}
+
+TEST_F(MushafScreenTest, InATasmeeSessionAClickMarksAWordWrongAndTheSavedSessionHoldsTheMistake)
+{
+    ProfileManager& profiles = wireAsTheApplication();
+    // The desktop's microphone answers through the host shell that only the
+    // application's entry point installs: the bar is made as the wiring makes it
+    // but without a recorder, and the session runs as it does without a microphone.
+    std::vector<mushafcore::WordRef> mistakes;
+    tools.tasmeeBar = [&](QWidget* parent, const QColor& foreground, const QColor& background) -> QWidget* {
+        TasmeeBarServices services;
+        services.profiles = &profiles;
+        services.clock = &m_clock;
+        services.markMistake = [&mistakes](mushafcore::WordRef word) -> QCoro::Task<> {
+            mistakes.push_back(word);
+            co_return;
+        };
+        return new TasmeeBar(std::make_unique<QuranTasmeeReader>(mushafcore::QuranLibrary::quranCtrl()),
+                             std::move(services), foreground, background, parent);
+    };
+    MushafScreen& screen = open({.tasmee = true});
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.tasmeeBar() != nullptr; }, 20000));
+    passSplash(screen);
+    auto* bar = qobject_cast<TasmeeBar*>(screen.tasmeeBar());
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar->button(u"tasmeeSession"_qs), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->session().running() && bar->strip(); }, 20000));
+    QTest::mouseClick(bar->button(u"tasmeeRevealNext"_qs), Qt::LeftButton);
+    mushafcore::ReaderOverlays& overlays = ctrl().overlays();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlays.tasmeeRevealed() == 1; }, 5000));
+    settle();
+    const int revealed = *overlays.tasmeeRevealedAyahs().begin();
+    mushafcore::PageViewBuild* page = shownPage(overlays.tasmeePage());
+    ASSERT_NE(page, nullptr);
+
+    // A hidden word takes the click and does nothing with it.
+    const bool bars = ctrl().isShowControl.get();
+    const std::optional<Spot> hidden =
+        spotOn(page, [revealed](const mushafcore::WordHit& hit) { return onWord(hit) && hit.ayahUq != revealed; });
+    ASSERT_TRUE(hidden);
+    clickAt(hidden->at);
+    settle();
+    EXPECT_EQ(bar->session().markCount(), 0);
+    EXPECT_EQ(ctrl().isShowControl.get(), bars);
+
+    const std::optional<Spot> shown =
+        spotOn(page, [revealed](const mushafcore::WordHit& hit) { return onWord(hit) && hit.ayahUq == revealed; });
+    ASSERT_TRUE(shown);
+    const mushafcore::WordRef word = shown->hit.wordRef;
+    clickAt(shown->at);
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->session().markCount() == 1; }, 5000));
+    EXPECT_TRUE(bar->session().isMarked(word));
+    EXPECT_TRUE(overlays.isSessionMarked(word)) << "the page shades the marked word";
+    EXPECT_EQ(test::topDialog(m_navigator.get()), nullptr) << "the click opens no word sheet";
+    EXPECT_EQ(ctrl().isShowControl.get(), bars);
+    ASSERT_GT(bar->session().words(), 1);
+    EXPECT_LT(bar->session().score(), 100);
+
+    QTest::mouseClick(bar->button(u"tasmeeSession"_qs), Qt::LeftButton);
+    TasmeeFinishDialog* finish = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            ZorvaDialog* dialog = test::topDialog(m_navigator.get());
+            finish = dialog ? qobject_cast<TasmeeFinishDialog*>(dialog->content()) : nullptr;
+            return finish != nullptr;
+        },
+        5000));
+    QTest::mouseClick(finish->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return !bar->session().running(); }, 20000));
+    std::vector<TasmeeSession> saved;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (saved = test::wait(TasmeeSessionStore(profiles).list())).size() == 1; },
+                                20000));
+    ASSERT_EQ(saved[0].marks.size(), 1u);
+    EXPECT_EQ((mushafcore::WordRef{saved[0].marks[0].surah, saved[0].marks[0].ayah, saved[0].marks[0].word}), word);
+    EXPECT_GT(saved[0].words, 1);
+    // One word wrong of all the page's words.
+    EXPECT_EQ(saved[0].score(), TasmeeScore::percent(1, saved[0].words));
+    EXPECT_LT(saved[0].score(), 100);
+    // The word goes on to the word mistakes too.
+    ASSERT_TRUE(QTest::qWaitFor([&mistakes] { return !mistakes.empty(); }, 5000));
+    EXPECT_EQ(mistakes, std::vector<mushafcore::WordRef>{word});
+}
+
+TEST_F(MushafScreenTest, ATapOnThePageWhileAnAyahIsRecitedKeepsItsHighlightAndTogglesTheBars)
+{
+    Recitation recitation;
+    mushafcore::PageViewBuild* page = openOnPage(3);
+    ASSERT_NE(page, nullptr);
+    const std::optional<Spot> word = spotOn(page, &MushafScreenTest::onWord);
+    ASSERT_TRUE(word);
+    const int recited = word->hit.ayahUq;
+    // The ayah being recited is highlighted as the recitation selects it.
+    recitation.reader.selectAyah(recited, true);
+    mushafcore::AudioCtrl::instance()->state().playing.set(true);
+    settle();
+    const bool bars = ctrl().isShowControl.get();
+    const QPoint margin(200, 420);
+    clickAt(margin);
+    ASSERT_TRUE(QTest::qWaitFor([bars] { return QuranCtrl::instance().isShowControl.get() != bars; }, 5000));
+    EXPECT_EQ(ctrl().selection().selectedAyahs(), std::vector<int>{recited});
+    clickAt(margin);
+    ASSERT_TRUE(QTest::qWaitFor([bars] { return QuranCtrl::instance().isShowControl.get() == bars; }, 5000));
+    EXPECT_EQ(ctrl().selection().selectedAyahs(), std::vector<int>{recited});
+
+    // Once it stops, a tap first takes the highlight away and leaves the bars.
+    mushafcore::AudioCtrl::instance()->state().playing.set(false);
+    settle();
+    clickAt(margin);
+    settle();
+    EXPECT_TRUE(ctrl().selection().selectedAyahs().empty());
+    EXPECT_EQ(ctrl().isShowControl.get(), bars);
+}
+
+TEST_F(MushafScreenTest, TheNoteDotOfAnAyahWithNotesNamesThemAndAClickOnItOpensThem)
+{
+    ProfileManager& profiles = wireAsTheApplication();
+    test::wait(AyahNotesBinding::attach(profiles));
+    mushafcore::PageViewBuild* page = openOnPage(3);
+    ASSERT_NE(page, nullptr);
+    const std::optional<Spot> number = spotOn(page, &MushafScreenTest::onMark);
+    ASSERT_TRUE(number);
+    const int uq = number->hit.ayahUq;
+    const mushafcore::AyahModel ayah = ctrl().getAyahByUq(uq);
+    EXPECT_TRUE(page->noteDots().isEmpty());
+    ASSERT_EQ(test::wait(AyahNotesStore::instance().add(uq, ayah.surahNumber, ayah.numberInSurah, u"A note"_qs,
+                                                        QString(), std::nullopt)),
+              AyahNoteSave::saved);
+    ASSERT_TRUE(QTest::qWaitFor([page] { return page->noteDots().size() == 1; }, 10000));
+    settle();
+    QWidget* dot = page->noteDots().front();
+    EXPECT_EQ(dot->toolTip(), u"This ayah has a note"_qs);
+    EXPECT_EQ(dot->accessibleName(), u"This ayah has a note"_qs);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(dot);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    // A screen reader finds it among the page's children, after the ayahs.
+    QAccessibleInterface* onPage = QAccessible::queryAccessibleInterface(page);
+    ASSERT_NE(onPage, nullptr);
+    ASSERT_GT(onPage->childCount(), 1);
+    EXPECT_EQ(onPage->child(onPage->childCount() - 1), accessible);
+    EXPECT_EQ(onPage->indexOfChild(accessible), onPage->childCount() - 1);
+    EXPECT_EQ(onPage->child(0)->role(), QAccessible::StaticText);
+    EXPECT_EQ(dot->cursor().shape(), Qt::PointingHandCursor);
+    // The dot is painted in the middle of its press area, twice its size: filled
+    // at the area's centre, the page's own background in its corner.
+    ASSERT_EQ(dot->width(), dot->height());
+    const QImage picture = page->grab().toImage();
+    const QPoint centre = dot->geometry().center();
+    const QColor background = picture.pixelColor(dot->geometry().topLeft() + QPoint(1, 1));
+    EXPECT_NE(picture.pixelColor(centre), background) << "the dot at the middle of its area";
+    EXPECT_EQ(background, picture.pixelColor(QPoint(2, page->height() / 2))) << "the area's corner is bare page";
+
+    const QPoint onDot = dot->mapTo(m_navigator.get(), dot->rect().topLeft() + QPoint(1, 1));
+    ASSERT_EQ(m_navigator->childAt(onDot), dot);
+    const bool bars = ctrl().isShowControl.get();
+    clickAt(onDot);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return test::topDialog(m_navigator.get()) != nullptr; }, 10000))
+        << "the ayah's notes open";
+    EXPECT_FALSE(ctrl().selection().isAyahStopped(uq)) << "the click was the dot's, not the mark's";
+    EXPECT_EQ(ctrl().isShowControl.get(), bars);
+    save(*m_navigator, u"mushaf_note_dot_notes_en"_qs);
+    test::topDialog(m_navigator.get())->dismiss();
+    settle();
+    const auto saveCloseUp = [this](mushafcore::PageViewBuild* shown, QWidget* around, const QString& name) {
+        const QRect area = around->geometry().adjusted(-60, -30, 60, 30);
+        const QImage closeUp = shown->grab(area).toImage().scaled(area.size() * 4, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        EXPECT_TRUE(closeUp.save(QDir(::test::shotsFolder(u"mushaf-screen"_qs)).filePath(name + u".png"_qs)));
+    };
+    saveCloseUp(page, dot, u"mushaf_note_dot_en"_qs);
+
+    // In Arabic the dot names the note in Arabic.
+    m_navigator.reset();
+    settle();
+    setLanguage(u"ar"_qs);
+    page = openOnPage(3);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([page] { return page->noteDots().size() == 1; }, 10000));
+    dot = page->noteDots().front();
+    EXPECT_EQ(dot->toolTip(), u"للآية تعليقٌ واحد"_qs);
+    EXPECT_EQ(dot->accessibleName(), u"للآية تعليقٌ واحد"_qs);
+    saveCloseUp(page, dot, u"mushaf_note_dot_ar"_qs);
+}
+
+TEST_F(MushafScreenTest, TheSearchToolOffersTheNotesSearchWhichOpensTheNotesWithTheQuery)
+{
+    ProfileManager& profiles = wireAsTheApplication();
+    test::wait(AyahNotesBinding::attach(profiles));
+    for (const QString& language : {u"en"_qs, u"ar"_qs}) {
+        setLanguage(language);
+        MushafScreen& screen = openPast(3);
+        ReaderBarButton* search = nullptr;
+        for (ReaderBarButton* button : screen.header()->buttons())
+            if (button->action().icon == u"search")
+                search = button;
+        ASSERT_NE(search, nullptr);
+        QTest::mouseClick(search, Qt::LeftButton);
+        QPointer<mushafcore::SearchTab> tab;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (tab = m_navigator->findChild<mushafcore::SearchTab*>()) != nullptr; },
+                                    10000));
+        settle();
+        auto* notes = tab->findChild<QPushButton*>(u"searchNotesButton"_qs);
+        ASSERT_NE(notes, nullptr);
+        EXPECT_TRUE(notes->isVisible());
+        EXPECT_EQ(notes->text(), language == u"en" ? u"Search my notes"_qs : AyahNotesBinding::labels().searchNotes);
+        save(*tab->window(), u"mushaf_search_notes_"_qs + language);
+        tab->field()->setText(u"  mercy  "_qs);
+        QTest::mouseClick(notes, Qt::LeftButton);
+        AyahNotesScreen* opened = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (opened = qobject_cast<AyahNotesScreen*>(m_navigator->top())) != nullptr; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&tab] { return !tab || !tab->isVisible(); }, 5000)) << "the tools sheet closed";
+        m_navigator.reset();
+        settle();
+    }
+}
+
 TEST_F(MushafScreenTest, TheFooterGrowsWithThePillWhileItRecites)
 {
-    mushafcore::testing::ManualPlaybackClock playerClock;
-    mushafcore::testing::ManualReaderClock ctrlClock;
-    mushafcore::testing::FakeMediaBackend player{playerClock};
-    mushafcore::QuranCtrlRecitationReader reader(QuranCtrl::instance());
-    mushafcore::AudioCtrl::install(std::make_unique<mushafcore::AudioCtrl>(player, reader, ctrlClock));
-    const auto released = qScopeGuard([] { mushafcore::AudioCtrl::resetInstance(); });
-    MushafScreen& screen = open({.page = 3});
-    waitForPage(3);
-    passSplash(screen);
+    Recitation recitation;
+    MushafScreen& screen = openPast(3);
     mushafcore::AudioPill* pill = screen.audioPill();
     ASSERT_TRUE(pill);
     const int idle = screen.footerPresence()->height();

@@ -40,6 +40,7 @@ class FlowClock;
 
 namespace mushafcore {
 class AyahMenuDialog;
+struct WordRef;
 }
 
 namespace flow {
@@ -103,6 +104,9 @@ zorva::MushafScreen* openMushafFromHome();
 // The ayah menu of the first word that a right click down the middle of the shown
 // page finds, from `from` (a fraction of the page's height) on; null when none opens.
 mushafcore::AyahMenuDialog* openAyahMenuOnShownPage(double from = 1.0 / 3);
+// A real click on a word of the shown page, where the window shows it; false
+// (with a failed check) when it does not.
+bool clickWordOnShownPage(const mushafcore::WordRef& word);
 
 // The content of the dialog on top, when it is a T.
 template <typename T>

@@ -162,14 +162,13 @@ void tasmee67()
                 u"the session takes the word clicks"_qs);
     if (revealed.size() != 2 || !overlays.sessionWordTap())
         return flow::quitFromTheMenu();
-    // What a click on a revealed word does: the reader hands the word to the session.
-    // The first word of each revealed ayah.
+    // The marker clicks the first word of each revealed ayah on the page.
     const mushafcore::AyahModel one = mushafcore::QuranLibrary::quranCtrl().getAyahByUq(revealed.front());
     const mushafcore::AyahModel two = mushafcore::QuranLibrary::quranCtrl().getAyahByUq(revealed.back());
     const mushafcore::WordRef first{one.surahNumber, one.numberInSurah, 1};
     const mushafcore::WordRef second{two.surahNumber, two.numberInSurah, 1};
-    overlays.sessionWordTap()(first);
-    overlays.sessionWordTap()(second);
+    flow::clickWordOnShownPage(first);
+    flow::clickWordOnShownPage(second);
     flow::check(flow::waitFor([bar] { return bar->session().markCount() == 2; }), u"two words are marked"_qs);
     flow::check(overlays.isSessionMarked(first) && overlays.isSessionMarked(second), u"the reader paints both marks"_qs);
     flow::settle(800);

@@ -1,5 +1,6 @@
 #include "mushafcore/recitation_reader.h"
 
+#include "mushafcore/audio_ctrl.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_selection.h"
 
@@ -8,6 +9,15 @@
 namespace mushafcore {
 
 QCoro::Task<bool> RecitationReader::ensureQuranLoaded() { co_return !surahs().empty(); }
+
+QuranCtrlRecitationReader::QuranCtrlRecitationReader(QuranCtrl& ctrl) : m_ctrl(ctrl)
+{
+    // The process's recitation, whichever is installed when the page is tapped.
+    ctrl.neighbours().recitationPlaying = [] {
+        const AudioCtrl* audio = AudioCtrl::instance();
+        return audio && audio->state().playing.get();
+    };
+}
 
 QCoro::Task<bool> QuranCtrlRecitationReader::ensureQuranLoaded()
 {

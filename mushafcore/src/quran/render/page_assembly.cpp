@@ -365,6 +365,23 @@ std::optional<WordHit> MushafPage::hitTest(QPointF point) const
     return std::nullopt;
 }
 
+std::vector<std::pair<NoteDot, QRectF>> MushafPage::noteDots() const
+{
+    std::vector<std::pair<NoteDot, QRectF>> dots;
+    if (!m_ready || m_scale <= 0)
+        return dots;
+    for (const Child& child : m_children) {
+        if (!child.content)
+            continue;
+        for (auto [dot, area] : child.content->noteDotPlaces()) {
+            dot.size *= m_scale;
+            const QRectF onColumn = area.translated(child.rect.topLeft());
+            dots.emplace_back(dot, QRectF(m_columnRect.topLeft() + onColumn.topLeft() * m_scale, onColumn.size() * m_scale));
+        }
+    }
+    return dots;
+}
+
 std::optional<int> MushafPage::bannerAt(QPointF point) const
 {
     if (!m_ready || m_scale <= 0)

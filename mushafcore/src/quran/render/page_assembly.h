@@ -72,6 +72,9 @@ public:
     std::optional<WordHit> hitTest(QPointF point) const;
     // The surah whose banner lies under `point` (page area coordinates), if any.
     std::optional<int> bannerAt(QPointF point) const;
+    // The notes dots of the page's ayah marks with their press areas, in the page
+    // area's coordinates; each dot's size is scaled as the page is.
+    std::vector<std::pair<NoteDot, QRectF>> noteDots() const;
 
     // Padding inside the page and margin above and below: pages 1 and 2 are narrower.
     static std::pair<double, double> paddingAndMargin(int pageIndex, double width, const ScreenMetrics& screen);

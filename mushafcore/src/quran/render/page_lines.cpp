@@ -134,6 +134,32 @@ std::vector<std::optional<std::pair<QRectF, qreal>>> LineContent::inlineMarkPlac
     return places;
 }
 
+std::vector<std::pair<NoteDot, QRectF>> LineContent::noteDotPlaces() const
+{
+    std::vector<std::pair<NoteDot, QRectF>> places;
+    if (noteDots.empty())
+        return places;
+    const auto marks = inlineMarkPlaces();
+    for (const NoteDot& dot : noteDots) {
+        std::optional<QRectF> box;
+        for (size_t i = 0; i < inlineMarks.size() && !box; ++i)
+            if (inlineMarks[i].segment == dot.segment && marks[i])
+                box = marks[i]->first;
+        // Otherwise the mark is a box of the paragraph, painted from its baseline.
+        for (const MushafParagraph::PlacedPiece& placed : paragraph.placed()) {
+            if (box)
+                break;
+            const ParagraphPiece& piece = paragraph.pieces()[static_cast<size_t>(placed.piece)];
+            if (piece.tag == dot.segment && piece.kind == ParagraphPiece::Kind::box
+                && piece.role == static_cast<int>(PieceRole::markComponent))
+                box = QRectF(placed.rect.left(), placed.baseline - piece.ascent, piece.width, piece.ascent + piece.descent);
+        }
+        if (box)
+            places.emplace_back(dot, noteDotArea(*box, dot.size));
+    }
+    return places;
+}
+
 namespace {
 
 // Where any glyph of the font can put ink around its origin, from the font's
@@ -319,6 +345,7 @@ std::shared_ptr<LineContent> QpcV4RichTextLine::buildRichText(const PageReaderSt
         args.leadingGap = i > 0 ? gap : 0;
         args.markGap = segment.hasHizbMark ? gap : 0;
         args.inlineMarks = &content->inlineMarks;
+        args.noteDots = &content->noteDots;
         std::vector<ParagraphPiece> span = qpcV4SpanSegment(args, state, static_cast<int>(i));
         const int start = offset;
         const int lead = (i > 0 && gap > 0) ? 1 : 0;
@@ -413,6 +440,7 @@ std::shared_ptr<LineContent> QpcV4FlowingText::buildFlowingRichText(const PageRe
         args.leadingGap = i > 0 ? gap : 0;
         args.markGap = segments[i].hasHizbMark ? gap : 0;
         args.inlineMarks = &content->inlineMarks;
+        args.noteDots = &content->noteDots;
         args.breakableGaps = true;
         args.lineHeight = lineHeight;
         std::vector<ParagraphPiece> span = qpcV4SpanSegment(args, state, static_cast<int>(i));

@@ -30,6 +30,7 @@ struct LineContent {
     std::vector<InlineMark> inlineMarks;
     std::vector<TextRange> markRanges;
     std::vector<QpcV4WordSegment> segments;
+    std::vector<NoteDot> noteDots;
 
     void layout(qreal maxWidth)
     {
@@ -47,6 +48,9 @@ struct LineContent {
     // Where each inline mark stands: its glyph's box and its line's baseline;
     // nothing for a mark without a range or boxes.
     std::vector<std::optional<std::pair<QRectF, qreal>>> inlineMarkPlaces() const;
+    // Each notes dot with its press area (noteDotArea of its mark's box); a dot
+    // whose mark was not laid out is left out.
+    std::vector<std::pair<NoteDot, QRectF>> noteDotPlaces() const;
 
 private:
     mutable std::optional<QRectF> m_ink;

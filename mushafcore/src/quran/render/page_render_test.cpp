@@ -290,6 +290,58 @@ TEST_F(PageRender, WordFamiliesColoursAndFills)
     EXPECT_NEAR(wordLookFor(args, state).background->alphaF(), 0.12, 0.01);
 }
 
+TEST_F(PageRender, AnAyahWithNotesGetsADotCentredInItsPressAreaAndRingedInTheBackground)
+{
+    wait(QuranFontsService::ensurePagesLoaded(1, 0));
+    WordSpanArgs args;
+    args.pageIndex = 0;
+    args.ayahNumber = 5;
+    args.ayahUq = 5;
+    args.isAyahEnd = true;
+    args.fontSize = 100;
+    args.textColor = Qt::black;
+    args.markColor = QColor(0xFF008000u);
+    std::vector<NoteDot> dots;
+    args.noteDots = &dots;
+    PageReaderState state;
+    state.backgroundLight = Qt::white;
+    state.notesCount = [](int uq) { return uq == 5 ? 2 : 0; };
+    const std::vector<ParagraphPiece> pieces = qpcV4SpanSegment(args, state, 3);
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_EQ(dots[0].segment, 3);
+    EXPECT_EQ(dots[0].ayahUq, 5);
+    EXPECT_EQ(dots[0].count, 2);
+    EXPECT_DOUBLE_EQ(dots[0].size, 30); // 0.3 of the font size
+    EXPECT_EQ(dots[0].fill, QColor(0xFF008000u));
+    EXPECT_EQ(dots[0].ring, QColor(Qt::white));
+    const auto mark = std::find_if(pieces.begin(), pieces.end(), [](const ParagraphPiece& piece) {
+        return piece.kind == ParagraphPiece::Kind::box && piece.role == int(PieceRole::markComponent);
+    });
+    ASSERT_NE(mark, pieces.end());
+
+    // The press area is a square twice the dot at the mark's top end corner.
+    const QRectF box(100, 100, mark->width, mark->ascent + mark->descent);
+    EXPECT_EQ(noteDotArea(box, 30), QRectF(100, 100, 60, 60));
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        mark->paintBox(painter, box);
+    }
+    // Filled at the square's centre; its ring 0.18 of the dot wide (5.4 of 30) in the
+    // page's background: at 12.3 from the centre, within both edges of the ring.
+    EXPECT_EQ(image.pixelColor(130, 130), QColor(0xFF008000u));
+    EXPECT_EQ(image.pixelColor(130, 123), QColor(0xFF008000u)) << "7 from the centre";
+    EXPECT_EQ(image.pixelColor(130, 118), QColor(Qt::white)) << "12 from the centre";
+    EXPECT_EQ(image.pixelColor(118, 130), QColor(Qt::white));
+
+    // No notes, no dot.
+    dots.clear();
+    state.notesCount = [](int) { return 0; };
+    qpcV4SpanSegment(args, state, 3);
+    EXPECT_TRUE(dots.empty());
+}
+
 TEST(WordClicksTest, PrimaryAndSecondaryClicks)
 {
     std::vector<QString> calls;

@@ -54,22 +54,28 @@ ParagraphPiece markText(const QString& family, const QString& text, double pixel
     return ParagraphPiece::colourText(colour, text, pixelSize, lineHeight, ink);
 }
 
-// The notes dot at the top end corner (right to left: the top left).
+// The notes dot at the top end corner (right to left: the top left), ringed in the page's background.
 void paintNotesDot(QPainter& painter, const QRectF& box, const QColor& colour, const QColor& background, int count,
                    double size)
 {
-    if (count < 1)
+    if (count < 1 || size <= 0)
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF dot(box.left() - size * 0.2, box.top(), size, size);
-    painter.setPen(QPen(background, 1));
+    const double ring = kNoteDotRing * size;
+    const double radius = (size - ring) / 2;
+    painter.setPen(QPen(background, ring));
     painter.setBrush(colour);
-    painter.drawEllipse(dot);
+    painter.drawEllipse(noteDotArea(box, size).center(), radius, radius);
     painter.restore();
 }
 
 } // namespace
+
+QRectF noteDotArea(const QRectF& markBox, double size)
+{
+    return QRectF(markBox.topLeft(), QSizeF(2 * size, 2 * size));
+}
 
 std::optional<QColor> wordBackgroundPaint(bool playing, bool selected, bool sessionMarked, int mistakes)
 {
@@ -167,6 +173,8 @@ std::vector<ParagraphPiece> qpcV4SpanSegment(const WordSpanArgs& args, const Pag
     const auto appendMark = [&]() {
         if (!args.isAyahEnd)
             return;
+        if (notes > 0 && args.noteDots)
+            args.noteDots->push_back(NoteDot{tag, uq, notes, markColour, background, 0.3 * args.fontSize});
         const QString digits = arabicIndicDigits(args.ayahNumber);
         if (args.endMarkGlyph) {
             if (markHidden) {

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -50,9 +51,17 @@ public:
     // How many were painted in bands on several threads at once (a page wanted now).
     int bandedPictures() const { return m_bandedPictures; }
     // The view holding the page reports a tap (a press and release without a
-    // drag) here: a word under the press opens its information. False when no
-    // press is pending or the press was not on a word.
+    // drag) here, and a word or an ayah mark under the press answers it: a mark
+    // toggles its ayah's stop; a word goes to a running tasmee session, joins
+    // or leaves the multi-selection, or opens its information; while auto-scroll
+    // runs either pauses or resumes it. A surah banner opens the surah's
+    // information. False when no press is pending or nothing of these was under it.
     bool takeTap();
+    // The pressable notes dots over the page's ayah marks, one per ayah with notes.
+    QList<QWidget*> noteDots() const;
+    // What a click at `point` (the widget's coordinates) lands on: a word, a gap
+    // or an ayah mark; none outside the text or before the page is laid out.
+    std::optional<WordHit> hitAt(QPointF point) const;
     // What a screen reader reads in place of the page's glyphs: its banners,
     // basmalahs and ayahs in reading order. Qt's accessibility offers them as the
     // page's children once a screen reader asks for the page.
@@ -71,6 +80,10 @@ protected:
 
 private:
     void invalidate();
+    // What a click on the page does to the reader.
+    PageActions clickActions();
+    // The notes dots laid again over the marks of the page as now laid out.
+    void placeNoteDots();
     // The selection changed: only the lines it touches are painted again.
     void restyle();
     bool beginPicture();
@@ -114,6 +127,7 @@ private:
     int m_recomposedPictures = 0;
     int m_bandedPictures = 0;
     std::optional<QPointF> m_pressAt;
+    std::vector<QPointer<QWidget>> m_noteDots;
 };
 
 } // namespace mushafcore

@@ -49,6 +49,9 @@ public:
     ToolKind kind() const { return m_kind; }
     QWidget* body() const { return m_body; }
     QString title() const { return m_title; }
+    // The widget the sheet was opened from: what the sheet's actions open their
+    // windows from once it has closed.
+    QWidget* opener() const { return m_opener; }
 
     // The sheet's height for a window, and its width limit (none in portrait).
     static qreal heightFor(QSizeF window);
@@ -62,6 +65,7 @@ private:
     QColor m_background;
     qreal m_height = 0;
     QWidget* m_body = nullptr;
+    QPointer<QWidget> m_opener;
 };
 
 // Shows what the builder makes for the chrome's visibility, and builds it again

@@ -32,13 +32,11 @@ class SearchTab : public QWidget {
     Q_OBJECT
 public:
     // The application's slots; the voice button shows only with both voice slots
-    // filled, the notes button only with both notes slots filled.
+    // filled. The notes button shows while the notes feature is (AyahNotesHost).
     struct Hooks {
         // Opens the voice window over `context`; `done` gets the result, or none when dismissed.
         std::function<void(QWidget* context, std::function<void(std::optional<QuranVoiceSearchResult>)> done)> voiceOpener;
         std::function<QString(QWidget* context)> voiceLabel;
-        std::function<void(QWidget* navigatorContext, const QString& query)> openNotes;
-        std::function<QString(QWidget* context)> notesCaption;
     };
     static Hooks& hooks();
 

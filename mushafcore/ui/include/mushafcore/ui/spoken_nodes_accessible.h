@@ -1,7 +1,7 @@
 #pragma once
 // A painted widget as a screen reader finds it: its spoken nodes (read-only
 // texts), in reading order, as its children, made again whenever their labels
-// change.
+// change; after them the widgets shown over it.
 
 #include "mushafcore/spoken_page_nodes.h"
 

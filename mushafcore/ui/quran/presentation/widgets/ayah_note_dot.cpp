@@ -1,24 +1,21 @@
 #include "quran/presentation/widgets/ayah_note_dot.h"
 
+#include "base/async.h"
 #include "mushafcore/reader_hosts.h"
+#include "mushafcore/word_spans.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 namespace mushafcore {
 
-namespace {
-constexpr qreal kRingShare = 0.18;
-} // namespace
-
 AyahNoteDot::AyahNoteDot(int ayahUq, int count, const QColor& fill, const QColor& ring, qreal size, QWidget* parent)
-    : QWidget(parent), m_uq(ayahUq), m_count(count), m_fill(fill), m_ring(ring), m_size(size)
+    : QAbstractButton(parent), m_uq(ayahUq), m_count(count), m_fill(fill), m_ring(ring), m_size(size)
 {
     setObjectName(QStringLiteral("ayahNoteDot"));
     const int side = qCeil(2 * size);
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     if (AyahNotesHost::labels) {
         const AyahNotesLabels labels = AyahNotesHost::labels(this);
@@ -26,6 +23,7 @@ AyahNoteDot::AyahNoteDot(int ayahUq, int count, const QColor& fill, const QColor
         setToolTip(label);
         setAccessibleName(label);
     }
+    connect(this, &QAbstractButton::clicked, this, &AyahNoteDot::open);
 }
 
 AyahNoteDot* AyahNoteDot::over(int ayahUq, QWidget* mark, const QColor& fill, int count, const QColor& ring, qreal size)
@@ -40,11 +38,19 @@ AyahNoteDot* AyahNoteDot::over(int ayahUq, QWidget* mark, const QColor& fill, in
     return dot;
 }
 
+void AyahNoteDot::setPaintsDot(bool paints)
+{
+    m_paintsDot = paints;
+    update();
+}
+
 void AyahNoteDot::paintEvent(QPaintEvent*)
 {
+    if (!m_paintsDot)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal ring = kRingShare * m_size;
+    const qreal ring = kNoteDotRing * m_size;
     const QPointF centre = QRectF(rect()).center();
     const qreal radius = m_size / 2;
     painter.setBrush(m_fill);
@@ -52,12 +58,10 @@ void AyahNoteDot::paintEvent(QPaintEvent*)
     painter.drawEllipse(centre, radius - ring / 2, radius - ring / 2);
 }
 
-void AyahNoteDot::mouseReleaseEvent(QMouseEvent* event)
+void AyahNoteDot::open()
 {
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-        return;
     if (AyahNotesHost::openWindow)
-        AyahNotesHost::openWindow(this, m_uq);
+        zorva::fireAndForget(AyahNotesHost::openWindow(this, m_uq), QStringLiteral("ayah notes: open from the dot"));
 }
 
 } // namespace mushafcore

@@ -1,5 +1,6 @@
 #include "mushafcore/ui/page_view_build.h"
 
+#include "mushafcore/auto_scroll_ctrl.h"
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/page_frames.h"
 #include "mushafcore/surah_banner.h"
@@ -8,10 +9,14 @@
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_hosts.h"
+#include "mushafcore/reader_overlays.h"
+#include "mushafcore/reader_selection.h"
 #include "mushafcore/ui/spoken_nodes_accessible.h"
 #include "mushafcore/ui/surah_info_window.h"
 #include "mushafcore/word_info_ctrl.h"
 #include "quran/colour_font_registry.h"
+#include "quran/presentation/widgets/ayah_note_dot.h"
 #include "quran/render/band_painting.h"
 #include "quran/render/page_assembly.h"
 #include "quran/render/page_font_size.h"
@@ -339,6 +344,7 @@ bool PageViewBuild::beginPicture()
             paintFrame(painter);
         }
     }
+    placeNoteDots();
     if (!laidOut)
         return false;
     m_pending = std::move(picture);
@@ -539,6 +545,7 @@ bool PageViewBuild::recomposeChangedLines()
     const ScreenMetrics screen = ScreenMetrics::forWindow(window()->size());
     if (!m_page->layout(cache, state, screen, m_layoutRoom))
         return false;
+    placeNoteDots();
     const std::vector<MushafPage::Child>& after = m_page->children();
     if (after.size() != before.size() || m_page->columnRect() != column || m_page->scale() != scale
         || m_page->openingFrame() != openingFrame)
@@ -704,39 +711,118 @@ bool PageViewBuild::takeTap()
         SurahInfoExtension::surahInfoBottomSheetWidget(this, *surah - 1, windowSize, dark, style, m_args.ctrl);
         return true;
     }
-    if (!m_args.ctrl || !m_args.onWordInfo)
+    if (!m_args.ctrl)
         return false;
-    const std::optional<WordHit> hit = m_page->hitTest(*at - m_pageOrigin);
-    if (!hit || hit->role != PieceRole::word)
+    // Only words and marks answer clicks; the gaps between them are the page's.
+    const std::optional<WordHit> hit = hitAt(*at);
+    if (!hit || hit->role == PieceRole::gap)
         return false;
     PageReaderState state;
     m_args.ctrl->fillPageReaderState(state);
-    // Tasmee and multi-select answer word clicks their own way, through their own views.
-    if (state.multiSelect || state.tasmeeHandlerInstalled || state.autoScrollRunning)
-        return false;
-    bool opened = false;
+    WordClicks::primary(*hit, state, clickActions());
+    // The word's click is taken even when it does nothing (a hidden word in tasmee):
+    // it is never a tap on the page.
+    return true;
+}
+
+PageActions PageViewBuild::clickActions()
+{
+    QPointer<QuranCtrl> ctrl(m_args.ctrl);
     PageActions actions;
-    actions.openWordInfo = [&](const WordRef& word) {
-        opened = true;
-        m_args.onWordInfo(word, this);
+    actions.toggleStoppedAyah = [ctrl](int uq) {
+        if (ctrl)
+            ctrl->selection().toggleStoppedAyah(uq);
     };
-    WordClicks::primary(*hit, state, actions);
-    return opened;
+    actions.toggleAyahSelection = [ctrl](int uq) {
+        if (ctrl)
+            ctrl->selection().toggleAyahSelection(uq);
+    };
+    actions.toggleAyahSelectionMulti = [ctrl](int uq) {
+        if (ctrl)
+            ctrl->selection().toggleAyahSelectionMulti(uq);
+    };
+    actions.toggleAutoScrollPause = [] {
+        if (AutoScrollCtrl::hasInstance())
+            AutoScrollCtrl::instance().togglePause();
+    };
+    // The running session marks the word (or takes its mark back).
+    actions.tasmeeToggle = [ctrl](const WordRef& word) {
+        if (!ctrl)
+            return;
+        const ReaderOverlays::WordTap tap = ctrl->overlays().sessionWordTap();
+        if (tap)
+            tap(word);
+    };
+    QPointer<PageViewBuild> self(this);
+    actions.openWordInfo = [self](const WordRef& word) {
+        if (self && self->m_args.onWordInfo)
+            self->m_args.onWordInfo(word, self);
+    };
+    actions.closeAyahMenu = [ctrl] {
+        if (ctrl)
+            ctrl->state().ayahMenuOpen.set(false);
+    };
+    return actions;
 }
 
 void PageViewBuild::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!m_ready || !m_page) {
+    if (!m_ready || !m_page || !m_args.ctrl) {
         event->ignore();
         return;
     }
-    const std::optional<WordHit> hit = m_page->hitTest(QPointF(event->pos()) - m_pageOrigin);
-    if (!hit || hit->ayahUq <= 0) {
+    const std::optional<WordHit> hit = hitAt(QPointF(event->pos()));
+    if (!hit || hit->ayahUq <= 0 || hit->role == PieceRole::gap) {
         event->ignore();
         return;
     }
-    emit ayahMenuRequested(m_pageIndex, *hit, event->globalPos());
+    PageReaderState state;
+    m_args.ctrl->fillPageReaderState(state);
+    PageActions actions = clickActions();
+    actions.openAyahMenu = [this, &hit](int, QPointF globalPos) {
+        emit ayahMenuRequested(m_pageIndex, *hit, globalPos.toPoint());
+    };
+    WordClicks::secondary(*hit, state, actions, QPointF(event->globalPos()));
     event->accept();
+}
+
+std::optional<WordHit> PageViewBuild::hitAt(QPointF point) const
+{
+    if (!m_ready || !m_page)
+        return std::nullopt;
+    return m_page->hitTest(point - m_pageOrigin);
+}
+
+QList<QWidget*> PageViewBuild::noteDots() const
+{
+    QList<QWidget*> dots;
+    for (const QPointer<QWidget>& dot : m_noteDots)
+        if (dot)
+            dots << dot.data();
+    return dots;
+}
+
+void PageViewBuild::placeNoteDots()
+{
+    // Later, not now: the page may be laid out again from within a dot's own click
+    // (a window opened over the page paints it).
+    for (const QPointer<QWidget>& dot : m_noteDots)
+        if (dot) {
+            dot->hide();
+            dot->deleteLater();
+        }
+    m_noteDots.clear();
+    if (!m_page || !AyahNotesHost::present())
+        return;
+    for (const auto& [dot, area] : m_page->noteDots()) {
+        // The picture holds the dot; the widget over it takes its presses, tells
+        // its count in a tooltip and gives it a name.
+        auto* pressable = new AyahNoteDot(dot.ayahUq, dot.count, dot.fill, dot.ring, dot.size, this);
+        pressable->setPaintsDot(false);
+        pressable->move((m_pageOrigin + area.topLeft()).toPoint());
+        pressable->show();
+        m_noteDots.emplace_back(pressable);
+    }
 }
 
 } // namespace mushafcore

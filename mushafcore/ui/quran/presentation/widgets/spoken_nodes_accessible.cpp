@@ -9,16 +9,20 @@ SpokenNodesAccessible::SpokenNodesAccessible(QWidget* widget, Nodes nodes, Area 
 
 SpokenNodesAccessible::~SpokenNodesAccessible() { dropNodes(); }
 
+// The nodes first, then the widgets shown over the painting (the controls on it).
 int SpokenNodesAccessible::childCount() const
 {
     refresh();
-    return int(m_ids.size());
+    return int(m_ids.size()) + QAccessibleWidget::childCount();
 }
 
 QAccessibleInterface* SpokenNodesAccessible::child(int index) const
 {
     refresh();
-    return index >= 0 && index < int(m_ids.size()) ? QAccessible::accessibleInterface(m_ids[size_t(index)]) : nullptr;
+    const int nodes = int(m_ids.size());
+    if (index >= 0 && index < nodes)
+        return QAccessible::accessibleInterface(m_ids[size_t(index)]);
+    return index >= nodes ? QAccessibleWidget::child(index - nodes) : nullptr;
 }
 
 int SpokenNodesAccessible::indexOfChild(const QAccessibleInterface* child) const
@@ -26,11 +30,15 @@ int SpokenNodesAccessible::indexOfChild(const QAccessibleInterface* child) const
     for (size_t i = 0; i < m_ids.size(); ++i)
         if (QAccessible::accessibleInterface(m_ids[i]) == child)
             return int(i);
-    return -1;
+    const int widget = QAccessibleWidget::indexOfChild(child);
+    return widget >= 0 ? int(m_ids.size()) + widget : -1;
 }
 
 QAccessibleInterface* SpokenNodesAccessible::childAt(int x, int y) const
 {
+    // A control lies over the nodes it sits on.
+    if (QAccessibleInterface* control = QAccessibleWidget::childAt(x, y))
+        return control;
     refresh();
     for (int i = 0; i < int(m_ids.size()); ++i)
         if (QAccessibleInterface* node = child(i); node && node->rect().contains(x, y))

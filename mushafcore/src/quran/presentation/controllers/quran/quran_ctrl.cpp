@@ -349,6 +349,8 @@ void QuranCtrl::fillPageReaderState(PageReaderState& out) const
     out.fontSelection = m_state->fontsSelected.get();
     m_selection->fillPageState(out);
     m_overlays->fillPageState(out);
+    // A click on a word pauses or resumes a running auto-scroll instead of its own action.
+    out.autoScrollRunning = m_neighbours.autoScrollRunning && m_neighbours.autoScrollRunning();
     if (m_neighbours.thematicState)
         out.thematic = m_neighbours.thematicState();
     // Through the host, so a page laid out before a change of the notes is laid out again.

@@ -253,7 +253,11 @@ void AutoScrollPageView::mouseReleaseEvent(QMouseEvent* event)
     if (m_dragging) {
         m_dragging = false;
         m_autoScroll.endUserScroll();
+        return;
     }
+    // A click on a word pauses or resumes the scroll (the next press forgets one a drag left).
+    for (PageViewBuild* page : findChildren<PageViewBuild*>())
+        page->takeTap();
 }
 
 void AutoScrollPageView::wheelEvent(QWheelEvent* event)

@@ -113,7 +113,7 @@ zorva::ZorvaDialog* openReaderTool(QWidget* context, bool isDark, ToolKind kind,
 qreal ToolSheet::heightFor(QSizeF window) { return toolSheetSize(window).height; }
 
 ToolSheet::ToolSheet(ToolKind kind, bool isDark, QString languageCode, QPointer<QWidget> styleContext, QWidget* parent)
-    : QWidget(parent), m_kind(kind)
+    : QWidget(parent), m_kind(kind), m_opener(styleContext)
 {
     setObjectName(QStringLiteral("toolSheet"));
     setLayoutDirection(qlIsRtl(languageCode) ? Qt::RightToLeft : Qt::LeftToRight);

@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -292,9 +293,29 @@ TEST_F(ReaderToolsTest, VoiceAndNotesButtonsNeedBothOfTheirSlots)
         EXPECT_NE(tab.findChild<QWidget*>(QStringLiteral("searchMagnifier")), nullptr);
     }
     SearchTab::hooks().voiceLabel = [](QWidget*) { return QStringLiteral("Voice"); };
+    // The notes button follows the notes feature, which needs all four of its slots.
+    const auto emptied = qScopeGuard([] {
+        AyahNotesHost::openWindow = nullptr;
+        AyahNotesHost::openScreen = nullptr;
+        AyahNotesHost::countNotes = nullptr;
+        AyahNotesHost::labels = nullptr;
+    });
     QString notesQuery = QStringLiteral("unset");
-    SearchTab::hooks().openNotes = [&](QWidget*, const QString& q) { notesQuery = q; };
-    SearchTab::hooks().notesCaption = [](QWidget*) { return QStringLiteral("Search notes"); };
+    AyahNotesHost::openScreen = [&notesQuery](QWidget*, QString q) -> QCoro::Task<> {
+        notesQuery = q;
+        co_return;
+    };
+    AyahNotesHost::openWindow = [](QWidget*, int) -> QCoro::Task<> { co_return; };
+    AyahNotesHost::countNotes = [](int) { return 0; };
+    {
+        SearchTab tab(false, QStringLiteral("ar"), SearchTabStyle::defaults(false, Qt::darkYellow));
+        EXPECT_EQ(tab.findChild<QPushButton*>(QStringLiteral("searchNotesButton")), nullptr);
+    }
+    AyahNotesHost::labels = [](QWidget*) {
+        AyahNotesLabels labels;
+        labels.searchNotes = QStringLiteral("Search notes");
+        return labels;
+    };
     QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
     settle();
     auto* tab = openDialog()->findChild<SearchTab*>();
@@ -322,6 +343,7 @@ TEST_F(ReaderToolsTest, VoiceAndNotesButtonsNeedBothOfTheirSlots)
     tab->field()->setText(QStringLiteral("  نور  "));
     auto* notes = tab->findChild<QPushButton*>(QStringLiteral("searchNotesButton"));
     ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->text(), QStringLiteral("Search notes"));
     notes->click();
     settle();
     EXPECT_EQ(notesQuery, QStringLiteral("نور"));

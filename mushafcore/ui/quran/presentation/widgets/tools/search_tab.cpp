@@ -1,11 +1,13 @@
 #include "mushafcore/ui/search_tab.h"
 
+#include "base/async.h"
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_library.h"
 #include "mushafcore/reader_icons.h"
+#include "mushafcore/ui/reader_tools_sheet.h"
 #include "mushafcore/ui/tool_widgets.h"
 #include "quran/presentation/controllers/quran/quran_search.h"
 
@@ -288,14 +290,17 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     connect(m_field, &QLineEdit::textChanged, endButton, placeEnd);
     QMetaObject::invokeMethod(endButton, placeEnd, Qt::QueuedConnection);
 
-    if (h.openNotes && h.notesCaption) {
-        auto* notes = new QPushButton(QIcon(), h.notesCaption(this), this);
+    if (AyahNotesHost::present()) {
+        auto* notes = new QPushButton(QIcon(), AyahNotesHost::labels(this).searchNotes, this);
         notes->setObjectName(QStringLiteral("searchNotesButton"));
         notes->setFlat(true);
         notes->setCursor(Qt::PointingHandCursor);
         notes->setFont(toolFont(m_lang, 13.5, 700));
-        notes->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: right; padding: 6px 2px; }")
-                                 .arg(accent.name(QColor::HexArgb)));
+        // At the start of the line in the language of the texts.
+        const bool rtl = qlIsRtl(m_lang);
+        notes->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        notes->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: %2; padding: 6px 2px; }")
+                                 .arg(accent.name(QColor::HexArgb), rtl ? QStringLiteral("right") : QStringLiteral("left")));
         QPixmap icon(18, 18);
         icon.fill(Qt::transparent);
         {
@@ -307,16 +312,16 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
         notes->setIcon(QIcon(icon));
         connect(notes, &QPushButton::clicked, this, [this] {
             const QString query = m_field->text().trimmed();
-            // The tab goes with the sheet: the notes open over the window that held it.
-            QWidget* navigator = window() ? window()->parentWidget() : nullptr;
-            if (navigator)
-                navigator = navigator->window();
-            const auto open = hooks().openNotes;
+            // The tab goes with the sheet: the notes open from where the sheet was opened.
+            const auto* sheet = qobject_cast<const ToolSheet*>(parentWidget());
+            QPointer<QWidget> context = sheet && sheet->opener() ? sheet->opener() : window();
+            const auto open = AyahNotesHost::openScreen;
             tools::closeToolSheet(this);
-            open(navigator, query);
+            if (open && context)
+                zorva::fireAndForget(open(context, query), QStringLiteral("ayah notes: open from the search"));
         });
         column->addSpacing(4);
-        column->addWidget(notes, 0, Qt::AlignRight);
+        column->addWidget(notes, 0, Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
     }
     column->addSpacing(12);
     // How many the search found, over the list.
