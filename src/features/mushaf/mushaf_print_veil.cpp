@@ -70,6 +70,8 @@ MushafPrintVeil::MushafPrintVeil(QWidget* reader, QColor pageBackground, QColor 
     mushafcore::Mushaf1405& prints = mushafcore::Mushaf1405::instance();
     connect(&prints, &mushafcore::Mushaf1405::busyChanged, this, &MushafPrintVeil::sync);
     connect(&prints, &mushafcore::Mushaf1405::failed, this, &MushafPrintVeil::onFailure);
+    connect(&prints, &mushafcore::Mushaf1405::damagedPackRemoved, this,
+            [this] { showNotice(AppLocalizations::of().mushafPrintDamagedRemovedNotice()); });
     QMetaObject::invokeMethod(this, &MushafPrintVeil::sync, Qt::QueuedConnection);
 }
 
@@ -128,11 +130,13 @@ void MushafPrintVeil::lift(bool restoreFocus)
     m_focusBefore = nullptr;
 }
 
-void MushafPrintVeil::onFailure()
+void MushafPrintVeil::onFailure() { showNotice(AppLocalizations::of().mushafPrintUnreadable()); }
+
+void MushafPrintVeil::showNotice(const QString& text)
 {
     if (veilOwner() && veilOwner() != this)
         return;
-    m_notice->setText(AppLocalizations::of().mushafPrintUnreadable());
+    m_notice->setText(text);
     const int width = std::min(360, m_reader->width() - 32);
     m_notice->setFixedWidth(std::max(120, width));
     m_notice->adjustSize();

@@ -45,6 +45,7 @@ private:
     void veil();
     void lift(bool restoreFocus);
     void onFailure();
+    void showNotice(const QString& text);
 
     QWidget* m_reader;
     QColor m_background;
