@@ -34,11 +34,10 @@ SingleAyahWidget::SingleAyahWidget(QuranCtrl& ctrl, SingleAyahInputs inputs, QWi
             rebuild();
     });
     // The ten-recitations switch, the selected word and newly loaded readings colour the words anew.
-    if (WordInfoCtrl::hasInstance())
-        connect(&WordInfoCtrl::instance(), &WordInfoCtrl::notified, this, [this](const QStringList& ids) {
-            if (ids.contains(QStringLiteral("word_info_data")))
-                rebuild();
-        });
+    connect(&WordInfoCtrl::instance(), &WordInfoCtrl::notified, this, [this](const QStringList& ids) {
+        if (ids.contains(QStringLiteral("word_info_data")))
+            rebuild();
+    });
 }
 
 void SingleAyahWidget::rebuild()
