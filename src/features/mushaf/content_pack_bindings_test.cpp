@@ -34,6 +34,7 @@
 #include "support/fake_clock.h"
 #include "support/http_test_server.h"
 #include "support/pack_builder.h"
+#include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
@@ -274,7 +275,6 @@ protected:
         PrintScreenTest::SetUp();
         mushafcore::SurahFrameChoice::instance().resetForTests();
         mushafcore::PageFrameChoice::instance().resetForTests();
-        test::wait(m_registry.scan());
         // The interface's download queue, so the offers are the real pack buttons; no server, nothing is fetched.
         SharedContentDownloads::setMaker([this] {
             SharedContentDownloads::Parts parts;
@@ -315,9 +315,7 @@ protected:
             {archive.layoutId(), damaged ? QByteArray("{\"pages\": [1, 2") : QByteArray::fromStdString(mushafcore::test::packLayoutJson().dump())}};
         for (int page = 1; page <= 5; ++page)
             files.push_back({archive.fontId(page), font});
-        const Json manifest = test::manifestJson(u"mushaf.madinah1421"_qs, u"1.0.0"_qs, {archive.path}, files);
-        const QString pack = m_dir.write(u"print.zorvapack"_qs, test::signedPack(m_key, manifest, files));
-        ASSERT_TRUE(std::holds_alternative<PackInstalled>(test::wait(m_root.installPack(pack, u"1.0.0"_qs))));
+        ASSERT_TRUE(m_packs.install(u"mushaf.madinah1421"_qs, {archive.path}, files));
     }
     MushafPrintControl& showPrints()
     {
@@ -332,11 +330,9 @@ protected:
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
     test::FakeClock m_clock;
-    test::TempDir m_dir;
-    test::TestKeyPair m_key = test::TestKeyPair::generate();
-    ContentPaths m_paths = ContentPaths::under(m_dir.path(u"user"_qs), m_dir.path(u"machine"_qs));
-    ContentRegistry m_registry{m_paths};
-    ContentRoot m_root{m_paths, m_registry, m_key.publicHex, ::test::buildDir() + u"/assets"_qs};
+    test::SignedPackRoot m_packs;
+    ContentRoot& m_root = m_packs.root();
+    ContentRegistry& m_registry = m_packs.registry();
     QuranContentAdapter m_adapter{m_root};
     std::unique_ptr<QWidget> m_window;
 };
@@ -425,7 +421,7 @@ TEST_P(PackScreensTest, TheTafsirChooserOffersEveryCatalogueTextButThoseThatShip
         if (button->mode() == u"download")
             offered.insert(button->packId());
     // The catalogue less the packaged Arabic tafsir (position 3), the English translation (25) and
-    // the Indonesian translated tafsir (49), by position, not by name; a text already here needs none.
+    // the Indonesian translated tafsir (49), by position, not by name.
     const std::vector<mushafcore::TafsirNameModel>& catalogue = tafsir.catalogue();
     ASSERT_EQ(catalogue.size(), 54u);
     QSet<QString> expected;
@@ -438,7 +434,7 @@ TEST_P(PackScreensTest, TheTafsirChooserOffersEveryCatalogueTextButThoseThatShip
             expected.insert(u"tafsir."_qs + catalogue[position].fileName);
     }
     EXPECT_EQ(downloadable, 51);
-    EXPECT_GE(expected.size(), 40) << "the build's own texts stand in for a few";
+    EXPECT_EQ(expected.size(), 51) << "no packaged texts in this root";
     QStringList missing = (expected - offered).values();
     QStringList extra = (offered - expected).values();
     missing.sort();

@@ -21,6 +21,8 @@
 #include "mushafcore/word_info_ctrl.h"
 #include "support/fake_clock.h"
 #include "support/pack_builder.h"
+#include "support/signed_pack_root.h"
+#include "support/pictures.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
@@ -157,7 +159,6 @@ protected:
         m_ctrl->setPageFlow(mushafcore::PageFlow::horizontal);
         mushafcore::QuranCtrl::installInstance(std::move(m_ctrl));
         mushafcore::QuranAutoScrollReader::registerForReader(mushafcore::QuranCtrl::instance());
-        test::wait(m_registry.scan());
         mushafcore::QuranContent::setSource(&m_adapter);
         m_tools.clock = &m_clock;
         m_tools.openReaderSettings = [](QWidget* context, const QString& language) {
@@ -200,9 +201,7 @@ protected:
         const Json file = Json::array({Json{{"aya_number", ayah}, {"words", words}}});
         const QList<test::TestPackFile> files{
             {u"word/info/qeraat/%1.json"_qs.arg(surah), QByteArray::fromStdString(file.dump())}};
-        const Json manifest = test::manifestJson(u"word.info.readings"_qs, u"1.0.0"_qs, {u"word/info/qeraat"_qs}, files);
-        const QString pack = m_dir.write(u"readings.zorvapack"_qs, test::signedPack(m_key, manifest, files));
-        ASSERT_TRUE(std::holds_alternative<PackInstalled>(test::wait(m_root.installPack(pack, u"1.0.0"_qs))));
+        ASSERT_TRUE(m_packs.install(u"word.info.readings"_qs, {u"word/info/qeraat"_qs}, files));
     }
     MushafScreen& open(int page)
     {
@@ -225,29 +224,12 @@ protected:
                 return view;
         return nullptr;
     }
-    // Where a widget shows the recitation red (0xFFFF0000), as a box; empty when nowhere.
-    static QRect redArea(QWidget* widget)
-    {
-        if (!widget)
-            return {};
-        const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QRect box;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const QRgb pixel = picture.pixel(x, y);
-                if (qRed(pixel) >= 200 && qGreen(pixel) <= 60 && qBlue(pixel) <= 60)
-                    box |= QRect(x, y, 1, 1);
-            }
-        return box;
-    }
+    // Where a widget shows the recitation red; empty when nowhere.
+    static QRect redArea(QWidget* widget) { return widget ? ::test::strongRedArea(widget->grab().toImage()) : QRect(); }
 
     test::FakeClock m_clock;
-    test::TempDir m_dir;
-    test::TestKeyPair m_key = test::TestKeyPair::generate();
-    ContentPaths m_paths = ContentPaths::under(m_dir.path(u"user"_qs), m_dir.path(u"machine"_qs));
-    ContentRegistry m_registry{m_paths};
-    ContentRoot m_root{m_paths, m_registry, m_key.publicHex, ::test::buildDir() + u"/assets"_qs};
-    QuranContentAdapter m_adapter{m_root};
+    test::SignedPackRoot m_packs;
+    QuranContentAdapter m_adapter{m_packs.root()};
     MushafScreen::Tools m_tools;
     std::unique_ptr<ZorvaNavigator> m_navigator;
 };

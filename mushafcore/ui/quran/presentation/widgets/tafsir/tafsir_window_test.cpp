@@ -17,6 +17,7 @@
 #include "tests/reader_widget_fixture.h"
 
 #include "base/async.h"
+#include "support/pictures.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 
@@ -307,21 +308,8 @@ TEST_F(TafsirWindowTest, OpensAtTheTappedAyahAndTurnsOnlyThroughItsPage)
     EXPECT_EQ(pages->currentIndex(), 0);
 }
 
-// Where a widget shows the recitation red (0xFFFF0000), as a box; empty when nowhere.
-QRect recitationRed(QWidget* widget)
-{
-    QRect box;
-    if (!widget)
-        return box;
-    const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb pixel = picture.pixel(x, y);
-            if (qRed(pixel) >= 200 && qGreen(pixel) <= 60 && qBlue(pixel) <= 60)
-                box |= QRect(x, y, 1, 1);
-        }
-    return box;
-}
+// Where a widget shows the recitation red; empty when nowhere.
+QRect recitationRed(QWidget* widget) { return widget ? ::test::strongRedArea(widget->grab().toImage()) : QRect(); }
 
 TEST_F(TafsirWindowTest, TheAyahOverTheTafsirColoursTheWordWhoseReadingsDifferWhileTheSwitchIsOn)
 {
