@@ -13,6 +13,7 @@
 #include "features/asbab/asbab_reader_binding.h"
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/mushaf_print_control.h"
+#include "features/mushaf/mushaf_print_veil.h"
 #include "features/mushaf/print_screen_test.h"
 #include "features/mushaf/reader_chrome_wiring.h"
 #include "features/mushaf/waqf_imams_binding.h"
@@ -319,7 +320,7 @@ protected:
     }
     MushafPrintControl& showPrints()
     {
-        m_window = showWindow(QSize(420, 520));
+        m_window = showWindow(QSize(420, 720));
         auto* layout = new QVBoxLayout(m_window.get());
         auto* control = new MushafPrintControl(QColor(0xFF1B8A4Bu), QColor(0xFF2B1D0Eu), m_window.get());
         layout->addWidget(control);
@@ -380,6 +381,12 @@ TEST_P(PackScreensTest, ADamagedPrintIsRemovedAndOfferedForDownloadAgainWithWhat
     installPrint(true);
     attachContentPackBindings(&m_root, &m_registry);
     MushafPrintControl& control = showPrints();
+    // The reader behind the settings, with its veil.
+    auto* reader = new QWidget(m_window.get());
+    m_window->layout()->addWidget(reader);
+    reader->setMinimumHeight(160);
+    auto* veil = new MushafPrintVeil(reader, QColor(0xFFFFF8EEu), QColor(0xFF1B8A4Bu), false);
+    test::settle();
     ASSERT_EQ(control.options().size(), 3);
     ASSERT_TRUE(control.options()[2]->isChoosable());
 
@@ -396,6 +403,7 @@ TEST_P(PackScreensTest, ADamagedPrintIsRemovedAndOfferedForDownloadAgainWithWhat
     EXPECT_EQ(downloads.front()->packId(), u"mushaf.madinah1421");
     EXPECT_EQ(downloads.front()->mode(), u"download");
     EXPECT_TRUE(downloads.front()->actionButton() && downloads.front()->actionButton()->isVisible());
+    EXPECT_EQ(veil->noticeText(), AppLocalizations::of().mushafPrintDamagedRemovedNotice()) << "the reader says so too";
     save(*m_window, u"print-damaged-removed"_qs);
 }
 

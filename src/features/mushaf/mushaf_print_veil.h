@@ -58,6 +58,8 @@ private:
     ZorvaAnimationController* m_fade;
     QLabel* m_notice;
     int m_noticeTimer = 0;
+    // The notice says a damaged print was removed, which also tells why it did not open.
+    bool m_removalShown = false;
     int m_spinTimer = 0;
     int m_spinAngle = 0;
 };
