@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 #include <cstdlib>
 
@@ -42,6 +43,21 @@ inline int differingPixels(const QImage& a, const QImage& b, int levels)
                 ++count;
     }
     return count;
+}
+
+// The box around the pixels of a picture in a strong pure red (the page text's
+// red, 0xFFFF0000, antialiased); empty when there are none.
+inline QRect strongRedArea(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(line[x]) >= 200 && qGreen(line[x]) <= 60 && qBlue(line[x]) <= 60)
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
 }
 
 } // namespace test

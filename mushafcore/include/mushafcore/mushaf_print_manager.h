@@ -3,8 +3,8 @@
 // and page fonts of the active pack print, the answers the page renderer and the
 // reader ask of the active print, and switching between prints. The built-in
 // print answers whenever no pack print is both chosen and held. A pack print
-// that breaks falls back to the built-in print with a failure notice; the pack
-// itself is only removed by the user (see removeDamaged).
+// that breaks falls back to the built-in print with a failure notice; a damaged
+// pack is removed (see removeDamaged), so that it is offered for download again.
 
 #include "mushafcore/mushaf_print_layout.h"
 
@@ -37,7 +37,7 @@ public:
         std::function<void()> printChanged;
         // Lays out the page in view and its neighbours in the active print.
         std::function<QCoro::Task<>(int pageIndex)> prewarmPages;
-        // Offers the user the removal of a damaged pack; never removes it unasked.
+        // Removes a damaged pack from the machine, not awaited; damagedRemoved tells when it is gone.
         std::function<void(const MushafFontArchive&)> removeDamaged;
         // The reader palette's follow-up when the user adopts a pack print.
         std::function<void()> followPackPrint;
@@ -77,6 +77,8 @@ public:
     void load();
     // A user's choice; true when the print is shown at the end.
     QCoro::Task<bool> select(MushafPrint print);
+    // The damaged pack of a print that fell back has been removed.
+    void damagedRemoved(const MushafFontArchive& archive) { emit damagedPackRemoved(archive.print); }
 
     // Pages nearest first: the centre (clamped), then centre + i before centre - i.
     static std::vector<int> pagesAround(int centre, int radius);
@@ -93,6 +95,8 @@ signals:
     void busyChanged(bool busy);
     // A print failed to open; every failure notifies.
     void failed();
+    // A print's damaged pack is gone from the machine and can be downloaded again.
+    void damagedPackRemoved(mushafcore::MushafPrint print);
 
 private:
 

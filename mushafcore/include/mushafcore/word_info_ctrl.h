@@ -23,6 +23,7 @@ class QWidget;
 namespace mushafcore {
 
 class WordAudioService;
+struct PageReaderState;
 namespace test {
 struct WordInfoCtrlReset;
 }
@@ -36,6 +37,11 @@ public:
 
     static WordInfoCtrl& instance();
     static bool hasInstance();
+    // The word sheet's selection and the ten-recitations colouring in a view's
+    // state, while the process's controller exists. While the colouring shows, a
+    // word of a surah whose readings are not loaded yet has them loaded after the
+    // frame, and the reader draws its pages again once they are.
+    static void fillPageState(PageReaderState& state);
 
     WordInfoRepository& repository() { return m_repository; }
     WordAudioService& audio() const;
@@ -86,12 +92,17 @@ private:
     static std::unique_ptr<WordInfoCtrl>& processSlot();
 
     void rebuild(const QStringList& ids) { emit notified(ids); }
+    // Gathers the surahs the views drew without their readings, and loads them once the frame is done.
+    void prewarmAfterFrame(int surah);
+    QCoro::Task<> prewarmGathered();
 
     WordAudioService* m_audio;
     WordInfoRepository m_repository;
     int m_recitationsRevision = 0;
     int m_tabIndex = 0;
     bool m_closed = false;
+    QSet<int> m_gathered;
+    bool m_prewarmQueued = false;
 };
 
 // The application's hold on the word-meaning pack: its download control for

@@ -9,8 +9,10 @@
 
 #include "mushafcore/mushaf_print_layout.h"
 #include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/page_frames.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_overlays.h"
+#include "mushafcore/surah_banner.h"
 #include "mushafcore/tafsir_packs.h"
 #include "mushafcore/thematic_mushaf.h"
 #include "mushafcore/word_info_ctrl.h"
@@ -46,6 +48,34 @@ struct ThematicDamagedHandler {
     void operator()() const { remove(); }
 };
 
+struct PrintDamagedHandler {
+    std::function<void(const mushafcore::MushafFontArchive&)> remove;
+    void operator()(const mushafcore::MushafFontArchive& archive) const { remove(archive); }
+};
+
+// Choosing a pack print takes its surah banner and page frame as the reader's own choice.
+struct AdoptPrintFrames {
+    void operator()(const mushafcore::MushafFontArchive& archive) const
+    {
+        mushafcore::SurahFrameChoice::instance().select(mushafcore::SurahFrameStyles::fromName(archive.surahFrame), true);
+        mushafcore::PageFrameChoice::instance().select(mushafcore::PageFrameStyles::fromName(archive.pageFrame));
+    }
+};
+
+// Leaving it gives up only the frames that are still the print's: one the reader
+// chose since stays. The palette does not follow a frame given up.
+struct ReleasePrintFrames {
+    void operator()(const mushafcore::MushafFontArchive& archive) const
+    {
+        mushafcore::SurahFrameChoice& surah = mushafcore::SurahFrameChoice::instance();
+        if (surah.style() == mushafcore::SurahFrameStyles::fromName(archive.surahFrame))
+            surah.select(mushafcore::SurahFrameStyle::standard, false);
+        mushafcore::PageFrameChoice& page = mushafcore::PageFrameChoice::instance();
+        if (page.style() == mushafcore::PageFrameStyles::fromName(archive.pageFrame))
+            page.select(mushafcore::PageFrameStyle::none);
+    }
+};
+
 struct PrintDownloadControl {
     QWidget* operator()(const mushafcore::MushafFontArchive& archive) const
     {
@@ -75,13 +105,26 @@ QString TafsirPacksBinding::packIdOf(const mushafcore::TafsirNameModel& entry)
 
 bool TafsirPacksBinding::isOffered(const mushafcore::TafsirNameModel& entry)
 {
-    // The translations of the meanings other than the English one, which ships with the application.
-    static const QSet<QString> offered = {
-        QStringLiteral("es"), QStringLiteral("be"), QStringLiteral("so"), QStringLiteral("in"), QStringLiteral("ku"),
-        QStringLiteral("fr"), QStringLiteral("am"), QStringLiteral("fa"), QStringLiteral("ms"), QStringLiteral("hi"),
-        QStringLiteral("ha"), QStringLiteral("sw"), QStringLiteral("fil"), QStringLiteral("ru"), QStringLiteral("zh"),
-        QStringLiteral("ko"), QStringLiteral("ne"), QStringLiteral("de"),
-    };
+    // The whole catalogue less the texts the application carries itself (the English
+    // translation and the built-in Arabic tafsir) and the Indonesian translated tafsir.
+    static const QSet<QString> offered = [] {
+        QSet<QString> names;
+        for (const char* name : {
+                 // Arabic tafsirs
+                 "arabic-tafsir-01", "arabic-tafsir-02", "arabic-tafsir-03", "sarmad", "arabic-tafsir-06",
+                 "arabic-tafsir-07", "arabic-tafsir-08", "arabic-tafsir-09", "arabic-tafsir-10", "arabic-tafsir-11",
+                 "arabic-tafsir-12", "arabic-tafsir-13", "arabic-tafsir-14", "arabic-tafsir-15", "arabic-tafsir-16",
+                 "arabic-tafsir-17", "arabic-tafsir-18", "arabic-tafsir-19", "arabic-tafsir-20", "arabic-tafsir-21",
+                 "arabic-tafsir-22", "arabic-tafsir-23", "arabic-tafsir-24", "arabic-tafsir-25",
+                 // Translations of the meanings
+                 "es", "be", "so", "in", "ku", "fr", "am", "fa", "ms", "hi", "ha", "sw", "fil", "ru", "zh", "ko", "ne", "de",
+                 // Translated tafsirs
+                 "en-tafsir", "tr-tafsir", "ur-tafsir", "id-tafsir", "ur-tafsir-2", "tr-tafsir-2",
+                 // Named translations
+                 "tr-centre", "ur-translator", "id-complex"})
+            names.insert(QString::fromLatin1(name));
+        return names;
+    }();
     return offered.contains(entry.fileName);
 }
 
@@ -220,12 +263,17 @@ QString MushafPrintBinding::packIdOf(const mushafcore::MushafFontArchive& archiv
     return archive.packId();
 }
 
-void MushafPrintBinding::attach(ContentRegistry& registry)
+void MushafPrintBinding::attach(ContentRoot* root, ContentRegistry& registry)
 {
     detach();
+    m_root = root;
     m_registry = &registry;
     m_listener = QObject::connect(&registry, &ContentRegistry::changed, &registry, [this] { onContentChanged(); });
     MushafPrintControl::downloadControl() = PrintDownloadControl{};
+    mushafcore::Mushaf1405::Hooks& hooks = mushafcore::Mushaf1405::instance().hooks();
+    hooks.removeDamaged = PrintDamagedHandler{[this](const mushafcore::MushafFontArchive& archive) { removeDamaged(archive); }};
+    hooks.adoptFrames = AdoptPrintFrames{};
+    hooks.releaseFrames = ReleasePrintFrames{};
     // Packs installed before start are only marked, never chosen.
     mushafcore::Mushaf1405::instance().contentChanged();
 }
@@ -233,9 +281,33 @@ void MushafPrintBinding::attach(ContentRegistry& registry)
 void MushafPrintBinding::detach()
 {
     stopListening(m_registry, m_listener);
+    m_root = nullptr;
     auto& slot = MushafPrintControl::downloadControl();
     if (slot.target<PrintDownloadControl>())
         slot = nullptr;
+    mushafcore::Mushaf1405::Hooks& hooks = mushafcore::Mushaf1405::instance().hooks();
+    if (hooks.removeDamaged.target<PrintDamagedHandler>())
+        hooks.removeDamaged = nullptr;
+    if (hooks.adoptFrames.target<AdoptPrintFrames>())
+        hooks.adoptFrames = nullptr;
+    if (hooks.releaseFrames.target<ReleasePrintFrames>())
+        hooks.releaseFrames = nullptr;
+}
+
+void MushafPrintBinding::removeDamaged(const mushafcore::MushafFontArchive& archive)
+{
+    if (!m_root)
+        return;
+    // The registry's scan after the removal shows the print gone, and the settings offer its download again.
+    auto remove = [](ContentRoot* root, const mushafcore::MushafFontArchive* damaged) -> QCoro::Task<> {
+        const PackInstallResult result = co_await root->uninstallPack(packIdOf(*damaged));
+        if (const auto* failed = std::get_if<PackInstallFailed>(&result)) {
+            logLine(QStringLiteral("mushaf print: removing the damaged pack failed: ") + failed->message);
+            co_return;
+        }
+        mushafcore::Mushaf1405::instance().damagedRemoved(*damaged);
+    };
+    fireAndForget(remove(m_root, &archive), QStringLiteral("mushaf print"));
 }
 
 void MushafPrintBinding::onContentChanged()

@@ -30,7 +30,7 @@ public:
     // "tafsir." followed by the entry's file name.
     static QString packIdOf(const mushafcore::TafsirNameModel& entry);
     // Whether the entry's text can be downloaded as a pack; the application's own
-    // English translation and built-in tafsir never are.
+    // English translation and built-in tafsir never are, nor the Indonesian translated tafsir.
     static bool isOffered(const mushafcore::TafsirNameModel& entry);
     void attach(ContentRegistry& registry);
     void detach();
@@ -84,13 +84,16 @@ public:
     };
     Hooks& hooks() { return m_hooks; }
 
-    void attach(ContentRegistry& registry);
+    // Without a content root a damaged print is only left for the packaged one.
+    void attach(ContentRoot* root, ContentRegistry& registry);
     void detach();
 
 private:
     MushafPrintBinding();
     void onContentChanged();
+    void removeDamaged(const mushafcore::MushafFontArchive& archive);
     Hooks m_hooks;
+    ContentRoot* m_root = nullptr;
     QPointer<ContentRegistry> m_registry;
     QMetaObject::Connection m_listener;
 };

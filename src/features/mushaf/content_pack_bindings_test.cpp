@@ -6,18 +6,43 @@
 
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "content/download/content_downloader.h"
+#include "content/download/content_downloads.h"
+#include "content/download/shared_content_downloads.h"
+#include "content/quran_content_adapter.h"
+#include "features/asbab/asbab_reader_binding.h"
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/mushaf_print_control.h"
+#include "features/mushaf/mushaf_print_veil.h"
 #include "features/mushaf/print_screen_test.h"
+#include "features/mushaf/reader_chrome_wiring.h"
+#include "features/mushaf/waqf_imams_binding.h"
+#include "l10n/app_localizations.h"
+#include "mushafcore/font_file_check.h"
 #include "mushafcore/mushaf_print_layout.h"
 #include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/page_frames.h"
 #include "mushafcore/quran_content.h"
 #include "mushafcore/reader_box.h"
+#include "mushafcore/surah_banner.h"
+#include "mushafcore/tafsir_ctrl.h"
 #include "mushafcore/tafsir_packs.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "mushafcore/thematic_mushaf.h"
+#include "mushafcore/ui/tafsir_chooser.h"
 #include "mushafcore/word_info_ctrl.h"
+#include "support/dialogs.h"
+#include "support/fake_clock.h"
+#include "support/http_test_server.h"
+#include "support/pack_builder.h"
+#include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
+
+#include <QFile>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +138,7 @@ TEST_F(ContentPackBindingsTest, ANewlyInstalledPrintIsSelectedOnceAndNeverInTasm
         selected.clear();
         tasmee = c.tasmee;
         // Packs present at start are marked on attach and never selected.
-        MushafPrintBinding::instance().attach(registry);
+        MushafPrintBinding::instance().attach(nullptr, registry);
         EXPECT_TRUE(selected.empty()) << c.what;
         for (const MushafFontArchive* archive : MushafFontArchive::all())
             EXPECT_EQ(mushafcore::Mushaf1405::instance().installedOf(*archive), c.atStart.contains(archive->path)) << c.what;
@@ -129,7 +154,7 @@ TEST_F(ContentPackBindingsTest, AttachingTwiceLeavesOneListenerAndDetachClearsOn
     RemovingRoot root(paths, registry, QString());
     ASSERT_EQ(registry.listeners(), 0);
     for (int round = 0; round < 2; ++round) {
-        MushafPrintBinding::instance().attach(registry);
+        MushafPrintBinding::instance().attach(&root, registry);
         ThematicMushafBinding::instance().attach(root, registry);
         WordMeaningBinding::instance().attach(registry);
     }
@@ -159,6 +184,12 @@ TEST_F(ContentPackBindingsTest, AttachingTwiceLeavesOneListenerAndDetachClearsOn
     mushafcore::ThematicMushaf::instance().onDamaged();
     test::settle();
     EXPECT_EQ(root.removed, QStringList{u"mushaf.thematic"_qs});
+    // So is a damaged print's pack.
+    mushafcore::Mushaf1405::Hooks& prints = mushafcore::Mushaf1405::instance().hooks();
+    ASSERT_TRUE(prints.removeDamaged);
+    prints.removeDamaged(MushafFontArchive::madinah1421());
+    test::settle();
+    EXPECT_EQ(root.removed, (QStringList{u"mushaf.thematic"_qs, u"mushaf.madinah1421"_qs}));
 
     // A slot that something else has taken since survives the detach; the binding's own do not.
     int foreign = 0;
@@ -169,6 +200,9 @@ TEST_F(ContentPackBindingsTest, AttachingTwiceLeavesOneListenerAndDetachClearsOn
     EXPECT_EQ(registry.listeners(), 0);
     EXPECT_FALSE(mushafcore::WordMeaningPack::instance().downloadControl);
     EXPECT_FALSE(MushafPrintControl::downloadControl());
+    EXPECT_FALSE(prints.removeDamaged);
+    EXPECT_FALSE(prints.adoptFrames);
+    EXPECT_FALSE(prints.releaseFrames);
     ASSERT_TRUE(mushafcore::ThematicMushaf::instance().onDamaged);
     mushafcore::ThematicMushaf::instance().onDamaged();
     EXPECT_EQ(foreign, 1);
@@ -231,6 +265,198 @@ TEST_F(ContentPackBindingsTest, TafsirPacksAreOfferedExceptTheTextsThatShipWithT
     packs.downloadControl = nullptr;
     packs.isOffered = nullptr;
 }
+
+// The prints' card and the tafsir chooser over a content root that holds signed
+// packs, with the bindings attached as the start-up attaches them.
+class PackScreensTest : public test::PrintScreenTest {
+protected:
+    mushafcore::QuranContentSource& content() override { return m_adapter; }
+    void SetUp() override
+    {
+        PrintScreenTest::SetUp();
+        mushafcore::SurahFrameChoice::instance().resetForTests();
+        mushafcore::PageFrameChoice::instance().resetForTests();
+        // The interface's download queue, so the offers are the real pack buttons; no server, nothing is fetched.
+        SharedContentDownloads::setMaker([this] {
+            SharedContentDownloads::Parts parts;
+            parts.downloader = std::make_unique<ContentDownloader>(m_root.paths().downloads, QUrl(), std::chrono::milliseconds(10),
+                                                                   &test::directClient, ContentDownloader::FreeBytes{}, m_clock);
+            parts.downloads = std::make_unique<ContentDownloads>(m_root, *parts.downloader,
+                                                                 [] { return QStringLiteral("1.0.0"); }, m_clock);
+            return parts;
+        });
+    }
+    void TearDown() override
+    {
+        if (m_window)
+            for (ZorvaDialog* dialog : ZorvaDialog::openOver(m_window.get()))
+                dialog->dismiss();
+        m_window.reset();
+        test::settle();
+        MushafPrintBinding::instance().detach();
+        ThematicMushafBinding::instance().detach();
+        WordMeaningBinding::instance().detach();
+        TafsirPacksBinding::instance().detach();
+        WaqfImamsBinding::instance().detach();
+        AsbabReaderBinding::instance().detach();
+        SharedContentDownloads::setMaker({});
+        mushafcore::SurahFrameChoice::instance().resetForTests();
+        mushafcore::PageFrameChoice::instance().resetForTests();
+        PrintScreenTest::TearDown();
+    }
+    // The 1421 print's pack: a layout and the fonts of the first pages, or a layout that cannot be read.
+    void installPrint(bool damaged)
+    {
+        const mushafcore::MushafFontArchive& archive = mushafcore::MushafFontArchive::madinah1421();
+        QFile fontFile(::test::buildDir() + u"/assets/packages/mushafcore/assets/fonts/hafs.ttf"_qs);
+        ASSERT_TRUE(fontFile.open(QIODevice::ReadOnly));
+        const QByteArray font = fontFile.readAll();
+        ASSERT_TRUE(mushafcore::FontFileCheck::isIntact(font));
+        QList<test::TestPackFile> files{
+            {archive.layoutId(), damaged ? QByteArray("{\"pages\": [1, 2") : QByteArray::fromStdString(mushafcore::test::packLayoutJson().dump())}};
+        for (int page = 1; page <= 5; ++page)
+            files.push_back({archive.fontId(page), font});
+        ASSERT_TRUE(m_packs.install(u"mushaf.madinah1421"_qs, {archive.path}, files));
+    }
+    MushafPrintControl& showPrints()
+    {
+        m_window = showWindow(QSize(420, 720));
+        auto* layout = new QVBoxLayout(m_window.get());
+        auto* control = new MushafPrintControl(QColor(0xFF1B8A4Bu), QColor(0xFF2B1D0Eu), m_window.get());
+        layout->addWidget(control);
+        layout->addStretch();
+        test::settle();
+        return *control;
+    }
+    static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    test::FakeClock m_clock;
+    test::SignedPackRoot m_packs;
+    ContentRoot& m_root = m_packs.root();
+    ContentRegistry& m_registry = m_packs.registry();
+    QuranContentAdapter m_adapter{m_root};
+    std::unique_ptr<QWidget> m_window;
+};
+
+TEST_P(PackScreensTest, ChoosingAPackPrintTakesItsFramesAndLeavingItGivesThemUp)
+{
+    installPrint(false);
+    attachContentPackBindings(&m_root, &m_registry);
+    MushafPrintControl& control = showPrints();
+    ASSERT_EQ(control.options().size(), 3);
+    ASSERT_TRUE(control.options()[2]->isChoosable());
+    const mushafcore::SurahFrameChoice& surah = mushafcore::SurahFrameChoice::instance();
+    const mushafcore::PageFrameChoice& page = mushafcore::PageFrameChoice::instance();
+    ASSERT_EQ(surah.style(), mushafcore::SurahFrameStyle::standard);
+    ASSERT_EQ(page.style(), mushafcore::PageFrameStyle::none);
+
+    click(control.options()[2]);
+    ASSERT_TRUE(QTest::qWaitFor([] { return mushafcore::Mushaf1405::instance().isActive() && !mushafcore::Mushaf1405::instance().busy(); }, 20000));
+    test::settle();
+    EXPECT_EQ(surah.style(), mushafcore::SurahFrameStyle::madinah1421);
+    EXPECT_EQ(page.style(), mushafcore::PageFrameStyle::madinah1421);
+    ASSERT_TRUE(control.options()[2]->isSelected());
+    save(*m_window, u"print-chosen"_qs);
+
+    // Back to the packaged print: its frames go with the pack print.
+    click(control.options()[0]);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !mushafcore::Mushaf1405::instance().isActive() && !mushafcore::Mushaf1405::instance().busy(); }, 20000));
+    test::settle();
+    EXPECT_EQ(surah.style(), mushafcore::SurahFrameStyle::standard);
+    EXPECT_EQ(page.style(), mushafcore::PageFrameStyle::none);
+
+    // A frame the reader picked while the print showed is the reader's, and stays.
+    click(control.options()[2]);
+    ASSERT_TRUE(QTest::qWaitFor([] { return mushafcore::Mushaf1405::instance().isActive() && !mushafcore::Mushaf1405::instance().busy(); }, 20000));
+    mushafcore::PageFrameChoice::instance().select(mushafcore::PageFrameStyle::blueArabesque);
+    test::settle();
+    click(control.options()[0]);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !mushafcore::Mushaf1405::instance().isActive() && !mushafcore::Mushaf1405::instance().busy(); }, 20000));
+    EXPECT_EQ(surah.style(), mushafcore::SurahFrameStyle::standard);
+    EXPECT_EQ(page.style(), mushafcore::PageFrameStyle::blueArabesque);
+}
+
+TEST_P(PackScreensTest, ADamagedPrintIsRemovedAndOfferedForDownloadAgainWithWhatHappened)
+{
+    installPrint(true);
+    attachContentPackBindings(&m_root, &m_registry);
+    MushafPrintControl& control = showPrints();
+    // The reader behind the settings, with its veil.
+    auto* reader = new QWidget(m_window.get());
+    m_window->layout()->addWidget(reader);
+    reader->setMinimumHeight(160);
+    auto* veil = new MushafPrintVeil(reader, QColor(0xFFFFF8EEu), QColor(0xFF1B8A4Bu), false);
+    test::settle();
+    ASSERT_EQ(control.options().size(), 3);
+    ASSERT_TRUE(control.options()[2]->isChoosable());
+
+    click(control.options()[2]);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_registry.packById(u"mushaf.madinah1421"_qs); }, 20000))
+        << "the damaged pack stays installed";
+    ASSERT_TRUE(QTest::qWaitFor([&control] { return control.options().size() == 3 && !control.options()[2]->isChoosable(); }, 20000));
+    test::settle();
+    EXPECT_FALSE(mushafcore::Mushaf1405::instance().isActive());
+    MushafPrintOption* removed = control.options()[2];
+    EXPECT_EQ(removed->subtitle(), AppLocalizations::of().mushafPrintDamagedRemoved());
+    const QList<PackDownloadButton*> downloads = removed->findChildren<PackDownloadButton*>();
+    ASSERT_EQ(downloads.size(), 1) << "the print is offered for download again";
+    EXPECT_EQ(downloads.front()->packId(), u"mushaf.madinah1421");
+    EXPECT_EQ(downloads.front()->mode(), u"download");
+    EXPECT_TRUE(downloads.front()->actionButton() && downloads.front()->actionButton()->isVisible());
+    EXPECT_EQ(veil->noticeText(), AppLocalizations::of().mushafPrintDamagedRemovedNotice()) << "the reader says so too";
+    save(*m_window, u"print-damaged-removed"_qs);
+}
+
+TEST_P(PackScreensTest, TheTafsirChooserOffersEveryCatalogueTextButThoseThatShipAndTheIndonesianTafsir)
+{
+    attachTafsirPacks(&m_registry);
+    m_box.put(u"TAFSIR_CATALOG_VERSION"_qs, 5);
+    mushafcore::TafsirCtrl tafsir;
+    test::wait(tafsir.ensureInitialized());
+    m_window = showWindow(QSize(900, 900));
+    auto* layout = new QVBoxLayout(m_window.get());
+    auto* chooser = new mushafcore::ChangeTafsirDialog(tafsir, false, rtl() ? u"ar"_qs : u"en"_qs, m_window.get());
+    layout->addWidget(chooser);
+    layout->addStretch();
+    test::settle();
+    click(chooser);
+    test::settle();
+    ZorvaDialog* dialog = test::topDialog(m_window.get());
+    ASSERT_NE(dialog, nullptr);
+
+    QSet<QString> offered;
+    for (const PackDownloadButton* button : dialog->findChildren<PackDownloadButton*>())
+        if (button->mode() == u"download")
+            offered.insert(button->packId());
+    // The catalogue less the packaged Arabic tafsir (position 3), the English translation (25) and
+    // the Indonesian translated tafsir (49), by position, not by name.
+    const std::vector<mushafcore::TafsirNameModel>& catalogue = tafsir.catalogue();
+    ASSERT_EQ(catalogue.size(), 54u);
+    QSet<QString> expected;
+    int downloadable = 0;
+    for (size_t position = 0; position < catalogue.size(); ++position) {
+        if (position == 3 || position == 25 || position == 49)
+            continue;
+        ++downloadable;
+        if (!tafsir.isAvailable(int(position)))
+            expected.insert(u"tafsir."_qs + catalogue[position].fileName);
+    }
+    EXPECT_EQ(downloadable, 51);
+    EXPECT_EQ(expected.size(), 51) << "no packaged texts in this root";
+    QStringList missing = (expected - offered).values();
+    QStringList extra = (offered - expected).values();
+    missing.sort();
+    extra.sort();
+    EXPECT_TRUE(missing.isEmpty()) << "no download control for " << missing.join(u", ").toStdString();
+    EXPECT_TRUE(extra.isEmpty()) << "offered, though it ships or is left out: " << extra.join(u", ").toStdString();
+    for (const char* id : {"tafsir.arabic-tafsir-01", "tafsir.sarmad", "tafsir.ur-tafsir-2", "tafsir.id-complex", "tafsir.de"})
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(id))) << id;
+    for (const char* id : {"tafsir.en", "tafsir.muyassar", "tafsir.in-tafsir"})
+        EXPECT_FALSE(offered.contains(QString::fromLatin1(id))) << id;
+    save(*dialog, u"tafsir-chooser-packs"_qs);
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(PackScreensTest);
 
 } // namespace
 } // namespace zorva

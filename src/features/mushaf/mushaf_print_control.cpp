@@ -156,6 +156,10 @@ MushafPrintControl::MushafPrintControl(QColor accent, QColor ink, QWidget* paren
     mushafcore::Mushaf1405& prints = mushafcore::Mushaf1405::instance();
     connect(&prints, &mushafcore::Mushaf1405::activePrintChanged, this, &MushafPrintControl::rebuild);
     connect(&prints, &mushafcore::Mushaf1405::installedChanged, this, &MushafPrintControl::rebuild);
+    connect(&prints, &mushafcore::Mushaf1405::damagedPackRemoved, this, [this](mushafcore::MushafPrint print) {
+        m_removed.insert(int(print));
+        rebuild();
+    });
     rebuild();
 }
 
@@ -204,7 +208,12 @@ void MushafPrintControl::rebuild()
         const bool is1405 = archive->print == mushafcore::MushafPrint::madinah1405;
         const bool installed = prints.installedOf(*archive);
         const QString title = is1405 ? l10n.mushafPrint1405() : l10n.mushafPrint1421();
-        const QString subtitle = installed ? l10n.mushafPrintOnDevice() : is1405 ? l10n.mushafPrint1405Hint() : l10n.mushafPrint1421Hint();
+        if (installed)
+            m_removed.remove(int(archive->print));
+        const QString subtitle = installed                              ? l10n.mushafPrintOnDevice()
+                                 : m_removed.contains(int(archive->print)) ? l10n.mushafPrintDamagedRemoved()
+                                 : is1405                                ? l10n.mushafPrint1405Hint()
+                                                                         : l10n.mushafPrint1421Hint();
         const mushafcore::MushafPrint print = archive->print;
         std::function<void()> onTap;
         if (installed)

@@ -5,6 +5,7 @@
 // Choosing a print starts the switch; the veil covers the reader meanwhile.
 
 #include <QColor>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -63,6 +64,8 @@ private:
     QColor m_accent;
     QColor m_ink;
     QVBoxLayout* m_layout;
+    // Prints whose damaged pack was removed while the card shows: each says so until it is back.
+    QSet<int> m_removed;
 };
 
 } // namespace zorva

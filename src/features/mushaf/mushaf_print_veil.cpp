@@ -70,6 +70,10 @@ MushafPrintVeil::MushafPrintVeil(QWidget* reader, QColor pageBackground, QColor 
     mushafcore::Mushaf1405& prints = mushafcore::Mushaf1405::instance();
     connect(&prints, &mushafcore::Mushaf1405::busyChanged, this, &MushafPrintVeil::sync);
     connect(&prints, &mushafcore::Mushaf1405::failed, this, &MushafPrintVeil::onFailure);
+    connect(&prints, &mushafcore::Mushaf1405::damagedPackRemoved, this, [this] {
+        showNotice(AppLocalizations::of().mushafPrintDamagedRemovedNotice());
+        m_removalShown = m_notice->isVisible();
+    });
     QMetaObject::invokeMethod(this, &MushafPrintVeil::sync, Qt::QueuedConnection);
 }
 
@@ -130,9 +134,16 @@ void MushafPrintVeil::lift(bool restoreFocus)
 
 void MushafPrintVeil::onFailure()
 {
+    // A removal may be told before the failure that caused it.
+    if (!m_removalShown)
+        showNotice(AppLocalizations::of().mushafPrintUnreadable());
+}
+
+void MushafPrintVeil::showNotice(const QString& text)
+{
     if (veilOwner() && veilOwner() != this)
         return;
-    m_notice->setText(AppLocalizations::of().mushafPrintUnreadable());
+    m_notice->setText(text);
     const int width = std::min(360, m_reader->width() - 32);
     m_notice->setFixedWidth(std::max(120, width));
     m_notice->adjustSize();
@@ -150,6 +161,7 @@ void MushafPrintVeil::timerEvent(QTimerEvent* event)
         killTimer(m_noticeTimer);
         m_noticeTimer = 0;
         m_notice->hide();
+        m_removalShown = false;
     } else if (event->timerId() == m_spinTimer) {
         m_spinAngle = (m_spinAngle + 12) % 360;
         update();

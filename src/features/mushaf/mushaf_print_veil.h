@@ -45,6 +45,7 @@ private:
     void veil();
     void lift(bool restoreFocus);
     void onFailure();
+    void showNotice(const QString& text);
 
     QWidget* m_reader;
     QColor m_background;
@@ -57,6 +58,8 @@ private:
     ZorvaAnimationController* m_fade;
     QLabel* m_notice;
     int m_noticeTimer = 0;
+    // The notice says a damaged print was removed, which also tells why it did not open.
+    bool m_removalShown = false;
     int m_spinTimer = 0;
     int m_spinAngle = 0;
 };

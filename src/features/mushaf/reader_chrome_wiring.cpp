@@ -196,7 +196,7 @@ void attachContentPackBindings(ContentRoot* contentRoot, ContentRegistry* regist
     }
     // Without content packs the pack-backed features simply offer nothing.
     if (registry) {
-        MushafPrintBinding::instance().attach(*registry);
+        MushafPrintBinding::instance().attach(contentRoot, *registry);
         if (contentRoot)
             ThematicMushafBinding::instance().attach(*contentRoot, *registry);
         WordMeaningBinding::instance().attach(*registry);

@@ -8,6 +8,7 @@
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/testing/quran_fixture.h"
+#include "mushafcore/testing/word_info_reset.h"
 
 #include "support/wait.h"
 
@@ -34,6 +35,8 @@ protected:
     {
         m_ctrl.reset();
         zorva::test::settle();
+        // A view made the word controller: the next test starts without one, as the reader does.
+        WordInfoCtrlReset::reset();
         Mushaf1405::instance().resetForTests();
         ReaderBox::setCurrent(nullptr);
         ReaderFoldersFixture::TearDown();

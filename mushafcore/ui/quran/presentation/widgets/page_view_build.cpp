@@ -91,17 +91,6 @@ private:
     int m_holds = 0;
 };
 
-// The word sheet's selection and the ten-recitations colouring, while the controller exists.
-void fillWordInfoState(PageReaderState& state)
-{
-    if (!WordInfoCtrl::hasInstance())
-        return;
-    WordInfoCtrl& words = WordInfoCtrl::instance();
-    state.selectedWord = words.selectedWord.get();
-    state.wordInfoTab = words.tabIndex();
-    state.recitationsRevision = words.recitationsRevision();
-}
-
 // Everything of the reader's state and settings a page's picture is painted from,
 // but for which ayahs are selected or recited: equal digests before and after a
 // change of the reader mean only the selection can have moved, so only the lines
@@ -294,7 +283,7 @@ bool PageViewBuild::beginPicture()
         return false; // the controller builds them and tells this page's channel
     PageReaderState state;
     ctrl->fillPageReaderState(state);
-    fillWordInfoState(state);
+    WordInfoCtrl::fillPageState(state);
     m_stateDigest = pageViewPaintDigest(state);
     PageLook look;
     look.isDark = m_args.isDark;
@@ -531,7 +520,7 @@ bool PageViewBuild::recomposeChangedLines()
         return false;
     PageReaderState state;
     ctrl->fillPageReaderState(state);
-    fillWordInfoState(state);
+    WordInfoCtrl::fillPageState(state);
     if (pageViewPaintDigest(state) != m_stateDigest)
         return false;
     // The page laid out again keeps the content of every line the change leaves

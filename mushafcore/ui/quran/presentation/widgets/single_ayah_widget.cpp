@@ -3,6 +3,7 @@
 #include "core/widgets/reader_text.h"
 #include "mushafcore/page_reader_state.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/word_info_ctrl.h"
 #include "quran/render/page_assembly.h"
 
 #include <QFontMetricsF>
@@ -32,6 +33,11 @@ SingleAyahWidget::SingleAyahWidget(QuranCtrl& ctrl, SingleAyahInputs inputs, QWi
                 || ids.contains(QStringLiteral("_pageViewBuild"))))
             rebuild();
     });
+    // The ten-recitations switch, the selected word and newly loaded readings colour the words anew.
+    connect(&WordInfoCtrl::instance(), &WordInfoCtrl::notified, this, [this](const QStringList& ids) {
+        if (ids.contains(QStringLiteral("word_info_data")))
+            rebuild();
+    });
 }
 
 void SingleAyahWidget::rebuild()
@@ -40,6 +46,7 @@ void SingleAyahWidget::rebuild()
         return;
     PageReaderState state;
     m_ctrl->fillPageReaderState(state);
+    WordInfoCtrl::fillPageState(state);
     // Without a page number the ayah's own page, as the view itself looks it up.
     const int page = m_inputs.pageIndex.value_or(
         m_ctrl->model()->getPageNumberByAyahAndSurahNumber(m_inputs.ayahNumber, m_inputs.surahNumber));

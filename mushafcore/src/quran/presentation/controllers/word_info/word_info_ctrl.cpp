@@ -2,10 +2,15 @@
 
 #include "mushafcore/tajweed_aya_ctrl.h"
 
+#include "base/async.h"
+#include "mushafcore/page_reader_state.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/word_audio_service.h"
 #include "quran/reader_log.h"
+
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -38,6 +43,50 @@ std::unique_ptr<WordInfoCtrl>& WordInfoCtrl::processSlot()
 {
     static std::unique_ptr<WordInfoCtrl> ctrl;
     return ctrl;
+}
+
+void WordInfoCtrl::fillPageState(PageReaderState& state)
+{
+    if (!hasInstance())
+        return;
+    WordInfoCtrl& words = instance();
+    state.selectedWord = words.selectedWord.get();
+    state.wordInfoTab = words.tabIndex();
+    state.recitationsRevision = words.recitationsRevision();
+    const bool colouring = state.isTenRecitations() && !state.isTajweedShown()
+        && words.isKindAvailable(WordInfoKind::recitations);
+    QPointer<WordInfoCtrl> guarded(&words);
+    state.recitationsDiffer = [guarded, colouring](const WordRef& word) {
+        if (!guarded)
+            return false;
+        const std::optional<QiraatWordInfo> info = guarded->getRecitationsInfoSync(word);
+        if (!info && colouring)
+            guarded->prewarmAfterFrame(word.surah);
+        return info && info->hasKhilaf;
+    };
+}
+
+void WordInfoCtrl::prewarmAfterFrame(int surah)
+{
+    if (surah < 1 || surah > 114)
+        return;
+    m_gathered.insert(surah);
+    if (m_prewarmQueued)
+        return;
+    m_prewarmQueued = true;
+    QTimer::singleShot(0, this, [this] { zorva::fireAndForget(prewarmGathered(), QStringLiteral("WordInfoCtrl")); });
+}
+
+QCoro::Task<> WordInfoCtrl::prewarmGathered()
+{
+    m_prewarmQueued = false;
+    const QSet<int> surahs = std::exchange(m_gathered, {});
+    const int before = m_recitationsRevision;
+    QPointer<WordInfoCtrl> self(this);
+    co_await prewarmRecitationsSurahs(surahs);
+    // The pages were drawn without these readings: they are laid out again with them.
+    if (self && m_recitationsRevision != before && QuranCtrl::hasInstance())
+        QuranCtrl::instance().update();
 }
 
 WordAudioService& WordInfoCtrl::audio() const

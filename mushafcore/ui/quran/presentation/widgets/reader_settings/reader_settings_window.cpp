@@ -439,9 +439,10 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
         }
         if (conditions.tenRecitationsAvailable) {
             WordInfoCtrl& words = WordInfoCtrl::instance();
-            auto* row = new SettingsSwitchRow(QStringLiteral("record_voice_over"),
+            auto* row = new SettingsSwitchRow(QStringLiteral("auto_stories"),
                                               ql::settingsShowTenRecitationsColours(m_language),
-                                              QString(), look.accent, look.text, m_language,
+                                              ql::settingsShowTenRecitationsColoursHint(m_language), look.accent,
+                                              look.text, m_language,
                                               [&words](bool on) { words.setTabIndex(on ? 1 : 0); }, nullptr);
             row->setObjectName(QStringLiteral("tenRecitationsRow"));
             row->setValue(words.isTenRecitations());

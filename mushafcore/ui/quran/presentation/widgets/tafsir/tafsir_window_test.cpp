@@ -7,6 +7,8 @@
 #include "mushafcore/tafsir_ctrl.h"
 #include "mushafcore/tajweed_aya_ctrl.h"
 #include "mushafcore/ui/ayah_menu_dialog.h"
+#include "mushafcore/ui/reader_settings_window.h"
+#include "mushafcore/word_info_ctrl.h"
 #include "mushafcore/ui/tafsir_chooser.h"
 #include "mushafcore/ui/tafsir_style.h"
 #include "quran/presentation/widgets/single_ayah_widget.h"
@@ -15,9 +17,11 @@
 #include "tests/reader_widget_fixture.h"
 
 #include "base/async.h"
+#include "support/pictures.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QTest>
 #include <QToolButton>
@@ -302,6 +306,61 @@ TEST_F(TafsirWindowTest, OpensAtTheTappedAyahAndTurnsOnlyThroughItsPage)
     }
     QTest::keyClick(pages, Qt::Key_Right);
     EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+// Where a widget shows the recitation red; empty when nowhere.
+QRect recitationRed(QWidget* widget) { return widget ? ::test::strongRedArea(widget->grab().toImage()) : QRect(); }
+
+TEST_F(TafsirWindowTest, TheAyahOverTheTafsirColoursTheWordWhoseReadingsDifferWhileTheSwitchIsOn)
+{
+    const auto [pageIndex, ayahs] = pageOf(2, 6);
+    ASSERT_GE(ayahs.size(), 3u);
+    const int tapped = ayahs[1].numberInSurah;
+    installTafsir(60);
+    // The readings of surah 2: the tapped ayah's first word differs, its second does not.
+    nlohmann::json words = nlohmann::json::array();
+    for (const int word : {1, 2})
+        words.push_back({{"sura_number", 2}, {"sura_name", "placeholder"}, {"aya_number", tapped}, {"word_number", word},
+                         {"word", "placeholder"}, {"content", "placeholder reading"}, {"has_khilaf", word == 1}});
+    m_content.prefixes.insert(QStringLiteral("word/info/qeraat"));
+    m_content.files.insert(QStringLiteral("word/info/qeraat/2.json"),
+                           QByteArray::fromStdString(nlohmann::json::array({nlohmann::json{{"aya_number", tapped}, {"words", words}}}).dump()));
+    tafsir();
+    ShowTafseer* window = open(2, tapped, QStringLiteral("en"));
+    ASSERT_NE(window, nullptr);
+    SingleAyahWidget* verse = nullptr;
+    for (SingleAyahWidget* shown : window->findChildren<SingleAyahWidget*>(QStringLiteral("tafsir_window_ayah")))
+        if (shown->isVisible())
+            verse = shown;
+    ASSERT_NE(verse, nullptr);
+    EXPECT_TRUE(recitationRed(verse).isEmpty()) << "no red while the switch is off";
+
+    // The switch of the reader settings, clicked.
+    ReaderSettingsDeps deps;
+    deps.ctrl = m_ctrl.get();
+    zorva::ZorvaDialog* settings = QuranReaderSettings::open(m_window.get(), QStringLiteral("en"), deps);
+    ASSERT_NE(settings, nullptr);
+    settle();
+    QWidget* row = settings->findChild<QWidget*>(QStringLiteral("tenRecitationsRow"));
+    ASSERT_NE(row, nullptr);
+    QAbstractButton* toggle = row->findChild<QAbstractButton*>();
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    settle();
+    ASSERT_TRUE(WordInfoCtrl::instance().isTenRecitations());
+    settings->dismiss();
+    settle();
+
+    // The surah's readings load after the ayah is drawn; it is drawn again with them.
+    QRect red;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(red = recitationRed(verse)).isEmpty(); }, 20000))
+        << "the differing word never turned red";
+    EXPECT_LT(red.width(), verse->width() / 3) << "one word is red, not the ayah";
+    shoot(verse, QStringLiteral("tafsir_window_ayah_readings.png"));
+
+    WordInfoCtrl::instance().setTabIndex(0);
+    settle();
+    EXPECT_TRUE(recitationRed(verse).isEmpty()) << "the switch off takes the red away";
 }
 
 TEST_F(TafsirWindowTest, AChosenEntryThatIsNotInstalledSaysSoAndWhatCanBeDone)
