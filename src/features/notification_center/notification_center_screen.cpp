@@ -15,6 +15,7 @@
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
+#include "platform/app_shell.h"
 #include "platform/mac_notification_access.h"
 #include "utils/clock.h"
 #include "l10n/app_localizations.h"
@@ -1165,10 +1166,13 @@ QCoro::Task<> openNotificationCenter(QWidget* context)
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
     if (!navigator)
         co_return;
+    // The permission is the host's to tell: with no shell installed (a screen built on
+    // its own) the page has no permission card rather than an access bound to none.
+    MacNotificationAccess* access = AppShell::hasInstance() ? &MacNotificationAccess::instance() : nullptr;
     auto* screen = new NotificationCenterScreen(NotificationCenterScreen::Services{
         NotificationSettings::instance(), UnfinishedAdhkar::instance(), notificationCenterPrayerPanel(),
         [] { fireAndForget(MacNotificationAccess::instance().askIfUndetermined(), QStringLiteral("notifications")); },
-        {}, &MacNotificationAccess::instance()});
+        {}, access});
     QCoro::Task<> shown = navigator->pushAndWait(screen, QStringLiteral("notification_center"));
     co_await std::move(shown);
 }
