@@ -765,7 +765,7 @@ TEST_F(MushafScreenTest, TheNoteDotOfAnAyahWithNotesNamesThemAndAClickOnItOpensT
     save(*m_navigator, u"mushaf_note_dot_notes_en"_qs);
     test::topDialog(m_navigator.get())->dismiss();
     settle();
-    const auto saveCloseUp = [this](mushafcore::PageViewBuild* shown, QWidget* around, const QString& name) {
+    const auto saveCloseUp = [](mushafcore::PageViewBuild* shown, QWidget* around, const QString& name) {
         const QRect area = around->geometry().adjusted(-60, -30, 60, 30);
         const QImage closeUp = shown->grab(area).toImage().scaled(area.size() * 4, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         EXPECT_TRUE(closeUp.save(QDir(::test::shotsFolder(u"mushaf-screen"_qs)).filePath(name + u".png"_qs)));
