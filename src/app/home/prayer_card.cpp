@@ -701,6 +701,8 @@ QWidget* PrayerCard::buildPanel()
     edge(m_startLabel, m_startTime, Qt::AlignLeading);
     edge(m_endLabel, m_endTime, Qt::AlignTrailing);
     rows->addLayout(edges);
+    m_startLabel->setObjectName(QStringLiteral("barStartLabel"));
+    m_startTime->setObjectName(QStringLiteral("barStartTime"));
 
     m_note = new ZorvaText(QString(), {}, column);
     m_note->setAlignment(Qt::AlignHCenter);
