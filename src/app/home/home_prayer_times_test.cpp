@@ -1,5 +1,6 @@
 #include "app/home/home_shell.h"
 #include "app/home/prayer_card.h"
+#include "app/home/service_card.h"
 #include "app/startup_report.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -7,6 +8,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/home_services.h"
+#include "support/contrast.h"
 #include "support/screen_test.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
@@ -55,7 +57,6 @@ protected:
     {
         ScreenTest::SetUp();
         wait(alertSettings.load());
-        wait(settings.setPlace(kLondon));
         wait(settings.setMethod(prayercalc::PrayerCalcMethod::muslimWorldLeague));
     }
     void TearDown() override
@@ -110,6 +111,7 @@ TEST_P(HomePrayerTimesTest, TheBarUnderTheCountdownShowsIshaAtTheTimeOfTheRow)
     // Isha (the sun 17° below the horizon, no refraction) in London on 16 December 2026,
     // from PyEphem 4.1.4: 17:49:08 GMT.
     constexpr int kIshaReference = 17 * 60 + 49;
+    wait(settings.setPlace(kLondon));
     build();
     ASSERT_NE(card, nullptr);
     for (const QTime moment : {QTime(18, 15), QTime(20, 0), QTime(22, 30)}) {
@@ -125,6 +127,60 @@ TEST_P(HomePrayerTimesTest, TheBarUnderTheCountdownShowsIshaAtTheTimeOfTheRow)
     }
     ASSERT_TRUE(window->grab().toImage().save(
         ::test::screenshotPath(QStringLiteral("home_isha_window_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs))));
+}
+
+// The colour a text is drawn in.
+QColor inkOf(const ZorvaText* text)
+{
+    const QColor set = text->textStyle().color;
+    return set.isValid() ? set : text->palette().color(QPalette::WindowText);
+}
+
+// A theme switched while the program runs reaches every text at once: the service
+// cards' names stay white on their pictures and the city prompt light on the sky,
+// as they are after a start in that theme.
+TEST_P(HomePrayerTimesTest, EveryHomeTextFollowsAThemeSwitchAtOnce)
+{
+    build();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->showsChooseCity());
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // The grid lies on a scaled stage, outside the shell's widget tree.
+        QList<ServiceCard*> cards;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* service = qobject_cast<ServiceCard*>(widget))
+                cards << service;
+        ASSERT_GE(cards.size(), 10);
+        for (ServiceCard* service : cards) {
+            for (ZorvaText* title : service->findChildren<ZorvaText*>()) {
+                if (!title->text().isEmpty()) {
+                    EXPECT_EQ(inkOf(title), QColor(Qt::white)) << title->text().toStdString();
+                }
+            }
+        }
+        const QColor sky = PrayerCard::skyPalette().color(QPalette::Window);
+        int prompts = 0;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* text = qobject_cast<ZorvaText*>(widget);
+            if (text && text->text() == card->chooseCityMessage()) {
+                ++prompts;
+                EXPECT_GE(::test::contrast(inkOf(text), sky), 4.5) << inkOf(text).name().toStdString();
+            }
+        }
+        EXPECT_EQ(prompts, 1);
+    };
+    check("at the start");
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+    test::settle();
+    check("switched to dark");
+    ASSERT_TRUE(window->grab().toImage().save(
+        ::test::screenshotPath(QStringLiteral("home_switched_dark_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs))));
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+    test::settle();
+    check("switched back to light");
+    ASSERT_TRUE(window->grab().toImage().save(
+        ::test::screenshotPath(QStringLiteral("home_switched_light_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs))));
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(HomePrayerTimesTest);
