@@ -183,6 +183,41 @@ TEST_P(HomePrayerTimesTest, EveryHomeTextFollowsAThemeSwitchAtOnce)
         ::test::screenshotPath(QStringLiteral("home_switched_light_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs))));
 }
 
+// Cairo chosen on a computer whose clock keeps UTC: the times are the computer's, and
+// the card says so beside the city; London on a computer in London's zone says nothing more.
+TEST_P(HomePrayerTimesTest, TimesInAnotherZoneThanTheCitysSayWhoseTheyAre)
+{
+    wait(settings.setPlace(kLondon));
+    build();
+    EXPECT_EQ(card->placeText(), rtl() ? u"لندن"_qs : u"London"_qs);
+    shell.reset();
+    window.reset();
+
+    const QTimeZone utc = QTimeZone::utc();
+    const PrayerTimesService onUtc{settings, prayercalc::MethodTables::builtIn(), utc};
+    test::FakeClock utcClock{QDateTime(QDate(2026, 12, 16), QTime(12, 0), utc)};
+    wait(settings.setMethod(prayercalc::PrayerCalcMethod::egyptian));
+    wait(settings.setPlace(PrayerPlace{QStringLiteral("Cairo"), QStringLiteral("EG"), 30.0444, 31.2357,
+                                       QStringLiteral("القاهرة"), QStringLiteral("ar")}));
+    window = showWindow(QSize(1400, 900));
+    shell = std::make_unique<HomeShell>(
+        test::homeServices(settings, onUtc, utcClock, report,
+                           {[this] { return card = new PrayerCard(settings, alertSettings); },
+                            [] { return new QuietCard; }, [] { return new QuietCard; }}),
+        window.get());
+    shell->setGeometry(window->rect());
+    shell->show();
+    test::settle();
+    EXPECT_EQ(card->placeText(), rtl() ? u"القاهرة، الأوقات بتوقيت UTC"_qs : u"Cairo · times in UTC"_qs);
+    // Fajr in Cairo on 16 December 2026 (the sun 19.5° below the horizon, no refraction),
+    // from PyEphem 4.1.4: 03:11:11 UTC; the card gives it in UTC, as it says.
+    const auto tiles = card->tiles();
+    ASSERT_EQ(tiles.size(), 6);
+    EXPECT_NEAR(minutesOfClock(tiles[0].time), 3 * 60 + 11, 2) << tiles[0].time.toStdString();
+    ASSERT_TRUE(window->grab().toImage().save(
+        ::test::screenshotPath(QStringLiteral("home_cairo_on_utc_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs))));
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(HomePrayerTimesTest);
 
 } // namespace
