@@ -66,11 +66,13 @@ protected:
         ScreenTest::TearDown();
     }
 
-    void build()
+    // The home on this computer's zone and clock: London's unless given others.
+    void build(const PrayerTimesService* on = nullptr, Clock* at = nullptr)
     {
+        shell.reset();
         window = showWindow(QSize(1400, 900));
         shell = std::make_unique<HomeShell>(
-            test::homeServices(settings, service, clock, report,
+            test::homeServices(settings, on ? *on : service, at ? *at : static_cast<Clock&>(clock), report,
                                {[this] { return card = new PrayerCard(settings, alertSettings); },
                                 [] { return new QuietCard; }, [] { return new QuietCard; }}),
             window.get());
@@ -190,8 +192,6 @@ TEST_P(HomePrayerTimesTest, TimesInAnotherZoneThanTheCitysSayWhoseTheyAre)
     wait(settings.setPlace(kLondon));
     build();
     EXPECT_EQ(card->placeText(), rtl() ? u"لندن"_qs : u"London"_qs);
-    shell.reset();
-    window.reset();
 
     const QTimeZone utc = QTimeZone::utc();
     const PrayerTimesService onUtc{settings, prayercalc::MethodTables::builtIn(), utc};
@@ -199,15 +199,7 @@ TEST_P(HomePrayerTimesTest, TimesInAnotherZoneThanTheCitysSayWhoseTheyAre)
     wait(settings.setMethod(prayercalc::PrayerCalcMethod::egyptian));
     wait(settings.setPlace(PrayerPlace{QStringLiteral("Cairo"), QStringLiteral("EG"), 30.0444, 31.2357,
                                        QStringLiteral("القاهرة"), QStringLiteral("ar")}));
-    window = showWindow(QSize(1400, 900));
-    shell = std::make_unique<HomeShell>(
-        test::homeServices(settings, onUtc, utcClock, report,
-                           {[this] { return card = new PrayerCard(settings, alertSettings); },
-                            [] { return new QuietCard; }, [] { return new QuietCard; }}),
-        window.get());
-    shell->setGeometry(window->rect());
-    shell->show();
-    test::settle();
+    build(&onUtc, &utcClock);
     EXPECT_EQ(card->placeText(), rtl() ? u"القاهرة، الأوقات بتوقيت UTC"_qs : u"Cairo · times in UTC"_qs);
     // Fajr in Cairo on 16 December 2026 (the sun 19.5° below the horizon, no refraction),
     // from PyEphem 4.1.4: 03:11:11 UTC; the card gives it in UTC, as it says.
