@@ -227,6 +227,9 @@ void ZorvaText::setText(const QString& text)
 
 void ZorvaText::setSpans(const QList<ZorvaTextSpan>& spans)
 {
+    // Colours given now are the current theme's, even while the switch to it is
+    // still on its way to this widget: they are not moved again when it arrives.
+    m_seen = QApplication::palette();
     if (spans == m_spans)
         return;
     m_spans = spans;
@@ -237,6 +240,7 @@ void ZorvaText::setSpans(const QList<ZorvaTextSpan>& spans)
 
 void ZorvaText::setTextStyle(const ZorvaTextStyle& style)
 {
+    m_seen = QApplication::palette();
     if (style == m_style)
         return;
     m_style = style;

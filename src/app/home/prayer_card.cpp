@@ -11,6 +11,7 @@
 #include "features/prayer_times/sky_backdrop.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
+#include "utils/arabic_digits.h"
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
@@ -28,6 +29,9 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
+#include <QLocale>
+#include <QTimeZone>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -701,6 +705,8 @@ QWidget* PrayerCard::buildPanel()
     edge(m_startLabel, m_startTime, Qt::AlignLeading);
     edge(m_endLabel, m_endTime, Qt::AlignTrailing);
     rows->addLayout(edges);
+    m_startLabel->setObjectName(QStringLiteral("barStartLabel"));
+    m_startTime->setObjectName(QStringLiteral("barStartTime"));
 
     m_note = new ZorvaText(QString(), {}, column);
     m_note->setAlignment(Qt::AlignHCenter);
@@ -754,6 +760,37 @@ void PrayerCard::restyleHeader()
     m_chooseCityText->setTextStyle(styled(skyPalette(), ZorvaTextRole::TitleSmall, ZorvaScheme(skyPalette()).ink));
 }
 
+namespace {
+
+// Whether no zone of the place's country keeps the clock of `now` at that moment: the
+// times are then this computer's, not the city's, and the card says whose they are.
+// Unknown countries say nothing.
+bool clockIsNotThePlaces(const PrayerPlace& place, const QDateTime& now)
+{
+    if (!now.isValid())
+        return false;
+    const QLocale::Territory territory = QLocale::codeToTerritory(place.country);
+    if (territory == QLocale::AnyTerritory)
+        return false;
+    const int offset = now.offsetFromUtc();
+    // Asked every second: the answer is kept for the country and the clock's offset.
+    static QHash<QString, bool> known;
+    const QString key = place.country + u'@' + QString::number(offset);
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    const QList<QByteArray> zones = QTimeZone::availableTimeZoneIds(territory);
+    bool differs = !zones.isEmpty();
+    for (const QByteArray& id : zones)
+        if (QTimeZone(id).offsetFromUtc(now) == offset) {
+            differs = false;
+            break;
+        }
+    known.insert(key, differs);
+    return differs;
+}
+
+} // namespace
+
 void PrayerCard::refresh()
 {
     const QString language = languageCode();
@@ -761,7 +798,11 @@ void PrayerCard::refresh()
 
     const std::optional<PrayerPlace>& place = m_settings.place();
     m_placeButton->setVisible(place.has_value());
-    m_placeName->setText(place ? place->displayName(language) : QString());
+    QString placeText = place ? place->displayName(language) : QString();
+    if (place && clockIsNotThePlaces(*place, m_now))
+        placeText = fillIn(l10n.homePrayerPlaceInZone(),
+                           {{u"place", placeText}, {u"zone", arabicDigits(m_now.timeZoneAbbreviation(), language == u"ar")}});
+    m_placeName->setText(placeText);
     m_saveButton->setVisible(place.has_value() && m_day.has_value());
 
     if (m_day) {

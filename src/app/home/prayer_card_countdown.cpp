@@ -50,6 +50,12 @@ PrayerCardCountdown resolvePrayerCardCountdown(const PrayerCountdownConfigs& con
     result.startLabel = name;
     result.startTime = clock(state.from);
 
+    // After the iqamah the phase starts later than the prayer itself, but the bar's start
+    // edge names the prayer: it shows the prayer's own time, as the row of times does, and the
+    // bar runs from there.
+    const std::optional<QDateTime> adhan = displayedAdhan(state.event, data.times, configs);
+    const QDateTime prayerStart = adhan && *adhan < state.from ? *adhan : state.from;
+
     const std::optional<PrayerEvent> landmark = windowEndLandmark(state.event);
     switch (state.phase) {
     case PrayerPhase::untilAdhan:
@@ -67,10 +73,12 @@ PrayerCardCountdown resolvePrayerCardCountdown(const PrayerCountdownConfigs& con
         break;
     case PrayerPhase::sincePrayer:
         result.title = fillIn(l10n.homePrayerSince(), {{u"name", name}});
+        result.startTime = clock(prayerStart);
+        result.progress = progressOver(prayerStart, state.to, now);
         if (boundary) {
             result.endLabel = landmark ? nameOf(*landmark) : l10n.homePrayerEnds();
             result.endTime = clock(boundary);
-            result.progress = progressOver(state.from, *boundary, now);
+            result.progress = progressOver(prayerStart, *boundary, now);
         }
         break;
     case PrayerPhase::untilEnd:
@@ -85,6 +93,8 @@ PrayerCardCountdown resolvePrayerCardCountdown(const PrayerCountdownConfigs& con
             result.accent = CountdownAccent::amber;
         }
         result.endTime = clock(state.to);
+        result.startTime = clock(prayerStart);
+        result.progress = progressOver(prayerStart, state.to, now);
         break;
     case PrayerPhase::untilDuha:
         result.title = fillIn(l10n.homePrayerTimeUntil(), {{u"name", l10n.homePrayerDuha()}});

@@ -54,7 +54,8 @@ void expectCase(const Case& c, const PrayerCardCountdown& r)
     EXPECT_EQ(r.endTime, QString::fromUtf8(c.endTime));
 }
 
-// Default alert settings: iqamah 25/20/20/10/20 minutes, both countdowns on.
+// Default alert settings: iqamah 25/20/20/10/20 minutes, both countdowns on. After the
+// iqamah, the bar's start edge is the prayer's own time, as the row of times shows it.
 TEST(PrayerCardCountdown, EveryPhaseInEnglish)
 {
     const AppLocalizationsEn en;
@@ -64,10 +65,10 @@ TEST(PrayerCardCountdown, EveryPhaseInEnglish)
         {"fajr iqamah", kWednesday, 5, 10, P::untilIqamah, "Until Fajr iqamah", A::secondary, 15min, 10.0 / 25,
          "Sunrise in 01:10:00", "Fajr", "5:00 AM", "Iqamah", "5:25 AM"},
         {"since fajr: counted from the adhan, progress up to sunrise", kWednesday, 5, 30, P::sincePrayer,
-         "Since Fajr prayer", A::primary, 30min, 5.0 / 55, "Sunrise in 00:50:00", "Fajr", "5:25 AM", "Sunrise",
+         "Since Fajr prayer", A::primary, 30min, 30.0 / 80, "Sunrise in 00:50:00", "Fajr", "5:00 AM", "Sunrise",
          "6:20 AM"},
-        {"fajr running out", kWednesday, 6, 0, P::untilEnd, "Time until Sunrise", A::amber, 20min, 25.0 / 45,
-         "Dhuhr in 06:00:00", "Fajr", "5:35 AM", "Sunrise", "6:20 AM"},
+        {"fajr running out", kWednesday, 6, 0, P::untilEnd, "Time until Sunrise", A::amber, 20min, 60.0 / 80,
+         "Dhuhr in 06:00:00", "Fajr", "5:00 AM", "Sunrise", "6:20 AM"},
         {"until duha", kWednesday, 6, 30, P::untilDuha, "Time until Duha prayer", A::secondary, 10min, 0.5,
          "Dhuhr in 05:30:00", "Sunrise", "6:20 AM", "Duha prayer", "6:40 AM"},
         {"duha entered: progress up to dhuhr", kWednesday, 6, 45, P::duhaEntered, "Duha time has begun",
@@ -76,15 +77,15 @@ TEST(PrayerCardCountdown, EveryPhaseInEnglish)
          P::untilAdhan, "Time until Dhuhr", A::primary, 3h, 130.0 / 310, "", "Sunrise", "6:20 AM", "Dhuhr",
          "12:00 PM"},
         {"dhuhr window with its asr landmark", kWednesday, 12, 40, P::untilEnd, "Time until Asr", A::primary,
-         170min, 10.0 / 180, "", "Dhuhr", "12:30 PM", "Asr", "3:30 PM"},
+         170min, 40.0 / 210, "", "Dhuhr", "12:00 PM", "Asr", "3:30 PM"},
         {"asr before its preferred time ends", kWednesday, 17, 0, P::untilEnd, "Time until Maghrib", A::primary,
-         1h, 60.0 / 120, "Asr preferred time ends in 00:30:00", "Asr", "4:00 PM", "Maghrib", "6:00 PM"},
+         1h, 90.0 / 150, "Asr preferred time ends in 00:30:00", "Asr", "3:30 PM", "Maghrib", "6:00 PM"},
         {"asr in its time of necessity", kWednesday, 17, 40, P::untilEnd, "Time until Maghrib", A::primary,
-         20min, 100.0 / 120, "Asr window ends in 00:20:00", "Asr", "4:00 PM", "Maghrib", "6:00 PM"},
+         20min, 130.0 / 150, "Asr window ends in 00:20:00", "Asr", "3:30 PM", "Maghrib", "6:00 PM"},
         {"since maghrib: no landmark", kWednesday, 18, 15, P::sincePrayer, "Since Maghrib prayer", A::primary,
-         15min, 5.0 / 70, "Maghrib window ends in 01:05:00", "Maghrib", "6:10 PM", "Ends", "7:20 PM"},
+         15min, 15.0 / 80, "Maghrib window ends in 01:05:00", "Maghrib", "6:00 PM", "Ends", "7:20 PM"},
         {"maghrib running out", kWednesday, 18, 30, P::untilEnd, "Until Maghrib window ends", A::amber, 50min,
-         10.0 / 60, "Isha in 01:00:00", "Maghrib", "6:20 PM", "Ends", "7:20 PM"},
+         30.0 / 80, "Isha in 01:00:00", "Maghrib", "6:00 PM", "Ends", "7:20 PM"},
         {"after isha's window ends at midnight", kWednesday, 23, 45, P::untilAdhan, "Time until Fajr",
          A::primary, 316min, 15.0 / 331, "", "Isha", "7:30 PM", "Fajr", "5:01 AM"},
         {"Friday: dhuhr reads Jumu'ah in the title and the end label", kFriday, 9, 0, P::untilAdhan,
@@ -108,7 +109,7 @@ TEST(PrayerCardCountdown, ArabicWordingAndDigits)
                 10min, 0.5, "العصر بعد ٠٣:٢٠:٠٠", "صلاة الجمعة", "١٢:٠٠ م", "الإقامة", "١٢:٢٠ م"},
                resolvePrayerCardCountdown({}, data, ar, QStringLiteral("ar"), at(kFriday, 12, 10)));
     expectCase({"Arabic necessity", kFriday, 17, 40, P::untilEnd, "باقي على المغرب", A::primary, 20min,
-                100.0 / 120, "يخرج وقت العصر بعد ٠٠:٢٠:٠٠", "العصر", "٤:٠٠ م", "المغرب", "٦:٠٠ م"},
+                130.0 / 150, "يخرج وقت العصر بعد ٠٠:٢٠:٠٠", "العصر", "٣:٣٠ م", "المغرب", "٦:٠٠ م"},
                resolvePrayerCardCountdown({}, data, ar, QStringLiteral("ar"), at(kFriday, 17, 40)));
 }
 

@@ -242,7 +242,8 @@ TEST_P(PrayerCardTest, TilesTitlesAndFlagsFollowTheClock)
         EXPECT_FALSE(card->showsChooseCity());
         EXPECT_FALSE(hidden(card->placeButton()));
         EXPECT_FALSE(hidden(card->saveImageButton()));
-        EXPECT_EQ(card->placeText(), rtl() ? "مكة المكرمة" : "Makkah");
+        // The made-up day is on a UTC clock, not Makkah's: the header says whose times they are.
+        EXPECT_EQ(card->placeText(), rtl() ? "مكة المكرمة، الأوقات بتوقيت UTC" : "Makkah · times in UTC");
 
         const auto tiles = card->tiles();
         for (const auto& tile : tiles) {

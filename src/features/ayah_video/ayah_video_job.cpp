@@ -367,9 +367,11 @@ QCoro::Task<QString> AyahVideoJob::body(QString folder, QString output)
     else if (brand)
         file.layers.append({painter.gradient(), whole, 0});
     picture = QImage();
+    // A source is credited only for the text of it that the video shows.
     QList<QString> credits;
     for (AyahVideoCommentary kind : m_request.commentaries)
-        credits.append(AyahVideoTexts::creditOf(kind));
+        if (!pagesByKind[kind].isEmpty())
+            credits.append(AyahVideoTexts::creditOf(kind));
     file.layers.append({painter.footer(credits, videoFooterLogo(ink.lightText), m_request.name),
                         {0, total, AyahVideoJobFile::kFooterFadeInMs, 0}, 0});
     QList<AyahVideoFit> fits;

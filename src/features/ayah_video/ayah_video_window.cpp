@@ -195,11 +195,26 @@ AyahVideoWindow::AyahVideoWindow(int surah, int from, int to, AyahVideoWindowSer
     m_english->setObjectName(u"ayahVideoEnglishChip"_qs);
     m_muyassar = new ZorvaChoiceChip(t.ayahVideoMuyassar(), m_services.settings && m_services.settings->readBool(kMuyassarKey));
     m_muyassar->setObjectName(u"ayahVideoMuyassarChip"_qs);
-    for (ZorvaChoiceChip* chip : {m_english, m_muyassar}) {
+    // Only a text that is installed is offered: a video never credits what it cannot show.
+    const auto installed = [root = m_services.contentRoot](AyahVideoCommentary kind) {
+        return !root || root->has(AyahVideoTexts::contentIdOf(kind));
+    };
+    bool offered = false;
+    for (const auto& [chip, kind] : {std::pair{m_english, AyahVideoCommentary::english},
+                                     std::pair{m_muyassar, AyahVideoCommentary::muyassar}}) {
         chip->setCheckable(true);
         chipRow->addWidget(chip);
+        if (!installed(kind)) {
+            chip->setChecked(false);
+            chip->hide();
+        } else {
+            offered = true;
+        }
     }
-    list->addWidget(videoSection(t.ayahVideoUnderAyah(), chips, palette()));
+    QWidget* under = videoSection(t.ayahVideoUnderAyah(), chips, palette());
+    under->setObjectName(u"ayahVideoUnderAyahSection"_qs);
+    under->setVisible(offered);
+    list->addWidget(under);
 
     m_backgrounds = new AyahVideoBackgroundSection(m_services.pickBackground, AyahVideoBackgroundFeed::attached());
     list->addWidget(videoSection(t.ayahVideoBackground(), m_backgrounds, palette()));

@@ -329,6 +329,11 @@ TEST_P(AyahVideoWindowScreenTest, WithoutAReciterItOffersTheChosenOnesPackAndMyV
     EXPECT_TRUE(note->isVisible());
     EXPECT_GT(download->mapTo(screen, QPoint()).y(), note->mapTo(screen, QPoint()).y()) << "the button under the text";
     EXPECT_FALSE(screen->makeButton()->isEnabled());
+    // Neither the translation nor the tafsir is installed: none is offered under the ayah.
+    EXPECT_FALSE(screen->muyassarChip()->isVisibleTo(screen));
+    EXPECT_FALSE(screen->muyassarChip()->isChecked());
+    ASSERT_NE(screen->findChild<QWidget*>(u"ayahVideoUnderAyahSection"_qs), nullptr);
+    EXPECT_FALSE(screen->findChild<QWidget*>(u"ayahVideoUnderAyahSection"_qs)->isVisibleTo(screen));
     shoot(QStringLiteral("ayah_video_no_reciter"));
 
     // My voice: the reciter's offer gives way, and the recorder is asked for the chosen microphone.

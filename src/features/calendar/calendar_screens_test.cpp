@@ -31,14 +31,15 @@
 namespace zorva {
 namespace {
 
-// Neutral placeholder content: one occasion, one fast rule, one ban and one event.
+// Neutral placeholder content: one occasion, two fast rules, one ban and one event.
 const char* const kCalendar = R"({
   "occasions": [{"id": "o", "month": 9, "day": 10, "type": "eid", "name_ar": "مناسبة", "name_en": "An occasion"},
                 {"id": "f", "month": 9, "day": 20, "type": "fast", "name_ar": "صيام", "name_en": "A fast"}],
   "events": [{"month": 9, "day": 12, "year": 2, "name_ar": "حدث", "name_en": "An event", "desc_ar": "نص", "desc_en": "Text",
               "source_ar": "مصدر", "source_en": "Source"},
              {"month": 9, "year": 8, "name_ar": "حدث بلا يوم", "name_en": "Undated event"}],
-  "fasting": [{"id": "white_days", "rule": "monthDays", "days": [13, 14, 15], "name_ar": "أيام", "name_en": "Some days"}],
+  "fasting": [{"id": "mon_thu", "rule": "weekday", "weekdays": [1, 4], "name_ar": "يومان", "name_en": "Two weekdays"},
+              {"id": "white_days", "rule": "monthDays", "days": [13, 14, 15], "name_ar": "أيام", "name_en": "Some days"}],
   "noFast": [{"month": 9, "day": 14, "reason_ar": "لا", "reason_en": "Not today"}]
 })";
 
@@ -185,8 +186,12 @@ TEST_P(CalendarScreensTest, TheGridMarksTheDaysOfTheContent)
     };
     EXPECT_EQ(marksOn(10), (QList<CalendarMark>{CalendarMark::occasion}));
     EXPECT_EQ(marksOn(12), (QList<CalendarMark>{CalendarMark::event}));
-    EXPECT_EQ(marksOn(13), (QList<CalendarMark>{CalendarMark::fast}));
-    EXPECT_EQ(marksOn(14), (QList<CalendarMark>{CalendarMark::noFast})) << "a ban hides the fast";
+    // Ramadan is fasted as the obligation: neither the white days nor a Monday (the 17th)
+    // offers a voluntary fast in it.
+    EXPECT_TRUE(marksOn(13).isEmpty());
+    EXPECT_TRUE(marksOn(15).isEmpty());
+    EXPECT_TRUE(marksOn(17).isEmpty());
+    EXPECT_EQ(marksOn(14), (QList<CalendarMark>{CalendarMark::noFast}));
     EXPECT_TRUE(marksOn(1).isEmpty());
     const CalendarDayCell* today = grid->cellOn(clock.now().date());
     ASSERT_NE(today, nullptr);
@@ -203,6 +208,17 @@ TEST_P(CalendarScreensTest, TheGridMarksTheDaysOfTheContent)
     EXPECT_EQ(textOf(screen, "calendarNextOccasionCountdown"), rtl() ? u"غدًا"_qs : u"Tomorrow"_qs);
     EXPECT_NE(screen->findChild<QWidget*>(u"calendarEventsSection"_qs), nullptr);
     shootBoth(QStringLiteral("calendar_narrow"));
+
+    // In Shawwal the same days are voluntary fasts again: 13 and 15 Shawwal 1446 (a Friday
+    // and a Sunday) are white days, 16 Shawwal is a Monday.
+    press(screen, Qt::Key_PageDown);
+    ASSERT_EQ(screen->shownMonth(), 10);
+    const auto* shawwal = screen->findChild<CalendarMonthGrid*>();
+    for (const int day : {13, 15, 16}) {
+        const CalendarDayCell* cell = shawwal->cellOn(*UmmAlQuraCalendar::toGregorian(1446, 10, day));
+        ASSERT_NE(cell, nullptr) << day;
+        EXPECT_EQ(cell->marks(), (QList<CalendarMark>{CalendarMark::fast})) << day;
+    }
 }
 
 TEST_P(CalendarScreensTest, ATapOpensTheDayInANarrowWindowAndFillsThePanelInAWideOne)
@@ -223,11 +239,21 @@ TEST_P(CalendarScreensTest, ATapOpensTheDayInANarrowWindowAndFillsThePanelInAWid
 
     screen = open(QSize(1200, 900));
     ASSERT_TRUE(screen->isWide());
-    const QDate fast = *UmmAlQuraCalendar::toGregorian(1446, 9, 13);
-    QTest::mouseClick(screen->findChild<CalendarMonthGrid*>()->cellOn(fast), Qt::LeftButton);
+    // 15 Ramadan, a white day and (in 1446) a Saturday: no voluntary fast is listed.
+    const QDate whiteDay = *UmmAlQuraCalendar::toGregorian(1446, 9, 15);
+    QTest::mouseClick(screen->findChild<CalendarMonthGrid*>()->cellOn(whiteDay), Qt::LeftButton);
     test::settle();
     EXPECT_EQ(test::topDialog(window.get()), nullptr);
-    EXPECT_EQ(screen->findChild<CalendarDayDetails*>()->lineTitles(), QStringList{rtl() ? u"أيام"_qs : u"Some days"_qs});
+    EXPECT_EQ(screen->findChild<CalendarDayDetails*>()->lineTitles(),
+              QStringList{rtl() ? u"لا مناسبة في هذا اليوم"_qs : u"Nothing to observe on this day"_qs});
+    // 13 Ramadan, a white day and a Thursday, lists neither fast.
+    const QDate thursday = *UmmAlQuraCalendar::toGregorian(1446, 9, 13);
+    ASSERT_EQ(thursday.dayOfWeek(), 4);
+    QTest::mouseClick(screen->findChild<CalendarMonthGrid*>()->cellOn(thursday), Qt::LeftButton);
+    test::settle();
+    const QStringList thursdayLines = screen->findChild<CalendarDayDetails*>()->lineTitles();
+    EXPECT_FALSE(thursdayLines.contains(rtl() ? u"يومان"_qs : u"Two weekdays"_qs));
+    EXPECT_FALSE(thursdayLines.contains(rtl() ? u"أيام"_qs : u"Some days"_qs));
     shootBoth(QStringLiteral("calendar_wide"));
 }
 

@@ -13,6 +13,8 @@ namespace zorva {
 
 namespace {
 
+constexpr int kRamadan = 9;
+
 QString textOf(const Json& object, const char* key)
 {
     const auto it = object.find(key);
@@ -240,9 +242,10 @@ CalendarDayInfo HijriCalendarData::dayInfo(int hijriMonth, int hijriDay, const Q
             break;
         }
     }
+    // Ramadan's days are fasted as the obligation: no voluntary fast is offered in them.
     const int weekday = date.dayOfWeek();
     for (const HijriFastRule& rule : fastRules)
-        if (rule.matches(hijriDay, hijriMonth, weekday))
+        if (hijriMonth != kRamadan && rule.matches(hijriDay, hijriMonth, weekday))
             info.rules.append(rule);
     for (const HijriNoFastDay& noFast : noFastDays) {
         if (noFast.month == hijriMonth && noFast.day == hijriDay) {

@@ -233,10 +233,7 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     pressDialogButton(en("Save", "حفظ"));
     EXPECT_EQ(inDialog<ZorvaText>("assignmentError")->text(), en("That page range is not valid.", "نطاق الصفحات غير صحيح."));
     inDialog<QLineEdit>("toPage")->setText(u" 7 "_qs);
-    pressDialogButton(en("Save", "حفظ"));
-    EXPECT_EQ(inDialog<ZorvaText>("assignmentError")->text(), en("Pick at least one student.", "اختر طالبًا واحدًا على الأقل."));
-    inDialog<ZorvaButton>("selectAll")->click();
-    test::settle();
+    // "Assign to" is every student: no one needs ticking.
     inDialog<QLineEdit>("assignmentTitle")->setText(u"Revise"_qs);
     pressDialogButton(en("Save", "حفظ"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return assignments->assignments().size() == 1; }, kSlowWait));
@@ -461,6 +458,50 @@ TEST_P(ClassroomScreensTest, ANewAssignmentsPagesStartEmptyAndKeepToTheMushaf)
     ASSERT_TRUE(QTest::qWaitFor([&] { return assignments->assignments().size() == 1; }, kSlowWait));
     EXPECT_EQ(assignments->assignments()[0].from, 562);
     EXPECT_EQ(assignments->assignments()[0].to, 604);
+}
+
+// "Assign to" names whom a new assignment is for: with no student ticked, every
+// student, or every student of the chosen group.
+TEST_P(ClassroomScreensTest, ANewAssignmentGoesToEveryoneItIsAssignedTo)
+{
+    const ClassroomStore classroom(teacherProfiles);
+    test::wait(classroom.saveHalaqa(Halaqa{u"h_1"_qs, u"Group"_qs}));
+    test::wait(classroom.saveStudent(RosterStudent{u"st_1"_qs, u"Talib"_qs, u"h_1"_qs, {}, 0}));
+    test::wait(classroom.saveStudent(RosterStudent{u"st_2"_qs, u"Other"_qs, {}, {}, 0}));
+    auto* assignments = new TeacherAssignmentsScreen(teacherProfiles);
+    navigator->push(assignments, u"classroom-assignments"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !assignments->loading() && assignments->newButton()->isEnabled(); }, kSlowWait));
+
+    const auto compose = [&](int scopeIndex, const char* pages) {
+        assignments->newButton()->click();
+        test::settle();
+        auto* scope = inDialog<QComboBox>("assignScope");
+        ASSERT_NE(scope, nullptr);
+        scope->setCurrentIndex(scopeIndex);
+        test::settle();
+        QTest::keyClicks(inDialog<QLineEdit>("fromPage"), QString::fromLatin1(pages));
+        QTest::keyClicks(inDialog<QLineEdit>("toPage"), QString::fromLatin1(pages));
+        pressDialogButton(en("Save", "حفظ"));
+    };
+    compose(0, "5");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return assignments->assignments().size() == 2; }, kSlowWait))
+        << "refused: " << (dialog() ? inDialog<ZorvaText>("assignmentError")->text().toStdString() : std::string());
+    EXPECT_EQ(dialog(), nullptr);
+    QStringList students;
+    for (const Assignment& a : assignments->assignments())
+        students << a.studentId;
+    students.sort();
+    EXPECT_EQ(students, (QStringList{u"st_1"_qs, u"st_2"_qs}));
+
+    compose(1, "7");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return assignments->assignments().size() == 3; }, kSlowWait));
+    int forTheGroup = 0;
+    for (const Assignment& a : assignments->assignments())
+        if (a.from == 7) {
+            ++forTheGroup;
+            EXPECT_EQ(a.studentId, u"st_1"_qs);
+        }
+    EXPECT_EQ(forTheGroup, 1);
 }
 
 TEST_P(ClassroomScreensTest, DeadlinesShowOverdueWorkInRedUntilItIsDone)

@@ -250,7 +250,9 @@ void AssignmentDialog::submit()
         error = classroomDigits(fillIn(l10n.classroomPageOutOfRange(),
                                        {{u"first", QString::number(kAssignFirstPage)},
                                         {u"last", QString::number(mushafcore::kQuranPageCount)}}));
-    else if (!m_editing && m_selected.isEmpty())
+    // With no student ticked, "Assign to" says whom: every student, or the chosen group.
+    const bool wholeScope = !m_editing && m_selected.isEmpty();
+    if (error.isEmpty() && wholeScope && scope().empty())
         error = l10n.classroomPickStudent();
     if (!error.isEmpty()) {
         m_error->setText(error);
@@ -258,7 +260,9 @@ void AssignmentDialog::submit()
         return;
     }
     AssignmentDraft draft;
-    if (!m_editing)
+    if (wholeScope)
+        draft.students = scope();
+    else if (!m_editing)
         for (const RosterStudent& student : m_students)
             if (m_selected.contains(student.id))
                 draft.students.push_back(student);

@@ -107,6 +107,30 @@ TEST_P(KhatmahScreensTest, TheListShowsLoadingTilesAndTheEmptyState)
     shootBoth(u"khatmah_list"_qs);
 }
 
+// A khatmah made minutes ago says when it began and no more; from the next day
+// the days gone by follow.
+TEST_P(KhatmahScreensTest, TheListCountsTheDaysGoneBySinceTheStart)
+{
+    make();
+    clock.advance(std::chrono::minutes(5));
+    auto* list = new KhatmahListView(*store, clock);
+    showInWindow(list, Qt::AlignTop);
+    test::settle();
+    ASSERT_EQ(list->tiles().size(), 1);
+    const QString today = textOf(list->tiles()[0], "khatmahTileDates");
+    EXPECT_TRUE(today.startsWith(en("Started on ", "بدأتها في "))) << today.toStdString();
+    EXPECT_FALSE(today.contains(en("so far", "مضى"))) << today.toStdString();
+    shootBoth(u"khatmah_list_today"_qs);
+
+    clock.advance(std::chrono::hours(24));
+    auto* tomorrow = new KhatmahListView(*store, clock);
+    showInWindow(tomorrow, Qt::AlignTop);
+    test::settle();
+    ASSERT_EQ(tomorrow->tiles().size(), 1);
+    EXPECT_TRUE(textOf(tomorrow->tiles()[0], "khatmahTileDates").endsWith(en("1 day so far", "مضى يوم واحد")))
+        << textOf(tomorrow->tiles()[0], "khatmahTileDates").toStdString();
+}
+
 TEST_P(KhatmahScreensTest, TheCreateWindowsDefaultsPresetsAndPreview)
 {
     auto* create = new CreateKhatmahWindow(*store);

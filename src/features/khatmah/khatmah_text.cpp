@@ -51,8 +51,12 @@ std::optional<QString> khatmahDatesLine(const AppLocalizations& l10n, const QStr
     QStringList parts;
     if (start)
         parts << fillIn(l10n.khatmahStartedOn(), {{u"date", khatmahDate(l10n, *start, language)}});
-    if (!done && start)
-        parts << l10n.khatmahDatesElapsed(khatmahCalendarDays(*start, now));
+    // The days gone by since the start: none on the day it began, which "Started on" already says.
+    if (!done && start) {
+        const int elapsed = khatmahCalendarDays(*start, now) - 1;
+        if (elapsed >= 1)
+            parts << l10n.khatmahDatesElapsed(elapsed);
+    }
     if (done)
         parts << (end ? fillIn(l10n.khatmahCompletedOn(), {{u"date", khatmahDate(l10n, *end, language)}})
                       : l10n.khatmahCompleted());

@@ -63,11 +63,20 @@ TEST(KhatmahTexts, TheDatesLineOfARound)
         return line ? line->split(line->contains(u"، "_qs) ? u"، "_qs : u" · "_qs) : QStringList();
     };
 
-    // Started today, not done: the start and the first day.
+    // Started today, not done: the start alone, no day has gone by.
     QStringList parts = partsOf(khatmahDatesLine(english, u"en"_qs, false, 0, now, morning));
-    ASSERT_EQ(parts.size(), 2);
+    ASSERT_EQ(parts.size(), 1);
     EXPECT_TRUE(parts[0].startsWith(u"Started on "_qs)) << parts[0].toStdString();
     EXPECT_TRUE(parts[0].endsWith(u"(10 March 2025)"_qs)) << parts[0].toStdString();
+    parts = partsOf(khatmahDatesLine(arabic, u"ar"_qs, false, 0, now, morning));
+    ASSERT_EQ(parts.size(), 1);
+    // Begun yesterday evening: one day has gone by.
+    const qint64 yesterday = QDateTime(QDate(2025, 3, 9), QTime(22, 0)).toMSecsSinceEpoch();
+    parts = partsOf(khatmahDatesLine(arabic, u"ar"_qs, false, 0, now, yesterday));
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[1], u"مضى يوم واحد"_qs);
+    parts = partsOf(khatmahDatesLine(english, u"en"_qs, false, 0, now, yesterday));
+    ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(parts[1], u"1 day so far"_qs);
 
     // Started and completed the same day: three parts, the last the day it took.
@@ -81,7 +90,7 @@ TEST(KhatmahTexts, TheDatesLineOfARound)
     ASSERT_EQ(parts.size(), 2);
     EXPECT_TRUE(parts[0].startsWith(u"بدأتها في "_qs)) << parts[0].toStdString();
     EXPECT_TRUE(parts[0].contains(u"٢٠٢٥"_qs)) << parts[0].toStdString();
-    EXPECT_EQ(parts[1], u"مضت ٨ أيام"_qs);
+    EXPECT_EQ(parts[1], u"مضت ٧ أيام"_qs) << "3 to 10 March";
 
     EXPECT_EQ(khatmahDatesLine(english, u"en"_qs, true, 0, now, 0), std::optional<QString>(u"Completed"_qs));
     EXPECT_EQ(khatmahDatesLine(arabic, u"ar"_qs, true, 0, now, 0), std::optional<QString>(u"أتممتها"_qs));

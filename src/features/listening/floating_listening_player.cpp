@@ -17,6 +17,7 @@
 #include "mushafcore/reciter_names.h"
 #include "mushafcore/ui/reciter_avatar.h"
 #include "mushafcore/ui/tool_widgets.h"
+#include "widgets/quran_face_text.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -222,11 +223,11 @@ void FloatingListeningPlayer::refresh()
     ZorvaTextStyle titleStyle = m_title->textStyle();
     titleStyle.weight = 700;
     if (surah && !english) {
-        titleStyle.family = mushafcore::tools::familyFont(QStringLiteral("hafs"), titleStyle.size).family();
-        m_title->setTextStyle(titleStyle);
+        m_title->setTextStyle(inQuranFace(titleStyle));
         m_title->setText(surah->name);
     } else {
         titleStyle.family.clear();
+        titleStyle.evenLeading = ZorvaScheme::of(*this).text(ZorvaTextRole::TitleSmall).evenLeading;
         m_title->setTextStyle(titleStyle);
         m_title->setText(surah ? surah->englishName : readerDisplay);
     }

@@ -33,6 +33,7 @@
 #include "mushafcore/reciter_names.h"
 #include "mushafcore/ui/reciter_avatar.h"
 #include "mushafcore/ui/tool_widgets.h"
+#include "widgets/quran_face_text.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -859,7 +860,12 @@ void NowPlayingBar::refresh()
     if (m_surahs && index >= 0 && size_t(index) < m_surahs->size())
         surahName = listenSurahName((*m_surahs)[size_t(index)]);
     ZorvaTextStyle surahStyle = m_surah->textStyle();
-    surahStyle.family = listenArabic() ? mushafcore::tools::familyFont(QStringLiteral("hafs"), 18).family() : QString();
+    if (listenArabic()) {
+        surahStyle = inQuranFace(surahStyle);
+    } else {
+        surahStyle.family.clear();
+        surahStyle.evenLeading = ZorvaScheme::of(*this).text(ZorvaTextRole::TitleMedium).evenLeading;
+    }
     m_surah->setTextStyle(surahStyle);
     m_surah->setText(surahName);
     m_reciter->setText(reciter ? listenReciterName(*reciter) : QString());

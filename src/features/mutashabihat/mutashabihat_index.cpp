@@ -374,6 +374,7 @@ MutashabihatLinks MutashabihatLinks::build(const MutashabihatInput& input)
         return longestCommonRun(a, b) >= kCommonRun;
     };
     MutashabihatLinks links;
+    links.m_usesCurated = !curated.isEmpty();
     for (size_t v = 0; v < count; ++v) {
         const MutashabihVerse& verse = verses[v];
         std::vector<AyahRef> result;

@@ -57,10 +57,13 @@ public:
     std::vector<AyahRef> similarTo(int surah, int ayah) const;
     std::vector<AyahRef> ayahsOfSurah(int surah) const;
     std::vector<AyahRef> ayahsOfJuz(int juz) const;
+    // Whether the curated file gave any pairs; an empty one leaves only the mushaf's own text.
+    bool usesCuratedList() const { return m_usesCurated; }
 
 private:
     std::map<int, std::map<int, std::vector<AyahRef>>> m_surahLinks;
     std::map<int, std::vector<AyahRef>> m_juzAyahs;
+    bool m_usesCurated = false;
 };
 
 } // namespace zorva

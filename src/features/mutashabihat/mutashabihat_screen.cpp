@@ -89,14 +89,14 @@ private:
 };
 
 // The screens' scrolling column inside the reading width.
-QWidget* mutashabihatColumn(QVBoxLayout*& column)
+QWidget* mutashabihatColumn(QVBoxLayout*& column, const MutashabihatLinks& links)
 {
     auto* content = new QWidget;
     column = new QVBoxLayout(content);
     column->setContentsMargins(kMutashabihatPadding, kMutashabihatPadding, kMutashabihatPadding,
                                kMutashabihatPadding);
     column->setSpacing(0);
-    column->addWidget(new MutashabihatSourceNote);
+    column->addWidget(new MutashabihatSourceNote(links.usesCuratedList()));
     return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, content));
 }
 
@@ -244,7 +244,7 @@ QWidget* MutashabihatScreen::buildReady(const MutashabihatLinks& links)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
     QVBoxLayout* column = nullptr;
-    QWidget* scroll = mutashabihatColumn(column);
+    QWidget* scroll = mutashabihatColumn(column, links);
     scroll->setObjectName(QStringLiteral("mutashabihatBrowse"));
     column->addSpacing(kMutashabihatPadding);
     auto* selector = new ZorvaSegmented({l10n.mutashabihatSurahs(), l10n.mutashabihatJuzs()},
@@ -317,7 +317,7 @@ QWidget* MutashabihatListScreen::buildReady(const MutashabihatLinks& links)
         return message;
     }
     QVBoxLayout* column = nullptr;
-    QWidget* scroll = mutashabihatColumn(column);
+    QWidget* scroll = mutashabihatColumn(column, links);
     scroll->setObjectName(QStringLiteral("mutashabihatList"));
     bool first = true;
     for (const auto& [verse, similar] : entries) {

@@ -118,6 +118,31 @@ TEST_F(MutashabihatScreenTest, BrowsesBySurahAndByJuz)
         EXPECT_TRUE(ref.surah == 1 || (ref.surah == 2 && ref.ayah <= 141)) << ref.surah << ":" << ref.ayah;
 }
 
+// The note at the head says where the list comes from: the mushaf's own text alone
+// while the curated file holds nothing, and the curated file once it gives pairs.
+TEST_F(MutashabihatScreenTest, TheSourceNoteSaysWhereTheListComesFrom)
+{
+    const auto noteOf = [](QWidget& screen) {
+        auto* line = screen.findChild<ZorvaText*>(QStringLiteral("mutashabihatSourceLine"));
+        return line ? line->text() : QString();
+    };
+    {
+        MutashabihatScreen screen(catalog, recording());
+        screen.resize(700, 900);
+        screen.show();
+        waitReady(screen);
+        EXPECT_EQ(noteOf(screen), u"The list is drawn from the mushaf's own text: verses whose openings match or whose "
+                                  u"wording is nearly the same."_qs);
+    }
+    catalog.release();
+    dir.write(QStringLiteral("assets/assets/content/data/mutashabihat.json"), R"({"2:2": [[3, 3]]})");
+    MutashabihatScreen screen(catalog, recording());
+    screen.resize(700, 900);
+    screen.show();
+    waitReady(screen);
+    EXPECT_TRUE(noteOf(screen).startsWith(u"The list is the curated similar-verses file"_qs)) << noteOf(screen).toStdString();
+}
+
 TEST_F(MutashabihatScreenTest, ARowWithoutLinksIsDimmedAndDoesNothing)
 {
     // A catalogue over three ayat of the fixture text links only surah 1 and 2.

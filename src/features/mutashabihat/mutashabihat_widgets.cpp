@@ -145,7 +145,7 @@ void MutashabihatAyahText::changeEvent(QEvent* event)
         updateGeometry();
 }
 
-MutashabihatSourceNote::MutashabihatSourceNote(QWidget* parent) : QWidget(parent)
+MutashabihatSourceNote::MutashabihatSourceNote(bool curated, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("mutashabihatSourceNote"));
     auto* outer = new QVBoxLayout(this);
@@ -163,7 +163,8 @@ MutashabihatSourceNote::MutashabihatSourceNote(QWidget* parent) : QWidget(parent
     auto* lines = new QVBoxLayout;
     lines->setSpacing(6);
     const AppLocalizations& l10n = AppLocalizations::of();
-    ZorvaText* source = content_ui::text(l10n.mutashabihatSourceNote(), ZorvaTextRole::BodySmall);
+    ZorvaText* source = content_ui::text(curated ? l10n.mutashabihatSourceNote() : l10n.mutashabihatSourceNoteTextOnly(),
+                                         ZorvaTextRole::BodySmall);
     source->setObjectName(QStringLiteral("mutashabihatSourceLine"));
     lines->addWidget(source);
     ZorvaText* coloured = content_ui::text(l10n.mutashabihatColouredWords(), ZorvaTextRole::BodySmall);

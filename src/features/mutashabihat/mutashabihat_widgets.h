@@ -50,7 +50,8 @@ class MutashabihatSourceNote : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kTint = 0.10;
-    explicit MutashabihatSourceNote(QWidget* parent = nullptr);
+    // `curated`: whether the list holds the curated file's pairs, which the note then names.
+    explicit MutashabihatSourceNote(bool curated, QWidget* parent = nullptr);
 };
 
 } // namespace zorva

@@ -444,6 +444,10 @@ void PrayerMushafReaderScreen::refresh()
     const std::optional<QString> problem = problemText();
 
     m_bar->setVisible(m_chromeShown);
+    // The bar's title was made in the application's colours, before the reader's own
+    // background was put on the screen; it takes the reader's.
+    if (auto* title = m_bar->findChild<ZorvaText*>(QStringLiteral("pageTitle")))
+        title->setTextStyle(scheme.text(ZorvaTextRole::TitleLarge));
     m_choose->setVisible(m_anchorUq.has_value());
     m_smaller->setEnabled(m_fontSize > kPrayerMushafMinFont);
     m_larger->setEnabled(m_fontSize < kPrayerMushafMaxFont);

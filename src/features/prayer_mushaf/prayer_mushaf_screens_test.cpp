@@ -10,6 +10,7 @@
 #include "features/downloads/pack_download_button.h"
 #include "l10n/app_localizations.h"
 #include "support/fake_tool_data.h"
+#include "support/contrast.h"
 #include "support/screen_test.h"
 #include "support/notice_window.h"
 #include "support/test_paths.h"
@@ -140,6 +141,52 @@ TEST_P(PrayerMushafScreensTest, WithoutTheModelTheEntryOffersThePackAndStillRead
     EXPECT_FALSE(space.isAccepted());
     shown.reset();
     EXPECT_FALSE(m_held);
+}
+
+// The strongest contrast a text's pixels make with the ground they stand on (the
+// first pixel of its place in the window): what a reader sees of it.
+double shownContrast(QWidget* text)
+{
+    QWidget* window = text->window();
+    const QImage image = window->grab(QRect(text->mapTo(window, QPoint(0, 0)), text->size()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QColor ground = image.pixelColor(0, 0);
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            best = std::max(best, ::test::contrast(image.pixelColor(x, y), ground));
+    return best;
+}
+
+// The header and the status line read on the reader's own ground from the start,
+// in either background, whatever the application's palette.
+TEST_P(PrayerMushafScreensTest, TheHeaderAndStatusLineReadFromTheStart)
+{
+    for (const ZorvaPalette app : {ZorvaPalette::Zorva, ZorvaPalette::Dark}) {
+        ZorvaEduTheme::themeDataFor(app).applyTo(*qApp);
+        for (const bool light : {false, true}) {
+            SCOPED_TRACE(std::string(app == ZorvaPalette::Dark ? "dark application, " : "light application, ")
+                         + (light ? "light page" : "dark page"));
+            PrayerMushafPrefs prefs;
+            prefs.light = light;
+            auto shown = reader(false, 13, prefs);
+            auto* title = shown->findChild<ZorvaText*>(u"pageTitle"_qs);
+            auto* status = shown->findChild<ZorvaText*>(u"prayerStatusText"_qs);
+            ASSERT_NE(title, nullptr);
+            ASSERT_NE(status, nullptr);
+            ASSERT_TRUE(status->isVisibleTo(shown.get()));
+            EXPECT_GE(shownContrast(title), 4.5);
+            EXPECT_GE(shownContrast(status), 4.5);
+            const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+            if (!shots.isEmpty())
+                shown->grab().save(QStringLiteral("%1/prayer_mushaf_open_%2_%3_%4.png")
+                                       .arg(shots, app == ZorvaPalette::Dark ? u"darkapp"_qs : u"lightapp"_qs,
+                                            light ? u"light"_qs : u"dark"_qs,
+                                            GetParam() == Qt::RightToLeft ? u"ar"_qs : u"en"_qs));
+        }
+    }
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
 }
 
 // "Follow from this ayah" moves the place either way; only a reader that can follow

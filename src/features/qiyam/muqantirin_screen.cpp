@@ -14,6 +14,7 @@
 #include "profiles/profile_manager.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/ui/tool_widgets.h"
+#include "widgets/quran_face_text.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "widgets/handed_down.h"
@@ -258,11 +259,8 @@ MuqantirinSurahRow::MuqantirinSurahRow(const MuqantirinSurah& surah, std::functi
     m_name = content_ui::text(muqantirinSurahName(surah), ZorvaTextRole::TitleSmall);
     m_name->setMaxLines(1);
     m_name->setOverflow(ZorvaTextOverflow::Ellipsis);
-    if (muqantirinArabic()) {
-        ZorvaTextStyle style = m_name->textStyle();
-        style.family = mushafcore::tools::quranFont(16).family();
-        m_name->setTextStyle(style);
-    }
+    if (muqantirinArabic())
+        m_name->setTextStyle(inQuranFace(m_name->textStyle()));
     texts->addWidget(m_name);
     m_subtitle = content_ui::text(QString(), ZorvaTextRole::BodySmall, ZorvaScheme(qApp->palette()).hint);
     m_subtitle->setMaxLines(2);

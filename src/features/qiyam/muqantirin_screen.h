@@ -41,6 +41,7 @@ public:
     void show(const std::optional<QiyamPortion>& portion);
     QCheckBox* checkBox() const { return m_check; }
     QWidget* rangeButton() const { return m_range; }
+    ZorvaText* name() const { return m_name; }
     ZorvaText* subtitle() const { return m_subtitle; }
 
 protected:

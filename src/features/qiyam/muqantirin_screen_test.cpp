@@ -6,7 +6,12 @@
 
 #include "base/async.h"
 #include "base_ui/zorva_dialog.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "support/dialogs.h"
+#include "support/test_paths.h"
+#include "base/gzip.h"
+#include "utils/json.h"
 #include "support/fake_tool_data.h"
 #include "support/signed_pack_root.h"
 #include "support/wait.h"
@@ -17,6 +22,10 @@
 #include "widgets/zorva_text.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -247,6 +256,86 @@ TEST_P(MuqantirinScreenTest, WithoutAllTheSurahsThePageOffersToTryAgainAndASaveF
     ASSERT_EQ(window->notices.size(), 1);
     EXPECT_EQ(window->notices[0],
               en("Your selection couldn't be saved on this computer.", "تعذّر حفظ اختيارك على هذا الجهاز."));
+}
+
+// The surah names of the packaged metadata, the Quran's own 114.
+std::vector<MuqantirinSurah> packagedSurahs()
+{
+    QFile file(mushafcore::test::generatedAssets() + QStringLiteral("/packages/mushafcore/assets/jsons/surahs_name.json.gz"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const Json document = Json::parse(gunzip(file.readAll()).value_or(QByteArray()).toStdString(), nullptr, false);
+    std::vector<MuqantirinSurah> out;
+    for (const Json& surah : document["data"]["surahs"])
+        out.push_back({surah["number"].get<int>(), fromStd(surah["name"].get<std::string>()),
+                       fromStd(surah["englishName"].get<std::string>()), surah["ayahsNumber"].get<int>()});
+    return out;
+}
+
+QCoro::Task<std::vector<MuqantirinSurah>> loadPackaged()
+{
+    co_return packagedSurahs();
+}
+
+// Pixels of `image` far from its top-left pixel (its background) in any channel.
+int inkOf(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb background = image.pixel(0, 0);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            ink += std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                       + std::abs(qBlue(p) - qBlue(background))
+                   > 96;
+        }
+    return ink;
+}
+
+// `text` drawn in `font` with room all round: what a name looks like whole.
+int wholeInk(const QString& text, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 4 * font.pixelSize(), 6 * font.pixelSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(2 * font.pixelSize(), 3 * font.pixelSize()), text);
+    painter.end();
+    return inkOf(image);
+}
+
+// The names are the surahs' own, from the packaged metadata: each is drawn whole,
+// every letter in a face that has it and nothing cut off at the row's edges.
+TEST_P(MuqantirinScreenTest, SurahNamesAreDrawnWithEveryLetter)
+{
+    if (packagedSurahs().size() != 114)
+        GTEST_SKIP() << "set-up has not built the Quran metadata";
+    // The reader's packaged faces, as the application reads them.
+    const QString savedAssets = mushafcore::PackagedAssets::root();
+    mushafcore::PackagedAssets::setRoot(mushafcore::test::generatedAssets());
+    const auto restore = qScopeGuard([&] { mushafcore::PackagedAssets::setRoot(savedAssets); });
+    MuqantirinScreen::SurahLoader loader = [] { return loadPackaged(); };
+    auto* screen = new MuqantirinScreen(data, std::move(loader), {}, nullptr);
+    showInWindow(screen, {}, QSize(1200, 860));
+    test::settle();
+    ASSERT_FALSE(screen->failed());
+    for (const int number : {2, 3, 7, 9, 10, 11, 12, 13, 14}) {
+        ZorvaText* name = screen->row(number)->name();
+        SCOPED_TRACE(name->text().toStdString());
+        const QFont font = name->textStyle().font();
+        for (const QChar c : name->text())
+            EXPECT_TRUE(QFontMetrics(font).inFont(c)) << "U+" << QString::number(c.unicode(), 16).toStdString();
+        const QImage drawn = name->grab().toImage();
+        const int whole = wholeInk(name->text(), font);
+        ASSERT_GT(whole, 0);
+        EXPECT_GT(inkOf(drawn), whole * 85 / 100) << "drawn " << inkOf(drawn) << " of " << whole;
+    }
+    shoot(QStringLiteral("muqantirin_surah_names"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, MuqantirinScreenTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),

@@ -30,6 +30,7 @@
 #include "mushafcore/quran_library.h"
 #include "mushafcore/tajweed_rules_list.h"
 #include "mushafcore/ui/arabic_prose.h"
+#include "mushafcore/ui/single_ayah.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -46,6 +47,8 @@ constexpr int kTajweedGap = 16;
 constexpr int kSwatchRadius = 10;
 constexpr int kExampleRadius = 14;
 constexpr double kProseLineHeight = 1.9;
+// The page glyphs draw smaller than the text face at one size: the mushaf's own ayah size.
+constexpr double kDrawnAyahScale = 1.2;
 
 QString lessonLanguage()
 {
@@ -440,7 +443,14 @@ QWidget* TajweedLessonScreen::exampleCard(const TajweedExample& example, int pos
         ayah.reset();
     }
     const bool available = ayah && !ayah->ayaTextEmlaey.isEmpty();
-    if (available) {
+    QWidget* drawn = available && m_services.drawAyah
+                         ? m_services.drawAyah(example.surah, example.ayah, scheme.ink,
+                                               scheme.text(ZorvaTextRole::TitleLarge).size * kDrawnAyahScale, scheme.dark)
+                         : nullptr;
+    if (drawn) {
+        drawn->setObjectName(QStringLiteral("tajweedExampleDrawnAyah"));
+        column->addWidget(drawn);
+    } else if (available) {
         ZorvaTextStyle style = ZorvaEduTheme::quranStyle(scheme.ink, scheme.text(ZorvaTextRole::TitleLarge).size);
         style.height = kProseLineHeight;
         auto* text = new ZorvaText(ayah->ayaTextEmlaey, style);
@@ -574,6 +584,9 @@ TajweedServices TajweedServices::app()
         return colours;
     };
     services.ayah = [](int surah, int ayah) { return mutashabihatVerse(AyahRef{surah, ayah}); };
+    services.drawAyah = [](int surah, int ayah, QColor ink, double size, bool dark) {
+        return mushafcore::singleAyahView(surah, ayah, {.textColor = ink, .fontSize = size, .dark = dark, .tajweed = true});
+    };
     services.playAyah = [](QWidget* context, int uq) -> QCoro::Task<bool> {
         QCoro::Task<> playing = mushafcore::QuranLibrary::playAyah(context, uq, true);
         co_await std::move(playing);
@@ -609,6 +622,9 @@ QCoro::Task<TajweedLessons> lessonsWithTheQuranText(const ContentRoot* root)
     if (mushafcore::QuranCtrl::hasInstance()) {
         QCoro::Task<bool> reading = mushafcore::QuranCtrl::instance().ensureCoreDataLoaded();
         co_await std::move(reading);
+        // The page layout, so that the examples are drawn in their pages' glyphs.
+        QCoro::Task<bool> layout = mushafcore::QuranCtrl::instance().ensureQpcV4AssetsLoaded();
+        co_await std::move(layout);
     }
     QCoro::Task<TajweedLessons> loading = TajweedLessonService::instance().load(root);
     TajweedLessons lessons = co_await std::move(loading);

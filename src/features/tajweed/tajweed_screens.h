@@ -28,6 +28,9 @@ struct TajweedServices {
     std::function<std::vector<std::pair<int, QColor>>()> ruleColours;
     // The reader's ayah; nothing when its text data is not loaded or has no such ayah.
     std::function<std::optional<mushafcore::AyahModel>(int surah, int ayah)> ayah;
+    // The ayah drawn as the mushaf draws it, in its tajweed colours; optional: without
+    // it, or when it gives nothing, the example shows the ayah's plain text.
+    std::function<QWidget*(int surah, int ayah, QColor ink, double size, bool dark)> drawAyah;
     // The one ayah recited, through the reader's front door; `context` is the screen asking.
     // Gives whether a recitation started: false when nothing could play (no reciter
     // installed or reachable, which the reader has told the user).

@@ -1,5 +1,7 @@
 #include "quran/presentation/widgets/single_ayah_widget.h"
 
+#include "mushafcore/ui/single_ayah.h"
+
 #include "core/widgets/reader_text.h"
 #include "mushafcore/page_reader_state.h"
 #include "mushafcore/quran_ctrl.h"
@@ -98,6 +100,24 @@ void SingleAyahWidget::paintEvent(QPaintEvent*)
     const QSizeF size = m_result.content->size();
     m_result.content->paint(painter, QPointF(std::max<qreal>(0, (width() - size.width()) / 2),
                                              std::max<qreal>(0, (height() - size.height()) / 2)));
+}
+
+} // namespace mushafcore
+
+namespace mushafcore {
+
+QWidget* singleAyahView(int surah, int ayah, const SingleAyahLook& look, QWidget* parent)
+{
+    if (!QuranCtrl::hasInstance() || !QuranCtrl::instance().model())
+        return nullptr;
+    SingleAyahInputs inputs;
+    inputs.surahNumber = surah;
+    inputs.ayahNumber = ayah;
+    inputs.isTajweed = look.tajweed;
+    inputs.isDark = look.dark;
+    inputs.textColor = look.textColor;
+    inputs.fontSize = look.fontSize;
+    return new SingleAyahWidget(QuranCtrl::instance(), inputs, parent);
 }
 
 } // namespace mushafcore

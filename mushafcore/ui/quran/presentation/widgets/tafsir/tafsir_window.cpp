@@ -584,9 +584,13 @@ void ActualTafsirWidget::rebuild()
         column->addWidget(body);
         m_shown = tafsirShownText(toStyledText(m_inputs.tafsir.tafsirText, m_inputs.isDark, style.textColor));
     } else {
-        m_direction = isRtlLanguage(m_inputs.selectedName) ? Qt::RightToLeft : Qt::LeftToRight;
         const TranslationSpans spans =
             buildTranslationSpans(*m_tafsir, m_inputs.ayah, m_inputs.ayahUQNumber, style, size, m_inputs.isDark);
+        // The text's own language sets its direction, whatever the translation is called
+        // in the interface: its first letter that has a direction.
+        const QString plain = tafsirShownText(spans.text);
+        m_direction = plain.isEmpty() ? (isRtlLanguage(m_inputs.selectedName) ? Qt::RightToLeft : Qt::LeftToRight)
+                                      : (plain.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         const TafsirTextStyle base = tafsirBodyTextStyle(style, size);
         column->addWidget(tafsirProse(spans.text, base, m_direction, content));
         m_shown = tafsirShownText(spans.text);

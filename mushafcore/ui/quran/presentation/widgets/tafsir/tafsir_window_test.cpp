@@ -494,6 +494,26 @@ TEST_F(TafsirWindowTest, ChoosingATranslationReloadsTheOpenWindowWithItsFootnote
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("tafsir_footnotes")), nullptr);
 }
 
+// In the Arabic interface a translation is named in Arabic; its text still runs in
+// its own language's direction.
+TEST_F(TafsirWindowTest, ATranslationRunsInItsOwnDirectionInTheArabicInterface)
+{
+    installTafsir(60);
+    m_content.files.insert(QStringLiteral("tafsir/es.json.gz"),
+                           test::gzipBytes(QStringLiteral(R"({"2:6":{"t":"placeholder, one"}})").toUtf8()));
+    tafsir();
+    ShowTafseer* window = open(2, 6, QStringLiteral("ar"));
+    ASSERT_NE(window, nullptr);
+    zorva::test::wait(m_tafsir->handleRadioValueChanged(26));
+    settleLoads();
+    window = m_window->findChild<ShowTafseer*>();
+    ASSERT_NE(window, nullptr);
+    ActualTafsirWidget* page = window->pages()->builtPage(window->pages()->currentIndex());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->shownText(), QStringLiteral("placeholder, one"));
+    EXPECT_EQ(page->textDirection(), Qt::LeftToRight);
+}
+
 TEST_F(TafsirWindowTest, TranslationSpansOfAnAyahWithoutText)
 {
     m_content.files.insert(QStringLiteral("tafsir/es.json.gz"),
