@@ -12,6 +12,7 @@
 #include "support/wait.h"
 #include "support/window_screen_test.h"
 #include "widgets/browser_link.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_text.h"
