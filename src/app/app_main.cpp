@@ -38,6 +38,7 @@
 #include "app/window_lifecycle.h"
 #include "app/zorva_edu_app.h"
 #include "base/async.h"
+#include "features/downloads/downloads_screen.h"
 #include "base/log.h"
 #include "base/private_files.h"
 #include "base/timer_sleeps.h"
@@ -671,7 +672,10 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     // The rest stream through their clip caches, and the user hears when a stream cannot play.
     stage("reciter streams", []() -> QCoro::Task<> {
         const Messenger messenger = []() -> NoticeHost* { return ZorvaEduApp::messenger(); };
-        ReciterStreamsBinding::instance().attach(messenger);
+        ReciterStreamsBinding::instance().attach(messenger, [] {
+            if (ZorvaNavigator* navigator = ZorvaEduApp::navigator())
+                fireAndForget(openDownloads(navigator), QStringLiteral("[reciters] downloads screen"));
+        });
         WordAudioStreamBinding::instance().attach(messenger);
         co_return;
     });

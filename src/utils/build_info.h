@@ -40,13 +40,19 @@ const char* donationPage();
 const char* reportChatHost();
 const char* reportNumber();
 // Where recitation streams from (build options ZORVA_SURAH_ARCHIVE, ZORVA_AYAH_ARCHIVE,
-// ZORVA_AYAH_CDN, ZORVA_WORD_AUDIO_HOST), each ending with "/", and the short-tafsir
-// podcast's feed (ZORVA_SHORT_TAFSIR_FEED).
+// ZORVA_AYAH_CDN, ZORVA_WORD_AUDIO_HOST), each ending with "/".
 const char* surahArchive();
 const char* ayahArchive();
 const char* ayahCdn();
 const char* wordAudioHost();
+// The short-tafsir podcast's feed (ZORVA_SHORT_TAFSIR_FEED), the live broadcast's
+// server and its backup for playlists (ZORVA_LIVE_BROADCAST, ZORVA_LIVE_BROADCAST_BACKUP)
+// and the radio stations' server (ZORVA_RADIO_STREAMS); the servers end with "/".
+// Each is empty when the build names none.
 const char* shortTafsirFeed();
+const char* liveBroadcast();
+const char* liveBroadcastBackup();
+const char* radioStreams();
 // The makers' cloud-functions base and sign-in page, https with the path "/" (build
 // options ZORVA_FUNCTIONS_ADDRESS and ZORVA_SIGN_IN_PAGE).
 const char* functionsAddress();

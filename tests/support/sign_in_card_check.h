@@ -14,6 +14,7 @@
 #include "support/wait.h"
 #include "widgets/zorva_animated_height.h"
 #include "widgets/zorva_animation.h"
+#include "widgets/zorva_progress.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
@@ -87,6 +88,12 @@ inline void checkSignInCard(QWidget* screen, LiveGatewayServer& server, bool& br
     picture(name + QStringLiteral("_methods_failed"));
     const int asked = server.callCount(QStringLiteral("eduAuthProviders"));
     QTest::mouseClick(card->failureView()->retryButton(), Qt::LeftButton);
+    // The card shows that it asks again, even though the gateway answers at once.
+    QTest::qWait(ZorvaSignInCard::kRetryBusyMs / 2);
+    EXPECT_EQ(card->showing(), ZorvaSignInCard::Showing::Loading);
+    const ZorvaProgressRing* ring = card->methodsArea()->findChild<ZorvaProgressRing*>();
+    EXPECT_TRUE(ring && ring->isVisible()) << "the retry shows no sign that it asks";
+    picture(name + QStringLiteral("_asking_again"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return card->showing() == ZorvaSignInCard::Showing::Choices; }, 20000));
     EXPECT_EQ(server.callCount(QStringLiteral("eduAuthProviders")), asked + 1) << "the retry asks again";
     ZorvaSignInChoices* choices = card->choices();

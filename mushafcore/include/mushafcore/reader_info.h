@@ -18,8 +18,9 @@ QString toName(ReciterKind kind);
 QString toString(ReciterKind kind);
 
 // `offline`: a stream-only reciter was asked for while the internet is
-// unreachable; `connectionLost`: a running stream broke off.
-enum class ReciterStreamNotice { offline, connectionLost };
+// unreachable; `connectionLost`: a running stream broke off; `unavailable`: the
+// reciter asked for is neither installed here nor streamed, so nothing can play.
+enum class ReciterStreamNotice { offline, connectionLost, unavailable };
 QString toName(ReciterStreamNotice notice);
 // "ReciterStreamNotice.offline".
 QString toString(ReciterStreamNotice notice);

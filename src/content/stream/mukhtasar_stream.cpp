@@ -36,6 +36,16 @@ MukhtasarFeedException::MukhtasarFeedException(bool offline)
 {
 }
 
+MukhtasarFeedException::MukhtasarFeedException(bool offline, bool feedUnset, const char* text)
+    : std::runtime_error(text), m_offline(offline), m_feedUnset(feedUnset)
+{
+}
+
+MukhtasarFeedException MukhtasarFeedException::noFeed()
+{
+    return MukhtasarFeedException(false, true, "MukhtasarFeedException(no feed)");
+}
+
 QString MukhtasarFeedException::toString() const
 {
     return QString::fromUtf8(what());
@@ -66,6 +76,8 @@ MukhtasarStream::MukhtasarStream(QUrl feed, Fetch fetch) : m_feed(std::move(feed
 
 QCoro::Task<QUrl> MukhtasarStream::episodeOf(int surah)
 {
+    if (!hasFeed())
+        throw MukhtasarFeedException::noFeed();
     if (!m_episodes) {
         std::shared_ptr<Read> state = m_reading;
         if (!state) {

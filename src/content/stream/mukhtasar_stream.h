@@ -20,12 +20,18 @@ namespace zorva {
 class MukhtasarFeedException : public std::runtime_error {
 public:
     explicit MukhtasarFeedException(bool offline);
+    // The build names no feed, so nothing was asked of the network.
+    static MukhtasarFeedException noFeed();
     bool offline() const { return m_offline; }
+    bool feedUnset() const { return m_feedUnset; }
     // "MukhtasarFeedException(offline: true)".
     QString toString() const;
 
 private:
+    MukhtasarFeedException(bool offline, bool feedUnset, const char* text);
+
     bool m_offline;
+    bool m_feedUnset = false;
 };
 
 struct MukhtasarFeedOptions {
@@ -48,8 +54,10 @@ public:
     static void installInstance(MukhtasarStream* stream);
     MukhtasarStream(QUrl feed, Fetch fetch);
 
-    // The episode of a surah; throws MukhtasarFeedException when the feed cannot
-    // be read or has no episode for it.
+    // Whether there is a feed to read at all (a build may name none).
+    bool hasFeed() const { return !m_feed.isEmpty(); }
+    // The episode of a surah; throws MukhtasarFeedException when there is no feed, the
+    // feed cannot be read or it has no episode for it.
     QCoro::Task<QUrl> episodeOf(int surah);
     // Surah number -> episode address, from the first usable item of each surah.
     static QHash<int, QUrl> parse(const QString& text);

@@ -178,7 +178,28 @@ TEST(MukhtasarStream, AFeedWithoutUsableEpisodesIsABadFeed)
         ADD_FAILURE() << "an empty feed gives no episode";
     } catch (const MukhtasarFeedException& error) {
         EXPECT_FALSE(error.offline());
+        EXPECT_FALSE(error.feedUnset());
     }
+}
+
+TEST(MukhtasarStream, WithoutAFeedNothingIsFetchedAndTheFailureSaysSo)
+{
+    int fetched = 0;
+    MukhtasarStream stream(QUrl(), [&fetched](QUrl) -> QCoro::Task<QString> {
+        ++fetched;
+        co_return QString();
+    });
+    EXPECT_FALSE(stream.hasFeed());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            test::wait(stream.episodeOf(1));
+            ADD_FAILURE() << "no feed gives no episode";
+        } catch (const MukhtasarFeedException& error) {
+            EXPECT_TRUE(error.feedUnset());
+            EXPECT_FALSE(error.offline()) << "nothing was tried, so the connection is not to blame";
+        }
+    }
+    EXPECT_EQ(fetched, 0);
 }
 
 } // namespace zorva

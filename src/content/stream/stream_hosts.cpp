@@ -25,4 +25,22 @@ StreamHosts StreamHosts::under(const QUrl& base)
                        root, QUrl(root + QStringLiteral("feed.rss"))};
 }
 
+namespace {
+const BroadcastHosts* s_installedBroadcastHosts = nullptr;
+}
+
+const BroadcastHosts& BroadcastHosts::current()
+{
+    if (s_installedBroadcastHosts)
+        return *s_installedBroadcastHosts;
+    static const BroadcastHosts hosts{
+        .live = QString::fromUtf8(buildinfo::liveBroadcast()),
+        .liveBackup = QString::fromUtf8(buildinfo::liveBroadcastBackup()),
+        .radio = QString::fromUtf8(buildinfo::radioStreams()),
+    };
+    return hosts;
+}
+
+void BroadcastHosts::installInstance(const BroadcastHosts* hosts) { s_installedBroadcastHosts = hosts; }
+
 } // namespace zorva

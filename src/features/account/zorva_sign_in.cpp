@@ -17,6 +17,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QTimer>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
@@ -631,7 +632,7 @@ ZorvaSignInCard::ZorvaSignInCard(ZorvaAccountSession* session, std::optional<QSt
     column->addSpacing(8);
     column->addWidget(m_methods);
     restyle();
-    retry();
+    ask(false);
 }
 
 // The card measures itself at the width it will have (its own limit, not the
@@ -692,12 +693,18 @@ void ZorvaSignInCard::paintEvent(QPaintEvent*)
 
 void ZorvaSignInCard::retry()
 {
-    m_error = nullptr;
-    setPart(zorvaLoadingBody(kSignInRingSize), Showing::Loading);
-    fireAndForget(loadMethods(), QStringLiteral("[sign-in] methods"));
+    ask(true);
 }
 
-QCoro::Task<> ZorvaSignInCard::loadMethods()
+void ZorvaSignInCard::ask(bool held)
+{
+    m_error = nullptr;
+    m_asking.start();
+    setPart(zorvaLoadingBody(kSignInRingSize), Showing::Loading);
+    fireAndForget(loadMethods(held), QStringLiteral("[sign-in] methods"));
+}
+
+QCoro::Task<> ZorvaSignInCard::loadMethods(bool held)
 {
     const int attempt = ++m_attempt;
     QPointer<ZorvaSignInCard> self(this);
@@ -718,12 +725,26 @@ QCoro::Task<> ZorvaSignInCard::loadMethods()
     // A later retry owns the card now.
     if (!self || attempt != m_attempt)
         co_return;
+    const qint64 left = held ? kRetryBusyMs - m_asking.elapsed() : 0;
+    if (left <= 0) {
+        showAnswer(methods, failure);
+        co_return;
+    }
+    QTimer::singleShot(int(left), this, [this, attempt, methods, failure] {
+        if (attempt == m_attempt)
+            showAnswer(methods, failure);
+    });
+}
+
+void ZorvaSignInCard::showAnswer(const QList<ZorvaSignInMethod>& methods, std::exception_ptr failure)
+{
     if (failure) {
         m_error = failure;
+        QPointer<ZorvaSignInCard> self(this);
         m_failureView = new ZorvaSignInFailure(zorvaSignInFailureMessage(AppLocalizations::of(), failure),
                                                [self] { if (self) self->retry(); });
         setPart(m_failureView, Showing::Failure);
-        co_return;
+        return;
     }
     m_choices = new ZorvaSignInChoices(m_session, methods, m_session != nullptr);
     setPart(m_choices, Showing::Choices);

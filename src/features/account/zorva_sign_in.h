@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <exception>
@@ -125,6 +126,9 @@ class ZorvaSignInCard : public ZorvaThemedWidget {
 public:
     static constexpr int kMaxWidth = 480;
     static constexpr int kMethodsResizeMs = 200;
+    // A retry shows the card asking for at least this long, so that an answer that
+    // comes at once still shows that it asked again.
+    static constexpr int kRetryBusyMs = 700;
     enum class Showing { Loading, Failure, Choices };
 
     explicit ZorvaSignInCard(ZorvaAccountSession* session, std::optional<QString> text = std::nullopt,
@@ -152,7 +156,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QCoro::Task<> loadMethods();
+    void ask(bool held);
+    QCoro::Task<> loadMethods(bool held);
+    void showAnswer(const QList<ZorvaSignInMethod>& methods, std::exception_ptr failure);
     void setPart(QWidget* part, Showing showing);
 
     QPointer<ZorvaAccountSession> m_session;
@@ -167,6 +173,7 @@ private:
     ZorvaSignInFailure* m_failureView = nullptr;
     std::exception_ptr m_error;
     int m_attempt = 0;
+    QElapsedTimer m_asking;
 };
 
 // The card centred on a page that scrolls when the window is too low for it: the

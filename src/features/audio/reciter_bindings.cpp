@@ -137,14 +137,17 @@ ReciterStreamsBinding::~ReciterStreamsBinding()
 QString ReciterStreamsBinding::noticeText(ReciterStreamNotice notice, const AppLocalizations& l10n,
                                           bool reciterInstalled)
 {
+    if (notice == ReciterStreamNotice::unavailable)
+        return l10n.reciterUnavailable();
     if (notice != ReciterStreamNotice::offline)
         return l10n.reciterStreamConnectionLost();
     return reciterInstalled ? l10n.reciterStreamOffline() : l10n.reciterNoneInstalledOffline();
 }
 
-void ReciterStreamsBinding::attach(Messenger messenger)
+void ReciterStreamsBinding::attach(Messenger messenger, std::function<void()> openReciters)
 {
     m_messenger = std::move(messenger);
+    m_openReciters = std::move(openReciters);
     mushafcore::ReciterStreams& streams = mushafcore::ReciterStreams::instance();
     streams.onNotice = [this](ReciterStreamNotice notice) { show(notice); };
     streams.onRefresh = [] { PublishedReciters::app().requestRefresh(); };
@@ -159,7 +162,18 @@ void ReciterStreamsBinding::show(ReciterStreamNotice notice)
 {
     const bool installed = m_options.anyReciterInstalled ? m_options.anyReciterInstalled()
                                                          : ReciterPacksBinding::instance().anyInstalled();
-    replaceNotice(m_messenger, noticeText(notice, AppLocalizations::of(), installed));
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const QString text = noticeText(notice, l10n, installed);
+    // Only a reciter pack answers these: the notice leads to where one is installed.
+    const bool needsPack =
+        notice == ReciterStreamNotice::unavailable || (notice == ReciterStreamNotice::offline && !installed);
+    NoticeHost* host = m_messenger ? m_messenger() : nullptr;
+    if (!needsPack || !m_openReciters || !host) {
+        replaceNotice(m_messenger, text);
+        return;
+    }
+    host->hideCurrentNotice();
+    host->showActionNotice(text, NoticeAction{.label = l10n.downloadsTitle(), .run = m_openReciters});
 }
 
 WordAudioStreamBinding& WordAudioStreamBinding::instance()

@@ -74,7 +74,9 @@ public:
     ~ReciterStreamsBinding();
 
     // Fills the reader's stream host; a second attach keeps the first source and cache.
-    void attach(Messenger messenger);
+    // `openReciters` opens where a reciter pack is installed; the notices that only a
+    // reciter pack can answer offer it.
+    void attach(Messenger messenger, std::function<void()> openReciters = {});
     RecitationStream* source() const { return m_source.get(); }
     ClipCache* cache() const { return m_cache.get(); }
 
@@ -87,6 +89,7 @@ private:
 
     StreamBindingOptions m_options;
     Messenger m_messenger;
+    std::function<void()> m_openReciters;
     std::unique_ptr<ClipCache> m_cache;
     std::unique_ptr<RecitationStream> m_source;
 };

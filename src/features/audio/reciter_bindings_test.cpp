@@ -7,6 +7,7 @@
 #include "features/downloads/pack_download_button.h"
 #include "l10n/app_localizations.h"
 #include "support/http_test_server.h"
+#include "support/notice_window.h"
 #include "support/pack_builder.h"
 #include "utils/json.h"
 #include "support/temp_dir.h"
@@ -195,6 +196,53 @@ TEST_F(ReciterBindingsTest, OfflineWithNoReciterInstalledSaysHowToInstallOne)
         installAppLocalizations(QLocale(QString::fromLatin1(language)));
         streams.notify(notice);
         EXPECT_EQ(m_bar.currentText(), text) << language;
+    }
+}
+
+TEST_F(ReciterBindingsTest, WhatOnlyAReciterPackAnswersLeadsToWhereOneIsInstalled)
+{
+    struct Case {
+        bool installed;
+        ReciterStreamNotice notice;
+        const char* language;
+        const char* text;
+        bool leads;
+    };
+    const Case cases[] = {
+        {true, ReciterStreamNotice::unavailable, "en",
+         "This reciter is not installed on this computer and cannot be streamed, so nothing can play. Install a "
+         "reciter from a pack file in Downloadable content.",
+         true},
+        {false, ReciterStreamNotice::unavailable, "ar",
+         "هذا القارئ غير مثبّت على هذا الجهاز ولا يمكن بثّه، فلا يُشغَّل شيء. ثبّت قارئًا من ملف حزمة في «المحتوى "
+         "القابل للتنزيل».",
+         true},
+        {false, ReciterStreamNotice::offline, "en",
+         "No reciter is installed on this computer, and this one plays over the internet, which can't be reached now. "
+         "Install a reciter from a pack file in Downloadable content to listen without the internet.",
+         true},
+        // With a reciter installed, or a stream that broke off, the connection is what is missing.
+        {true, ReciterStreamNotice::offline, "en",
+         "No internet connection. This reciter plays over the internet — download it to listen offline.", false},
+        {false, ReciterStreamNotice::connectionLost, "en",
+         "The internet connection was lost, so the recitation stopped. Press ▶ to carry on once it is back.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        test::NoticeWindow window;
+        int opened = 0;
+        ReciterStreamsBinding binding(options(c.installed));
+        binding.attach([&window]() -> NoticeHost* { return &window; }, [&opened] { ++opened; });
+        installAppLocalizations(QLocale(QString::fromLatin1(c.language)));
+        mushafcore::ReciterStreams::instance().notify(c.notice);
+        EXPECT_EQ(window.notices, QStringList{QString::fromUtf8(c.text)});
+        ASSERT_EQ(window.actions.size(), c.leads ? 1 : 0);
+        if (c.leads) {
+            EXPECT_EQ(window.actions[0].second.label,
+                      QString::fromUtf8(c.language == std::string("en") ? "Downloadable content" : "المحتوى القابل للتنزيل"));
+            window.actions[0].second.run();
+            EXPECT_EQ(opened, 1);
+        }
     }
 }
 

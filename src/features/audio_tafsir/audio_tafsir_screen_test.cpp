@@ -427,6 +427,35 @@ TEST_P(AudioTafsirScreenTest, OfflineTheStreamedSurahShowsTheOfflineText)
     shoot("audio_tafsir_offline");
 }
 
+TEST_P(AudioTafsirScreenTest, WithoutAFeedTheStreamedSurahSaysNoneIsSetAndAsksNothing)
+{
+    int fetched = 0;
+    MukhtasarStream feed(QUrl(), [&fetched](QUrl) -> QCoro::Task<QString> {
+        ++fetched;
+        co_return QString();
+    });
+    test::wait(writeAudioTafsirCollection(settings, AudioTafsirCollection::mukhtasar));
+    open(&feed);
+    ASSERT_EQ(screen->view(), QStringLiteral("mukhtasar"));
+    QTest::mouseClick(screen->surahList()->tile(2), Qt::LeftButton);
+    test::settle();
+    auto* pane = qobject_cast<AudioTafsirMukhtasarPane*>(screen->middlePane());
+    ASSERT_TRUE(pane && pane->surah() == 2);
+    EXPECT_EQ(pane->row()->statusText(),
+              en("Al-Mukhtasar streams from a podcast feed, and this copy of the program has none set.",
+                 "يُبثّ «المختصر» من موجز بودكاست، ولم يُضبط موجز في هذه النسخة من البرنامج."));
+    EXPECT_EQ(pane->row()->iconName(), QStringLiteral("cloud_off")) << "no retry is offered";
+    EXPECT_FALSE(pane->row()->isEnabled());
+    EXPECT_FALSE(pane->intro()->playButton()->isEnabled());
+    QTest::mouseClick(pane->row(), Qt::LeftButton);
+    QTest::mouseClick(pane->intro()->playButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(fetched, 0);
+    EXPECT_EQ(screen->mukhtasarPlayer().surah(), std::nullopt);
+    EXPECT_EQ(screen->playerBar(), nullptr);
+    shoot("audio_tafsir_no_feed");
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(AudioTafsirScreenTest);
 
 } // namespace

@@ -96,6 +96,7 @@ QString mukhtasarStatusError(MukhtasarStatus status)
     case MukhtasarStatus::offline: return l10n.atOffline();
     case MukhtasarStatus::failed: return l10n.atFailed();
     case MukhtasarStatus::connecting: return l10n.atConnecting();
+    case MukhtasarStatus::noServer: return l10n.atNoServer();
     default: return {};
     }
 }
@@ -329,6 +330,13 @@ void AudioTafsirPartRow::setState(bool current, bool loading, bool playing, cons
     update();
 }
 
+void AudioTafsirPartRow::setUnavailable(const QString& reason)
+{
+    setState(false, false, false, reason);
+    m_icon->setName(QStringLiteral("cloud_off"));
+    setEnabled(false);
+}
+
 QString AudioTafsirPartRow::statusText() const { return m_status->isVisibleTo(this) ? m_status->text() : QString(); }
 
 QString AudioTafsirPartRow::iconName() const { return m_leading->currentIndex() == 1 ? QString() : m_icon->name(); }
@@ -444,13 +452,13 @@ AudioTafsirMukhtasarPane::AudioTafsirMukhtasarPane(int surah, MukhtasarPlayer& p
     column->setContentsMargins(0, 0, 0, audio_tafsir_style::kPadding);
     column->setSpacing(0);
     // The intro's button restarts a surah that is on; the row toggles it.
-    auto* intro = new AudioTafsirPaneIntro(surah, l10n.atMukhtasarName(), l10n.atMukhtasarIntro(), [this, onPlay] {
+    m_intro = new AudioTafsirPaneIntro(surah, l10n.atMukhtasarName(), l10n.atMukhtasarIntro(), [this, onPlay] {
         if (m_player.surah() == m_surah)
             fireAndForget(m_player.play(m_surah), QStringLiteral("[audio-tafsir] restart"));
         else
             onPlay();
     });
-    column->addWidget(intro);
+    column->addWidget(m_intro);
     m_row = new AudioTafsirPartRow(l10n.atMukhtasarRow(), 1, content);
     connect(m_row, &QAbstractButton::clicked, this, [onPlay] { onPlay(); });
     column->addWidget(m_row);
@@ -464,6 +472,12 @@ AudioTafsirMukhtasarPane::AudioTafsirMukhtasarPane(int surah, MukhtasarPlayer& p
 
 void AudioTafsirMukhtasarPane::refresh()
 {
+    if (!m_player.hasFeed()) {
+        // Trying again cannot bring a feed the build does not name.
+        m_intro->playButton()->setEnabled(false);
+        m_row->setUnavailable(AppLocalizations::of().atNoServer());
+        return;
+    }
     const bool on = m_player.surah() == m_surah;
     const MukhtasarStatus status = on ? m_player.status() : MukhtasarStatus::idle;
     std::optional<QString> error;
@@ -629,7 +643,8 @@ void AudioTafsirMukhtasarBar::refresh()
         return;
     const AppLocalizations& l10n = AppLocalizations::of();
     const MukhtasarStatus status = m_player.status();
-    const bool error = status == MukhtasarStatus::offline || status == MukhtasarStatus::failed;
+    const bool error = status == MukhtasarStatus::offline || status == MukhtasarStatus::failed ||
+                       status == MukhtasarStatus::noServer;
     const QString subtitle = status == MukhtasarStatus::connecting || error ? mukhtasarStatusError(status)
                                                                             : l10n.atMukhtasarName();
     setTexts(audioTafsirSurahName(this, *surah), subtitle, error);
@@ -643,7 +658,8 @@ void AudioTafsirMukhtasarBar::refresh()
     }
     const bool playing = status == MukhtasarStatus::playing;
     setButtons({l10n.atPreviousSurah(), playing ? l10n.atPause() : l10n.atPlay(), l10n.atNextSurah(), l10n.atStop()},
-               {*surah > 1, status != MukhtasarStatus::connecting, *surah < 114, true}, playing);
+               {*surah > 1, status != MukhtasarStatus::connecting && status != MukhtasarStatus::noServer, *surah < 114, true},
+               playing);
 }
 
 } // namespace zorva

@@ -107,9 +107,11 @@ class AudioTafsirPartRow : public QAbstractButton {
 public:
     AudioTafsirPartRow(const QString& label, int number, QWidget* parent = nullptr);
     void setState(bool current, bool loading, bool playing, const std::optional<QString>& error = std::nullopt);
+    // Nothing can play here: the row says why, offers no retry and takes no click.
+    void setUnavailable(const QString& reason);
     bool isCurrent() const { return m_current; }
     QString statusText() const;
-    // "refresh", "pause_circle", "play_circle_outline", or "" while the ring turns.
+    // "refresh", "pause_circle", "play_circle_outline", "cloud_off", or "" while the ring turns.
     QString iconName() const;
     const QString& label() const { return m_label; }
 
@@ -172,6 +174,7 @@ public:
     AudioTafsirMukhtasarPane(int surah, MukhtasarPlayer& player, std::function<void()> onPlay,
                              QWidget* parent = nullptr);
     int surah() const { return m_surah; }
+    AudioTafsirPaneIntro* intro() const { return m_intro; }
     AudioTafsirPartRow* row() const { return m_row; }
 
 private:
@@ -179,6 +182,7 @@ private:
 
     int m_surah;
     MukhtasarPlayer& m_player;
+    AudioTafsirPaneIntro* m_intro;
     AudioTafsirPartRow* m_row;
 };
 

@@ -40,6 +40,8 @@ MukhtasarStatus MukhtasarPlayer::status() const
         return MukhtasarStatus::idle;
     if (m_connecting)
         return MukhtasarStatus::connecting;
+    if (m_error && m_error->feedUnset())
+        return MukhtasarStatus::noServer;
     if (m_error)
         return m_error->offline() ? MukhtasarStatus::offline : MukhtasarStatus::failed;
     return fromStream(m_stream->status());
@@ -87,7 +89,8 @@ QCoro::Task<> MukhtasarPlayer::toggle()
     case MukhtasarStatus::idle:
     case MukhtasarStatus::offline:
     case MukhtasarStatus::failed: co_await play(*m_surah); break;
-    case MukhtasarStatus::connecting: break;
+    case MukhtasarStatus::connecting:
+    case MukhtasarStatus::noServer: break;
     }
 }
 

@@ -15,7 +15,8 @@
 
 namespace zorva {
 
-enum class MukhtasarStatus { idle, connecting, playing, paused, offline, failed };
+// noServer: the build names no feed, so nothing can play and trying again cannot help.
+enum class MukhtasarStatus { idle, connecting, playing, paused, offline, failed, noServer };
 
 class MukhtasarPlayer final : public Observable {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
 
     std::optional<int> surah() const { return m_surah; }
     MukhtasarStatus status() const;
+    // Whether this build names the podcast's feed at all.
+    bool hasFeed() const { return m_feed.hasFeed(); }
     MediaStreamPlayer& stream() { return *m_stream; }
     void dispose();
 

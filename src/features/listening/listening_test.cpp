@@ -10,10 +10,14 @@
 
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "content/stream/reciter_shelf.h"
+#include "features/audio/reciter_bindings.h"
 #include "services/sleep_timer.h"
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
+#include "support/http_test_server.h"
 #include "support/pack_builder.h"
+#include "support/refused_port.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
@@ -597,6 +601,40 @@ TEST_P(ListeningCtrlTest, AReciterWithNeitherPackNorStreamOpensOnItsDownloadText
     EXPECT_TRUE(screen->surahRows().isEmpty());
     EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("downloadOnceText")), nullptr);
     EXPECT_EQ(ctrl->state().surahReaderIndex.get(), before);
+}
+
+TEST_P(ListeningCtrlTest, PlayWithNoReciterInstalledAndNoStreamSaysSoAndLeadsToTheReciterPacks)
+{
+    // Nothing installed, and the recitation archive does not answer.
+    content.surahs = {};
+    const test::RefusedPort refused;
+    ASSERT_NE(refused.port(), 0);
+    const ReciterShelf shelf(StreamHosts::under(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(refused.port()))));
+    const test::TempDir temp;
+    ReciterStreamsBinding binding(StreamBindingOptions{temp.path(), &test::directClient, &shelf, QString(), [] { return false; }});
+    int opened = 0;
+    binding.attach([this]() -> NoticeHost* { return window.get(); }, [&opened] { ++opened; });
+    mushafcore::QuranCtrl::instance().surahNames.set(placeholderSurahNames());
+    auto* screen = new ListeningScreen(3);
+    showInWindow(screen, {}, QSize(1000, 760));
+    test::settle();
+    ASSERT_EQ(screen->view(), u"ready");
+    ListeningSurahRow* row = screen->surahRow(1);
+    ASSERT_NE(row, nullptr) << "a reciter that streams lists its surahs";
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->notices.isEmpty(); }, 10000));
+    test::settle();
+    EXPECT_FALSE(ctrl->state().playing.get());
+    ASSERT_EQ(window->actions.size(), 1) << window->notices.value(0).toStdString();
+    EXPECT_EQ(window->actions[0].first,
+              en("No reciter is installed on this computer, and this one plays over the internet, which can't be "
+                 "reached now. Install a reciter from a pack file in Downloadable content to listen without the "
+                 "internet.",
+                 "لا يوجد قارئ مثبّت على هذا الجهاز، وهذا القارئ يُستمَع إليه عبر الإنترنت وتعذّر الوصول إليه الآن. "
+                 "ثبّت قارئًا من ملف حزمة في «المحتوى القابل للتنزيل» لتستمع دون إنترنت."));
+    EXPECT_EQ(window->actions[0].second.label, en("Downloadable content", "المحتوى القابل للتنزيل"));
+    window->actions[0].second.run();
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_P(ListeningCtrlTest, ASurahListShortOfOneHundredFourteenIsAnError)

@@ -1,6 +1,7 @@
 #include "features/media/live_broadcast_screen.h"
 
 #include "base/async.h"
+#include "content/stream/stream_hosts.h"
 #include "features/content_status/content_ui.h"
 #include "features/media/video_card.h"
 #include "l10n/app_localizations.h"
@@ -29,14 +30,10 @@ namespace zorva {
 
 namespace {
 
-// Placeholders of this build: a build for the real broadcast passes its own addresses here.
-const char* const kLiveAddresses[][4] = {
-    {"https://live.zorvaeducation.app/player/makkah", "https://live.zorvaeducation.app/hls/makkah/index.m3u8",
-     "https://live-backup.zorvaeducation.app/hls/makkah/index.m3u8",
-     "https://www.youtube.com/results?search_query=Makkah+live"},
-    {"https://live.zorvaeducation.app/player/madinah", "https://live.zorvaeducation.app/hls/madinah/index.m3u8",
-     "https://live-backup.zorvaeducation.app/hls/madinah/index.m3u8",
-     "https://www.youtube.com/results?search_query=Madinah+live"},
+// The channels' live pages, for watching in the browser when the stream cannot play here.
+const char* const kYoutubePages[] = {
+    "https://www.youtube.com/results?search_query=Makkah+live",
+    "https://www.youtube.com/results?search_query=Madinah+live",
 };
 
 // The black stage of the picture, its corners rounded.
@@ -95,9 +92,19 @@ protected:
 
 LiveChannelAddresses liveChannelAddresses(LiveChannel channel)
 {
-    const auto& row = kLiveAddresses[channel == LiveChannel::makkah ? 0 : 1];
-    return {QUrl(QString::fromLatin1(row[0])), {QUrl(QString::fromLatin1(row[1])), QUrl(QString::fromLatin1(row[2]))},
-            QUrl(QString::fromLatin1(row[3]))};
+    const bool makkah = channel == LiveChannel::makkah;
+    const QString name = makkah ? QStringLiteral("makkah") : QStringLiteral("madinah");
+    LiveChannelAddresses addresses;
+    addresses.youtubePage = QUrl(QString::fromLatin1(kYoutubePages[makkah ? 0 : 1]));
+    const BroadcastHosts& hosts = BroadcastHosts::current();
+    if (hosts.live.isEmpty())
+        return addresses;
+    addresses.broadcasterPlayer = QUrl(hosts.live + QStringLiteral("player/") + name);
+    const QString playlist = QStringLiteral("hls/") + name + QStringLiteral("/index.m3u8");
+    addresses.playlists.append(QUrl(hosts.live + playlist));
+    if (!hosts.liveBackup.isEmpty())
+        addresses.playlists.append(QUrl(hosts.liveBackup + playlist));
+    return addresses;
 }
 
 QString liveChannelTitle(LiveChannel channel)
@@ -198,6 +205,8 @@ LiveBroadcastScreen::~LiveBroadcastScreen()
     m_player->dispose();
 }
 
+bool LiveBroadcastScreen::hasServer() const { return !liveChannelAddresses(m_channel).playlists.isEmpty(); }
+
 bool LiveBroadcastScreen::active() const
 {
     const StreamStatus status = m_player->status();
@@ -207,6 +216,9 @@ bool LiveBroadcastScreen::active() const
 void LiveBroadcastScreen::connectChannel()
 {
     const LiveChannelAddresses addresses = liveChannelAddresses(m_channel);
+    // A build that names no broadcast server asks nothing of the network.
+    if (addresses.playlists.isEmpty())
+        return;
     fireAndForget(m_player->connect(addresses.playlists, addresses.broadcasterPlayer), QStringLiteral("[live] connect"));
 }
 
@@ -296,6 +308,7 @@ void LiveBroadcastScreen::refresh()
     m_toggle->setToolTip((on ? l10n.liveStop() : l10n.livePlay()) + QStringLiteral("  (") + l10n.liveSpaceKey() +
                          QStringLiteral(")"));
     m_toggle->setAccessibleName(on ? l10n.liveStop() : l10n.livePlay());
+    m_toggle->setEnabled(hasServer());
     m_title->setText(liveChannelTitle(m_channel));
     m_subtitle->setText(liveChannelSubtitle(m_channel));
     m_selector->setSelected(int(m_channel));
@@ -346,6 +359,14 @@ void LiveBroadcastScreen::refresh()
                             [this] { openYoutube(); }});
             break;
         default:
+            if (!hasServer()) {
+                // No retry: trying again cannot bring a server the build does not name.
+                icon = QStringLiteral("cloud_off");
+                text = l10n.liveNoServer();
+                buttons.append({ZorvaButton::Kind::Filled, l10n.liveWatchOnYoutube(), QStringLiteral("open_in_new"),
+                                [this] { openYoutube(); }});
+                break;
+            }
             icon = QStringLiteral("live_tv");
             text = liveChannelTitle(m_channel);
             buttons.append({ZorvaButton::Kind::Filled, l10n.livePlay(), QStringLiteral("play_arrow"), retry});

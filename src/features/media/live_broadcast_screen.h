@@ -77,6 +77,8 @@ private:
     void refresh();
     void place();
     bool active() const;
+    // Whether this build names the broadcast's server at all.
+    bool hasServer() const;
 
     std::unique_ptr<MediaStreamPlayer> m_player;
     LiveChannel m_channel;

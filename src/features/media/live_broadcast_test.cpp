@@ -3,6 +3,8 @@
 #include "features/media/media_hub_screen.h"
 #include "features/media/radio_screen.h"
 #include "features/media/video_card.h"
+#include "content/stream/stream_hosts.h"
+#include "l10n/app_localizations.h"
 
 #include "support/gate.h"
 #include "support/http_test_server.h"
@@ -13,6 +15,7 @@
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_message.h"
 #include "widgets/zorva_text.h"
 
 #include <QCoroSignal>
@@ -119,6 +122,11 @@ protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
+        // The rig answers for the network; the addresses only name loopback.
+        hosts.live = server.url().toString();
+        hosts.liveBackup = server.url(QStringLiteral("/backup/")).toString();
+        hosts.radio = server.url(QStringLiteral("/radio/")).toString();
+        BroadcastHosts::installInstance(&hosts);
         starting = {liveChannelAddresses(LiveChannel::makkah).playlists.first(),
                     liveChannelAddresses(LiveChannel::madinah).playlists.first()};
         install();
@@ -128,6 +136,7 @@ protected:
         window.reset();
         test::settle();
         BrowserLink::opener() = m_opener;
+        BroadcastHosts::installInstance(nullptr);
         restore();
         WindowScreenTest::TearDown();
     }
@@ -147,6 +156,8 @@ protected:
     }
 
     BrowserLink::Opener m_opener = BrowserLink::opener();
+    test::HttpTestServer server;
+    BroadcastHosts hosts;
 };
 
 TEST_P(LiveBroadcastTest, ItPlaysTheChosenChannelAtOnceAndSwitchesWithoutAPress)
@@ -365,6 +376,90 @@ TEST_P(LiveBroadcastTest, ThePlayingStreamsPictureFillsTheArea)
     test::settle();
     EXPECT_FALSE(video->isVisible()) << "a stopped stream leaves its notice, not its last picture";
     EXPECT_EQ(screen->noticeText(), en("Makkah — Live", "مباشر الحرم المكي"));
+}
+
+TEST_P(LiveBroadcastTest, WithoutAServerTheRadioAndTheBroadcastSayNoneIsSetAndAskNothing)
+{
+    const BroadcastHosts none;
+    BroadcastHosts::installInstance(&none);
+    const auto tryAgainShown = [](QWidget* screen) {
+        for (QAbstractButton* button : screen->findChildren<QAbstractButton*>())
+            if (button->isVisible() && (button->text() == AppLocalizations::of().mediaFeedTryAgain() ||
+                                        button->toolTip() == AppLocalizations::of().mediaFeedTryAgain()))
+                return true;
+        return false;
+    };
+
+    auto* radio = new RadioScreen;
+    showInWindow(radio, {}, QSize(900, 700));
+    test::settle();
+    EXPECT_TRUE(radio->rows().isEmpty()) << "no station can play";
+    auto* message = radio->findChild<ZorvaMessage*>(QStringLiteral("radioNoServer"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->messageText()->text(),
+              en("The radio stations stream from a server, and this copy of the program has none set.",
+                 "تُبثّ الإذاعات من خادم، ولم يُضبط خادم في هذه النسخة من البرنامج."));
+    EXPECT_EQ(message->actionButton(), nullptr);
+    EXPECT_FALSE(tryAgainShown(radio));
+    QTest::keyClick(radio, Qt::Key_Space);
+    test::settle();
+    shootBothThemes(QStringLiteral("radio_no_server"));
+
+    auto* live = new LiveBroadcastScreen(LiveChannel::makkah);
+    showInWindow(live, {}, QSize(900, 640));
+    test::settle();
+    const QString noServer = en("The live broadcast streams from a server, and this copy of the program has none set.",
+                                "يُبثّ البثّ المباشر من خادم، ولم يُضبط خادم في هذه النسخة من البرنامج.");
+    EXPECT_EQ(live->player().status(), StreamStatus::idle);
+    EXPECT_EQ(live->noticeText(), noServer);
+    EXPECT_FALSE(tryAgainShown(live));
+    EXPECT_FALSE(live->toggleButton()->isEnabled());
+    QTest::keyClick(live, Qt::Key_Space);
+    live->selector()->segment(1)->click();
+    test::settle();
+    EXPECT_EQ(live->selector()->selected(), 1);
+    EXPECT_EQ(live->noticeText(), noServer);
+    shootBothThemes(QStringLiteral("live_no_server"));
+    EXPECT_TRUE(probed.isEmpty()) << probed.value(0).toString().toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    // The channel's page in the browser still works without the server.
+    const QList<ZorvaButton*> buttons = noticeButtons(live);
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), en("Watch on YouTube", "شاهد على يوتيوب"));
+    QStringList browsed;
+    BrowserLink::opener() = [&browsed](const QString& address) -> QCoro::Task<bool> {
+        browsed.append(address);
+        co_return true;
+    };
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(browsed, QStringList{liveChannelAddresses(LiveChannel::madinah).youtubePage.toString()});
+}
+
+TEST(BroadcastHosts, TheServersNameEachStreamUnderThem)
+{
+    BroadcastHosts hosts;
+    hosts.live = QStringLiteral("http://127.0.0.1:9/tv/");
+    hosts.radio = QStringLiteral("http://127.0.0.1:9/fm/");
+    BroadcastHosts::installInstance(&hosts);
+    EXPECT_EQ(radioStationAddress(RadioStation::saQuran), QUrl(QStringLiteral("http://127.0.0.1:9/fm/sa-quran")));
+    EXPECT_EQ(radioStationAddress(RadioStation::aeAbuDhabi), QUrl(QStringLiteral("http://127.0.0.1:9/fm/ae-abu-dhabi")));
+    LiveChannelAddresses madinah = liveChannelAddresses(LiveChannel::madinah);
+    EXPECT_EQ(madinah.broadcasterPlayer, QUrl(QStringLiteral("http://127.0.0.1:9/tv/player/madinah")));
+    EXPECT_EQ(madinah.playlists, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/tv/hls/madinah/index.m3u8"))});
+    hosts.liveBackup = QStringLiteral("http://127.0.0.2:9/");
+    EXPECT_EQ(liveChannelAddresses(LiveChannel::makkah).playlists,
+              (QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/tv/hls/makkah/index.m3u8")),
+                           QUrl(QStringLiteral("http://127.0.0.2:9/hls/makkah/index.m3u8"))}));
+    const BroadcastHosts none;
+    BroadcastHosts::installInstance(&none);
+    EXPECT_TRUE(radioStationAddress(RadioStation::saQuran).isEmpty());
+    EXPECT_TRUE(liveChannelAddresses(LiveChannel::makkah).playlists.isEmpty());
+    EXPECT_FALSE(liveChannelAddresses(LiveChannel::makkah).youtubePage.isEmpty());
+    BroadcastHosts::installInstance(nullptr);
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(LiveBroadcastTest);

@@ -56,7 +56,8 @@ public:
         shared.engineFactory = [this](bool) {
             return std::make_unique<RigStreamEngine>(starting, opened, seeks, duration);
         };
-        shared.probe = [this](QUrl) -> QCoro::Task<bool> {
+        shared.probe = [this](QUrl address) -> QCoro::Task<bool> {
+            probed.append(address);
             if (holdProbe)
                 co_await qCoro(&probeGate, &Gate::opened);
             co_return reachable;
@@ -68,6 +69,7 @@ public:
 
     QList<QUrl> starting;
     QList<QUrl> opened;
+    QList<QUrl> probed;
     QList<qint64> seeks;
     std::chrono::milliseconds duration{0};
     bool reachable = true;

@@ -1,6 +1,7 @@
 #include "features/media/radio_screen.h"
 
 #include "base/async.h"
+#include "content/stream/stream_hosts.h"
 #include "features/content_status/content_ui.h"
 #include "features/media/video_card.h"
 #include "l10n/app_localizations.h"
@@ -8,6 +9,7 @@
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
@@ -26,14 +28,13 @@ namespace zorva {
 
 QUrl radioStationAddress(RadioStation station)
 {
-    // Placeholders of this build: a build for the real stations passes their stream addresses here.
-    static const char* const kAddresses[] = {
-        "https://radio.zorvaeducation.app/sa-quran", "https://radio.zorvaeducation.app/sa-general",
-        "https://radio.zorvaeducation.app/sa-tarteel", "https://radio.zorvaeducation.app/sa-tafsir",
-        "https://radio.zorvaeducation.app/sa-morning-adhkar", "https://radio.zorvaeducation.app/kw-quran",
-        "https://radio.zorvaeducation.app/ae-sharjah", "https://radio.zorvaeducation.app/ae-abu-dhabi",
+    static const char* const kStations[] = {
+        "sa-quran", "sa-general", "sa-tarteel", "sa-tafsir", "sa-morning-adhkar", "kw-quran", "ae-sharjah", "ae-abu-dhabi",
     };
-    return QUrl(QString::fromLatin1(kAddresses[int(station)]));
+    const QString& server = BroadcastHosts::current().radio;
+    if (server.isEmpty())
+        return {};
+    return QUrl(server + QString::fromLatin1(kStations[int(station)]));
 }
 
 QString radioStationTitle(RadioStation station)
@@ -84,9 +85,13 @@ QCoro::Task<> RadioController::toggle(RadioStation station)
         co_await std::move(stopping);
         co_return;
     }
+    const QUrl address = radioStationAddress(station);
+    // A build that names no radio server asks nothing of the network.
+    if (address.isEmpty())
+        co_return;
     m_current = station;
     notifyChanged();
-    const QList<QUrl> addresses{radioStationAddress(station)};
+    const QList<QUrl> addresses{address};
     QCoro::Task<> connecting = m_player->connect(addresses);
     co_await std::move(connecting);
 }
@@ -186,6 +191,13 @@ RadioScreen::RadioScreen(QWidget* parent) : QWidget(parent), m_controller(std::m
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(content_ui::pageBar(this, l10n.radioTitle(), {new SleepTimerButton(std::nullopt, this)}));
+    if (radioStationAddress(RadioStation::saQuran).isEmpty()) {
+        // Nothing here can play, and trying again cannot bring a server the build does not name.
+        auto* message = new ZorvaMessage(QStringLiteral("cloud_off"), l10n.radioNoServer());
+        message->setObjectName(QStringLiteral("radioNoServer"));
+        column->addWidget(message, 1);
+        return;
+    }
     auto* body = new QWidget;
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(24, 24, 24, 24);
@@ -224,7 +236,7 @@ void RadioScreen::refresh()
 
 void RadioScreen::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && !m_rows.isEmpty()) {
         toggle(m_controller->current().value_or(RadioStation::saQuran));
         event->accept();
         return;

@@ -151,6 +151,7 @@ TEST(ReaderInfo, EqualityHashAndTextForm)
     EXPECT_EQ(translated.toString(), reader.toString());
     EXPECT_EQ(toString(ReciterKind::surah), QStringLiteral("ReciterKind.surah"));
     EXPECT_EQ(toString(ReciterStreamNotice::connectionLost), QStringLiteral("ReciterStreamNotice.connectionLost"));
+    EXPECT_EQ(toString(ReciterStreamNotice::unavailable), QStringLiteral("ReciterStreamNotice.unavailable"));
 }
 
 } // namespace mushafcore

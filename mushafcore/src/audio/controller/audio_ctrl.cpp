@@ -548,6 +548,9 @@ QCoro::Task<bool> AudioCtrl::changeAudioSource(std::optional<Micros> at, bool re
     const std::optional<QUrl> source = co_await currentSurahSource();
     if (!source) {
         audioLog(kSurahUiLog, QStringLiteral("Surah audio is neither installed nor reachable for this reciter."));
+        // An unreachable stream has told the user already; a reciter with nothing to stream has not.
+        if (!streamConditions(surahReader(), listeningSurahNumber()))
+            ReciterStreams::instance().notify(ReciterStreamNotice::unavailable);
         co_return false;
     }
     surahSourceOpened(at, reconnecting);

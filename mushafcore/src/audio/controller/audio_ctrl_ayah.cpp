@@ -109,7 +109,9 @@ QCoro::Task<bool> AudioCtrl::validateBeforePlayAyah()
         if (reachable)
             co_return true;
         ReciterStreams::instance().notify(ReciterStreamNotice::offline);
+        co_return false;
     }
+    ReciterStreams::instance().notify(ReciterStreamNotice::unavailable);
     co_return false;
 }
 
@@ -163,8 +165,9 @@ QCoro::Task<> AudioCtrl::playSingleAyahFile(int uq)
     if (!path) {
         audioLog(kLog, QStringLiteral("Ayah audio is neither installed nor reachable for this reciter."));
         m_state.preparingAyahs.set(false);
-        if (ReciterStreams::instance().streamsOnly(ReciterKind::ayah, ayahReader()))
-            ReciterStreams::instance().notify(ReciterStreamNotice::offline);
+        ReciterStreams::instance().notify(ReciterStreams::instance().streamsOnly(ReciterKind::ayah, ayahReader())
+                                              ? ReciterStreamNotice::offline
+                                              : ReciterStreamNotice::unavailable);
         co_return;
     }
     co_await stopAllAudio();

@@ -104,6 +104,26 @@ TEST_F(AudioCtrlTest, PositionIsSavedAtMostEveryThreeSecondsUnlessItJumps)
     EXPECT_EQ(box.values.value(QStringLiteral("SELECTED_SURAH_INDEX")).get<int>(), 4);
 }
 
+// --- nothing to play
+
+TEST_F(AudioCtrlTest, ARecitationNeitherInstalledNorStreamedSaysSoOnlyWhenAskedFor)
+{
+    // No stream source at all: the surah and the ayah asked for cannot play.
+    run(ctrl.listenToSurah(7));
+    EXPECT_FALSE(player.playing());
+    EXPECT_EQ(notices, QList<ReciterStreamNotice>{ReciterStreamNotice::unavailable});
+    notices.clear();
+    run(ctrl.playAyah(1, true));
+    EXPECT_EQ(notices, QList<ReciterStreamNotice>{ReciterStreamNotice::unavailable});
+    notices.clear();
+    // An unreachable stream says that instead, once.
+    ReciterStreams::instance().setSource(&stream);
+    stream.online = false;
+    run(ctrl.listenToSurah(7));
+    EXPECT_EQ(notices, QList<ReciterStreamNotice>{ReciterStreamNotice::offline});
+    ReciterStreams::instance().setSource(nullptr);
+}
+
 // --- stream recovery
 
 TEST_F(AudioCtrlTest, ADroppedStreamIsReconnectedAfterTwoFourAndEightSecondsThenLost)

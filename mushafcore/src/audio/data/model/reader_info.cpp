@@ -16,7 +16,12 @@ QString toString(ReciterKind kind)
 
 QString toName(ReciterStreamNotice notice)
 {
-    return notice == ReciterStreamNotice::offline ? QStringLiteral("offline") : QStringLiteral("connectionLost");
+    switch (notice) {
+    case ReciterStreamNotice::offline: return QStringLiteral("offline");
+    case ReciterStreamNotice::connectionLost: return QStringLiteral("connectionLost");
+    case ReciterStreamNotice::unavailable: return QStringLiteral("unavailable");
+    }
+    return QStringLiteral("offline");
 }
 
 QString toString(ReciterStreamNotice notice)
