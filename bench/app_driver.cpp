@@ -13,6 +13,8 @@
 //     rests, prints "ready" and, told on its standard input, turns N pages forward one
 //     every GAP_MS as the arrow key does (with the page curl or the slide), printing its
 //     resident memory every 25 turns
+//   app_driver --mushaf             opens the mushaf at its first page over the home screen
+//     and leaves it open, at rest, until it is ended (bench/idle_cpu.sh)
 
 #include "app/app_main.h"
 #include "app/home/prayer_card.h"
@@ -233,6 +235,17 @@ void turnReaderPages(int turns, int gapMs, bool curl)
         });
 }
 
+// Opens the mushaf at its first page and leaves it open; says so once it has rested.
+void restInMushaf()
+{
+    openMushafThen([](zorva::MushafScreen*) {
+        afterSettling(2500, [] {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        });
+    });
+}
+
 // Opens the city picker over the home screen; `then` gets it once it lists cities.
 void openCityPicker(QMainWindow& window, std::function<void(zorva::CityPicker*)> then,
                     std::function<void(std::optional<zorva::PrayerPlace>)> chosen = {})
@@ -311,7 +324,8 @@ void chooseCity(QMainWindow& window, const QString& word)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-        fail("usage: app_driver --choose-city WORD | --city [WORD] | --search [WORD] | --turns N GAP_MS curl|slide");
+        fail("usage: app_driver --choose-city WORD | --city [WORD] | --search [WORD] | --turns N GAP_MS curl|slide"
+             " | --mushaf");
     const QString mode = QString::fromUtf8(argv[1]);
     QString word = argc >= 3 ? QString::fromUtf8(argv[2]) : QString();
     if (mode == u"--city" && word.isEmpty())
@@ -320,7 +334,8 @@ int main(int argc, char** argv)
         word = QStringLiteral("الرحمن");
     else if (mode == u"--choose-city" && word.isEmpty())
         fail("--choose-city needs a word");
-    else if (mode != u"--city" && mode != u"--search" && mode != u"--choose-city" && mode != u"--turns")
+    else if (mode != u"--city" && mode != u"--search" && mode != u"--choose-city" && mode != u"--turns"
+             && mode != u"--mushaf")
         fail("unknown mode");
     const int turns = mode == u"--turns" ? word.toInt() : 0;
     const int gapMs = argc >= 4 ? QString::fromUtf8(argv[3]).toInt() : 0;
@@ -358,6 +373,8 @@ int main(int argc, char** argv)
                     turnReaderPages(turns, gapMs, curl);
                 else if (mode == u"--choose-city")
                     chooseCity(window, word);
+                else if (mode == u"--mushaf")
+                    restInMushaf();
                 else if (mode == u"--city")
                     typeIntoCityPicker(window, word);
                 else

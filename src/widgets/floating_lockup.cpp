@@ -122,13 +122,21 @@ void FloatingLockup::updateMotion()
         animation.stop();
         animation.setValue(kMiddle);
         onFrame();
-    } else if (!motion.tickersEnabled() || !isVisible() || ZorvaDialogCover::covers(this)) {
+    } else if (!motion.tickersEnabled() || !isVisible() || m_heldStill || ZorvaDialogCover::covers(this)) {
         // Nothing moves where nobody can see it; it carries on from here later.
         animation.stop();
     } else if (!animation.isAnimating()) {
         animation.repeat();
         animation.setFrameInterval(msToNextStep());
     }
+}
+
+void FloatingLockup::setHeldStill(bool held)
+{
+    if (held == m_heldStill)
+        return;
+    m_heldStill = held;
+    updateMotion();
 }
 
 void FloatingLockup::showEvent(QShowEvent* event)

@@ -45,6 +45,9 @@ public:
     bool isMoving() const;
     // The dark variant is drawn in a dark scheme.
     bool drawsDarkVariant() const;
+    // Held still by its owner while the screen it lies on is hidden: on a scaled
+    // stage the lockup is a window of its own to Qt and hears of no hiding.
+    void setHeldStill(bool held);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,6 +81,7 @@ private:
     std::array<Shifted, 2> m_pictures;
     double m_painted = 0;
     int m_repaints = 0;
+    bool m_heldStill = false;
 };
 
 } // namespace zorva

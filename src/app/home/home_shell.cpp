@@ -673,14 +673,17 @@ void HomeShell::dependenciesChanged()
 bool HomeShell::inSight() const
 {
     const QWidget* top = window();
-    return Motion::instance().tickersEnabled() && !(top && top->isMinimized()) && !ZorvaDialogCover::covers(this);
+    // Hidden covers a screen opened over the home too: the navigator shows only its top route.
+    return Motion::instance().tickersEnabled() && isVisible() && !(top && top->isMinimized())
+        && !ZorvaDialogCover::covers(this);
 }
 
 bool HomeShell::followSight()
 {
     if (!inSight()) {
         // What nobody can see does no per-second work: the countdown beneath a
-        // dialog would repaint every second, and the dialog's picture of it too.
+        // dialog would repaint every second, and the dialog's picture of it too;
+        // beneath the mushaf it would work out the moment's times to draw nothing.
         m_ticker.stop();
         return false;
     }
@@ -693,14 +696,24 @@ void HomeShell::showEvent(QShowEvent* event)
 {
     ZorvaThemedWidget::showEvent(event);
     QWidget* top = window();
-    if (top == m_watchedWindow)
-        return;
-    if (m_watchedWindow)
-        m_watchedWindow->removeEventFilter(this);
-    m_watchedWindow = top;
-    if (top != this)
-        top->installEventFilter(this);
+    if (top != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top;
+        if (top != this)
+            top->installEventFilter(this);
+    }
+    if (m_lockup)
+        m_lockup->setHeldStill(false);
     dependenciesChanged();
+}
+
+void HomeShell::hideEvent(QHideEvent* event)
+{
+    ZorvaThemedWidget::hideEvent(event);
+    if (m_lockup)
+        m_lockup->setHeldStill(true);
+    followSight();
 }
 
 bool HomeShell::eventFilter(QObject* watched, QEvent* event)

@@ -180,6 +180,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -190,7 +191,8 @@ private:
     void openWith(FeatureOpener HomeOpeners::*opener, const QString& title);
     // Ticks at once and on, or rests, as the home's sight now allows.
     void dependenciesChanged();
-    // Tickers on, the window not minimised and no dialog over the home.
+    // Tickers on, the home shown (no screen over it), the window not minimised and
+    // no dialog over the home.
     bool inSight() const;
     // Starts or stops the ticker by inSight(); true when it runs.
     bool followSight();

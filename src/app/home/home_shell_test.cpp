@@ -33,6 +33,7 @@
 #include "support/wait.h"
 #include "widgets/zorva_fit_height.h"
 #include "widgets/zorva_fit_tile_grid.h"
+#include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
 
 #include "widgets/floating_lockup.h"
@@ -87,29 +88,33 @@ protected:
     {
         shell.reset();
         window = showWindow(size);
-        shell.reset(new HomeShell(
-            HomeShell::Services{
-                .prayerSettings = settings,
-                .prayerService = service,
-                .clock = clock,
-                .availability = [this] { return availability; },
-                .availabilitySources = {&sources},
-                .profiles = profiles,
-                .report = report,
-                .openers = openers,
-                .cards = {[this] { return prayerCard = new RecordingCard; },
-                          [this] { return calendarCard = new RecordingCard; },
-                          [this] { return momentCard = new RecordingCard; }},
-                .textScale = 1,
-                .updates = updates,
-                .announcements = announcements,
-                .accounts = accounts,
-            },
-            window.get()));
+        shell.reset(new HomeShell(services(profiles, accounts), window.get()));
         shell->setGeometry(QRect(QPoint(0, 0), size));
         shell->show();
         test::settle();
         return *shell;
+    }
+
+    // The home's services, with recording cards.
+    HomeShell::Services services(ProfileManager* profiles = nullptr, ZorvaAccounts* accounts = nullptr)
+    {
+        return HomeShell::Services{
+            .prayerSettings = settings,
+            .prayerService = service,
+            .clock = clock,
+            .availability = [this] { return availability; },
+            .availabilitySources = {&sources},
+            .profiles = profiles,
+            .report = report,
+            .openers = openers,
+            .cards = {[this] { return prayerCard = new RecordingCard; },
+                      [this] { return calendarCard = new RecordingCard; },
+                      [this] { return momentCard = new RecordingCard; }},
+            .textScale = 1,
+            .updates = updates,
+            .announcements = announcements,
+            .accounts = accounts,
+        };
     }
 
     // Turns tickers off and on again, as hiding and showing the window does.
@@ -234,6 +239,36 @@ TEST_P(HomeShellTest, RestsWhileADialogCoversItOrItsWindowIsMinimised)
     EXPECT_TRUE(home.isTicking());
     EXPECT_EQ(prayerCard->lastNow, clock.now().toLocalTime());
     // And once a second again.
+    clock.advanceAndSettle(std::chrono::seconds(1));
+    EXPECT_EQ(prayerCard->lastNow, clock.now().toLocalTime());
+}
+
+// Beneath a screen opened over it (the mushaf, say) the home does no per-second work,
+// and back on top it shows the time of that moment at once.
+TEST_P(HomeShellTest, RestsBeneathAScreenOpenedOverIt)
+{
+    window = showWindow(QSize(1200, 900));
+    auto* navigator = new ZorvaNavigator(window.get());
+    navigator->setGeometry(window->rect());
+    navigator->show();
+    auto* home = new HomeShell(services(), navigator);
+    navigator->setHome(home, QStringLiteral("home"));
+    test::settle();
+    ASSERT_TRUE(home->isTicking());
+
+    navigator->push(new QLabel(u"over the home"_qs), QStringLiteral("over"));
+    test::settle();
+    EXPECT_FALSE(home->isVisible());
+    EXPECT_FALSE(home->isTicking()) << "ticking beneath the screen over it";
+    EXPECT_FALSE(home->lockup()->isMoving());
+    const int shown = prayerCard->shown;
+    clock.advanceAndSettle(std::chrono::seconds(5));
+    EXPECT_EQ(prayerCard->shown, shown) << "the hidden home worked out its moment";
+
+    ASSERT_TRUE(navigator->pop());
+    test::settle();
+    EXPECT_TRUE(home->isTicking());
+    EXPECT_EQ(prayerCard->lastNow, clock.now().toLocalTime()) << "back on top, the card shows a stale time";
     clock.advanceAndSettle(std::chrono::seconds(1));
     EXPECT_EQ(prayerCard->lastNow, clock.now().toLocalTime());
 }
