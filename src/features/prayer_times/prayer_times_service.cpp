@@ -188,7 +188,8 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
             today.parameters = paramsAt(rules, date, coordinates, station, refined ? &yearDay : nullptr);
             if (today.parameters) {
                 today.times = day.times(*today.parameters);
-                if (today.times)
+                // Only the asked-for days' own twilight is read; the day after them lends its fajr.
+                if (today.times && index < std::size_t(count))
                     today.twilightIsha = day.time(
                         CalculationParameters(today.parameters->fajrAngle, 17.0, 0, today.parameters->madhab),
                         Prayer::isha);
