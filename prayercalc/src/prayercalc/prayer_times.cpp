@@ -1,6 +1,7 @@
 #include "prayercalc/prayer_times.h"
 
 #include "prayercalc/solar_time.h"
+#include "prayercalc/zone_year.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,46 +357,29 @@ std::optional<std::array<qint64, 6>> dayTimes(const Coordinates& coordinates, co
     return out;
 }
 
-// A zone's noon offsets over consecutive days. Between two of the zone's transitions
-// its offset cannot change, so it is looked up again only for days that come within
-// two days of one; a UTC or fixed-offset zone has a single offset.
+// A zone's noon offsets over consecutive days, read from the year's table of its
+// offsets; a noon within two days of a change of offset is asked of the zone.
 class NoonOffsets {
 public:
-    explicit NoonOffsets(const QTimeZone& zone)
-        : m_zone(zone), m_fixed(!zone.hasTransitions() && zone.id().startsWith("UTC"))
-    {
-    }
+    explicit NoonOffsets(const QTimeZone& zone) : m_zone(zone) {}
 
     // `dayStart`: the UTC midnight of `day`, in milliseconds since the epoch.
     int at(const QDate& day, qint64 dayStart)
     {
-        if (m_known && (m_fixed || (dayStart - kMargin >= m_from && dayStart + kMargin < m_until)))
-            return m_offset;
-        m_offset = zoneNoonOffset(day, m_zone);
-        m_known = m_fixed;
-        if (m_fixed || !m_zone.hasTransitions())
-            return m_offset;
-        const qint64 windowStart = dayStart - kMargin;
-        const QTimeZone::OffsetData before
-            = m_zone.previousTransition(QDateTime::fromMSecsSinceEpoch(windowStart + 1, Qt::UTC));
-        const QTimeZone::OffsetData after
-            = m_zone.nextTransition(QDateTime::fromMSecsSinceEpoch(windowStart, Qt::UTC));
-        m_from = before.atUtc.isValid() ? before.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-        m_until = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
-        // A transition within the day's own window: the next day looks up again.
-        m_known = dayStart + kMargin < m_until;
-        return m_offset;
+        if (!m_year || m_yearOf != day.year()) {
+            m_yearOf = day.year();
+            m_year = ZoneYear::of(m_zone, m_yearOf);
+        }
+        if (const auto noon = m_year->utcOf(day, kNoon))
+            return int((dayStart + kNoon - *noon) / 1000);
+        return zoneNoonOffset(day, m_zone);
     }
 
 private:
-    // Local noon lies within 14 hours of UT noon; two days either side leave room.
-    static constexpr qint64 kMargin = 2 * 86400000LL;
+    static constexpr qint64 kNoon = 12 * 3600000LL;
     const QTimeZone& m_zone;
-    bool m_fixed;
-    bool m_known = false;
-    int m_offset = 0;
-    qint64 m_from = 0;
-    qint64 m_until = 0;
+    int m_yearOf = 0;
+    std::shared_ptr<const ZoneYear> m_year;
 };
 
 } // namespace
@@ -490,7 +474,7 @@ void PrayerTimes::eachDay(const Coordinates& coordinates, const QDate& first, in
         if (day >= nextNewYear) {
             year = day.year();
             nextNewYear = QDate(year + 1, 1, 1);
-            newYearStart = CalendarUtil::localMidnight(QDate(year, 1, 1), zone).toMSecsSinceEpoch();
+            newYearStart = ZoneYear::midnightOf(QDate(year, 1, 1), zone);
         }
         const QDate nextDay = day.addDays(1);
         const int nextOffset = offsets.at(nextDay, dayStart + 86400000);

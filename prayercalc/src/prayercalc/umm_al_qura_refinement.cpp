@@ -1,6 +1,7 @@
 #include "prayercalc/umm_al_qura_refinement.h"
 
 #include "prayercalc/calendar_util.h"
+#include "prayercalc/zone_year.h"
 
 #include <algorithm>
 #include <array>
@@ -83,9 +84,8 @@ int UmmAlQuraRefinement::asrSeconds(const QDate& date, double latitude, const QT
 
 UmmAlQuraRefinement::YearDay UmmAlQuraRefinement::YearDay::of(const QDate& date, const QTimeZone& zone)
 {
-    return {CalendarUtil::localMidnight(QDate(date.year(), 1, 1), zone).toMSecsSinceEpoch(),
-            CalendarUtil::localMidnight(QDate(date.year() + 1, 1, 1), zone).toMSecsSinceEpoch(),
-            CalendarUtil::localMidnight(date, zone).toMSecsSinceEpoch()};
+    return {ZoneYear::midnightOf(QDate(date.year(), 1, 1), zone),
+            ZoneYear::midnightOf(QDate(date.year() + 1, 1, 1), zone), ZoneYear::midnightOf(date, zone)};
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "prayercalc/prayer_times.h"
 #include "prayercalc/umm_al_qura_refinement.h"
+#include "prayercalc/zone_year.h"
 
 #include <algorithm>
 
@@ -27,27 +28,45 @@ QDateTime roundedMinute(const QDateTime& instant)
 
 namespace {
 
+constexpr qint64 kDayMsecs = 86400000;
+constexpr qint64 kNoonMsecs = 12 * 3600000LL;
+
 // Whether load() at the day's noon reads that day and the next: not so on a day whose
-// noon a zone skipped, nor where its clocks moved by half a day or more.
+// noon a zone skipped, nor where its clocks moved by half a day or more. A noon with
+// one offset for two days either side is that day's, and a day later the next day's.
 bool noonKeepsItsDays(const QDate& date, const QTimeZone& zone)
 {
+    if (date.isValid() && zone.isValid() && prayercalc::ZoneYear::of(zone, date.year())->utcOf(date, kNoonMsecs))
+        return true;
     const QDateTime noon(date, QTime(12, 0), zone);
     return noon.toTimeZone(zone).date() == date && noon.addSecs(24 * 3600).toTimeZone(zone).date() == date.addDays(1);
 }
 
-// The days of a run, from `first`, within two days of one of the zone's transitions.
+// The days of a run, from `first`, within two days of one of the zone's changes of offset.
 std::vector<bool> nearTransitions(const QDate& first, int count, const QTimeZone& zone)
 {
     std::vector<bool> near(std::size_t(count), false);
     if (!zone.hasTransitions())
         return near;
-    const QDateTime from = QDateTime(first, QTime(0, 0), Qt::UTC).addDays(-2);
-    const QDateTime to = QDateTime(first, QTime(0, 0), Qt::UTC).addDays(count + 3);
-    for (const QTimeZone::OffsetData& transition : zone.transitions(from, to)) {
-        const qint64 day = first.daysTo(transition.atUtc.toUTC().date());
+    const qint64 from = prayercalc::ZoneYear::utcMidnightOf(first) - 2 * kDayMsecs;
+    const qint64 to = prayercalc::ZoneYear::utcMidnightOf(first) + (count + 3) * kDayMsecs;
+    const auto mark = [&](qint64 at) {
+        const qint64 day = prayercalc::ZoneYear::floorDays(at) - first.toJulianDay() + prayercalc::ZoneYear::kEpochJulianDay;
         for (qint64 i = std::max<qint64>(day - 2, 0); i <= std::min<qint64>(day + 2, count - 1); ++i)
             near[std::size_t(i)] = true;
+    };
+    // The year's tables hold every change the zone makes; a run past their years asks the zone.
+    const QDate last = first.addDays(count + 3);
+    if (last.year() - first.year() <= 2) {
+        for (int year = first.addDays(-2).year(); year <= last.year(); ++year)
+            for (qint64 at : prayercalc::ZoneYear::of(zone, year)->changes())
+                if (at >= from && at <= to)
+                    mark(at);
+        return near;
     }
+    for (const QTimeZone::OffsetData& transition : zone.transitions(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC),
+                                                                     QDateTime::fromMSecsSinceEpoch(to, Qt::UTC)))
+        mark(transition.atUtc.toMSecsSinceEpoch());
     return near;
 }
 
@@ -71,9 +90,20 @@ std::optional<PrayerData> PrayerTimesService::load(const PrayerPlace& place, con
     // are a day and the next, as at the noon of that day, the run of one day is that
     // noon's data, each day's sun worked out once instead of three times.
     if (m_settings.timesSource() != PrayerTimesSource::timetable || !m_settings.timetable()) {
-        const QDate date = now.toTimeZone(m_zone).date();
-        if (date.isValid() && now.addSecs(24 * 3600).toTimeZone(m_zone).date() == date.addDays(1)
-            && noonKeepsItsDays(date, m_zone))
+        // The local dates from the year's table of the zone's offsets where it holds them.
+        QDate date;
+        QDate dayLater;
+        const qint64 at = now.toMSecsSinceEpoch();
+        const auto year = now.isValid() && m_zone.isValid() ? prayercalc::ZoneYear::of(m_zone, now.date().year())
+                                                            : nullptr;
+        if (year && year->covers(at) && year->covers(at + kDayMsecs)) {
+            date = year->dateAt(at);
+            dayLater = year->dateAt(at + kDayMsecs);
+        } else {
+            date = now.toTimeZone(m_zone).date();
+            dayLater = now.addSecs(24 * 3600).toTimeZone(m_zone).date();
+        }
+        if (date.isValid() && dayLater == date.addDays(1) && noonKeepsItsDays(date, m_zone))
             return days(place, date, 1).at(0);
     }
     return loadStepByStep(place, now);
@@ -147,18 +177,19 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
                 constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
                 const qint64 utcMidnight = (date.toJulianDay() - kEpochJulianDay) * 86400000;
                 if (near[index]) {
-                    yearDay.midnight = prayercalc::CalendarUtil::localMidnight(date, m_zone).toMSecsSinceEpoch();
+                    yearDay.midnight = prayercalc::ZoneYear::midnightOf(date, m_zone);
                     stretchOffset.reset();
                 } else {
                     if (!stretchOffset)
-                        stretchOffset = m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(utcMidnight, Qt::UTC));
+                        stretchOffset = prayercalc::ZoneYear::of(m_zone, yearOf)->offsetAt(utcMidnight);
                     yearDay.midnight = utcMidnight - qint64(*stretchOffset) * 1000;
                 }
             }
             today.parameters = paramsAt(rules, date, coordinates, station, refined ? &yearDay : nullptr);
             if (today.parameters) {
                 today.times = day.times(*today.parameters);
-                if (today.times)
+                // Only the asked-for days' own twilight is read; the day after them lends its fajr.
+                if (today.times && index < std::size_t(count))
                     today.twilightIsha = day.time(
                         CalculationParameters(today.parameters->fajrAngle, 17.0, 0, today.parameters->madhab),
                         Prayer::isha);

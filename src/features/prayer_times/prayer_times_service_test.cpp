@@ -352,6 +352,8 @@ TEST_F(ServiceTest, ARunOfDaysGivesWhatLoadGivesDayForDay)
          PrayerCalcMethod::ummAlQura, AsrMadhab::shafi, 0, QDate(2077, 10, 1), 120, -1},
         {"Madinah, Umm al-Qura over the leap year 2028", placeAt(24.4672, 39.6112), "Asia/Riyadh",
          PrayerCalcMethod::ummAlQura, AsrMadhab::shafi, 0, QDate(2027, 7, 1), 550, 0},
+        {"Lord Howe Island: clocks moved by half an hour", placeAt(-31.5553, 159.0821, "AU"), "Australia/Lord_Howe",
+         PrayerCalcMethod::muslimWorldLeague, AsrMadhab::shafi, 0, QDate(2026, 1, 1), 365, 0},
         {"Umm al-Qura in Paris: the refinement's local midnights across both clock changes",
          placeAt(48.8566, 2.3522, "FR"), "Europe/Paris", PrayerCalcMethod::ummAlQura, AsrMadhab::shafi, 0,
          QDate(2026, 1, 1), 365, 0},
@@ -392,6 +394,68 @@ TEST_F(ServiceTest, ARunOfDaysGivesWhatLoadGivesDayForDay)
         }
         EXPECT_EQ(run.at(-1), std::nullopt);
         EXPECT_EQ(run.at(c.count), std::nullopt);
+    }
+}
+
+// load() at the hours around each change of the clocks, from outside the zone as well:
+// the day it gives is the day step by step, and each of its times carries the offset
+// the zone had at that instant (the changes as Python's zoneinfo gives them).
+TEST_F(ServiceTest, LoadOnTheDaysTheClocksChange)
+{
+    struct Case {
+        const char* zone;
+        PrayerPlace place;
+        PrayerCalcMethod method;
+        QDate day; // the local day of the change
+        const char* changeUtc;
+        int before;
+        int after;
+    };
+    const std::vector<Case> cases = {
+        {"Europe/London", placeAt(51.5074, -0.1278, "GB"), PrayerCalcMethod::moonsighting, QDate(2026, 3, 29),
+         "2026-03-29T01:00:00Z", 0, 3600},
+        {"Europe/London", placeAt(51.5074, -0.1278, "GB"), PrayerCalcMethod::muslimWorldLeague, QDate(2026, 10, 25),
+         "2026-10-25T01:00:00Z", 3600, 0},
+        {"America/New_York", placeAt(40.7128, -74.006, "US"), PrayerCalcMethod::northAmerica, QDate(2026, 3, 8),
+         "2026-03-08T07:00:00Z", -18000, -14400},
+        {"America/New_York", placeAt(40.7128, -74.006, "US"), PrayerCalcMethod::northAmerica, QDate(2026, 11, 1),
+         "2026-11-01T06:00:00Z", -14400, -18000},
+        {"Australia/Lord_Howe", placeAt(-31.5553, 159.0821, "AU"), PrayerCalcMethod::muslimWorldLeague,
+         QDate(2026, 4, 5), "2026-04-04T15:00:00Z", 39600, 37800},
+        {"Australia/Lord_Howe", placeAt(-31.5553, 159.0821, "AU"), PrayerCalcMethod::ummAlQura, QDate(2026, 10, 4),
+         "2026-10-03T15:30:00Z", 37800, 39600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.day.toString(Qt::ISODate).toStdString());
+        const QTimeZone zone{QByteArray(c.zone)};
+        use(c.method);
+        const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), zone);
+        const qint64 change = QDateTime::fromString(QString::fromLatin1(c.changeUtc), Qt::ISODate).toMSecsSinceEpoch();
+        const qint64 dayStart = QDateTime(c.day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() - qint64(c.before) * 1000;
+        int loaded = 0;
+        // Every half hour from three days before the change to three days after it.
+        for (qint64 at = dayStart - 3 * 86400000LL; at < dayStart + 4 * 86400000LL; at += 1800000) {
+            const QDateTime now = QDateTime::fromMSecsSinceEpoch(at, at % 3 == 0 ? QTimeZone::utc() : zone);
+            const std::optional<PrayerData> fast = service.load(c.place, now);
+            const std::optional<PrayerData> slow = service.loadStepByStep(c.place, now);
+            const std::string differs = difference(fast, slow, zone);
+            ASSERT_TRUE(differs.empty()) << now.toString(Qt::ISODate).toStdString() << ": " << differs;
+            ASSERT_TRUE(fast.has_value());
+            ++loaded;
+            std::vector<QDateTime> times = {fast->nextFajr, fast->lastThird, fast->maghribEnd};
+            for (const auto& [event, time] : fast->times)
+                times.push_back(time);
+            const int offsetNow = at < change ? c.before : c.after;
+            // The day loaded is the local day of now.
+            EXPECT_EQ(fast->times.at(E::fajr).date(),
+                      QDateTime::fromMSecsSinceEpoch(at + offsetNow * 1000LL, Qt::UTC).date())
+                << now.toString(Qt::ISODate).toStdString();
+            for (const QDateTime& time : times) {
+                const int expected = time.toMSecsSinceEpoch() < change ? c.before : c.after;
+                ASSERT_EQ(time.offsetFromUtc(), expected) << time.toString(Qt::ISODate).toStdString();
+            }
+        }
+        EXPECT_EQ(loaded, 7 * 48);
     }
 }
 
