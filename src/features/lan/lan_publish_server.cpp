@@ -73,7 +73,8 @@ private:
                         m_told.elapsed() < LanPublishServer::kSentNoteIntervalMs))
             return;
         m_told.start();
-        m_sent(m_start + m_length - m_remaining - m_socket->bytesToWrite());
+        // What still waits in the socket (the answer's head too) has not been taken.
+        m_sent(std::max(m_start, m_start + m_length - m_remaining - m_socket->bytesToWrite()));
     }
 
     QTcpSocket* m_socket;
