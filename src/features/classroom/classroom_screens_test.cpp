@@ -2,6 +2,7 @@
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/device_identity.h"
+#include "features/classroom/live/live_classroom_screen.h"
 #include "platform/data_protection.h"
 #include "features/classroom/student_work_store.h"
 #include "features/classroom/my_work_screen.h"
@@ -687,6 +688,23 @@ TEST_P(ClassroomKeyLockedTest, AnActionThatNeedsTheLockedKeySaysSoAndWhatToDo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.notices.isEmpty(); }, kSlowWait));
     EXPECT_EQ(window.notices.last(), told);
     navigator->removeRoute(work);
+
+    // The teacher starts a live classroom: the page says it under the button and stays idle.
+    auto* live = new LiveClassroomScreen(teacherProfiles, clock,
+                                         LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = 0});
+    navigator->push(live, u"classroom-live"_qs);
+    test::settle();
+    QTest::mouseClick(live->sessionButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !live->busy(); }, kSlowWait));
+    test::settle();
+    EXPECT_FALSE(live->service().isRunning());
+    EXPECT_EQ(live->error(), told);
+    auto* shown = live->findChild<ZorvaText*>(u"liveRoomError"_qs);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisibleTo(live));
+    EXPECT_EQ(shown->text(), told);
+    shoot(live, "key_locked_live");
+    navigator->removeRoute(live);
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ClassroomKeyLockedTest);
