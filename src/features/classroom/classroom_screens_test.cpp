@@ -1,6 +1,9 @@
 #include "features/classroom/classroom_hub_screen.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/classroom_store.h"
+#include "features/classroom/device_identity.h"
+#include "features/classroom/live/live_classroom_screen.h"
+#include "platform/data_protection.h"
 #include "features/classroom/student_work_store.h"
 #include "features/classroom/my_work_screen.h"
 #include "features/classroom/reports_screen.h"
@@ -10,6 +13,7 @@
 #include "features/classroom/teacher_gate.h"
 #include "features/classroom/teacher_lock_dialogs.h"
 #include "features/tasmee/tasmee_session_store.h"
+#include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
@@ -40,6 +44,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace zorva::classroom_screens_test {
@@ -649,6 +654,101 @@ TEST_P(ClassroomScreensTest, TheReadToATeacherSwitchFollowsTheMachineSetting)
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ClassroomScreensTest);
+
+// With the key sealed and the keyring closed, a classroom action that signs or
+// reads a file tells the teacher or the student what stands in the way. Its own
+// suite, so that its process has not yet opened the key.
+class ClassroomKeyLockedTest : public ClassroomScreensTest {
+protected:
+    void SetUp() override
+    {
+        ClassroomScreensTest::SetUp();
+        // A sealed key, and no keyring in this process to open it with.
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(folder);
+        m_keyFile = QDir(folder).filePath(DeviceIdentity::kFileName);
+        QFile file(m_keyFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // A seal of the right form; whatever it holds, only the keyring could open it.
+        QByteArray seal(KeySealing::kOverhead + 32, '\x5a');
+        seal[0] = char(KeySealing::kVersion);
+        file.write(jsonBytes(Json{{"formatVersion", 1},
+                                  {"sealedPrivateKey", seal.toBase64().toStdString()},
+                                  {"publicKey", toStd(DeviceIdentity::generate().publicKey)}}));
+    }
+    void TearDown() override
+    {
+        QFile::remove(m_keyFile);
+        QFile::remove(m_keyFile + u".bak"_qs);
+        ClassroomScreensTest::TearDown();
+    }
+    QString m_keyFile;
+};
+
+TEST_P(ClassroomKeyLockedTest, AnActionThatNeedsTheLockedKeySaysSoAndWhatToDo)
+{
+    if (DeviceIdentity::kept())
+        GTEST_SKIP() << "this process already holds its key; the suite runs in a process of its own";
+    const QString told = AppLocalizations::of().classroomKeyLocked();
+    EXPECT_EQ(told, en("This computer's classroom key is locked in the system keyring, which is closed or not running, "
+                       "so nothing could be signed or read. Unlock the keyring (signing in to the desktop again usually "
+                       "does it), then try again.",
+                       "مفتاح الفصل على هذا الجهاز محفوظ في حلقة مفاتيح النظام، وهي مقفلة أو لا تعمل، فلم يمكن توقيع "
+                       "شيء أو قراءته. افتح حلقة المفاتيح (يكفي غالبًا تسجيل الدخول إلى سطح المكتب من جديد)، ثم أعد "
+                       "المحاولة."));
+
+    // The teacher exports a student's assignment file from the roster.
+    auto* roster = new RosterScreen(teacherProfiles);
+    navigator->push(roster, u"classroom-roster"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !roster->loading(); }, kSlowWait));
+    roster->addStudentButton()->click();
+    test::settle();
+    inDialog<QLineEdit>("studentName")->setText(u"Talib"_qs);
+    pressDialogButton(en("Save", "حفظ"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->studentTiles().size() == 1; }, kSlowWait));
+    auto* exportButton = roster->studentTiles()[0]->findChild<QAbstractButton*>(u"exportFile"_qs);
+    ASSERT_NE(exportButton, nullptr);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.notices.isEmpty(); }, kSlowWait));
+    EXPECT_EQ(window.notices.last(), told);
+    EXPECT_TRUE(saved.isEmpty());
+    shoot(roster, "key_locked_roster");
+    navigator->removeRoute(roster);
+
+    // The student takes the teacher's file from the stick.
+    QFile handed(stick.path(u"Talib.zorvaassign"_qs));
+    ASSERT_TRUE(handed.open(QIODevice::WriteOnly));
+    handed.write("{}");
+    handed.close();
+    auto* work = new MyWorkScreen(studentProfiles, [](QWidget*, int) -> QCoro::Task<> { co_return; });
+    navigator->push(work, u"classroom-my-work"_qs);
+    test::settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return work->importButton()->isEnabled(); }, kSlowWait));
+    window.notices.clear();
+    QTest::mouseClick(work->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.notices.isEmpty(); }, kSlowWait));
+    EXPECT_EQ(window.notices.last(), told);
+    navigator->removeRoute(work);
+
+    // The teacher starts a live classroom: the page says it under the button and stays idle.
+    auto* live = new LiveClassroomScreen(teacherProfiles, clock,
+                                         LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = 0});
+    navigator->push(live, u"classroom-live"_qs);
+    test::settle();
+    QTest::mouseClick(live->sessionButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !live->busy(); }, kSlowWait));
+    test::settle();
+    EXPECT_FALSE(live->service().isRunning());
+    EXPECT_EQ(live->error(), told);
+    auto* shown = live->findChild<ZorvaText*>(u"liveRoomError"_qs);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisibleTo(live));
+    EXPECT_EQ(shown->text(), told);
+    shoot(live, "key_locked_live");
+    navigator->removeRoute(live);
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(ClassroomKeyLockedTest);
 
 } // namespace
 } // namespace zorva::classroom_screens_test

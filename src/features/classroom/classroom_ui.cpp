@@ -319,6 +319,18 @@ QString classroomDeadlineText(const Assignment& assignment, qint64 nowMillis)
 
 QString classroomNewId(const QString& prefix, qint64 micros) { return prefix + QString::number(micros, 36); }
 
+QCoro::Task<std::optional<DeviceIdentity>> classroomOpenIdentity(QString action)
+{
+    try {
+        QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
+        DeviceIdentity identity = co_await std::move(opening);
+        co_return identity;
+    } catch (const DeviceIdentityUnavailable& locked) {
+        logLine(action + u": "_qs + QString::fromUtf8(locked.what()));
+    }
+    co_return std::nullopt;
+}
+
 ClassroomFileText classroomReadCourierFile(const QString& path)
 {
     QFile file(path);

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace zorva {
 
 class AppSettings;
+struct DeviceIdentity;
 class ZorvaButton;
 class ZorvaSwitch;
 class ZorvaText;
@@ -149,6 +150,10 @@ QString classroomFileProblem(const ClassroomFileText& text);
 // Written whole or not at all; a failure is told in the window's notice and gives false.
 bool classroomSaveFile(QWidget* context, const QString& path, const QByteArray& bytes);
 // The current time in microseconds, never the same twice: new ids are made from it.
+// This computer's identity, or none when its key is sealed and the keyring is
+// closed: the caller then tells the user classroomKeyLocked(). `action` names
+// the caller in the log.
+QCoro::Task<std::optional<DeviceIdentity>> classroomOpenIdentity(QString action);
 qint64 classroomMicrosNow();
 
 } // namespace zorva

@@ -217,9 +217,13 @@ QCoro::Task<AssignmentFileImport> importAssignmentFileAt(ProfileManager& profile
         done.message = classroomFileProblem(read);
         co_return done;
     }
-    QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
-    const DeviceIdentity identity = co_await std::move(opening);
-    const ClassroomCourierService courier(identity, profiles, Clock::system());
+    QCoro::Task<std::optional<DeviceIdentity>> opening = classroomOpenIdentity(u"assignment import"_qs);
+    const std::optional<DeviceIdentity> identity = co_await std::move(opening);
+    if (!identity) {
+        done.message = l10n.classroomKeyLocked();
+        co_return done;
+    }
+    const ClassroomCourierService courier(*identity, profiles, Clock::system());
     QCoro::Task<AssignmentFileOutcome> importing = courier.importAssignmentFile(std::get<QString>(read));
     const AssignmentFileOutcome outcome = co_await std::move(importing);
     if (const auto* failure = std::get_if<CourierFailure>(&outcome)) {
@@ -308,14 +312,19 @@ QCoro::Task<> MyWorkScreen::exportWork()
     QString message;
     try {
         ProfileManager& profiles = m_profiles;
-        QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
-        const DeviceIdentity identity = co_await std::move(opening);
-        const ClassroomCourierService courier(identity, profiles, Clock::system());
-        QCoro::Task<std::optional<QString>> building = courier.buildSubmissionFile();
-        const std::optional<QString> text = co_await std::move(building);
+        QCoro::Task<std::optional<DeviceIdentity>> opening = classroomOpenIdentity(u"work export"_qs);
+        const std::optional<DeviceIdentity> identity = co_await std::move(opening);
+        std::optional<QString> text;
+        if (identity) {
+            const ClassroomCourierService courier(*identity, profiles, Clock::system());
+            QCoro::Task<std::optional<QString>> building = courier.buildSubmissionFile();
+            text = co_await std::move(building);
+        }
         if (!alive)
             co_return;
-        if (!text) {
+        if (!identity) {
+            message = l10n.classroomKeyLocked();
+        } else if (!text) {
             message = l10n.classroomImportTeacherFirst();
         } else {
             const std::optional<ProfileModel> active = m_profiles.activeProfile();

@@ -306,9 +306,14 @@ QCoro::Task<> RosterScreen::exportAssignmentFile(RosterStudent student)
 {
     QPointer<RosterScreen> alive(this);
     ProfileManager& profiles = m_profiles;
-    QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
-    const DeviceIdentity identity = co_await std::move(opening);
-    const ClassroomCourierService courier(identity, profiles, Clock::system());
+    QCoro::Task<std::optional<DeviceIdentity>> opening = classroomOpenIdentity(u"roster export"_qs);
+    const std::optional<DeviceIdentity> identity = co_await std::move(opening);
+    if (!identity) {
+        if (alive)
+            content_ui::notice(alive, AppLocalizations::of().classroomKeyLocked());
+        co_return;
+    }
+    const ClassroomCourierService courier(*identity, profiles, Clock::system());
     QCoro::Task<QString> building = courier.buildAssignmentFile(student);
     const QString text = co_await std::move(building);
     if (!alive)

@@ -369,41 +369,45 @@ QCoro::Task<> SubmissionsScreen::importFiles()
     QStringList problems;
     try {
         ProfileManager& profiles = m_profiles;
-        QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
-        const DeviceIdentity identity = co_await std::move(opening);
-        const ClassroomCourierService courier(identity, profiles, Clock::system());
-        for (const QString& path : paths) {
-            const QString fileName = QFileInfo(path).fileName();
-            const ClassroomFileText read = classroomReadCourierFile(path);
-            if (!std::holds_alternative<QString>(read)) {
-                problems << fillIn(l10n.classroomFileProblem(), {{u"file", fileName}, {u"reason", classroomFileProblem(read)}});
-                continue;
-            }
-            QCoro::Task<SubmissionFileOutcome> importing = courier.importSubmissionFile(std::get<QString>(read));
-            const SubmissionFileOutcome outcome = co_await std::move(importing);
-            if (const auto* failure = std::get_if<CourierFailure>(&outcome)) {
-                problems << fillIn(l10n.classroomFileProblem(),
-                                   {{u"file", fileName}, {u"reason", classroomRejectionLabel(failure->rejection)}});
-                continue;
-            }
-            for (const SubmissionImportResult& result : std::get<SubmissionFileResult>(outcome).results) {
-                switch (result.outcome) {
-                case SubmissionImportOutcome::accepted:
-                    ++accepted;
-                    break;
-                case SubmissionImportOutcome::duplicate:
-                    ++duplicates;
-                    break;
-                case SubmissionImportOutcome::unknownStudent:
-                    problems << fillIn(l10n.classroomNotOnRoster(),
-                                       {{u"name", result.studentName.isEmpty() ? fileName : result.studentName}});
-                    break;
-                case SubmissionImportOutcome::identityMismatch:
-                    problems << fillIn(l10n.classroomOtherMachine(), {{u"name", result.studentName}});
-                    break;
-                case SubmissionImportOutcome::awaitingConfirmation:
-                    problems << fillIn(l10n.classroomAwaitingDevice(), {{u"name", result.studentName}});
-                    break;
+        QCoro::Task<std::optional<DeviceIdentity>> opening = classroomOpenIdentity(u"submissions import"_qs);
+        const std::optional<DeviceIdentity> identity = co_await std::move(opening);
+        if (!identity)
+            problems << l10n.classroomKeyLocked();
+        if (identity) {
+            const ClassroomCourierService courier(*identity, profiles, Clock::system());
+            for (const QString& path : paths) {
+                const QString fileName = QFileInfo(path).fileName();
+                const ClassroomFileText read = classroomReadCourierFile(path);
+                if (!std::holds_alternative<QString>(read)) {
+                    problems << fillIn(l10n.classroomFileProblem(), {{u"file", fileName}, {u"reason", classroomFileProblem(read)}});
+                    continue;
+                }
+                QCoro::Task<SubmissionFileOutcome> importing = courier.importSubmissionFile(std::get<QString>(read));
+                const SubmissionFileOutcome outcome = co_await std::move(importing);
+                if (const auto* failure = std::get_if<CourierFailure>(&outcome)) {
+                    problems << fillIn(l10n.classroomFileProblem(),
+                                       {{u"file", fileName}, {u"reason", classroomRejectionLabel(failure->rejection)}});
+                    continue;
+                }
+                for (const SubmissionImportResult& result : std::get<SubmissionFileResult>(outcome).results) {
+                    switch (result.outcome) {
+                    case SubmissionImportOutcome::accepted:
+                        ++accepted;
+                        break;
+                    case SubmissionImportOutcome::duplicate:
+                        ++duplicates;
+                        break;
+                    case SubmissionImportOutcome::unknownStudent:
+                        problems << fillIn(l10n.classroomNotOnRoster(),
+                                           {{u"name", result.studentName.isEmpty() ? fileName : result.studentName}});
+                        break;
+                    case SubmissionImportOutcome::identityMismatch:
+                        problems << fillIn(l10n.classroomOtherMachine(), {{u"name", result.studentName}});
+                        break;
+                    case SubmissionImportOutcome::awaitingConfirmation:
+                        problems << fillIn(l10n.classroomAwaitingDevice(), {{u"name", result.studentName}});
+                        break;
+                    }
                 }
             }
         }

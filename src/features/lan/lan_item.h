@@ -76,7 +76,10 @@ struct LanClientProgress {
     QString itemId;
     qint64 bytesDone = 0;
     qint64 bytesTotal = 0;
-    QString status; // "downloading", "installing" or "done"
+    QString status; // "connected", "downloading", "installing" or "done"
+    // The address the entry was heard from. An entry with no clientId is the
+    // server's own note of what that address fetched, until its receiver reports.
+    QString peer{};
 
     bool operator==(const LanClientProgress&) const = default;
 };

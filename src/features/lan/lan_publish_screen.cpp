@@ -144,11 +144,15 @@ public:
         const QString name = isolatedPeerText(entry.clientName);
         if (m_name->text() != name)
             m_name->setText(name);
+        const bool connected = entry.status == u"connected";
         const QString status = entry.status == u"installing" ? l10n.lanStatusInstalling()
                                : entry.status == u"done"     ? l10n.lanStatusDone()
+                               : connected                   ? l10n.lanStatusConnected()
                                                              : l10n.lanStatusDownloading();
         if (m_status->text() != status)
             m_status->setText(status);
+        // A computer that has only read the list has nothing under way.
+        m_bar->setVisible(!connected);
         m_bar->setValue(lanProgressPermille(entry.bytesDone, entry.bytesTotal));
     }
 
@@ -262,9 +266,9 @@ LanPublishScreen::LanPublishScreen(Clock& clock, LanPublishOptions options, LanP
     warning->setContentsMargins(kGap, kGap, kGap, kGap);
     m_guessIcon = new ZorvaIconView(u"gpp_maybe"_qs, 24);
     warning->addWidget(m_guessIcon, 0, Qt::AlignTop);
-    ZorvaText* warningText = text(l10n.lanManyWrongCodes(), ZorvaTextRole::BodyMedium);
-    warningText->setObjectName(u"lanGuessWarningText"_qs);
-    warning->addWidget(warningText, 1);
+    m_guessText = text(l10n.lanManyWrongCodes(), ZorvaTextRole::BodyMedium);
+    m_guessText->setObjectName(u"lanGuessWarningText"_qs);
+    warning->addWidget(m_guessText, 1);
     m_guessWarning->setVisible(false);
     running->addWidget(m_guessWarning);
     running->addWidget(text(l10n.lanConnectedDevices(), ZorvaTextRole::TitleSmall));
@@ -415,6 +419,7 @@ void LanPublishScreen::refresh()
     if (m_service.items() != m_shownItems)
         fillItems();
     if (!running) {
+        m_tick.stop();
         m_drawReceivers.cancel();
         drawReceivers();
         return;
@@ -423,11 +428,16 @@ void LanPublishScreen::refresh()
     m_port->setText(lanPublishDigits(
         fillIn(AppLocalizations::of().lanPortLine(),
                {{u"port", QString::number(m_service.port().value_or(LanServerOptions::kPort))}})));
-    m_timeLeft->setVisible(m_service.stopsAt().has_value());
-    if (m_service.stopsAt())
-        m_timeLeft->setText(lanPublishDigits(fillIn(AppLocalizations::of().lanTimeLeft(),
-                                                    {{u"time", formatRemaining(m_clock.now(), *m_service.stopsAt())}})));
-    m_guessWarning->setVisible(m_service.isGuessed());
+    showTimeLeft();
+    // The time left counts down on the screen's clock, between the receivers' reports too.
+    if (m_service.stopsAt() && !m_tick.isActive())
+        m_tick.startPeriodic(m_clock, kTickInterval, [this] { showTimeLeft(); });
+    const AppLocalizations& l10n = AppLocalizations::of();
+    if (m_service.isGuessed())
+        m_guessText->setText(l10n.lanManyWrongCodes());
+    else if (m_service.lockedOut())
+        m_guessText->setText(fillIn(l10n.lanDeviceLockedOut(), {{u"address", isolatedPeerText(*m_service.lockedOut())}}));
+    m_guessWarning->setVisible(m_service.isGuessed() || m_service.lockedOut().has_value());
     if (entered) {
         fillAddresses();
         m_drawReceivers.runNow();
@@ -435,6 +445,18 @@ void LanPublishScreen::refresh()
         // Each report notifies: the tiles follow a few times a second at most.
         m_drawReceivers.request();
     }
+}
+
+void LanPublishScreen::showTimeLeft()
+{
+    const std::optional<QDateTime>& stopsAt = m_service.stopsAt();
+    m_timeLeft->setVisible(stopsAt.has_value());
+    if (!stopsAt)
+        return;
+    const QString shown = lanPublishDigits(
+        fillIn(AppLocalizations::of().lanTimeLeft(), {{u"time", formatRemaining(m_clock.now(), *stopsAt)}}));
+    if (m_timeLeft->text() != shown)
+        m_timeLeft->setText(shown);
 }
 
 void LanPublishScreen::fillItems()

@@ -5,6 +5,7 @@
 // closing it ends the session.
 
 #include "features/lan/lan_publish_service.h"
+#include "utils/clock_timer.h"
 #include "utils/paced_once.h"
 #include "widgets/keyed_widgets.h"
 #include "widgets/zorva_themed_widget.h"
@@ -48,6 +49,7 @@ public:
     static constexpr int kBoxRadius = 12;
     // The receivers are drawn at most this often, however fast they report.
     static constexpr std::chrono::milliseconds kDrawInterval{250};
+    static constexpr std::chrono::milliseconds kTickInterval{1000};
 
     LanPublishScreen(Clock& clock, LanPublishOptions options = {}, LanPublishPickers pickers = {},
                      QWidget* parent = nullptr);
@@ -79,6 +81,7 @@ private:
     void refresh();
     void fillItems();
     void drawReceivers();
+    void showTimeLeft();
     void fillAddresses();
     QCoro::Task<> pickPacks();
     QCoro::Task<> pickUpdate(LanSystem system);
@@ -107,6 +110,7 @@ private:
     ZorvaText* m_noReceivers = nullptr;
     QWidget* m_guessWarning = nullptr;
     ZorvaIconView* m_guessIcon = nullptr;
+    ZorvaText* m_guessText = nullptr;
     ZorvaButton* m_stop = nullptr;
     QList<ZorvaText*> m_hints;
     // What is drawn: the items listed, whether the running view was shown, and one
@@ -114,6 +118,7 @@ private:
     QList<LanItem> m_shownItems;
     bool m_shownRunning = false;
     KeyedWidgets<LanReceiverTile> m_receiverTiles;
+    ClockTimer m_tick;
     PacedOnce m_drawReceivers{this, kDrawInterval, [this] { drawReceivers(); }};
 };
 

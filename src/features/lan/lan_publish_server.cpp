@@ -2,6 +2,7 @@
 
 #include "utils/clock.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpServer>
@@ -31,8 +32,12 @@ constexpr qint64 kLanPumpChunk = 64 * 1024;
 // answer reads only its bytes and a large file is never held in memory.
 class LanFilePump : public QObject {
 public:
-    LanFilePump(QTcpSocket* socket, const QString& path, qint64 start, qint64 length)
-        : QObject(socket), m_socket(socket), m_file(path), m_remaining(length)
+    // `sent` is told the bytes of the file the peer has taken so far (its end
+    // offset), at most once an interval and at the end.
+    LanFilePump(QTcpSocket* socket, const QString& path, qint64 start, qint64 length,
+                std::function<void(qint64)> sent = {})
+        : QObject(socket), m_socket(socket), m_file(path), m_start(start), m_length(length), m_remaining(length),
+          m_sent(std::move(sent))
     {
         if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(start)) {
             socket->abort();
@@ -45,6 +50,7 @@ public:
 private:
     void pump()
     {
+        tellSent();
         while (m_remaining > 0 && m_socket->bytesToWrite() < kLanPumpChunk) {
             const QByteArray chunk = m_file.read(std::min(kLanPumpChunk, m_remaining));
             if (chunk.isEmpty()) {
@@ -55,13 +61,29 @@ private:
             m_remaining -= chunk.size();
             m_socket->write(chunk);
         }
-        if (m_remaining == 0)
+        if (m_remaining == 0 && m_socket->bytesToWrite() == 0) {
+            tellSent(true);
             deleteLater();
+        }
+    }
+
+    void tellSent(bool last = false)
+    {
+        if (!m_sent || (!last && m_told.isValid() &&
+                        m_told.elapsed() < LanPublishServer::kSentNoteIntervalMs))
+            return;
+        m_told.start();
+        // What still waits in the socket (the answer's head too) has not been taken.
+        m_sent(std::max(m_start, m_start + m_length - m_remaining - m_socket->bytesToWrite()));
     }
 
     QTcpSocket* m_socket;
     QFile m_file;
+    qint64 m_start;
+    qint64 m_length;
     qint64 m_remaining;
+    std::function<void(qint64)> m_sent;
+    QElapsedTimer m_told;
 };
 
 QByteArray lanHttpDate(const QDateTime& time)
@@ -274,6 +296,8 @@ void LanPublishServer::stopNow()
     m_slowedTold = false;
     m_progress.clear();
     m_heard.clear();
+    m_notedPeers.clear();
+    ++m_session;
     emit progress(m_progress);
 }
 
@@ -310,7 +334,10 @@ void LanPublishServer::dispatch(const QHttpServerRequest& request, QHttpServerRe
 
 void LanPublishServer::noteWrongCode(const QString& peer)
 {
+    const bool waited = m_guard.waitFor(peer) > 0;
     m_guard.noteWrong(peer);
+    if (!waited && m_guard.waitFor(peer) > 0)
+        emit addressLockedOut(peer);
     if (!m_slowedTold && m_guard.isSlowed()) {
         m_slowedTold = true;
         qDebug().noquote() << "lan server: many wrong pairing codes; addresses not yet paired now wait their turn";
@@ -356,7 +383,7 @@ void LanPublishServer::mountPublishing(LanRouteTable& routes)
         {.bytes = kProgressBodyLimit, .admits = {}, .pastIt = {.body = "report too large"}});
 }
 
-void LanPublishServer::serveManifest(const LanRequest& request, QHttpServerResponder& responder) const
+void LanPublishServer::serveManifest(const LanRequest& request, QHttpServerResponder& responder)
 {
     LanSystem system = LanSystem::windows;
     if (const std::optional<QString> asked = request.query(QStringLiteral("system"))) {
@@ -372,9 +399,10 @@ void LanPublishServer::serveManifest(const LanRequest& request, QHttpServerRespo
         if (!item.system || *item.system == system)
             list.push_back(item.toJson());
     lan_reply::json(responder, jsonBytes(list));
+    noteConnected(request.peer);
 }
 
-void LanPublishServer::serveFile(const LanRequest& request, QHttpServerResponder& responder) const
+void LanPublishServer::serveFile(const LanRequest& request, QHttpServerResponder& responder)
 {
     const LanItem* found = nullptr;
     for (const LanItem& item : m_items) {
@@ -426,7 +454,65 @@ void LanPublishServer::serveFile(const LanRequest& request, QHttpServerResponder
     responder.writeBody("");
     if (request.http.method() == QHttpServerRequest::Method::Head || range.length == 0)
         return;
-    new LanFilePump(responder.socket(), found->file, range.start, range.length);
+    // The teacher sees the download as it goes, whether or not the receiver reports.
+    QPointer<LanPublishServer> self(this);
+    const quint64 session = m_session;
+    const QString peer = request.peer;
+    const LanItem item = *found;
+    new LanFilePump(responder.socket(), found->file, range.start, range.length,
+                    [self, session, peer, item](qint64 sent) {
+                        if (self && self->m_session == session)
+                            self->noteSent(peer, item, sent);
+                    });
+}
+
+LanClientProgress* LanPublishServer::entryOf(const QString& peer, const QString& itemId)
+{
+    for (LanClientProgress& entry : m_progress)
+        if (entry.peer == peer && entry.itemId == itemId)
+            return &entry;
+    return nullptr;
+}
+
+void LanPublishServer::noteConnected(const QString& peer)
+{
+    if (peer.isEmpty() || std::any_of(m_progress.cbegin(), m_progress.cend(),
+                                      [&peer](const LanClientProgress& entry) { return entry.peer == peer; }))
+        return;
+    if (!m_notedPeers.contains(peer) && m_notedPeers.size() >= kMaxReceivers)
+        return;
+    m_notedPeers.insert(peer);
+    m_progress.append({.clientId = {}, .clientName = peer, .itemId = {}, .bytesDone = 0, .bytesTotal = 0,
+                       .status = QStringLiteral("connected"), .peer = peer});
+    emit progress(m_progress);
+}
+
+void LanPublishServer::noteSent(const QString& peer, const LanItem& item, qint64 sent)
+{
+    if (peer.isEmpty())
+        return;
+    if (LanClientProgress* known = entryOf(peer, item.id)) {
+        // The receiver's own word on installing and done stands.
+        if (known->status != u"downloading" || known->bytesDone >= sent)
+            return;
+        known->bytesDone = sent;
+        known->bytesTotal = item.bytes;
+    } else if (LanClientProgress* connected = entryOf(peer, QString())) {
+        *connected = {.clientId = connected->clientId, .clientName = connected->clientName, .itemId = item.id,
+                      .bytesDone = sent, .bytesTotal = item.bytes, .status = QStringLiteral("downloading"), .peer = peer};
+    } else {
+        if (!m_notedPeers.contains(peer) && m_notedPeers.size() >= kMaxReceivers)
+            return;
+        m_notedPeers.insert(peer);
+        // One entry per published item at most for each address.
+        QString name = peer;
+        for (const LanClientProgress& entry : std::as_const(m_progress))
+            if (entry.peer == peer)
+                name = entry.clientName;
+        m_progress.append({.clientId = {}, .clientName = name, .itemId = item.id, .bytesDone = sent,
+                           .bytesTotal = item.bytes, .status = QStringLiteral("downloading"), .peer = peer});
+    }
+    emit progress(m_progress);
 }
 
 void LanPublishServer::takeProgress(const LanRequest& request, QHttpServerResponder& responder)
@@ -462,17 +548,33 @@ void LanPublishServer::takeProgress(const LanRequest& request, QHttpServerRespon
         return;
     }
     m_heard[*clientId] = Heard{m_clock.nowMs(), ++m_reports};
-    LanClientProgress entry{*clientId, *clientName, *itemId, *done, *total, *status};
-    bool replaced = false;
-    for (LanClientProgress& existing : m_progress) {
-        if (existing.clientId == entry.clientId && existing.itemId == entry.itemId) {
-            existing = entry;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced)
+    LanClientProgress entry{*clientId, *clientName, *itemId, *done, *total, *status, request.peer};
+    // The receiver's report takes the place of what the server noted of its address.
+    const auto same = [&entry](const LanClientProgress& existing) {
+        return existing.clientId == entry.clientId && existing.itemId == entry.itemId;
+    };
+    const auto noted = [&entry](const LanClientProgress& existing) {
+        return existing.clientId.isEmpty() && existing.peer == entry.peer && !entry.peer.isEmpty() &&
+               (existing.itemId == entry.itemId || existing.itemId.isEmpty());
+    };
+    auto place = std::find_if(m_progress.begin(), m_progress.end(), same);
+    if (place == m_progress.end())
+        place = std::find_if(m_progress.begin(), m_progress.end(), noted);
+    if (place != m_progress.end()) {
+        // The server's count of a download is ahead of a heartbeat already on its way.
+        if (place->clientId.isEmpty() && entry.status == u"downloading")
+            entry.bytesDone = std::max(entry.bytesDone, place->bytesDone);
+        *place = entry;
+    } else {
         m_progress.append(entry);
+    }
+    // The address's names: what it calls itself.
+    for (LanClientProgress& existing : m_progress)
+        if (existing.clientId.isEmpty() && existing.peer == entry.peer)
+            existing.clientName = entry.clientName;
+    m_progress.removeIf([&entry](const LanClientProgress& existing) {
+        return existing.clientId.isEmpty() && existing.peer == entry.peer && existing.itemId.isEmpty();
+    });
     emit progress(m_progress);
     lan_reply::text(responder, 200, QByteArray());
 }

@@ -18,6 +18,7 @@
 #include <QCoroTask>
 #include <QHostAddress>
 #include <QHash>
+#include <QSet>
 #include <QHttpServerRequest>
 #include <QList>
 #include <QObject>
@@ -129,6 +130,8 @@ class LanPublishServer : public QObject {
     Q_OBJECT
 public:
     static constexpr qsizetype kMaxReceivers = 200;
+    // How often the bytes sent of one file are told, however fast it goes.
+    static constexpr qint64 kSentNoteIntervalMs = 250;
     // A receiver not heard for this long may give its place to a new one.
     static constexpr qint64 kReceiverSilenceMs = 60'000;
     static constexpr qsizetype kProgressBodyLimit = 4096;
@@ -157,6 +160,8 @@ signals:
     // Once a session: wrong codes passed the server-wide limit, and every address
     // not yet paired now waits its turn.
     void pairingSlowed();
+    // An address sent so many wrong codes that it now waits before it may try again.
+    void addressLockedOut(const QString& peer);
 
 private:
     void dispatch(const QHttpServerRequest& request, QHttpServerResponder& responder);
@@ -164,8 +169,13 @@ private:
     LanBodyAllowance allowBody(const LanRequestHead& head, const QString& peer);
     void noteWrongCode(const QString& peer);
     void mountPublishing(LanRouteTable& routes);
-    void serveManifest(const LanRequest& request, QHttpServerResponder& responder) const;
-    void serveFile(const LanRequest& request, QHttpServerResponder& responder) const;
+    void serveManifest(const LanRequest& request, QHttpServerResponder& responder);
+    void serveFile(const LanRequest& request, QHttpServerResponder& responder);
+    // What the server itself sees of a receiver before (or without) its reports:
+    // an address that read the list, and the bytes of a file sent to it.
+    void noteConnected(const QString& peer);
+    void noteSent(const QString& peer, const LanItem& item, qint64 sent);
+    LanClientProgress* entryOf(const QString& peer, const QString& itemId);
     void takeProgress(const LanRequest& request, QHttpServerResponder& responder);
     // Frees a place for a new receiver: the one heard longest ago, when silent long enough.
     bool makeRoomForReceiver();
@@ -186,6 +196,10 @@ private:
     };
     QHash<QString, Heard> m_heard;
     quint64 m_reports = 0;
+    // Addresses the server noted on its own, at most kMaxReceivers.
+    QSet<QString> m_notedPeers;
+    // A new number each stop, so that a transfer of an ended session notes nothing.
+    quint64 m_session = 0;
     bool m_slowedTold = false;
 };
 

@@ -287,6 +287,45 @@ TEST_F(LanPublishServerTest, AFloodOfReceiversIsCappedAndTheServerKeepsAnswering
     EXPECT_TRUE(firstGone);
 }
 
+// What the server sees of a receiver stands until the receiver reports: an address
+// that read the list, the bytes of a file it fetched. Those notes are capped like
+// the reports, and a report from the address takes their place.
+TEST_F(LanPublishServerTest, AddressesThatReadTheListOrFetchAFileAreNotedUpToTheCap)
+{
+    QList<LanProbeRequest> visits;
+    for (int i = 1; i <= 250; ++i) {
+        const QString from = u"127.0.9.%1"_qs.arg(i);
+        visits.append({u"GET"_qs, withCode(u"/manifest"_qs), {}, std::nullopt, from});
+        if (i == 1 || i == 250)
+            visits.append({u"GET"_qs, withCode(u"/files/lesson.zorvapack"_qs), {}, std::nullopt, from});
+    }
+    const Json answers = lanProbe(m_port, visits);
+    EXPECT_EQ(answers[0]["status"], 200);
+    EXPECT_EQ(answers[1]["status"], 200);
+    EXPECT_EQ(answers[1]["length"], 1000);
+    EXPECT_EQ(answers[answers.size() - 1]["status"], 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server->progressTable().first().bytesDone == 1000; }, 10'000));
+    const QList<LanClientProgress> table = m_server->progressTable();
+    ASSERT_EQ(table.size(), LanPublishServer::kMaxReceivers);
+    EXPECT_EQ(table[0].peer, u"127.0.9.1");
+    EXPECT_EQ(table[0].clientName, u"127.0.9.1");
+    EXPECT_EQ(table[0].itemId, u"lesson.zorvapack");
+    EXPECT_EQ(table[0].bytesTotal, 1000);
+    EXPECT_EQ(table[0].status, u"downloading");
+    EXPECT_EQ(table[1].itemId, QString());
+    EXPECT_EQ(table[1].status, u"connected");
+    EXPECT_FALSE(std::any_of(table.cbegin(), table.cend(),
+                             [](const LanClientProgress& entry) { return entry.peer == u"127.0.9.250"; }));
+
+    // The first address's receiver reports: its line is the report's, under its name.
+    const Json report = lanProbe(m_port, {{u"POST"_qs, withCode(u"/progress"_qs), {},
+                                           serverTestReport(u"pc-1"_qs, "lesson.zorvapack", 1000), u"127.0.9.1"_qs}});
+    EXPECT_EQ(report[0]["status"], 200);
+    ASSERT_EQ(m_server->progressTable().size(), LanPublishServer::kMaxReceivers);
+    EXPECT_EQ(m_server->progressTable()[0].clientId, u"pc-1");
+    EXPECT_EQ(m_server->progressTable()[0].clientName, u"Lab 3");
+}
+
 TEST_F(LanPublishServerTest, WrongCodesLockTheirAddressLongerEachTime)
 {
     const LanProbeRequest wrong{u"GET"_qs, u"/manifest?code=000000"_qs};

@@ -18,6 +18,10 @@ LanPublishService::LanPublishService(Clock& clock, LanPublishOptions options, QO
         m_guessed = true;
         notifyChanged();
     });
+    connect(&m_server, &LanPublishServer::addressLockedOut, this, [this](const QString& peer) {
+        m_lockedOut = peer;
+        notifyChanged();
+    });
 }
 
 LanPublishService::~LanPublishService()
@@ -82,6 +86,7 @@ void LanPublishService::stopNow()
     m_stopsAt.reset();
     m_code.reset();
     m_guessed = false;
+    m_lockedOut.reset();
     disconnect(m_progress);
     m_clients.clear();
     m_announcer.stop();

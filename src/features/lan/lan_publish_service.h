@@ -45,6 +45,8 @@ public:
     bool isAnnounced() const { return m_announcer.isAnnouncing(); }
     // True once, in this session, wrong pairing codes passed the server-wide limit.
     bool isGuessed() const { return m_guessed; }
+    // The last address that, in this session, sent so many wrong codes that it waits.
+    const std::optional<QString>& lockedOut() const { return m_lockedOut; }
     const QString& verificationKey() const { return m_options.verificationKey; }
 
     // Idle only: replaces an item of the same id, at the end.
@@ -69,6 +71,7 @@ private:
     QList<LanClientProgress> m_clients;
     QMetaObject::Connection m_progress;
     bool m_guessed = false;
+    std::optional<QString> m_lockedOut;
 };
 
 } // namespace zorva

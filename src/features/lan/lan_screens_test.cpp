@@ -476,6 +476,96 @@ TEST_P(LanScreensTest, FloodedListsAreDrawnInPlaceAFewTimesASecondWithEachNameAs
     picture(teacher, u"lan_publish_guessed"_qs);
 }
 
+// The teacher's screen follows the session as it goes, with no report needed: the
+// time left counts down, a computer that read the list is listed, a download shows
+// as the bytes go out, and a computer locked out for wrong codes is named. The
+// student who was locked out reads how long to wait and gets in after it.
+TEST_P(LanScreensTest, TheTeachersScreenFollowsTheSessionAsItGoes)
+{
+    auto teacherWindow = showWindow(QSize(520, 1100));
+    LanPublishScreen* teacher = teacherScreen(teacherWindow.get(), onePackPickers());
+    publishAddedPack(teacher);
+    ASSERT_TRUE(teacher->service().isRunning());
+    const quint16 port = *teacher->service().port();
+    const QString code = teacher->service().code().value();
+    test::settle();
+    EXPECT_TRUE(showsText(teacher, en("Time left in this session: 4:00:00", "الوقت المتبقي للجلسة: ٤:٠٠:٠٠")));
+    EXPECT_TRUE(showsText(teacher, en("No device has connected yet", "لم يتصل أي جهاز بعد")));
+    m_clock.advanceAndSettle(65s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return showsText(teacher, en("Time left in this session: 3:58:55", "الوقت المتبقي للجلسة: ٣:٥٨:٥٥")); },
+        10'000));
+
+    auto studentWindow = std::make_unique<test::NoticeWindow>();
+    studentWindow->setLayoutDirection(GetParam());
+    studentWindow->resize(520, 900);
+    studentWindow->show();
+    LanReceiveScreen* student = studentScreen(studentWindow.get());
+    student->addressField()->setText(u"127.0.0.1"_qs);
+    student->portField()->setText(QString::number(port));
+    const auto connectWith = [&](const QString& typed) {
+        const qsizetype before = studentWindow->notices.size();
+        student->codeField()->setText(typed);
+        QTest::mouseClick(student->connectButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return studentWindow->notices.size() > before || !student->itemTiles().isEmpty(); }, 20'000));
+        return studentWindow->notices.size() > before ? studentWindow->notices.last() : QString();
+    };
+    const QString wrong = code == u"000000" ? u"111111"_qs : u"000000"_qs;
+    for (int i = 0; i < PairingGuard::kFreeAttempts; ++i)
+        EXPECT_EQ(connectWith(wrong), en("The pairing code is incorrect.", "رمز الاقتران غير صحيح."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->guessWarning()->isVisibleTo(teacher); }, 10'000));
+    EXPECT_TRUE(showsText(teacher, fillIn(AppLocalizations::of().lanDeviceLockedOut(),
+                                          {{u"address", isolatedPeerText(u"127.0.0.1")}})));
+    // Locked for 30 s: told to wait a minute, and let in once the wait is over.
+    EXPECT_EQ(connectWith(code), en("Too many wrong pairing codes were tried. Try again in a minute, and check the code "
+                                    "with the teacher.",
+                                    "جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد دقيقة، وتحقّق من الرمز مع المعلّم."));
+    EXPECT_TRUE(student->itemTiles().isEmpty());
+    m_clock.advanceAndSettle(30s);
+    EXPECT_EQ(connectWith(code), QString());
+    ASSERT_EQ(student->itemTiles().size(), 1);
+
+    // Reading the list is enough to be listed as connected.
+    const auto statusOf = [](QWidget* tile) {
+        auto* status = tile->findChild<ZorvaText*>(u"lanReceiverStatus"_qs);
+        return status ? status->text() : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->receiverTiles().size() == 1; }, 10'000));
+    EXPECT_EQ(statusOf(teacher->receiverTiles().first()), en("Connected", "متصل"));
+    EXPECT_FALSE(showsText(teacher, en("No device has connected yet", "لم يتصل أي جهاز بعد")));
+
+    // A computer that downloads and never reports is seen downloading all the same.
+    const QString itemId = teacher->service().items().first().id;
+    const Json fetched = test::lanProbe(
+        port, {{u"GET"_qs, u"/manifest?code="_qs + code, {}, std::nullopt, u"127.0.0.2"_qs},
+               {u"GET"_qs, u"/files/"_qs + itemId + u"?code="_qs + code, {}, std::nullopt, u"127.0.0.2"_qs}});
+    ASSERT_EQ(fetched[1]["status"], 200);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (teacher->receiverTiles().size() != 2)
+                return false;
+            auto* bar = teacher->receiverTiles().last()->findChild<QProgressBar*>();
+            return bar && bar->isVisibleTo(teacher) && bar->value() == 1000;
+        },
+        10'000));
+    EXPECT_EQ(statusOf(teacher->receiverTiles().last()), en("Downloading", "يُنزّل"));
+    auto* otherName = teacher->receiverTiles().last()->findChild<ZorvaText*>(u"lanReceiverName"_qs);
+    ASSERT_NE(otherName, nullptr);
+    EXPECT_EQ(withoutDirectionControls(otherName->text()), u"127.0.0.2");
+
+    // The student's own download takes the place of the connected line, under its name.
+    auto* downloadButton = student->itemTiles().first()->findChild<ZorvaButton*>(u"lanDownload"_qs);
+    ASSERT_NE(downloadButton, nullptr);
+    QTest::mouseClick(downloadButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return statusOf(teacher->receiverTiles().first()) == en("Done", "اكتمل"); }, 30'000));
+    EXPECT_EQ(teacher->receiverTiles().size(), 2);
+    auto* studentName = teacher->receiverTiles().first()->findChild<ZorvaText*>(u"lanReceiverName"_qs);
+    EXPECT_EQ(withoutDirectionControls(studentName->text()), u"lab-3");
+    picture(teacher, u"lan_publish_following"_qs);
+}
+
 // Fifty computers announce from addresses where nobody serves, before and while
 // the teacher publishes: the student sees the teacher's computer alone, and the
 // first chip pressed is the teacher's.

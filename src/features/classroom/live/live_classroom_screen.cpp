@@ -5,6 +5,7 @@
 #include "features/challenge/classroom/classroom_game_host_opener.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/live/live_tasmee_screen.h"
+#include "features/classroom/device_identity.h"
 #include "features/content_status/content_ui.h"
 #include "features/tasmee/tasmee_screens.h"
 #include "l10n/app_localizations.h"
@@ -638,6 +639,10 @@ QCoro::Task<> LiveClassroomScreen::toggle()
             QCoro::Task<> starting = m_service->start();
             co_await std::move(starting);
         }
+    } catch (const DeviceIdentityUnavailable& locked) {
+        qDebug().noquote() << "live classroom:" << locked.what();
+        if (alive)
+            m_error = AppLocalizations::of().classroomKeyLocked();
     } catch (const std::exception& failure) {
         if (alive)
             m_error = QString::fromUtf8(failure.what());

@@ -373,6 +373,48 @@ TEST_P(LiveClassroomScreensTest, AStartThatFailsSaysWhyAndLeavesThePageIdle)
     holder.stop();
 }
 
+// A student who typed wrong codes until the teacher's computer made them wait
+// reads, in the dialog, how long to wait, and gets in with the right code once
+// the wait is over.
+TEST_P(LiveClassroomScreensTest, AStudentLockedOutForWrongCodesIsToldHowLongToWaitAndGetsInAfter)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    StudentLanDialog* dialog = openDialog(StudentLanMode::receive);
+    ASSERT_NE(dialog, nullptr);
+    typeIn(dialog->addressField(), dialog->portField(), dialog->codeField(), service);
+    const QString code = *service.code();
+    dialog->codeField()->setText(code == u"000000" ? u"111111"_qs : u"000000"_qs);
+    for (int i = 0; i < PairingGuard::kFreeAttempts; ++i) {
+        settleDialog(dialog, dialog->rosterButton());
+        EXPECT_EQ(dialog->error(), en("The pairing code is incorrect.", "رمز الاقتران غير صحيح.")) << i;
+    }
+    dialog->codeField()->setText(code);
+    settleDialog(dialog, dialog->rosterButton());
+    const QString wait = en("Too many wrong pairing codes were tried. Try again in a minute, and check the code with the "
+                            "teacher.",
+                            "جُرِّبت رموز اقتران خاطئة كثيرة. حاول مجددًا بعد دقيقة، وتحقّق من الرمز مع المعلّم.");
+    EXPECT_EQ(dialog->error(), wait);
+    auto* shown = dialog->findChild<ZorvaText*>(u"studentLanError"_qs);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisibleTo(dialog));
+    EXPECT_EQ(shown->text(), wait);
+    EXPECT_FALSE(dialog->rosterChoice()->isVisibleTo(dialog));
+    shoot("student_dialog_locked_out");
+
+    // The wait is over: the same button, the same code, and the roster comes.
+    clock.advanceAndSettle(std::chrono::seconds(30));
+    ASSERT_TRUE(dialog->rosterButton()->isEnabled());
+    QSignalSpy settled(dialog, &StudentLanDialog::settled);
+    QTest::mouseClick(dialog->rosterButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled.count() > 0; }, kWaitMs));
+    test::settle();
+    EXPECT_EQ(dialog->error(), std::nullopt);
+    EXPECT_TRUE(dialog->rosterChoice()->isVisibleTo(dialog));
+    EXPECT_EQ(dialog->rosterChoice()->count(), 2);
+}
+
 TEST_P(LiveClassroomScreensTest, AStudentFetchesAndHandsInOverTheNetworkAndTheTeacherCanFreeTheName)
 {
     LiveClassroomScreen* page = openTeacherPage();

@@ -261,6 +261,9 @@ QCoro::Task<> StudentLanDialog::run()
         message = co_await std::move(acting);
     } catch (const ClassroomLanException& failure) {
         problem = failure.message();
+    } catch (const DeviceIdentityUnavailable& locked) {
+        qDebug().noquote() << "student lan:" << locked.what();
+        problem = l10n.classroomKeyLocked();
     } catch (const std::exception&) {
         problem = l10n.liveLanFailed();
     }
