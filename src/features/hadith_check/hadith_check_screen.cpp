@@ -455,6 +455,8 @@ QCoro::Task<> HadithCheckScreen::search(std::optional<QString> query)
         co_return;
     m_result = std::move(answer);
     m_phase = m_result.isEmpty() ? HadithCheckPhase::empty : HadithCheckPhase::results;
+    // A new answer is read out even when it counts as many as the last.
+    m_countRegion.forget();
     onQueryChanged();
     rebuildBody();
     if (!m_history)
@@ -724,6 +726,7 @@ QWidget* HadithCheckScreen::buildResults()
     ZorvaText* count = content_ui::text(t.hadithCheckResultCount(all), ZorvaTextRole::BodySmall, scheme.hint);
     count->setObjectName(QStringLiteral("hadithCheckCount"));
     column->addWidget(count);
+    m_countRegion.say(count, count->text());
     const DorarGrade majority = m_result.majorityGrade();
     if (majority != DorarGrade::unknown) {
         const QColor colour = hadithCheckGradeColour(majority);

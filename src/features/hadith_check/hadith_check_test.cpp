@@ -162,6 +162,10 @@ TEST_P(HadithCheckScreenTest, AMajorityVerdictAFilterAndTheCardsActions)
     EXPECT_EQ(verdict->text(), en("What most scholars ruled on this wording: Daif (3 of 6)",
                                   "أكثر ما حكم به المحدّثون على هذا اللفظ: ضعيف (٣ من ٦)"));
     EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"hadithCheckCount"_qs)->text(), en("6 results", "6 نتائج"));
+    // The count is a live region: read out once as the answer comes, not again as the filter changes.
+    EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"hadithCheckCount"_qs)->accessibleName(), en("6 results", "6 نتائج"));
+    EXPECT_EQ(screen->countRegion().said(), en("6 results", "6 نتائج"));
+    EXPECT_EQ(screen->countRegion().readings(), 1);
     EXPECT_EQ(screen->shownHadiths().size(), 6);
 
     test::shownOne<QAbstractButton>(screen, u"hadithCheckFilter_daif"_qs)->click();
@@ -176,6 +180,11 @@ TEST_P(HadithCheckScreenTest, AMajorityVerdictAFilterAndTheCardsActions)
     test::settle();
     EXPECT_EQ(screen->shownHadiths().size(), 6);
     EXPECT_FALSE(test::shownOne<QAbstractButton>(screen, u"hadithCheckFilter_mawdu"_qs));
+    EXPECT_EQ(screen->countRegion().readings(), 1);
+    // The same search again: the same count, read out again.
+    QTest::mouseClick(screen->verifyButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(screen->countRegion().readings(), 2);
 
     // The wording and the full ruling are the user's to select and copy; "Copy
     // takhrij" copies the details line, without the wording.
