@@ -1,5 +1,6 @@
 #pragma once
-// The finished clip: a portrait preview that plays it on a loop, and "Save the
+// The finished clip: a portrait preview that plays it on a loop, with play or
+// pause and a seek bar under it, and "Save the
 // video", which copies it where the user chooses (as often as they like). The clip
 // in the work area is deleted when the dialog closes.
 
@@ -12,6 +13,7 @@
 
 namespace zorva {
 
+class AudioSeekBar;
 class LocalClipPlayer;
 class ZorvaButton;
 class ZorvaText;
@@ -25,6 +27,9 @@ public:
     ~AyahVideoResult() override;
 
     LocalClipPlayer* player() const { return m_player; }
+    // Play or pause, and the position with its seek bar, under the picture.
+    ZorvaButton* playPauseButton() const { return m_playPause; }
+    AudioSeekBar* seekBar() const { return m_seek; }
     ZorvaButton* saveButton() const { return m_save; }
     ZorvaButton* closeButton() const { return m_close; }
     QString message() const;
@@ -34,6 +39,8 @@ public:
     static QString withMp4Extension(const QString& path);
 
 private:
+    void followPlaying();
+
     QString m_clip;
     QString m_fileName;
     AyahVideoSavePicker m_pick;
@@ -41,6 +48,8 @@ private:
     ZorvaText* m_message = nullptr;
     ZorvaButton* m_save = nullptr;
     ZorvaButton* m_close = nullptr;
+    ZorvaButton* m_playPause = nullptr;
+    AudioSeekBar* m_seek = nullptr;
     bool m_saving = false;
 };
 
