@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -38,6 +39,11 @@ ZorvaSelectableText::ZorvaSelectableText(QWidget* parent) : QTextEdit(parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // A fold shows the first lines only: a caret or a drag past them does not scroll the rest in.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_folded && value != 0)
+            verticalScrollBar()->setValue(0);
+    });
 }
 
 void ZorvaSelectableText::setContent(const QList<ZorvaTextSpan>& spans, const ZorvaTextStyle& style)
@@ -57,6 +63,24 @@ void ZorvaSelectableText::setMaxLines(int lines)
     m_maxLines = std::max(0, lines);
     m_heights.clear();
     updateGeometry();
+}
+
+void ZorvaSelectableText::setFolded(bool folded)
+{
+    m_folded = folded;
+    setVerticalScrollBarPolicy(folded ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setValue(0);
+}
+
+int ZorvaSelectableText::lineCountAt(int width) const
+{
+    std::unique_ptr<QTextDocument> measure(document()->clone());
+    measure->setTextWidth(std::max(1, width));
+    measure->documentLayout();
+    int lines = 0;
+    for (QTextBlock block = measure->begin(); block.isValid(); block = block.next())
+        lines += block.layout() ? block.layout()->lineCount() : 0;
+    return lines;
 }
 
 void ZorvaSelectableText::setTextDirection(std::optional<Qt::LayoutDirection> direction)
@@ -100,17 +124,23 @@ int ZorvaSelectableText::heightForWidth(int width) const
     measure->documentLayout();
     double bottom = 0;
     int lines = 0;
+    bool cut = false;
     for (QTextBlock block = measure->begin(); block.isValid(); block = block.next()) {
         const QRectF area = measure->documentLayout()->blockBoundingRect(block);
         QTextLayout* layout = block.layout();
         for (int i = 0; layout && i < layout->lineCount(); ++i) {
-            if (m_maxLines > 0 && lines == m_maxLines)
+            if (m_maxLines > 0 && lines == m_maxLines) {
+                cut = true;
                 break;
+            }
             const QRectF line = layout->lineAt(i).rect();
             bottom = std::max(bottom, area.top() + line.bottom());
             ++lines;
         }
     }
+    // Uncut, the whole document: its last line's leading too, or a scroll bar would show the rounding.
+    if (!cut)
+        bottom = std::max(bottom, measure->size().height());
     const int height = int(std::ceil(bottom));
     m_heights.insert(width, height);
     return height;
@@ -134,6 +164,15 @@ void ZorvaSelectableText::changeEvent(QEvent* event)
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange && !m_direction)
         rebuild();
+}
+
+void ZorvaSelectableText::wheelEvent(QWheelEvent* event)
+{
+    if (m_folded) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::wheelEvent(event);
 }
 
 } // namespace zorva

@@ -1,7 +1,7 @@
 #pragma once
 // Text the user can select and copy (with the standard selection menu), in a
 // ZorvaTextStyle with spans, shown on at most a number of lines; a longer text
-// scrolls inside those lines.
+// scrolls inside those lines, or, folded, shows only them.
 
 #include "widgets/zorva_text.h"
 
@@ -22,6 +22,12 @@ public:
     const QList<ZorvaTextSpan>& spans() const { return m_spans; }
     // 0: as many lines as the text needs.
     void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
+    // Folded: the lines past the limit are hidden rather than scrolled to, and
+    // the wheel scrolls the page around the text.
+    void setFolded(bool folded);
+    // The lines the whole text takes at that width, whatever the limit.
+    int lineCountAt(int width) const;
     // Absent: the widget's layout direction.
     void setTextDirection(std::optional<Qt::LayoutDirection> direction);
 
@@ -32,6 +38,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void rebuild();
@@ -39,6 +46,7 @@ private:
     QList<ZorvaTextSpan> m_spans;
     ZorvaTextStyle m_style;
     int m_maxLines = 0;
+    bool m_folded = false;
     std::optional<Qt::LayoutDirection> m_direction;
     mutable QHash<int, int> m_heights;
 };

@@ -57,6 +57,8 @@ bool LocalClipPlayer::open()
                            {"cover-art-auto", "no"},   {"hwdec", "no"}}))
         return false;
     m_session->observe("pause", true);
+    m_session->observe("time-pos", false);
+    m_session->observe("duration", false);
     const QByteArray path = QUrl::fromLocalFile(m_file).toString(QUrl::FullyEncoded).toUtf8();
     return m_session->command({"loadfile", path.constData()});
 }
@@ -65,11 +67,28 @@ void LocalClipPlayer::play() { m_session->setProperty("pause", "no"); }
 
 void LocalClipPlayer::pause() { m_session->setProperty("pause", "yes"); }
 
+void LocalClipPlayer::seek(std::chrono::milliseconds at)
+{
+    const QByteArray seconds = QByteArray::number(double(at.count()) / 1000.0, 'f', 3);
+    m_session->command({"seek", seconds.constData(), "absolute"});
+}
+
 void LocalClipPlayer::onEvent(const mpv_event& event)
 {
     if (event.event_id != MPV_EVENT_PROPERTY_CHANGE)
         return;
     const auto* property = static_cast<const mpv_event_property*>(event.data);
+    if (property->format == MPV_FORMAT_DOUBLE) {
+        const auto at = std::chrono::milliseconds(qint64(*static_cast<double*>(property->data) * 1000.0));
+        if (qstrcmp(property->name, "time-pos") == 0 && at != m_position) {
+            m_position = at;
+            emit positionChanged(at);
+        } else if (qstrcmp(property->name, "duration") == 0 && at != m_duration) {
+            m_duration = at;
+            emit durationChanged(at);
+        }
+        return;
+    }
     if (property->format == MPV_FORMAT_FLAG && qstrcmp(property->name, "pause") == 0) {
         const bool playing = *static_cast<int*>(property->data) == 0;
         if (playing != m_playing) {

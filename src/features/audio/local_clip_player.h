@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace zorva {
 
 using LocalClipView = MpvPictureView;
@@ -25,6 +27,10 @@ public:
     bool isPlaying() const { return m_playing; }
     void play();
     void pause();
+    // Where the clip is and how long it lasts (zero until libmpv has read it).
+    std::chrono::milliseconds position() const { return m_position; }
+    std::chrono::milliseconds duration() const { return m_duration; }
+    void seek(std::chrono::milliseconds at);
     // Frames drawn since opening; a test's sign that pictures arrive.
     int framesShown() const { return m_session->framesShown(); }
     // The view that shows the clip letterboxed on black; owned by the caller's layout.
@@ -37,6 +43,8 @@ public:
 
 signals:
     void playingChanged(bool playing);
+    void positionChanged(std::chrono::milliseconds position);
+    void durationChanged(std::chrono::milliseconds duration);
     void frameReady();
 
 private:
@@ -48,6 +56,8 @@ private:
     AlertAudioFocus& m_focus;
     bool m_playing = false;
     bool m_held = false;
+    std::chrono::milliseconds m_position{0};
+    std::chrono::milliseconds m_duration{0};
 };
 
 } // namespace zorva

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/audio/local_clip_player.h"
+#include "features/listening/audio_seek_bar.h"
 #include "l10n/app_localizations.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_style.h"
@@ -11,7 +12,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
 #include <QSaveFile>
 #include <QVBoxLayout>
 
@@ -23,6 +26,7 @@ namespace {
 
 constexpr double kResultAspect = 0.5625;
 constexpr double kResultPreviewShare = 0.6;
+constexpr double kResultRadius = 16;
 
 // One file under two names (or the same name twice).
 bool sameFile(const QString& a, const QString& b)
@@ -76,8 +80,30 @@ AyahVideoResult::AyahVideoResult(QString clip, QString fileName, AyahVideoSavePi
     m_player = new LocalClipPlayer(m_clip, this);
     QWidget* view = m_player->video();
     view->setObjectName(u"ayahVideoPreview"_qs);
-    view->setFixedSize(int(previewHeight * kResultAspect), previewHeight);
+    const QSize frame(int(previewHeight * kResultAspect), previewHeight);
+    view->setFixedSize(frame);
+    // libmpv's picture fills the view: the frame's rounded corners cut it.
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(frame)), kResultRadius, kResultRadius);
+    view->setMask(QRegion(corners.toFillPolygon().toPolygon()));
     column->addWidget(view, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    auto* controls = new QWidget;
+    controls->setObjectName(u"ayahVideoControls"_qs);
+    controls->setFixedWidth(frame.width());
+    auto* bar = new QHBoxLayout(controls);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(4);
+    m_playPause = new ZorvaButton(ZorvaButton::Kind::Text, QString(), u"pause"_qs);
+    m_playPause->setObjectName(u"ayahVideoPlayPause"_qs);
+    connect(m_playPause, &QAbstractButton::clicked, this, [this] { m_player->isPlaying() ? m_player->pause() : m_player->play(); });
+    connect(m_player, &LocalClipPlayer::playingChanged, this, &AyahVideoResult::followPlaying);
+    m_seek = new AudioSeekBar(t.ayahVideoPosition(), *m_player);
+    m_seek->setObjectName(u"ayahVideoSeek"_qs);
+    bar->addWidget(m_playPause);
+    bar->addWidget(m_seek, 1);
+    column->addWidget(controls, 0, Qt::AlignHCenter);
+    followPlaying();
     m_message = new ZorvaText(QString(), scheme.text(ZorvaTextRole::BodyMedium));
     m_message->setObjectName(u"ayahVideoResultMessage"_qs);
     m_message->setAlignment(Qt::AlignHCenter);
@@ -104,6 +130,16 @@ AyahVideoResult::AyahVideoResult(QString clip, QString fileName, AyahVideoSavePi
 }
 
 AyahVideoResult::~AyahVideoResult() = default;
+
+void AyahVideoResult::followPlaying()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const bool playing = m_player->isPlaying();
+    m_playPause->setIconName(playing ? u"pause"_qs : u"play_arrow"_qs);
+    const QString label = playing ? t.ayahVideoPause() : t.ayahVideoPlay();
+    m_playPause->setToolTip(label);
+    m_playPause->setAccessibleName(label);
+}
 
 QString AyahVideoResult::message() const { return m_message->text(); }
 

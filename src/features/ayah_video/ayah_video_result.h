@@ -1,9 +1,9 @@
 #pragma once
-// The finished clip: a portrait preview that plays it on a loop, and "Save the
-// video", which copies it where the user chooses (as often as they like), beside
-// the chosen name first, so that a copy that fails leaves the file there whole. The
-// clip in the work area is deleted when the dialog closes, unless it was saved
-// where it already is.
+// The finished clip: a portrait preview that plays it on a loop, with play or
+// pause and a seek bar under it, and "Save the video", which copies it where the
+// user chooses (as often as they like), beside the chosen name first, so that a copy
+// that fails leaves the file there whole. The clip in the work area is deleted when
+// the dialog closes, unless it was saved where it already is.
 
 #include <QCoroTask>
 #include <QString>
@@ -15,6 +15,7 @@
 
 namespace zorva {
 
+class AudioSeekBar;
 class LocalClipPlayer;
 class ZorvaButton;
 class ZorvaText;
@@ -28,6 +29,9 @@ public:
     ~AyahVideoResult() override;
 
     LocalClipPlayer* player() const { return m_player; }
+    // Play or pause, and the position with its seek bar, under the picture.
+    ZorvaButton* playPauseButton() const { return m_playPause; }
+    AudioSeekBar* seekBar() const { return m_seek; }
     ZorvaButton* saveButton() const { return m_save; }
     ZorvaButton* closeButton() const { return m_close; }
     QString message() const;
@@ -40,6 +44,8 @@ public:
     void setKeptInPlaceFlag(std::shared_ptr<bool> flag) { m_keptInPlace = std::move(flag); }
 
 private:
+    void followPlaying();
+
     QString m_clip;
     QString m_fileName;
     AyahVideoSavePicker m_pick;
@@ -47,6 +53,8 @@ private:
     ZorvaText* m_message = nullptr;
     ZorvaButton* m_save = nullptr;
     ZorvaButton* m_close = nullptr;
+    ZorvaButton* m_playPause = nullptr;
+    AudioSeekBar* m_seek = nullptr;
     bool m_saving = false;
     std::shared_ptr<bool> m_keptInPlace = std::make_shared<bool>(false);
 };

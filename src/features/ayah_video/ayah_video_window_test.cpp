@@ -6,6 +6,8 @@
 #include "base/async.h"
 #include "base_ui/zorva_dialog.h"
 #include "content/download/content_downloader.h"
+#include "features/audio/local_clip_player.h"
+#include "features/listening/audio_seek_bar.h"
 #include "content/download/content_downloads.h"
 #include "content/download/shared_content_downloads.h"
 #include "features/downloads/pack_download_button.h"
@@ -28,6 +30,10 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QFile>
 #include <QFontInfo>
 #include <QProcess>
@@ -470,6 +476,84 @@ print('none')
     const int bareInk = ink(bare, &bareWidth);
     EXPECT_GT(markedInk, bareInk + 40) << "the three marks are drawn";
     EXPECT_LE(std::abs(markedWidth - bareWidth), 3) << "marked " << markedWidth << " px, bare " << bareWidth << " px";
+}
+
+// The result's preview, as the window opens it: play or pause and a seek bar
+// under the picture, which sits in a frame with rounded corners.
+TEST_P(AyahVideoWindowScreenTest, TheResultPreviewHasPlayPauseAndASeekBarUnderARoundedFrame)
+{
+    zorva::test::TempDir dir;
+    const QString clip = dir.path(u"out/ayah_1.mp4"_qs);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(clip).path()));
+    ASSERT_EQ(QProcess::execute(u"ffmpeg"_qs, {u"-v"_qs, u"error"_qs, u"-f"_qs, u"lavfi"_qs, u"-i"_qs,
+                                               u"testsrc=size=90x160:rate=10:duration=4"_qs, u"-pix_fmt"_qs,
+                                               u"yuv420p"_qs, clip}),
+              0);
+    showInWindow(new QWidget, {}, QSize(900, 800));
+    QCoro::Task<> shown = showAyahVideoResult(window.get(), clip, u"name.mp4"_qs, {});
+    AyahVideoResult* result = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+        result = open.isEmpty() ? nullptr : qobject_cast<AyahVideoResult*>(open.front()->content());
+        return result != nullptr;
+    }, 5000));
+    LocalClipPlayer* player = result->player();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->isPlaying() && player->duration() > std::chrono::seconds(3); }, 15000));
+
+    auto* view = result->findChild<QWidget*>(u"ayahVideoPreview"_qs);
+    ASSERT_TRUE(view);
+    const QRegion frame = view->mask();
+    EXPECT_FALSE(frame.contains(QPoint(1, 1)));
+    EXPECT_FALSE(frame.contains(QPoint(view->width() - 2, view->height() - 2)));
+    EXPECT_TRUE(frame.contains(QPoint(view->width() / 2, 0)));
+    EXPECT_TRUE(frame.contains(QPoint(0, view->height() / 2)));
+
+    ZorvaButton* toggle = result->playPauseButton();
+    ASSERT_TRUE(toggle && toggle->isVisible());
+    EXPECT_EQ(toggle->toolTip(), en("Pause", "إيقاف مؤقت"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player->isPlaying(); }, 5000));
+    EXPECT_EQ(toggle->toolTip(), en("Play", "تشغيل"));
+    EXPECT_EQ(toggle->accessibleName(), en("Play", "تشغيل"));
+
+    // The seek bar's handle dragged to three quarters of the clip moves the clip there.
+    QSlider* slider = result->seekBar()->slider();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->isEnabled() && slider->maximum() > 3000; }, 5000));
+    const auto handleAt = [slider](int value) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = value;
+        option.sliderValue = value;
+        // As the slider draws itself: right to left is an upside-down slider, laid out left to right.
+        option.upsideDown = slider->invertedAppearance() != (slider->layoutDirection() == Qt::RightToLeft);
+        option.direction = Qt::LeftToRight;
+        return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    };
+    const int target = slider->maximum() * 3 / 4;
+    const QPoint from = handleAt(slider->value());
+    const QPoint to = handleAt(target);
+    const auto send = [slider](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, slider->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(slider, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(player->position().count() - target) < 400; }, 5000))
+        << player->position().count() << " ms, not " << target;
+    EXPECT_FALSE(player->isPlaying()) << "seeking leaves it paused";
+    zorva::test::settle();
+    shoot(u"ayah_video_result_paused"_qs);
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->isPlaying(); }, 5000));
+    EXPECT_EQ(toggle->toolTip(), en("Pause", "إيقاف مؤقت"));
+    QTest::mouseClick(result->closeButton(), Qt::LeftButton);
+    QCoro::waitFor(std::move(shown));
+    EXPECT_FALSE(QFile::exists(clip));
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(AyahVideoWindowScreenTest);

@@ -21,6 +21,7 @@
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_rule.h"
+#include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -48,6 +49,19 @@ constexpr int kCheckRadius = 16;
 QString checkDigits(int n)
 {
     return arabicDigits(QString::number(n), AppLocalizations::of().localeName() == u"ar");
+}
+
+// The whole text, for the user to select and copy.
+ZorvaSelectableText* checkSelectable(const QString& text, const ZorvaTextStyle& style, Qt::Alignment alignment)
+{
+    auto* shown = new ZorvaSelectableText;
+    QTextOption option = shown->document()->defaultTextOption();
+    option.setAlignment(alignment);
+    shown->document()->setDefaultTextOption(option);
+    shown->setText(text, style);
+    // Sized to the whole text; a scroll bar would only show rounding.
+    shown->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return shown;
 }
 
 QString checkGradeIcon(DorarGrade grade)
@@ -441,6 +455,8 @@ QCoro::Task<> HadithCheckScreen::search(std::optional<QString> query)
         co_return;
     m_result = std::move(answer);
     m_phase = m_result.isEmpty() ? HadithCheckPhase::empty : HadithCheckPhase::results;
+    // A new answer is read out even when it counts as many as the last.
+    m_countRegion.forget();
     onQueryChanged();
     rebuildBody();
     if (!m_history)
@@ -710,6 +726,7 @@ QWidget* HadithCheckScreen::buildResults()
     ZorvaText* count = content_ui::text(t.hadithCheckResultCount(all), ZorvaTextRole::BodySmall, scheme.hint);
     count->setObjectName(QStringLiteral("hadithCheckCount"));
     column->addWidget(count);
+    m_countRegion.say(count, count->text());
     const DorarGrade majority = m_result.majorityGrade();
     if (majority != DorarGrade::unknown) {
         const QColor colour = hadithCheckGradeColour(majority);
@@ -774,9 +791,9 @@ QWidget* HadithCheckScreen::resultCard(const DorarHadith& hadith)
     auto* bandColumn = new QVBoxLayout(band);
     bandColumn->setContentsMargins(18, 18, 18, 18);
     bandColumn->setSpacing(12);
-    auto* wording = new ZorvaText(hadith.text, ZorvaEduTheme::quranStyle(QColor(0xFF, 0xF6, 0xE5), 21));
+    auto* wording = checkSelectable(hadith.text, ZorvaEduTheme::quranStyle(QColor(0xFF, 0xF6, 0xE5), 21),
+                                    Qt::AlignHCenter);
     wording->setObjectName(QStringLiteral("hadithCheckWording"));
-    wording->setAlignment(Qt::AlignHCenter);
     bandColumn->addWidget(wording);
     auto* pill = new CheckTintBox(colour, Qt::white, 16);
     pill->setObjectName(QStringLiteral("hadithCheckPill"));
@@ -828,7 +845,7 @@ QWidget* HadithCheckScreen::resultCard(const DorarHadith& hadith)
         ruling->setSpacing(2);
         ruling->addWidget(checkIconLine(QStringLiteral("gavel"), scheme.primary,
                                         content_ui::text(t.hadithCheckRuling(), ZorvaTextRole::LabelMedium, scheme.hint), 18));
-        ZorvaText* full = content_ui::text(hadith.ruling, ZorvaTextRole::BodyMedium);
+        ZorvaSelectableText* full = checkSelectable(hadith.ruling, scheme.text(ZorvaTextRole::BodyMedium), Qt::AlignLeading);
         full->setObjectName(QStringLiteral("hadithCheckRuling"));
         ruling->addWidget(full);
         column->addLayout(ruling);

@@ -6,6 +6,7 @@
 // active profile's recent queries.
 
 #include "features/hadith_check/dorar_client.h"
+#include "widgets/zorva_live_region.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -50,6 +51,8 @@ public:
     const DorarSearchResult& result() const { return m_result; }
     const QStringList& recent() const { return m_recent; }
     std::optional<DorarGrade> gradeFilter() const { return m_filter; }
+    // The results' count line, read out as each answer comes.
+    const ZorvaLiveRegion& countRegion() const { return m_countRegion; }
     QPlainTextEdit* queryField() const { return m_field; }
     ZorvaButton* verifyButton() const { return m_verify; }
     ZorvaButton* pasteButton() const { return m_paste; }
@@ -94,6 +97,7 @@ private:
     ZorvaButton* m_verify = nullptr;
     ZorvaButton* m_paste = nullptr;
     ZorvaBodySlot* m_body = nullptr;
+    ZorvaLiveRegion m_countRegion;
 };
 
 // The route "hadith-check"; with a query the screen verifies it at once.

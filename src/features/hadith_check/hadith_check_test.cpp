@@ -14,8 +14,11 @@
 #include "widgets/browser_link.h"
 #include "widgets/copy_text.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_text.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -140,6 +143,8 @@ TEST_P(HadithCheckScreenTest, AMajorityVerdictAFilterAndTheCardsActions)
     next.hadiths = orderByConsensus({hadith(sahih, u"s1"_qs, u"h1"_qs), hadith(sahih, u"s2"_qs), hadith(sahih, u"s3"_qs),
                                      hadith(daif, u"d1"_qs), hadith(daif, u"d2"_qs), hadith(QString(), u"d3"_qs)});
     next.hadiths[5].ruling = daif;
+    next.hadiths[0].narrator = u"narrator"_qs;
+    next.hadiths[0].takhrij = u"takhrij"_qs;
     HadithCheckScreen* screen = showScreen();
     EXPECT_FALSE(screen->verifyButton()->isEnabled());
     type(screen, u"   "_qs);
@@ -157,6 +162,10 @@ TEST_P(HadithCheckScreenTest, AMajorityVerdictAFilterAndTheCardsActions)
     EXPECT_EQ(verdict->text(), en("What most scholars ruled on this wording: Daif (3 of 6)",
                                   "أكثر ما حكم به المحدّثون على هذا اللفظ: ضعيف (٣ من ٦)"));
     EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"hadithCheckCount"_qs)->text(), en("6 results", "6 نتائج"));
+    // The count is a live region: read out once as the answer comes, not again as the filter changes.
+    EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"hadithCheckCount"_qs)->accessibleName(), en("6 results", "6 نتائج"));
+    EXPECT_EQ(screen->countRegion().said(), en("6 results", "6 نتائج"));
+    EXPECT_EQ(screen->countRegion().readings(), 1);
     EXPECT_EQ(screen->shownHadiths().size(), 6);
 
     test::shownOne<QAbstractButton>(screen, u"hadithCheckFilter_daif"_qs)->click();
@@ -171,11 +180,35 @@ TEST_P(HadithCheckScreenTest, AMajorityVerdictAFilterAndTheCardsActions)
     test::settle();
     EXPECT_EQ(screen->shownHadiths().size(), 6);
     EXPECT_FALSE(test::shownOne<QAbstractButton>(screen, u"hadithCheckFilter_mawdu"_qs));
+    EXPECT_EQ(screen->countRegion().readings(), 1);
+    // The same search again: the same count, read out again.
+    QTest::mouseClick(screen->verifyButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(screen->countRegion().readings(), 2);
 
-    // The sahih card with a page opens it; one without opens the search page.
-    screen->copyTakhrij(next.hadiths[0]);
-    EXPECT_EQ(copied, u"المحدث: scholar | خلاصة حكم المحدث: صحيح"_qs);
+    // The wording and the full ruling are the user's to select and copy; "Copy
+    // takhrij" copies the details line, without the wording.
+    QWidget* first = test::shownAll<QWidget>(screen, u"hadithCheckCard"_qs).value(0);
+    ASSERT_TRUE(first);
+    const auto selectAndCopy = [](ZorvaSelectableText* text) {
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, text->viewport()->rect().center());
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text();
+    };
+    auto* wording = test::shownOne<ZorvaSelectableText>(first, u"hadithCheckWording"_qs);
+    ASSERT_TRUE(wording);
+    EXPECT_EQ(selectAndCopy(wording), next.hadiths[0].text);
+    shoot(u"hadith_check_wording_selected"_qs);
+    auto* ruling = test::shownOne<ZorvaSelectableText>(first, u"hadithCheckRuling"_qs);
+    ASSERT_TRUE(ruling);
+    EXPECT_EQ(selectAndCopy(ruling), sahih);
+    EXPECT_GE(ruling->height(), ruling->heightForWidth(ruling->width())) << "the ruling is not cut";
+    QTest::mouseClick(test::shownOne<QAbstractButton>(first, u"hadithCheckCopy"_qs), Qt::LeftButton);
+    EXPECT_EQ(copied, u"الراوي: narrator | المحدث: scholar | خلاصة حكم المحدث: صحيح | التخريج: takhrij"_qs);
     EXPECT_EQ(window->notices.value(window->notices.size() - 1), en("Takhrij copied", "تم نسخ التخريج"));
+    // The sahih card with a page opens it; one without opens the search page.
     // A clipboard that refuses the text is told to the user, not only logged.
     SystemClipboard::writer() = [](const QString&) { throw ClipboardRefused("no clipboard here"); };
     screen->copyTakhrij(next.hadiths[0]);

@@ -311,14 +311,28 @@ QCoro::Task<> KhairRaceScreen::setUpProfile()
     try {
         QCoro::Task<RovezIdentity> asking = profiles->rovezMe(language);
         identity = co_await std::move(asking);
-    } catch (const std::exception& error) {
-        // The dialog starts empty; saving there reports what is wrong.
-        qInfo("khair: profile unread: %s", error.what());
+    } catch (const ChallengeException& refused) {
+        // Without the identity there is nothing to set up from: say why, open nothing.
+        if (self)
+            showChallengeRefusal(this, refused.refusal());
+        co_return;
+    } catch (const ZorvaSignedOut&) {
+        co_return;
     }
     if (!self)
         co_return;
-    QCoro::Task<std::optional<RovezIdentity>> showing = showRovezSetup(this, identity, *profiles);
-    const std::optional<RovezIdentity> ready = co_await std::move(showing);
+    if (identity.banned) {
+        showKhairRefusal(this, KhairRefusal::banned);
+        co_return;
+    }
+    std::optional<RovezIdentity> ready;
+    if (identity.ready) {
+        // Set up meanwhile (in the challenge, say): the list now lets the user in.
+        ready = identity;
+    } else {
+        QCoro::Task<std::optional<RovezIdentity>> showing = showRovezSetup(this, identity, *profiles);
+        ready = co_await std::move(showing);
+    }
     if (self && ready)
         reload();
 }

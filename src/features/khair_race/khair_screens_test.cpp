@@ -348,6 +348,67 @@ TEST_P(KhairScreensTest, SomeoneWithoutAProfileIsOfferedTheProfileSetUp)
     test::drain();
 }
 
+// "Set up your account" asks the directory first: a suspended identity is told
+// so, one set up meanwhile reloads the list, and a refusal while asking is told;
+// none of them opens the set-up dialog.
+TEST_P(KhairScreensTest, TheSetUpButtonFollowsWhatTheDirectorySays)
+{
+    enum class Then { suspended, setUpMeanwhile, offline };
+    const struct {
+        const char* name;
+        Then then;
+    } cases[] = {{"suspended", Then::suspended}, {"set up meanwhile", Then::setUpMeanwhile}, {"offline", Then::offline}};
+    int serial = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString uid = u"uid-person-"_qs + QString::number(++serial);
+        w->world.server.addAccount({uid, u"Person"_qs, uid + u"@example.test"_qs, u"google.com"_qs});
+        test::KhairFunctions::Person person{uid, u"k-"_qs + uid, u"Person"_qs, u"person"_qs};
+        person.ready = false;
+        w->khair.addPerson(person);
+        w->rovez.addProfile({uid, u"k-"_qs + uid, u"Person"_qs, u"person"_qs, QByteArray("\x89PNG-person"),
+                             c.then == Then::suspended});
+        test::TempDir folder;
+        std::unique_ptr<ZorvaAccountSession> session = w->world.signedIn(uid, u"Person"_qs, folder.path());
+        KhairRaceScreen* screen = open(session.get());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->body() == KhairRaceScreen::Body::setup && !screen->loading(); },
+                                    10000));
+        test::settle();
+        const int lists = steps(u"list"_qs);
+        const qsizetype told = notices.shown.size();
+        if (c.then == Then::setUpMeanwhile)
+            w->khair.person(uid)->ready = true;
+        if (c.then == Then::offline)
+            w->world.server.failNext(u"eduContest"_qs, test::LiveGatewayServer::Fault::cut());
+        QTest::mouseClick(find<QAbstractButton>(u"khairSetUp"_qs), Qt::LeftButton);
+        switch (c.then) {
+        case Then::suspended:
+            ASSERT_TRUE(QTest::qWaitFor([&] { return notices.shown.size() > told; }, 10000));
+            EXPECT_EQ(notices.shown.last(), arabic() ? u"حسابك في الديوان موقوف."_qs : u"Your Rovez account is suspended."_qs);
+            break;
+        case Then::offline:
+            ASSERT_TRUE(QTest::qWaitFor([&] { return notices.shown.size() > told; }, 10000));
+            EXPECT_EQ(notices.shown.last(), t().roomRefusedOffline());
+            break;
+        case Then::setUpMeanwhile:
+            ASSERT_TRUE(QTest::qWaitFor([&] { return screen->body() == KhairRaceScreen::Body::list; }, 10000));
+            EXPECT_EQ(steps(u"list"_qs), lists + 1) << "the list was asked again";
+            EXPECT_EQ(notices.shown.size(), told);
+            picture(screen, u"set-up-meanwhile"_qs);
+            break;
+        }
+        test::drain();
+        EXPECT_EQ(test::topDialog(navigator.get()), nullptr) << "no set-up dialog";
+        if (c.then != Then::setUpMeanwhile) {
+            EXPECT_EQ(screen->body(), KhairRaceScreen::Body::setup);
+            picture(screen, QString::fromUtf8(c.name).replace(u' ', u'-'));
+        }
+        navigator = std::make_unique<ZorvaNavigator>();
+        navigator->resize(900, 760);
+        test::drain();
+    }
+}
+
 TEST_P(KhairScreensTest, TheSharingWindowKeepsTheTicksWhilePaused)
 {
     KhairGroup group;

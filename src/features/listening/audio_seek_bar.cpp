@@ -1,6 +1,7 @@
 #include "features/listening/audio_seek_bar.h"
 
 #include "content/stream/media_stream_player.h"
+#include "features/audio/local_clip_player.h"
 #include "features/content_status/content_ui.h"
 #include "utils/arabic_digits.h"
 #include "widgets/zorva_text.h"
@@ -54,6 +55,17 @@ AudioSeekBar::AudioSeekBar(const QString& label, MediaStreamPlayer& player, QWid
 {
     m_position = player.position();
     connect(&player, &MediaStreamPlayer::positionChanged, this, &AudioSeekBar::onPosition);
+    refresh();
+}
+
+AudioSeekBar::AudioSeekBar(const QString& label, LocalClipPlayer& player, QWidget* parent)
+    : AudioSeekBar(
+          label, [&player] { return player.duration(); },
+          [&player](std::chrono::milliseconds at) { player.seek(at); }, parent)
+{
+    m_position = player.position();
+    connect(&player, &LocalClipPlayer::positionChanged, this, &AudioSeekBar::onPosition);
+    connect(&player, &LocalClipPlayer::durationChanged, this, [this] { refresh(); });
     refresh();
 }
 

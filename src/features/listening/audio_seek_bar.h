@@ -16,6 +16,7 @@ class QSlider;
 
 namespace zorva {
 
+class LocalClipPlayer;
 class MediaStreamPlayer;
 class ZorvaText;
 
@@ -34,6 +35,8 @@ public:
     AudioSeekBar(const QString& label, mushafcore::MediaBackend& player, QWidget* parent = nullptr);
     // Over a stream player.
     AudioSeekBar(const QString& label, MediaStreamPlayer& player, QWidget* parent = nullptr);
+    // Over a local clip.
+    AudioSeekBar(const QString& label, LocalClipPlayer& player, QWidget* parent = nullptr);
 
     QSlider* slider() const { return m_slider; }
     QString elapsedText() const;

@@ -15,8 +15,12 @@
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_text.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -248,7 +252,7 @@ TEST_P(ManabirScreenTest, PicturesFoldingTextsAndTheMasonryGrid)
     ASSERT_EQ(folding.size(), 3);
     ManabirFoldingText* longText = nullptr;
     for (ManabirFoldingText* text : folding) {
-        if (text->text()->text() == longBody.trimmed())
+        if (text->text()->toPlainText() == longBody.trimmed())
             longText = text;
         else
             EXPECT_EQ(text->toggle(), nullptr);
@@ -256,15 +260,27 @@ TEST_P(ManabirScreenTest, PicturesFoldingTextsAndTheMasonryGrid)
     ASSERT_NE(longText, nullptr);
     ASSERT_NE(longText->toggle(), nullptr);
     EXPECT_EQ(longText->toggle()->text(), en("Read more", "المزيد"));
-    EXPECT_EQ(longText->text()->shownLinesAt(longText->text()->width()).size(), manabir_ui::kFoldedLines);
+    ZorvaSelectableText* body = longText->text();
+    const int lines = body->lineCountAt(body->viewport()->width());
+    ASSERT_GT(lines, manabir_ui::kFoldedLines);
+    EXPECT_FALSE(body->verticalScrollBar()->isVisible()) << "a fold hides the rest, it does not scroll";
     shoot(QStringLiteral("manabir_pictures"));
-    const int foldedHeight = longText->text()->height();
+    const int foldedHeight = body->height();
     longText->toggle()->click();
     test::settle();
     EXPECT_FALSE(longText->isFolded());
     EXPECT_EQ(longText->toggle()->text(), en("Show less", "أقلّ"));
-    EXPECT_GT(longText->text()->height(), foldedHeight);
-    EXPECT_GT(longText->text()->shownLinesAt(longText->text()->width()).size(), manabir_ui::kFoldedLines);
+    // Lines of one height: five of them fold, all of them unfold.
+    EXPECT_NEAR(double(foldedHeight) / body->height(), double(manabir_ui::kFoldedLines) / lines, 0.02);
+    EXPECT_EQ(body->verticalScrollBar()->maximum(), 0) << "unfolded, the whole text is shown";
+
+    // The body is the user's to select and copy, as a text on the card.
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, body->viewport()->rect().center());
+    QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(body, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), longBody.trimmed());
+    shoot(QStringLiteral("manabir_unfolded_selected"));
 
     // The enlarge window shows the same picture and closes by its button.
     EXPECT_EQ(framed->accessibleName(), en("Announcement picture", "صورة الإعلان"));

@@ -9,6 +9,7 @@
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_close_button.h"
 #include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -31,10 +32,11 @@ ManabirFoldingText::ManabirFoldingText(const QString& text, QWidget* parent) : Q
     column->setSpacing(2);
     ZorvaTextStyle style = tintedTextStyle(ZorvaScheme(palette()), ZorvaTextRole::BodyMedium);
     style.height = manabir_ui::kBodyLineHeight;
-    m_text = new ZorvaText(text, style);
+    m_text = new ZorvaSelectableText;
     m_text->setObjectName(QStringLiteral("manabirFoldingBody"));
+    m_text->setText(text, style);
     m_text->setMaxLines(manabir_ui::kFoldedLines);
-    m_text->setOverflow(ZorvaTextOverflow::Clip);
+    m_text->setFolded(true);
     column->addWidget(m_text);
     m_toggle = new ZorvaButton(ZorvaButton::Kind::Text, AppLocalizations::of().manabirReadMore());
     m_toggle->setObjectName(QStringLiteral("manabirReadMore"));
@@ -60,8 +62,7 @@ void ManabirFoldingText::resizeEvent(QResizeEvent* event)
 void ManabirFoldingText::follow()
 {
     const int width = m_text->width() > 0 ? m_text->width() : this->width();
-    // Measured whole: only a text longer than five lines folds.
-    m_text->setMaxLines(0);
+    // Only a text longer than five lines folds.
     const bool longer = m_text->lineCountAt(width) > manabir_ui::kFoldedLines;
     m_text->setMaxLines(longer && m_folded ? manabir_ui::kFoldedLines : 0);
     m_toggle->setText(m_folded ? AppLocalizations::of().manabirReadMore() : AppLocalizations::of().manabirShowLess());
@@ -119,6 +120,16 @@ void ManabirMasonry::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     arrange(width(), true);
+}
+
+bool ManabirMasonry::event(QEvent* event)
+{
+    // A card that grew or shrank (a text unfolded) moves the cards under it.
+    if (event->type() == QEvent::LayoutRequest) {
+        arrange(width(), true);
+        updateGeometry();
+    }
+    return QWidget::event(event);
 }
 
 double manabirFrameAspect(std::optional<double> published)

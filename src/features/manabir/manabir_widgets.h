@@ -16,7 +16,7 @@
 namespace zorva {
 
 class ZorvaButton;
-class ZorvaText;
+class ZorvaSelectableText;
 
 namespace manabir_ui {
 inline constexpr int kFoldedLines = 5;
@@ -31,14 +31,14 @@ inline constexpr double kEnlargeHeight = 0.92;
 inline constexpr double kMostZoom = 4.0;
 } // namespace manabir_ui
 
-// A text shown at most five lines high until the user unfolds it.
+// A selectable text shown at most five lines high until the user unfolds it.
 class ManabirFoldingText : public QWidget {
     Q_OBJECT
 public:
     explicit ManabirFoldingText(const QString& text, QWidget* parent = nullptr);
 
     bool isFolded() const { return m_folded; }
-    ZorvaText* text() const { return m_text; }
+    ZorvaSelectableText* text() const { return m_text; }
     // Absent while the text fits in five lines.
     ZorvaButton* toggle() const;
 
@@ -48,7 +48,7 @@ protected:
 private:
     void follow();
 
-    ZorvaText* m_text;
+    ZorvaSelectableText* m_text;
     ZorvaButton* m_toggle;
     bool m_folded = true;
 };
@@ -66,6 +66,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -23,6 +23,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,41 @@ TEST_F(PrayerAlertHostTest, AnAdhanAFewSecondsAheadIsPostedShownAndSoundedOnce)
 
     alertHost.reset();
     EXPECT_EQ(holds.last(), false) << "the host withdraws its wish when it goes";
+}
+
+// The notice is a live region: screen readers read it out once as it appears,
+// in the words it shows, in either language; Stop does not read it again.
+TEST_F(PrayerAlertHostTest, TheNoticeIsReadOutInItsOwnWords)
+{
+    const struct {
+        const char* language;
+        const char* title;
+        const char* body;
+    } cases[] = {{"en", "It's time for Dhuhr Prayer", "Hayya ʿala aṣ-ṣalāh, hayya ʿala al-falāḥ"},
+                 {"ar", "حان الآن وقت صلاة الظهر", "حيّ على الصلاة، حيّ على الفلاح"}};
+    setFront(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        installAppLocalizations(QLocale(QString::fromLatin1(c.language)));
+        clock.setNow(hostWedAt(11, 59, 55));
+        start();
+        runUntil(hostWedAt(12, 0, 1));
+        ASSERT_EQ(notices().size(), 1);
+        PrayerAlertNotice* notice = notices().first();
+        const QString words = QString::fromUtf8(c.title) + u' ' + QString::fromUtf8(c.body) + u' ' + notice->clockText();
+        EXPECT_EQ(notice->accessibleName(), words);
+        EXPECT_EQ(notice->liveRegion().said(), words);
+        EXPECT_EQ(notice->liveRegion().readings(), 1);
+        ASSERT_NE(notice->stopButton(), nullptr);
+        QTest::mouseClick(notice->stopButton(), Qt::LeftButton);
+        test::settle();
+        EXPECT_EQ(notices().first()->liveRegion().readings(), 1) << "the same words are not read again";
+        notices().first()->closeButton()->click();
+        test::settle();
+        alertHost.reset();
+        window.reset();
+        test::settle();
+    }
 }
 
 TEST_F(PrayerAlertHostTest, ANewerAlertReplacesTheOpenNoticeAndStopsItsSound)

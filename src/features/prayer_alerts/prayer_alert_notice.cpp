@@ -14,7 +14,6 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
-#include <QAccessible>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -37,8 +36,6 @@ PrayerAlertNotice::PrayerAlertNotice(std::vector<PrayerAlert> alerts, Observable
 {
     setObjectName(QStringLiteral("prayerAlertNotice"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // Announced as it appears, like an alert.
-    setAccessibleName(QStringLiteral("alert"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_content = new QWidget;
@@ -136,6 +133,9 @@ void PrayerAlertNotice::rebuild()
     });
     bar->addStretch();
     m_column->addWidget(m_buttons);
+    QStringList words{m_title->text(), m_body->text(), m_clock->text()};
+    words << otherTexts();
+    m_region.say(this, words.join(QLatin1Char(' ')));
     QPointer<QPushButton> focused(focus);
     QMetaObject::invokeMethod(this, [focused] {
         if (focused)

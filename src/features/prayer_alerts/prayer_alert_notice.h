@@ -5,6 +5,7 @@
 
 #include "features/prayer_alerts/prayer_alert.h"
 #include "utils/observable.h"
+#include "widgets/zorva_live_region.h"
 
 #include <QWidget>
 
@@ -32,6 +33,7 @@ public:
     // Absent while nothing plays.
     QPushButton* stopButton() const { return m_stop; }
     QPushButton* closeButton() const { return m_close; }
+    const ZorvaLiveRegion& liveRegion() const { return m_region; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -56,6 +58,8 @@ private:
     QPushButton* m_stop = nullptr;
     QPushButton* m_close = nullptr;
     bool m_building = false;
+    // The notice is read out as it appears, in the words it shows.
+    ZorvaLiveRegion m_region;
 };
 
 } // namespace zorva

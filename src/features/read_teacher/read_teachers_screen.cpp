@@ -527,8 +527,10 @@ void ReadTeachersScreen::rebuild()
     auto* holder = new QWidget;
     auto* room = new QVBoxLayout(holder);
     room->setContentsMargins(0, 0, 0, kBannerShadowRoom);
-    room->addWidget(new ReadTeachersBanner(m_student.gender, available));
+    auto* banner = new ReadTeachersBanner(m_student.gender, available);
+    room->addWidget(banner);
     m_banner->setBody(holder);
+    m_bannerRegion.say(banner->findChild<ZorvaText*>(QStringLiteral("readBannerTitle")), banner->title());
 
     if (pending()) {
         const ReadRequest& request = *m_mine->request;
@@ -539,11 +541,15 @@ void ReadTeachersScreen::rebuild()
                     busy = teacher.busy;
             }
         }
-        m_queued->setBody(new ReadQueuedCard(request, m_student, busy, [this] {
+        auto* card = new ReadQueuedCard(request, m_student, busy, [this] {
             fireAndForget(withdraw(), QStringLiteral("[read-teacher] withdraw"));
-        }));
+        });
+        m_queued->setBody(card);
+        if (auto* message = card->findChild<ZorvaText*>(QStringLiteral("readQueuedMessage")))
+            m_queuedRegion.say(message, message->text());
     } else {
         m_queued->setBody(nullptr);
+        m_queuedRegion.forget();
     }
 
     if (const std::optional<QDateTime> end = cooldownEnd())
@@ -551,7 +557,17 @@ void ReadTeachersScreen::rebuild()
     else
         m_cooldown->setBody(nullptr);
 
-    m_body->setBody(listBody());
+    QWidget* body = listBody();
+    m_body->setBody(body);
+    if (QWidget* empty = body->findChild<QWidget*>(QStringLiteral("readTeachersEmpty"))) {
+        QStringList words;
+        for (const char* name : {"readEmptyTitle", "readEmptyText"})
+            if (auto* text = empty->findChild<ZorvaText*>(QLatin1String(name)))
+                words << text->text();
+        m_emptyRegion.say(empty, words.join(QLatin1Char(' ')));
+    } else {
+        m_emptyRegion.forget();
+    }
     emit viewChanged();
 }
 

@@ -13,6 +13,7 @@
 #include "content/live/read_teacher_models.h"
 #include "features/read_teacher/read_teacher_store.h"
 #include "utils/clock_timer.h"
+#include "widgets/zorva_live_region.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -80,6 +81,11 @@ public:
     // The cooldown's end while it lies ahead.
     std::optional<QDateTime> cooldownEnd() const;
     bool mayRequest() const;
+    // What screen readers are told as it changes: the banner's count, the waiting
+    // card's message and the empty state.
+    const ZorvaLiveRegion& bannerRegion() const { return m_bannerRegion; }
+    const ZorvaLiveRegion& queuedRegion() const { return m_queuedRegion; }
+    const ZorvaLiveRegion& emptyRegion() const { return m_emptyRegion; }
 
     // Asks for the list and the student's own request at once; the greeting
     // follows the first list that comes (or any, when asked).
@@ -142,6 +148,10 @@ private:
     ZorvaBodySlot* m_queued = nullptr;
     ZorvaBodySlot* m_cooldown = nullptr;
     ZorvaBodySlot* m_body = nullptr;
+    // The screen rebuilds every second while a cooldown runs: the same words are not read again.
+    ZorvaLiveRegion m_bannerRegion;
+    ZorvaLiveRegion m_queuedRegion;
+    ZorvaLiveRegion m_emptyRegion;
 };
 
 } // namespace zorva

@@ -194,6 +194,10 @@ TEST_P(ReadTeachersScreenTest, ARequestGoesThroughItsConfirmationIntoTheQueue)
     open();
     EXPECT_EQ(find<ReadTeachersBanner>("readBanner")->title(),
               text("1 teacher available now", "معلم واحد متاح الآن"));
+    // The banner's count is a live region.
+    EXPECT_EQ(find<ZorvaText>("readBannerTitle")->accessibleName(), text("1 teacher available now", "معلم واحد متاح الآن"));
+    EXPECT_EQ(screen->bannerRegion().said(), text("1 teacher available now", "معلم واحد متاح الآن"));
+    const int bannerReadings = screen->bannerRegion().readings();
     EXPECT_EQ(shownIn("readTeacherName"), u"Bilal"_qs);
     EXPECT_EQ(shownIn("readTeacherSessions"), text("12 sessions completed", "١٢ جلسة مكتملة"));
     EXPECT_NE(find("readTeacherStars"), nullptr);
@@ -225,6 +229,11 @@ TEST_P(ReadTeachersScreenTest, ARequestGoesThroughItsConfirmationIntoTheQueue)
     EXPECT_EQ(window->notices.last(), t().readListSentMale());
     EXPECT_EQ(shownIn("readQueuedTitle"), text("Waiting for Bilal", "بانتظار Bilal"));
     EXPECT_EQ(shownIn("readQueuedMessage"), t().readQueuedFreeMale());
+    // So is the waiting card's message: read out as the request waits, once, whatever refreshes follow.
+    EXPECT_EQ(screen->queuedRegion().said(), t().readQueuedFreeMale());
+    EXPECT_EQ(find<ZorvaText>("readQueuedMessage")->accessibleName(), t().readQueuedFreeMale());
+    EXPECT_EQ(screen->queuedRegion().readings(), 1);
+    EXPECT_EQ(screen->bannerRegion().readings(), bannerReadings) << "the count stayed the same";
     // First in the queue: no place to show.
     EXPECT_EQ(find("readQueuedPosition"), nullptr);
     EXPECT_EQ(shownIn("readTeacherQueue"), text("1 waiting in queue", "طلب واحد في الانتظار"));
@@ -525,6 +534,17 @@ TEST_P(ReadTeachersScreenTest, AFailedRefreshKeepsTheListUnderItsErrorWithARetry
     EXPECT_EQ(shownIn("readEmptyTitle"), text("No teachers are available right now", "لا يوجد معلمون متاحون الآن"));
     EXPECT_EQ(find<ReadTeachersBanner>("readBanner")->title(),
               text("No teachers available right now", "لا يوجد معلم متاح الآن"));
+    EXPECT_EQ(screen->bannerRegion().said(), text("No teachers available right now", "لا يوجد معلم متاح الآن"));
+    const QString empty = text("No teachers are available right now", "لا يوجد معلمون متاحون الآن") + u' '
+                          + text("Teachers open up at different times of day — try again a little later.",
+                                 "يفتح المعلمون التسميع في أوقات مختلفة من اليوم — جرّب بعد قليل.");
+    EXPECT_EQ(find("readTeachersEmpty")->accessibleName(), empty);
+    EXPECT_EQ(screen->emptyRegion().said(), empty);
+    const int emptyReadings = screen->emptyRegion().readings();
+    EXPECT_EQ(emptyReadings, 1);
+    pass(10s);
+    test::settle();
+    EXPECT_EQ(screen->emptyRegion().readings(), emptyReadings) << "a refresh with no change is not read again";
     shoot(u"read_teachers_empty"_qs);
 }
 
