@@ -12,6 +12,7 @@
 #include "widgets/browser_link.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_accessible.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
@@ -141,8 +142,14 @@ DonationCard::DonationCard(bool compact, DonationCampaignStore& store, Clock& cl
     : QWidget(parent), m_compact(compact), m_store(store), m_clock(clock)
 {
     setObjectName(compact ? QStringLiteral("donationRow") : QStringLiteral("donationBanner"));
-    if (compact)
+    if (compact) {
         setFocusPolicy(Qt::NoFocus);
+        // Read as one button that opens the page, as a click anywhere on the row does.
+        markAccessibleButton(this, ZorvaAccessibleButton{.press = [this] { openPage(); },
+                                                         .pressOffered = [this] { return !m_complete; },
+                                                         .value = {},
+                                                         .actions = {}});
+    }
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     connect(&m_store, &Observable::changed, this, &DonationCard::rebuild);

@@ -13,6 +13,7 @@
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_button.h"
 
+#include <QAccessible>
 #include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
@@ -84,6 +85,15 @@ TEST_P(DonationCardTest, WithoutACampaignTheRowShowsItsOwnWordsAndOpensTheShippe
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{QString::fromUtf8(buildinfo::donationPage())});
+    // For a screen reader the row is one button with the compact label; pressing it opens the page too.
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(row);
+    EXPECT_EQ(reader->role(), QAccessible::Button);
+    EXPECT_EQ(reader->childCount(), 0);
+    EXPECT_EQ(reader->text(QAccessible::Name),
+              en("Give a little, and the reward is yours. The donation page opens in your browser and needs the internet.",
+                 "تبرّع مع إحسان. تُفتح صفحة التبرّع في المتصفّح، وتحتاج إلى الإنترنت."));
+    reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }));
     shoot(QStringLiteral("donation_row_empty"));
 }
 
@@ -139,6 +149,8 @@ TEST_P(DonationCardTest, ACompleteCampaignThanksInsteadOfAskingAndTheRowIgnoresT
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     test::settle();
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(row)->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
 }
 
 TEST_P(DonationCardTest, TheCardFollowsTheInterfaceLanguage)
