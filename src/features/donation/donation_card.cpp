@@ -254,7 +254,9 @@ void DonationCard::buildBanner()
     auto* words = new QVBoxLayout;
     words->setSpacing(6);
     auto* headline = new ZorvaText(headlineFor(l10n.isEnglish(), campaign), tintedTextStyle(scheme, ZorvaTextRole::TitleMedium, std::nullopt, true));
+    headline->setObjectName(QStringLiteral("donationHeadline"));
     headline->setMaxLines(2);
+    headline->setOverflow(ZorvaTextOverflow::Ellipsis);
     words->addWidget(headline);
     words->addWidget(new ZorvaText(l10n.donationSubline(), tintedTextStyle(scheme, ZorvaTextRole::BodyMedium, scheme.hint)));
     if (const std::optional<QString> cases = campaign.casesTextFor(donationLanguage()))
@@ -308,7 +310,9 @@ void DonationCard::buildCompact()
     words->setSpacing(2);
     const QString headlineText = headlineFor(l10n.isEnglish(), campaign);
     auto* headline = new ZorvaText(headlineText, tintedTextStyle(scheme, ZorvaTextRole::TitleSmall, std::nullopt, true));
+    headline->setObjectName(QStringLiteral("donationHeadline"));
     headline->setMaxLines(2);
+    headline->setOverflow(ZorvaTextOverflow::Ellipsis);
     words->addWidget(headline);
     if (const std::optional<DonationProgress> progress = campaign.progressAt(m_clock.now())) {
         const QString status = m_complete ? l10n.donationComplete()
@@ -316,6 +320,7 @@ void DonationCard::buildCompact()
                                                    {{u"amount", formatDonationAmount(std::max<qint64>(0, progress->target - progress->collected))}});
         auto* line = new ZorvaText(status, tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint));
         line->setMaxLines(1);
+        line->setOverflow(ZorvaTextOverflow::Ellipsis);
         words->addWidget(line);
     }
     if (const std::optional<QString> cases = campaign.casesTextFor(donationLanguage()))

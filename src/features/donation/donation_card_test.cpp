@@ -12,6 +12,7 @@
 #include "widgets/motion.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_text.h"
 
 #include <QAccessible>
 #include <QScopeGuard>
@@ -94,6 +95,12 @@ TEST_P(DonationCardTest, WithoutACampaignTheRowShowsItsOwnWordsAndOpensTheShippe
                  "تبرّع مع إحسان. تُفتح صفحة التبرّع في المتصفّح، وتحتاج إلى الإنترنت."));
     reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }));
+    // The headline takes two lines at most, cut with an ellipsis.
+    auto* headline = row->findChild<ZorvaText*>(QStringLiteral("donationHeadline"));
+    ASSERT_NE(headline, nullptr);
+    const int narrow = headline->sizeHint().width() / 4;
+    EXPECT_EQ(headline->lineCountAt(narrow), 2);
+    EXPECT_TRUE(headline->shownLinesAt(narrow).value(1).endsWith(QChar(0x2026)));
     shoot(QStringLiteral("donation_row_empty"));
 }
 
