@@ -10,6 +10,8 @@
 #include "features/notification_center/unfinished_adhkar.h"
 #include "support/window_screen_test.h"
 #include "mushafcore/testing/fake_media_backend.h"
+#include "mushafcore/ui/arabic_prose.h"
+#include "widgets/zorva_style.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_text.h"
@@ -23,6 +25,7 @@
 #include "l10n/app_localizations.h"
 
 #include <QClipboard>
+#include <cmath>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -170,6 +173,16 @@ TEST_P(AdhkarScreenTest, TheCardsViewCountsMovesAndFinishes)
     EXPECT_EQ(texts.contains(QStringLiteral("placeholder a")), !rtl());
     EXPECT_EQ(texts.contains(QStringLiteral("base translation")), !rtl());
     EXPECT_TRUE(texts.contains(en("Placeholder note", "ملاحظة تجريبية")));
+    // The dhikr's text at a line height of 1.9, the transliteration in italics.
+    auto* prose = screen->cards()[0]->findChild<mushafcore::ArabicProse*>(QStringLiteral("adhkarText"));
+    ASSERT_NE(prose, nullptr);
+    const double headlineSize = ZorvaScheme::of(*prose).text(ZorvaTextRole::HeadlineSmall).size;
+    EXPECT_EQ(prose->heightForWidth(4000), int(std::ceil(headlineSize * 1.9))) << "one line";
+    if (!rtl()) {
+        auto* transliteration = screen->cards()[0]->findChild<ZorvaText*>(QStringLiteral("adhkarTransliteration"));
+        ASSERT_NE(transliteration, nullptr);
+        EXPECT_TRUE(transliteration->textStyle().italic);
+    }
     shootBoth(QStringLiteral("adhkar_cards"));
     // The compact donation row at the deck's foot; Space still counts on the deck.
     auto* donation = screen->findChild<DonationCard*>();

@@ -423,9 +423,11 @@ QWidget* DhikrCard::buildContent()
     if (!d.quran.isEmpty()) {
         layout->addWidget(deckQuranText(d.quran, this));
     } else {
-        const ZorvaTextStyle headline = scheme.text(ZorvaTextRole::HeadlineSmall);
+        ZorvaTextStyle headline = scheme.text(ZorvaTextRole::HeadlineSmall);
+        headline.height = kDhikrLineHeight;
         mushafcore::ArabicProse::Options options;
         options.font = headline.font();
+        options.lineSpacing = headline.lineSpacing();
         options.color = scheme.ink;
         options.paragraphSpacing = 8;
         options.neverStretched = dhikrUnstretchedWords();
@@ -439,6 +441,9 @@ QWidget* DhikrCard::buildContent()
         if (d.transliteration) {
             ZorvaText* t = deckText(*d.transliteration, ZorvaTextRole::BodyLarge, emerald);
             t->setObjectName(QStringLiteral("adhkarTransliteration"));
+            ZorvaTextStyle italic = t->textStyle();
+            italic.italic = true;
+            t->setTextStyle(italic);
             layout->addWidget(t);
         }
         if (d.translation) {

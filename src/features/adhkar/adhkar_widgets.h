@@ -25,6 +25,9 @@ QList<ZorvaTextSpan> quranSpansOf(const QList<DhikrQuranPart>& row, const ZorvaT
 // The words that justified dhikr text never stretches with kashida: the Prophet's name.
 QStringList dhikrUnstretchedWords();
 
+// A dhikr's own text is set loose, with its diacritics clear of the next line.
+inline constexpr double kDhikrLineHeight = 1.9;
+
 class DhikrJournal;
 class ZorvaButton;
 class ZorvaIconView;

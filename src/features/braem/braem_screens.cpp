@@ -340,9 +340,11 @@ BraemChildFormDialog::BraemChildFormDialog(ProfileManager& profiles, std::option
     column->setSpacing(10);
     column->addWidget(braemLabel(m_child ? t.braemEdit() : t.braemAddChild(), ZorvaTextRole::TitleLarge));
 
+    ZorvaText* nameLabel = braemLabel(t.braemChildName(), ZorvaTextRole::TitleSmall);
+    nameLabel->setObjectName(u"braemNameLabel"_qs);
+    column->addWidget(nameLabel);
     m_name = new QLineEdit;
     m_name->setObjectName(u"braemName"_qs);
-    m_name->setPlaceholderText(t.braemChildName());
     m_name->setAccessibleName(t.braemChildName());
     m_name->setMaxLength(30);
     if (m_child)

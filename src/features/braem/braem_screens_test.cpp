@@ -173,6 +173,12 @@ TEST_P(BraemScreensTest, TheFormAddsAChildOnlyWithANameAndKeepsTheGoalInRange)
     BraemChildFormDialog* f = form();
     EXPECT_EQ(f->track(), BraemTrack::shortSurahs);
     EXPECT_EQ(f->goalText(), en("2 surahs a day", "٢ سورة في اليوم"));
+    // The name field is labelled above it, so that the label stays once a name is typed.
+    auto* nameLabel = f->findChild<ZorvaText*>(u"braemNameLabel"_qs);
+    ASSERT_NE(nameLabel, nullptr);
+    EXPECT_EQ(nameLabel->text(), en("Child's name", "اسم الطفل"));
+    EXPECT_LT(nameLabel->mapTo(f, QPoint(0, 0)).y(), f->nameField()->mapTo(f, QPoint(0, 0)).y());
+    EXPECT_TRUE(f->nameField()->placeholderText().isEmpty());
     shootBothThemes(u"braem_form"_qs);
 
     // A blank name saves nothing and leaves the form open.

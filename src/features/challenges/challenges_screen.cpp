@@ -249,9 +249,19 @@ AddChallengeDialog::AddChallengeDialog(QWidget* parent) : QWidget(parent)
     m_title = new QLineEdit;
     m_title->setObjectName(u"challengeTitle"_qs);
     m_title->setPlaceholderText(t.challengesTitleHint());
-    m_title->setMaxLength(60);
+    m_title->setMaxLength(kTitleMaxLength);
     connect(m_title, &QLineEdit::returnPressed, this, &AddChallengeDialog::submit);
     column->addWidget(m_title);
+    auto* counter = worship_ui::text(QString(), int(ZorvaTextRole::LabelSmall), ZorvaScheme::of(*this).hint);
+    counter->setObjectName(u"challengeTitleCounter"_qs);
+    counter->setAlignment(Qt::AlignTrailing);
+    const auto count = [this, counter] {
+        const bool arabic = worship_ui::arabic();
+        counter->setText(arabicDigits(m_title->text().size(), arabic) + u'/' + arabicDigits(kTitleMaxLength, arabic));
+    };
+    connect(m_title, &QLineEdit::textChanged, counter, count);
+    count();
+    column->addWidget(counter);
     column->addWidget(worship_ui::text(t.challengesType(), int(ZorvaTextRole::TitleSmall)));
     auto* types = new QHBoxLayout;
     m_oneTime = new ZorvaChoiceChip(t.challengesOneTime(), true);

@@ -46,6 +46,8 @@ protected:
 class AddChallengeDialog : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kTitleMaxLength = 60;
+
     AddChallengeDialog(QWidget* parent = nullptr);
     QLineEdit* titleField() const { return m_title; }
     const QList<QLineEdit*>& partFields() const { return m_parts; }

@@ -13,8 +13,10 @@
 #include "support/wait.h"
 #include "support/window_screen_test.h"
 #include "base/async.h"
+#include "widgets/zorva_text.h"
 
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +214,16 @@ TEST_P(ChallengesScreenTest, TheAddDialogTurnsOnePartIntoAOneTimeChallenge)
 {
     auto* dialog = new AddChallengeDialog;
     showInWindow(dialog, Qt::AlignTop, QSize(560, 600));
+    // The title's length shows under it against its limit of sixty.
+    auto* counter = dialog->findChild<ZorvaText*>(u"challengeTitleCounter"_qs);
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->text(), en("0/60", "٠/٦٠"));
+    QTest::keyClicks(dialog->titleField(), u"Walk daily"_qs);
+    EXPECT_EQ(counter->text(), en("10/60", "١٠/٦٠"));
+    QTest::keyClicks(dialog->titleField(), QString(70, u'x'));
+    EXPECT_EQ(dialog->titleField()->text().size(), 60);
+    EXPECT_EQ(counter->text(), en("60/60", "٦٠/٦٠"));
+    dialog->titleField()->clear();
     dialog->setHasParts(true);
     ASSERT_EQ(dialog->partFields().size(), 2);
     dialog->partFields()[0]->setText(u"kept"_qs);

@@ -12,6 +12,7 @@
 #include "widgets/browser_link.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_accessible.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
@@ -141,8 +142,14 @@ DonationCard::DonationCard(bool compact, DonationCampaignStore& store, Clock& cl
     : QWidget(parent), m_compact(compact), m_store(store), m_clock(clock)
 {
     setObjectName(compact ? QStringLiteral("donationRow") : QStringLiteral("donationBanner"));
-    if (compact)
+    if (compact) {
         setFocusPolicy(Qt::NoFocus);
+        // Read as one button that opens the page, as a click anywhere on the row does.
+        markAccessibleButton(this, ZorvaAccessibleButton{.press = [this] { openPage(); },
+                                                         .pressOffered = [this] { return !m_complete; },
+                                                         .value = {},
+                                                         .actions = {}});
+    }
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     connect(&m_store, &Observable::changed, this, &DonationCard::rebuild);
@@ -247,7 +254,9 @@ void DonationCard::buildBanner()
     auto* words = new QVBoxLayout;
     words->setSpacing(6);
     auto* headline = new ZorvaText(headlineFor(l10n.isEnglish(), campaign), tintedTextStyle(scheme, ZorvaTextRole::TitleMedium, std::nullopt, true));
+    headline->setObjectName(QStringLiteral("donationHeadline"));
     headline->setMaxLines(2);
+    headline->setOverflow(ZorvaTextOverflow::Ellipsis);
     words->addWidget(headline);
     words->addWidget(new ZorvaText(l10n.donationSubline(), tintedTextStyle(scheme, ZorvaTextRole::BodyMedium, scheme.hint)));
     if (const std::optional<QString> cases = campaign.casesTextFor(donationLanguage()))
@@ -301,7 +310,9 @@ void DonationCard::buildCompact()
     words->setSpacing(2);
     const QString headlineText = headlineFor(l10n.isEnglish(), campaign);
     auto* headline = new ZorvaText(headlineText, tintedTextStyle(scheme, ZorvaTextRole::TitleSmall, std::nullopt, true));
+    headline->setObjectName(QStringLiteral("donationHeadline"));
     headline->setMaxLines(2);
+    headline->setOverflow(ZorvaTextOverflow::Ellipsis);
     words->addWidget(headline);
     if (const std::optional<DonationProgress> progress = campaign.progressAt(m_clock.now())) {
         const QString status = m_complete ? l10n.donationComplete()
@@ -309,6 +320,7 @@ void DonationCard::buildCompact()
                                                    {{u"amount", formatDonationAmount(std::max<qint64>(0, progress->target - progress->collected))}});
         auto* line = new ZorvaText(status, tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint));
         line->setMaxLines(1);
+        line->setOverflow(ZorvaTextOverflow::Ellipsis);
         words->addWidget(line);
     }
     if (const std::optional<QString> cases = campaign.casesTextFor(donationLanguage()))

@@ -12,7 +12,9 @@
 #include "widgets/motion.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_text.h"
 
+#include <QAccessible>
 #include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
@@ -84,6 +86,21 @@ TEST_P(DonationCardTest, WithoutACampaignTheRowShowsItsOwnWordsAndOpensTheShippe
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{QString::fromUtf8(buildinfo::donationPage())});
+    // For a screen reader the row is one button with the compact label; pressing it opens the page too.
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(row);
+    EXPECT_EQ(reader->role(), QAccessible::Button);
+    EXPECT_EQ(reader->childCount(), 0);
+    EXPECT_EQ(reader->text(QAccessible::Name),
+              en("Give a little, and the reward is yours. The donation page opens in your browser and needs the internet.",
+                 "تبرّع مع إحسان. تُفتح صفحة التبرّع في المتصفّح، وتحتاج إلى الإنترنت."));
+    reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }));
+    // The headline takes two lines at most, cut with an ellipsis.
+    auto* headline = row->findChild<ZorvaText*>(QStringLiteral("donationHeadline"));
+    ASSERT_NE(headline, nullptr);
+    const int narrow = headline->sizeHint().width() / 4;
+    EXPECT_EQ(headline->lineCountAt(narrow), 2);
+    EXPECT_TRUE(headline->shownLinesAt(narrow).value(1).endsWith(QChar(0x2026)));
     shoot(QStringLiteral("donation_row_empty"));
 }
 
@@ -139,6 +156,8 @@ TEST_P(DonationCardTest, ACompleteCampaignThanksInsteadOfAskingAndTheRowIgnoresT
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     test::settle();
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(row)->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
 }
 
 TEST_P(DonationCardTest, TheCardFollowsTheInterfaceLanguage)

@@ -698,6 +698,8 @@ QWidget* HadithCheckScreen::buildIdle()
             row->addWidget(history);
             ZorvaText* text = content_ui::text(item, ZorvaTextRole::BodyMedium);
             text->setMaxLines(2);
+            text->setOverflow(ZorvaTextOverflow::Ellipsis);
+            text->setObjectName(QStringLiteral("checkRecentText"));
             text->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(text, 1);
             auto* arrow = new ZorvaIconView(layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_back")
@@ -836,6 +838,8 @@ QWidget* HadithCheckScreen::resultCard(const DorarHadith& hadith)
         ZorvaText* value = content_ui::text(field.second.isEmpty() ? QStringLiteral("—") : field.second,
                                             ZorvaTextRole::BodyMedium);
         value->setMaxLines(3);
+        value->setOverflow(ZorvaTextOverflow::Ellipsis);
+        value->setObjectName(QStringLiteral("checkFieldValue"));
         fieldColumn->addWidget(value);
         boxes << box;
     }

@@ -269,16 +269,22 @@ TEST_P(HadithCheckScreenTest, FailuresShowTheirNoticeAndLeaveTheQueryAndHistory)
 
 TEST_P(HadithCheckScreenTest, TheStartPageOffersTheRecentQueriesOnlyWithAProfile)
 {
-    data.sections[{u"p1"_qs, HadithCheckHistory::kSection}] = Json{{"recent", Json::array({"older query", "oldest"})}};
+    data.sections[{u"p1"_qs, HadithCheckHistory::kSection}] = Json{{"recent", Json::array({"older query of several words", "oldest"})}};
     HadithCheckScreen* screen = showScreen();
-    EXPECT_EQ(screen->recent(), (QStringList{u"older query"_qs, u"oldest"_qs}));
+    EXPECT_EQ(screen->recent(), (QStringList{u"older query of several words"_qs, u"oldest"_qs}));
     const QList<QAbstractButton*> items = test::shownAll<QAbstractButton>(screen, u"hadithCheckRecentItem"_qs);
     ASSERT_EQ(items.size(), 2);
+    // A query too long for two lines is cut there with an ellipsis.
+    auto* text = items[0]->findChild<ZorvaText*>(u"checkRecentText"_qs);
+    ASSERT_NE(text, nullptr);
+    const int narrow = text->sizeHint().width() / 5;
+    EXPECT_EQ(text->lineCountAt(narrow), 2);
+    EXPECT_TRUE(text->shownLinesAt(narrow).value(1).endsWith(QChar(0x2026)));
     shoot(u"hadith_check_start"_qs);
     items[1]->click();
     test::settle();
     EXPECT_EQ(asked, QStringList{u"oldest"_qs});
-    EXPECT_EQ(recentIn(data), (QStringList{u"oldest"_qs, u"older query"_qs}));
+    EXPECT_EQ(recentIn(data), (QStringList{u"oldest"_qs, u"older query of several words"_qs}));
     window.reset();
 
     asked.clear();
@@ -288,7 +294,7 @@ TEST_P(HadithCheckScreenTest, TheStartPageOffersTheRecentQueriesOnlyWithAProfile
     type(without, u"unrecorded"_qs);
     pressEnter(without);
     EXPECT_EQ(asked, QStringList{u"unrecorded"_qs});
-    EXPECT_EQ(recentIn(data), (QStringList{u"oldest"_qs, u"older query"_qs}));
+    EXPECT_EQ(recentIn(data), (QStringList{u"oldest"_qs, u"older query of several words"_qs}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, HadithCheckScreenTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),

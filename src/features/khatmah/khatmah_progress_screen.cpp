@@ -29,6 +29,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
+#include <QStyleOption>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -165,7 +166,7 @@ KhatmahPagePicker::KhatmahPagePicker(int page, int ayahUq, QWidget* parent)
     auto* ayahColumn = new QVBoxLayout(m_ayahBox);
     ayahColumn->setContentsMargins(0, 0, 0, 0);
     if (khatmah_quran::pagesLoaded()) {
-        m_ayah = new QComboBox;
+        m_ayah = new KhatmahAyahField;
         m_ayah->setObjectName(QStringLiteral("khatmahPickerAyah"));
         m_ayah->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         m_ayah->setMinimumContentsLength(12);
@@ -243,6 +244,18 @@ QString KhatmahPagePicker::positionLine() const
     return joinDetails(pieces, arabic);
 }
 
+QString KhatmahAyahField::closedText() const
+{
+    const QVariant closed = currentData(kClosedTextRole);
+    return closed.isValid() ? closed.toString() : currentText();
+}
+
+void KhatmahAyahField::initStyleOption(QStyleOptionComboBox* option) const
+{
+    QComboBox::initStyleOption(option);
+    option->currentText = closedText();
+}
+
 void KhatmahPagePicker::refresh()
 {
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -265,6 +278,9 @@ void KhatmahPagePicker::refresh()
                                                             {u"ayah", shownNumber(ayah.numberInSurah)},
                                                             {u"opening", khatmahAyahOpening(ayah.plainText)}}),
                             ayah.uq);
+            m_ayah->setItemData(m_ayah->count() - 1,
+                                fillIn(l10n.khatmahAyahClosed(), {{u"surah", surah}, {u"ayah", shownNumber(ayah.numberInSurah)}}),
+                                KhatmahAyahField::kClosedTextRole);
             if (ayah.uq == m_ayahUq)
                 shown = m_ayah->count() - 1;
         }

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QComboBox>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +34,20 @@ struct KhatmahPosition {
     int page = 1;
 };
 
+// The ayah choice: the open list names each ayah with its opening words, the
+// closed field only the surah and the ayah's number.
+class KhatmahAyahField : public QComboBox {
+    Q_OBJECT
+public:
+    static constexpr int kClosedTextRole = Qt::UserRole + 1;
+    using QComboBox::QComboBox;
+    // What the closed field shows for the current item.
+    QString closedText() const;
+
+protected:
+    void initStyleOption(QStyleOptionComboBox* option) const override;
+};
+
 // The content of the "Update page" dialog.
 class KhatmahPagePicker : public QWidget {
     Q_OBJECT
@@ -44,7 +59,7 @@ public:
     QLineEdit* pageField() const { return m_field; }
     QComboBox* juzField() const { return m_juz; }
     // Absent until the Quran text is loaded.
-    QComboBox* ayahField() const { return m_ayah; }
+    KhatmahAyahField* ayahField() const { return m_ayah; }
     QString positionLine() const;
 
     void pickJuz(int juz);
@@ -58,7 +73,7 @@ private:
     int m_ayahUq;
     QLineEdit* m_field;
     QComboBox* m_juz;
-    QComboBox* m_ayah = nullptr;
+    KhatmahAyahField* m_ayah = nullptr;
     ZorvaText* m_position;
     QWidget* m_ayahBox;
 };

@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyleOption>
 #include <QTest>
 
 namespace zorva {
@@ -325,6 +326,27 @@ TEST_P(KhatmahScreensTest, ThePagePickerClampsFollowsTheJuzAndSavesOnEnter)
     EXPECT_EQ(picker->page(), 582);
     EXPECT_EQ(picker->pageField()->text(), u"582");
     shootBoth(u"khatmah_page_picker"_qs);
+}
+
+// The ayah choice lists each ayah with its opening words; closed, it draws only
+// the surah and the number, and an item without a short form as it stands.
+TEST(KhatmahAyahFieldTest, TheClosedFieldDrawsTheShortName)
+{
+    struct Drawn : KhatmahAyahField {
+        QString drawn() const
+        {
+            QStyleOptionComboBox option;
+            initStyleOption(&option);
+            return option.currentText;
+        }
+    } field;
+    field.addItem(u"Start of the page"_qs, 0);
+    field.addItem(u"Al-Baqarah 5 — placeholder opening"_qs, 12);
+    field.setItemData(1, u"Al-Baqarah 5"_qs, KhatmahAyahField::kClosedTextRole);
+    EXPECT_EQ(field.drawn(), u"Start of the page");
+    field.setCurrentIndex(1);
+    EXPECT_EQ(field.currentText(), u"Al-Baqarah 5 — placeholder opening") << "the open list keeps the opening";
+    EXPECT_EQ(field.drawn(), u"Al-Baqarah 5");
 }
 
 TEST_P(KhatmahScreensTest, UpdatingThePageOfASurahsPlanOutsideItsSurahsIsReported)

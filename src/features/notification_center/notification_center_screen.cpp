@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTimeEdit>
@@ -779,8 +780,16 @@ QWidget* NotificationCenterScreen::buildGeneral()
     sound->setObjectName(QStringLiteral("soundCard"));
     auto* withSound = new QRadioButton(l.ncWithSound(), sound);
     withSound->setObjectName(QStringLiteral("withSound"));
-    auto* quiet = new QRadioButton(l.ncSilent() + QStringLiteral(" — ") + l.ncSilentSubtitle(), sound);
+    auto* quiet = new QRadioButton(l.ncSilent(), sound);
     quiet->setObjectName(QStringLiteral("silent"));
+    // The subtitle sits under its option's text, past the radio's circle.
+    auto* quietSubtitle = new QLabel(l.ncSilentSubtitle(), sound);
+    quietSubtitle->setObjectName(QStringLiteral("silentSubtitle"));
+    quietSubtitle->setWordWrap(true);
+    quietSubtitle->setForegroundRole(QPalette::PlaceholderText);
+    const int indent = quiet->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, quiet)
+                       + quiet->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, quiet);
+    quietSubtitle->setContentsMargins(indent, 0, 0, 0);
     (silent ? quiet : withSound)->setChecked(true);
     connect(withSound, &QRadioButton::clicked, this,
             [this] { runUserAction(this, m_services.settings.setSound(true), QStringLiteral("notification center")); });
@@ -788,6 +797,7 @@ QWidget* NotificationCenterScreen::buildGeneral()
             [this] { runUserAction(this, m_services.settings.setSound(false), QStringLiteral("notification center")); });
     sound->below()->addWidget(withSound);
     sound->below()->addWidget(quiet);
+    sound->below()->addWidget(quietSubtitle);
     auto* note = new QLabel(l.ncSoundNote(), sound);
     note->setWordWrap(true);
     sound->below()->addWidget(note);

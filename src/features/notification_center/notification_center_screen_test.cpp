@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -122,6 +123,21 @@ TEST_P(NotificationCenterTest, DefaultCountsAndTheMasterCard)
     EXPECT_EQ(labels(screen, "cardSubtitle").first(), rtl() ? "٢٠ تذكيرًا مفعّلًا" : "20 reminders on");
     EXPECT_FALSE(child<QWidget>("sectionRows")->testAttribute(Qt::WA_TransparentForMouseEvents));
     shoot("notification_center_on");
+}
+
+// "Silent" is an option of its own; what it means is its subtitle under it.
+TEST_P(NotificationCenterTest, SilentCarriesItsOwnSubtitle)
+{
+    screen->showPane(NotificationCenterScreen::GeneralPane{});
+    test::settle();
+    auto* silent = child<QRadioButton>(QStringLiteral("silent"));
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(silent->text(), rtl() ? u"بلا صوت"_qs : u"Silent"_qs);
+    EXPECT_EQ(labels(screen, "silentSubtitle"),
+              QStringList{rtl() ? u"يظهر الإشعار دون صوت"_qs : u"The notification shows without a sound"_qs});
+    EXPECT_GT(child<QLabel>(QStringLiteral("silentSubtitle"))->mapTo(screen, QPoint(0, 0)).y(),
+              silent->mapTo(screen, QPoint(0, 0)).y());
+    shoot("notification_center_general");
 }
 
 TEST_P(NotificationCenterTest, RowsEditTheirConfiguration)

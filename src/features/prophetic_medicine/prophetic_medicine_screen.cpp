@@ -11,6 +11,7 @@
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "utils/arabic_text.h"
+#include "widgets/zorva_accessible.h"
 #include "widgets/copy_text.h"
 #include "widgets/handed_down.h"
 #include "widgets/quran_quoted_text.h"
@@ -287,6 +288,8 @@ void PropheticMedicineEntryCard::setOpen(bool open)
     m_open = open;
     m_details->setVisible(open);
     m_chevron->setName(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"));
+    if (auto* header = findChild<ZorvaInkWell*>(QStringLiteral("medicineCardToggle")))
+        setAccessibleExpanded(header, open);
 }
 
 void PropheticMedicineEntryCard::showSaved()

@@ -16,8 +16,10 @@
 #include "widgets/zorva_number_badge.h"
 #include "widgets/zorva_text.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -118,8 +120,17 @@ TEST_P(PropheticMedicineScreenTest, ACardIsFoundSavedAndUnsavedFromItsSection)
     PropheticMedicineEntryCard* card = part->shownCards().value(1);
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->isOpen());
-    card->findChild<ZorvaInkWell*>(QStringLiteral("medicineCardToggle"))->click();
+    // A screen reader meets the header as one button that says whether the card is open.
+    auto* toggle = card->findChild<ZorvaInkWell*>(QStringLiteral("medicineCardToggle"));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(toggle);
+    EXPECT_EQ(reader->role(), QAccessible::Button);
+    EXPECT_EQ(reader->childCount(), 0);
+    EXPECT_TRUE(reader->state().expandable);
+    EXPECT_FALSE(reader->state().expanded);
+    QTest::mouseClick(toggle, Qt::LeftButton);
     test::settle();
+    EXPECT_TRUE(card->isOpen());
+    EXPECT_TRUE(reader->state().expanded);
     ASSERT_TRUE(card->saveButton()->isEnabled());
     EXPECT_EQ(card->saveButton()->toolTip(), en("Save card", "حفظ البطاقة"));
     card->saveButton()->click();

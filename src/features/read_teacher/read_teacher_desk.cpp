@@ -8,6 +8,7 @@
 #include "features/read_teacher/read_call_screen.h"
 #include "features/read_teacher/read_history_screen.h"
 #include "features/read_teacher/read_teacher_components.h"
+#include "features/read_teacher/read_teachers_cards.h"
 #include "features/read_teacher/read_teacher_page.h"
 #include "features/read_teacher/read_teacher_texts.h"
 #include "l10n/app_localizations.h"
@@ -720,10 +721,12 @@ QWidget* TeacherDeskScreen::makeBody()
                 stars->setPalette(white);
                 line->addWidget(stars);
             }
-            if (record.sessions > 0)
-                line->addWidget(readDeskText(
-                    fillIn(t.readDeskSessions(), {{u"n", content_ui::number(int(record.sessions))}}),
-                    ZorvaTextRole::LabelMedium, withOpacity(Qt::white, 0.9)));
+            if (record.sessions > 0) {
+                ZorvaText* sessions = readDeskText(readSessionsText(t, record.sessions), ZorvaTextRole::LabelMedium,
+                                                   withOpacity(Qt::white, 0.9));
+                sessions->setObjectName(QStringLiteral("readDeskSessions"));
+                line->addWidget(sessions);
+            }
             line->addStretch(1);
             who->addWidget(trackRow);
         }

@@ -169,6 +169,33 @@ protected:
     std::unique_ptr<TeacherDeskScreen> desk;
 };
 
+// The desk counts the teacher's sessions in the words of the teachers list.
+TEST_P(ReadTeacherDeskTest, TheSessionsCountReadsAsInTheTeachersList)
+{
+    const struct {
+        int sessions;
+        const char* english;
+        const char* arabic;
+    } cases[] = {
+        {1, "1 session completed", "جلسة واحدة مكتملة"},
+        {2, "2 sessions completed", "جلستان مكتملتان"},
+        {103, "103 sessions completed", "١٠٣ جلسات مكتملة"},
+        {11, "11 sessions completed", "١١ جلسة مكتملة"},
+    };
+    for (const auto& c : cases) {
+        w.tasmee.teacher(TasmeeWorld::kTeacher)->sessions = c.sessions;
+        open();
+        test::settle();
+        auto* shown = find<ZorvaText>(u"readDeskSessions"_qs);
+        ASSERT_NE(shown, nullptr) << c.sessions;
+        EXPECT_EQ(shown->text(), text(c.english, c.arabic));
+        if (c.sessions == 103)
+            shoot(u"read_desk_sessions"_qs);
+        desk.reset();
+        test::drain();
+    }
+}
+
 TEST_P(ReadTeacherDeskTest, OnlyNewRequestsChimeAndCallTheWindowWhileItIsBehind)
 {
     // By id: the model's list moves its entries as it grows.

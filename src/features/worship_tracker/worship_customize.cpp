@@ -9,6 +9,7 @@
 #include "utils/arabic_digits.h"
 #include "base/async.h"
 #include "utils/clock.h"
+#include "widgets/zorva_accessible.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_close_button.h"
@@ -38,6 +39,14 @@ void dimWorshipButton(QAbstractButton* button)
         return;
     if (auto* icon = button->findChild<ZorvaIconView*>())
         icon->setColor(withOpacity(ZorvaScheme::of(*button).hint, 0.5));
+}
+
+ZorvaText* customizeHeading(const QString& title)
+{
+    ZorvaText* heading = worship_ui::text(title, int(ZorvaTextRole::TitleSmall));
+    heading->setObjectName(u"customizeHeading"_qs);
+    markAccessibleHeading(heading);
+    return heading;
 }
 
 } // namespace
@@ -283,7 +292,7 @@ void WorshipCustomizeDialog::rebuild()
         if (section == WorshipSection::mine)
             continue;
         column->addSpacing(6);
-        column->addWidget(worship_ui::text(worshipSectionTitle(t, section, today, m_female), int(ZorvaTextRole::TitleSmall)));
+        column->addWidget(customizeHeading(worshipSectionTitle(t, section, today, m_female)));
         for (const QString& id : worshipSectionIds(section)) {
             auto* row = new QWidget;
             auto* line = new QHBoxLayout(row);
@@ -307,7 +316,7 @@ void WorshipCustomizeDialog::rebuild()
         }
     }
     column->addSpacing(6);
-    column->addWidget(worship_ui::text(t.worshipDailyPortion(), int(ZorvaTextRole::TitleSmall)));
+    column->addWidget(customizeHeading(t.worshipDailyPortion()));
     auto* portion = new QHBoxLayout;
     const int pages = settings.wirdPages;
     QAbstractButton* minus = worship_ui::iconButton(u"remove"_qs, t.worshipPageFewer());
@@ -338,7 +347,7 @@ void WorshipCustomizeDialog::rebuild()
     const QStringList order = worshipCustomOrder(settings, m_store.record().customs);
     if (!order.isEmpty()) {
         column->addSpacing(6);
-        column->addWidget(worship_ui::text(t.worshipSectionMine(), int(ZorvaTextRole::TitleSmall)));
+        column->addWidget(customizeHeading(t.worshipSectionMine()));
         for (int i = 0; i < order.size(); ++i) {
             const QString id = order[i];
             const auto found = std::find_if(m_store.record().customs.begin(), m_store.record().customs.end(),

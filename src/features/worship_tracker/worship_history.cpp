@@ -3,6 +3,7 @@
 #include "features/worship_tracker/worship_widgets.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
+#include "widgets/zorva_accessible.h"
 #include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_rule.h"
@@ -326,6 +327,8 @@ WorshipMonthCard::WorshipMonthCard(Inputs in, QWidget* parent) : QWidget(parent)
         ZorvaText* name = worship_ui::text(locale.dayName(weekday, QLocale::NarrowFormat), int(ZorvaTextRole::LabelSmall),
                                            ZorvaScheme::of(*content).hint);
         name->setAlignment(Qt::AlignHCenter);
+        name->setObjectName(u"monthWeekday"_qs);
+        hideFromScreenReaders(name);
         grid->addWidget(name, 0, i);
     }
     const int leading = worshipMonthLeadingCells(month, f);

@@ -23,6 +23,7 @@
 #include "widgets/zorva_stat_strip.h"
 #include "widgets/zorva_text.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 
@@ -256,6 +257,55 @@ TEST_P(WorshipScreensTest, CustomiseHidesStepsPagesAndOrdersOwnWorships)
     EXPECT_EQ(data.stored(u"p1"_qs, WorshipTrackerStore::kSection)["settings"]["wird"], 2);
     dialog = test::topDialog(window.get());
     EXPECT_TRUE(shownChild<QAbstractButton>(dialog, u"pagesFewer"_qs)->isEnabled());
+    click(dialog, u"customizeClose"_qs);
+}
+
+// What a screen reader meets: the customise dialog's and the cards' titles are
+// headings; the month grid's weekday letters are skipped.
+TEST_P(WorshipScreensTest, ScreenReadersMeetHeadingsAndSkipTheWeekdayLetters)
+{
+    WorshipRecord record;
+    record.settings.since = u"2024-03-01"_qs;
+    record.customs = {{u"c_1"_qs, u"One"_qs, u"2024-03-01"_qs, 1, {}}};
+    store(record);
+    WorshipTrackerScreen* screen = open();
+    const auto shown = [](const QWidget* root, const QString& name) {
+        QList<QWidget*> found;
+        for (QWidget* w : root->findChildren<QWidget*>(name))
+            if (w->isVisibleTo(root->window()))
+                found << w;
+        return found;
+    };
+    const auto role = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->role(); };
+    const QList<QWidget*> panels = shown(screen, u"panelTitle"_qs);
+    EXPECT_EQ(panels.size(), 3) << "week, figures, month";
+    for (QWidget* title : panels)
+        EXPECT_EQ(role(title), QAccessible::Heading) << qPrintable(title->accessibleName());
+    const QList<QWidget*> weekdays = shown(screen, u"monthWeekday"_qs);
+    ASSERT_EQ(weekdays.size(), 7);
+    for (QWidget* name : weekdays) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(name);
+        EXPECT_TRUE(reader->state().invisible);
+        EXPECT_TRUE(reader->text(QAccessible::Name).isEmpty());
+    }
+    // A day cell next to them is still read.
+    QWidget* cell = shownChild<QWidget>(screen, u"month-day-2024-03-20"_qs);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(cell)->state().invisible);
+
+    click(screen, u"customizeList"_qs);
+    ZorvaDialog* dialog = test::topDialog(window.get());
+    ASSERT_NE(dialog, nullptr);
+    QStringList headings;
+    for (QWidget* heading : shown(dialog, u"customizeHeading"_qs)) {
+        EXPECT_EQ(role(heading), QAccessible::Heading);
+        headings << QAccessible::queryAccessibleInterface(heading)->text(QAccessible::Name);
+    }
+    const AppLocalizations& t = AppLocalizations::of();
+    // Eleven sections from the fast to the Quran, the daily portion and my worships.
+    ASSERT_EQ(headings.size(), 13) << qPrintable(headings.join(u" | "_qs));
+    EXPECT_EQ(headings[11], t.worshipDailyPortion());
+    EXPECT_EQ(headings[12], t.worshipSectionMine());
     click(dialog, u"customizeClose"_qs);
 }
 

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
+#include "widgets/zorva_accessible.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
@@ -161,7 +162,10 @@ WorshipPanel::WorshipPanel(const QString& title, QWidget* content, QWidget* pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(worship_ui::text(title, int(ZorvaTextRole::TitleMedium)));
+    ZorvaText* heading = worship_ui::text(title, int(ZorvaTextRole::TitleMedium));
+    heading->setObjectName(u"panelTitle"_qs);
+    markAccessibleHeading(heading);
+    column->addWidget(heading);
     column->addWidget(content);
 }
 

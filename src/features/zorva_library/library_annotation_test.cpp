@@ -1,9 +1,17 @@
 #include "features/zorva_library/library_annotation_layer.h"
 #include "features/zorva_library/library_highlights.h"
 #include "features/zorva_library/library_reader_views.h"
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
+#include "support/dialogs.h"
+#include "support/window_screen_test.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +101,43 @@ TEST(LibraryHighlightIndexTest, GroupsHighlightsByInkPagesAscendingInDrawingOrde
     EXPECT_FALSE(index.isEmpty());
     EXPECT_TRUE(LibraryHighlightIndex::of({{1, {strokeOf(LibraryMarkTool::pen, 1, {{0, 0}})}}}).isEmpty());
 }
+
+class LibraryHighlightsPanelTest : public test::WindowScreenTest {};
+
+// A highlight's name, or "Untitled" in the muted colour, takes at most two lines
+// and is cut with an ellipsis.
+TEST_P(LibraryHighlightsPanelTest, NamesTakeTwoLinesAtMostCutWithAnEllipsis)
+{
+    showInWindow(new QWidget);
+    LibraryMarks marks;
+    marks[4] = {strokeOf(LibraryMarkTool::highlighter, LibraryInk::highlighters[0], {{0, 0}},
+                         QString(300, u'w')),
+                strokeOf(LibraryMarkTool::highlighter, LibraryInk::highlighters[0], {{0, 0}})};
+    fireAndForget([](QWidget* context, LibraryHighlightIndex index) -> QCoro::Task<> {
+        co_await openLibraryHighlights(context, index);
+    }(window.get(), LibraryHighlightIndex::of(marks)), u"highlights"_qs);
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
+    auto* panel = dialog->findChild<LibraryHighlightsPanel*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->rows().isEmpty());
+    QTest::mouseClick(panel->rows().first(), Qt::LeftButton);
+    test::settle();
+    ASSERT_EQ(panel->rows().size(), 2);
+    auto* longName = panel->rows()[0]->findChild<ZorvaText*>(u"highlightName"_qs);
+    ASSERT_NE(longName, nullptr);
+    EXPECT_EQ(longName->lineCountAt(200), 2);
+    EXPECT_TRUE(longName->shownLinesAt(200).value(1).endsWith(QChar(0x2026)));
+    auto* untitled = panel->rows()[1]->findChild<ZorvaText*>(u"highlightName"_qs);
+    ASSERT_NE(untitled, nullptr);
+    EXPECT_EQ(untitled->text(), en("Untitled", "بلا اسم"));
+    EXPECT_EQ(untitled->textStyle().color, ZorvaScheme::of(*untitled).hint);
+    shoot(u"library_highlights_panel"_qs);
+    dialog->dismiss();
+    test::settle();
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(LibraryHighlightsPanelTest);
 
 TEST(LibraryReaderViewsTest, SevenPagesMakeFourSpreadsTheLastWithABlankLeaf)
 {

@@ -5,6 +5,8 @@
 #include "l10n/plural.h"
 #include "utils/arabic_digits.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
 
 #include <QHBoxLayout>
 #include <QFontInfo>
@@ -53,12 +55,16 @@ QPushButton* highlightRow(quint32 color, const QString& text, bool muted, const 
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(8, 4, 8, 4);
     line->addWidget(new HighlightInkDot(color, row));
-    auto* label = new QLabel(text, row);
-    label->setWordWrap(true);
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+    const ZorvaScheme scheme = ZorvaScheme::of(*row);
+    ZorvaTextStyle style = scheme.text(ZorvaTextRole::BodyMedium);
     if (muted)
-        label->setForegroundRole(QPalette::PlaceholderText);
-    line->addWidget(label, 1);
+        style.color = scheme.hint;
+    auto* label = new ZorvaText(text, style, row);
+    label->setObjectName(QStringLiteral("highlightName"));
+    label->setMaxLines(2);
+    label->setOverflow(ZorvaTextOverflow::Ellipsis);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(label, 1, Qt::AlignVCenter);
     auto* end = new QLabel(trailing, row);
     QFont font = end->font();
     font.setPixelSize(int(QFontInfo(font).pixelSize() * 1.15));

@@ -150,6 +150,8 @@ QWidget* ChallengeBoardScreen::row(const ChallengeBoardRow& entry)
         name += detailJoiner(!AppLocalizations::of().isEnglish()) + *entry.countryCode;
     ZorvaText* nameText = content_ui::text(name, entry.me ? ZorvaTextRole::TitleSmall : ZorvaTextRole::BodyLarge);
     nameText->setObjectName(QStringLiteral("boardName"));
+    nameText->setMaxLines(1);
+    nameText->setOverflow(ZorvaTextOverflow::Ellipsis);
     layout->addWidget(nameText, 1);
     layout->addWidget(boardCell(content_ui::text(arabicDigits(entry.points, arabic), ZorvaTextRole::BodyLarge),
                                 kBoardNumberColumn));

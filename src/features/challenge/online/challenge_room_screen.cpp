@@ -502,6 +502,8 @@ QWidget* ChallengeRoomScreen::playerRow(const ChallengePlayer& player, std::opti
     texts->setSpacing(2);
     ZorvaText* name = content_ui::text(player.name, mine ? ZorvaTextRole::TitleSmall : ZorvaTextRole::BodyLarge);
     name->setObjectName(QStringLiteral("roomPlayerName"));
+    name->setMaxLines(1);
+    name->setOverflow(ZorvaTextOverflow::Ellipsis);
     texts->addWidget(name);
     QStringList small;
     if (!player.handle.isEmpty())

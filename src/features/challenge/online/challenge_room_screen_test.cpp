@@ -253,6 +253,12 @@ TEST_F(ChallengeRoomScreenTest, TwoPlayersPlayFromTheLobbyToTheStandings)
     for (const auto* name : roomShown<QWidget>(*guest, "roomStandings")->findChildren<ZorvaText*>(u"roomPlayerName"_qs))
         board.append(name->text());
     EXPECT_EQ(board, (QStringList{u"Amina"_qs, u"Bilal"_qs}));
+    // A name too wide for its row stays on one line, cut with an ellipsis.
+    for (const auto* name : roomShown<QWidget>(*guest, "roomStandings")->findChildren<ZorvaText*>(u"roomPlayerName"_qs)) {
+        const int narrow = name->sizeHint().width() / 2;
+        EXPECT_EQ(name->lineCountAt(narrow), 1);
+        EXPECT_TRUE(name->shownLinesAt(narrow).value(0).endsWith(QChar(0x2026))) << qPrintable(name->text());
+    }
 
     // Closing a finished room sends nothing; a quit while one is shown still does.
     guest.reset();
@@ -371,6 +377,10 @@ TEST_F(ChallengeRoomScreenTest, TheRankingsShowTheChosenScopeOnlyAndTheUsersPlac
     board.pick(ChallengeBoardScope::world);
     ASSERT_TRUE(QTest::qWaitFor([&] { return board.board().has_value(); }, 10000));
     EXPECT_EQ(roomShownText(board, "boardName"), u"Amina · SA"_qs);
+    const auto* name = roomShown<ZorvaText>(board, "boardName");
+    const int narrow = name->sizeHint().width() / 2;
+    EXPECT_EQ(name->lineCountAt(narrow), 1) << "one line, cut with an ellipsis";
+    EXPECT_TRUE(name->shownLinesAt(narrow).value(0).endsWith(QChar(0x2026)));
     EXPECT_EQ(roomShownText(board, "boardYourPlace"), t.boardYourPlace());
     EXPECT_EQ(jsonText(w.world.server.calls(u"eduContest"_qs).last().data),
               uR"({"scope":"world","cityLabel":"","op":"challenge","step":"board"})"_qs);

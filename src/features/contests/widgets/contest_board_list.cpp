@@ -124,6 +124,7 @@ ContestBoardRowView::ContestBoardRowView(const ContestBoardRow& row, int maxScor
     ZorvaText* name = boardText(row.name.value_or(t.contestParticipant()), scheme, ZorvaTextRole::TitleSmall, 700);
     name->setObjectName(QStringLiteral("contestBoardName"));
     name->setMaxLines(1);
+    name->setOverflow(ZorvaTextOverflow::Ellipsis);
     nameRow->addWidget(name, 1);
     QString spoken = name->text();
     if (row.prize) {

@@ -126,6 +126,12 @@ TEST_F(ContestBoardListTest, BoardRowsShowNamesTimesAndOpenEvenWithoutAUid)
     EXPECT_EQ(shown(0, "contestBoardScore"), u"18/20");
     EXPECT_EQ(list.rows()[0]->accessibleName(), u"<b>Sara</b>, 1st place");
     EXPECT_EQ(shown(1, "contestBoardName"), u"Participant");
+    for (int row = 0; row < 2; ++row) {
+        const auto* name = list.rows()[row]->findChild<ZorvaText*>(u"contestBoardName"_qs);
+        const int narrow = name->sizeHint().width() / 2;
+        EXPECT_EQ(name->lineCountAt(narrow), 1) << row;
+        EXPECT_TRUE(name->shownLinesAt(narrow).value(0).endsWith(QChar(0x2026))) << "cut with an ellipsis, row " << row;
+    }
     EXPECT_EQ(shown(1, "contestBoardTime"), u"1:01");
     EXPECT_TRUE(list.rows()[1]->mine());
     EXPECT_FALSE(list.rows()[0]->mine());

@@ -10,6 +10,7 @@
 #include "l10n/plural.h"
 #include "utils/arabic_digits.h"
 #include "utils/clock.h"
+#include "widgets/zorva_accessible.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
@@ -470,6 +471,8 @@ void TasbihStatsPage::rebuild()
         column->addWidget(tasbih_ui::text(t.tasbihWeeklyTrend(), ZorvaTextRole::LabelMedium, inks.hint, box));
         auto* line = new TasbihWeekChart(TasbihWeekChart::Kind::line, values, labels, box);
         line->setObjectName(QStringLiteral("tasbihWeekLine"));
+        // The bars above already read out the same seven days.
+        hideFromScreenReaders(line);
         column->addWidget(line);
         right->addWidget(statsCard(box));
     }
@@ -551,6 +554,8 @@ QWidget* TasbihStatsPage::buildCalendar(const QDate& today, qint64 best)
         ZorvaText* name = tasbih_ui::text(locale.dayName(weekday, QLocale::ShortFormat), ZorvaTextRole::LabelSmall,
                                           inks.hint, box);
         name->setAlignment(Qt::AlignHCenter);
+        name->setObjectName(QStringLiteral("tasbihCalendarWeekday"));
+        hideFromScreenReaders(name);
         grid->addWidget(name, 0, i);
     }
     const int blanks = (m_month.dayOfWeek() - firstDay + 7) % 7;

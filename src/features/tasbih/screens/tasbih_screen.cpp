@@ -20,6 +20,7 @@
 #include "utils/clock.h"
 #include "widgets/motion.h"
 #include "widgets/notice_host.h"
+#include "widgets/zorva_accessible.h"
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
@@ -34,6 +35,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEasingCurve>
@@ -338,6 +340,10 @@ void TasbihDial::setCount(int count, int target)
     m_count = count;
     m_target = target;
     setAccessibleName(QString());
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, count);
+        QAccessible::updateAccessibility(&changed);
+    }
     update();
 }
 
@@ -572,6 +578,16 @@ QWidget* TasbihScreen::buildCounter()
         count();
     });
     connect(m_dial, &TasbihDial::startOverAsked, this, [this] { fireAndForget(startOver(), u"tasbih start over"_qs); });
+    // For a screen reader the counting area is one button that counts, reads the
+    // count as its value and offers starting over.
+    markAccessibleButton(m_dial, ZorvaAccessibleButton{
+                                     .press = [this] { count(); },
+                                     .pressOffered = {},
+                                     .value = [this] { return tasbih_ui::digits(m_dial->count()); },
+                                     .actions = {ZorvaAccessibleAction{
+                                         .name = rosaryTexts().tasbihStartOver(),
+                                         .run = [this] { fireAndForget(startOver(), u"tasbih start over"_qs); },
+                                         .offered = [this] { return m_store->loaded() && m_store->canStartOver(); }}}});
     column->addWidget(m_dial, 1);
 
     auto* stats = new QWidget(body);

@@ -26,6 +26,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -142,6 +143,41 @@ TEST_P(TasbihScreensTest, SpaceCountsOnceOnKeyDownAndNeverOnAFocusedButton)
     ASSERT_TRUE(QTest::qWaitFor([&] { return store().state().count == 0; }));
     EXPECT_EQ(store().history().sessions.size(), 1u);
     EXPECT_TRUE(store().history().sessions[0].end.has_value());
+}
+
+// A screen reader meets the counting area as one button: its name with the
+// dhikr, the count as its value, pressing counts, and "Start over" is offered
+// once there is something to start over.
+TEST_P(TasbihScreensTest, TheCounterIsOneButtonWithItsCountAndStartOver)
+{
+    open();
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(screen->dial());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::Button);
+    EXPECT_EQ(reader->childCount(), 0);
+    EXPECT_EQ(reader->text(QAccessible::Description),
+              tr("Click or press Space to add one count", "انقر أو اضغط المسافة لإضافة تسبيحة"));
+    store().select(TasbihDhikr::subhanallah);
+    test::settle();
+    const QString shown = TasbihEntry(TasbihDhikr::subhanallah).shown(AppLocalizations::of());
+    EXPECT_EQ(reader->text(QAccessible::Name), tr("Tasbih counter, ", "عدّاد التسبيح، ") + shown);
+    EXPECT_EQ(reader->text(QAccessible::Value), tr("0", "٠"));
+    const QString startOver = tr("Start over", "ابدأ من جديد");
+    EXPECT_FALSE(reader->actionInterface()->actionNames().contains(startOver));
+
+    for (int i = 0; i < 12; ++i)
+        reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    test::settle();
+    EXPECT_EQ(store().state().count, 12);
+    EXPECT_EQ(reader->text(QAccessible::Value), tr("12", "١٢"));
+    ASSERT_TRUE(reader->actionInterface()->actionNames().contains(startOver));
+    reader->actionInterface()->doAction(startOver);
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
+    EXPECT_EQ(store().state().count, 12) << "it asks first";
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"tasbihConfirmYes"_qs), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().state().count == 0; }));
+    EXPECT_EQ(reader->text(QAccessible::Value), tr("0", "٠"));
 }
 
 // Clicks as the window system delivers them: a quick second click arrives as a
@@ -502,6 +538,14 @@ TEST_P(TasbihScreensTest, TheStatisticsPageShowsTheStreakWeekAndCalendar)
     EXPECT_TRUE(bars->barRect(6).isEmpty());
     EXPECT_GT(bars->barRect(3).height(), bars->barRect(5).height());
     EXPECT_EQ(rtl(), bars->barRect(3).center().x() > bars->barRect(5).center().x());
+    // The trend line repeats the bars and the weekday letters only head the
+    // calendar's columns: a screen reader skips both.
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(bars)->state().invisible);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(page->findChild<QWidget*>(u"tasbihWeekLine"_qs))->state().invisible);
+    const QList<QWidget*> weekdays = page->findChildren<QWidget*>(u"tasbihCalendarWeekday"_qs);
+    ASSERT_EQ(weekdays.size(), 7);
+    for (QWidget* weekday : weekdays)
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(weekday)->state().invisible);
     shootBothThemes(u"tasbih_stats"_qs);
 
     // Next month only while the shown month is before this one.
