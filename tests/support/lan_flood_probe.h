@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace zorva::test {
@@ -132,21 +133,32 @@ struct LanFloodRequest {
     LanProbeRequest request;
 };
 
-// Resident memory and open descriptors of this process, sampled while a flood runs.
+// What this process holds and its open descriptors, sampled while a flood runs. What it
+// holds is its resident memory; under AddressSanitizer, whose quarantine keeps freed
+// blocks resident and whose shadow grows with the heap, it is the bytes the allocator
+// has handed out and not had back.
 struct LanFloodSample {
-    qint64 rssBytes = 0;
+    qint64 heldBytes = 0;
     int descriptors = 0;
 };
+
+inline qint64 lanFloodHeldBytes()
+{
+    using Allocated = size_t (*)();
+    static const auto allocated = reinterpret_cast<Allocated>(dlsym(RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes"));
+    if (allocated)
+        return qint64(allocated());
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
 
 inline LanFloodSample lanFloodSample()
 {
     LanFloodSample sample;
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (statm.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> fields = statm.readAll().split(' ');
-        if (fields.size() > 1)
-            sample.rssBytes = fields[1].toLongLong() * sysconf(_SC_PAGESIZE);
-    }
+    sample.heldBytes = lanFloodHeldBytes();
     sample.descriptors =
         int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
     return sample;
@@ -194,7 +206,7 @@ inline LanFloodResult lanFlood(quint16 port, LanFlood flood, QList<LanFloodReque
     sampler.setInterval(50);
     QObject::connect(&sampler, &QTimer::timeout, [&result] {
         const LanFloodSample now = lanFloodSample();
-        result.peak.rssBytes = std::max(result.peak.rssBytes, now.rssBytes);
+        result.peak.heldBytes = std::max(result.peak.heldBytes, now.heldBytes);
         result.peak.descriptors = std::max(result.peak.descriptors, now.descriptors);
     });
     sampler.start();

@@ -86,8 +86,8 @@ TEST(LanFlood, HalfSentRequestsFromStrangersHoldLittleAndGiveItBack)
     ASSERT_EQ(result.report["opened"], 200) << result.report.dump();
 
     // Half a mebibyte from each of 200 would be 100 MiB, kept twice.
-    EXPECT_LT(result.peak.rssBytes - before.rssBytes, 40 * kMiB)
-        << "the teacher held " << (result.peak.rssBytes - before.rssBytes) / kMiB << " MiB";
+    EXPECT_LT(result.peak.heldBytes - before.heldBytes, 40 * kMiB)
+        << "the teacher held " << (result.peak.heldBytes - before.heldBytes) / kMiB << " MiB";
     EXPECT_EQ(result.report["cut"], 200) << "every stranger's request was cut";
     const Json& answers = result.report["answers"];
     ASSERT_EQ(answers.size(), 2u);
@@ -99,8 +99,8 @@ TEST(LanFlood, HalfSentRequestsFromStrangersHoldLittleAndGiveItBack)
 
     settle(1500);
     const test::LanFloodSample after = test::lanFloodSample();
-    EXPECT_LT(after.rssBytes - before.rssBytes, 24 * kMiB)
-        << "still held after the flood: " << (after.rssBytes - before.rssBytes) / kMiB << " MiB";
+    EXPECT_LT(after.heldBytes - before.heldBytes, 24 * kMiB)
+        << "still held after the flood: " << (after.heldBytes - before.heldBytes) / kMiB << " MiB";
     EXPECT_LE(after.descriptors, before.descriptors + 2);
 }
 

@@ -14,6 +14,8 @@
 
 #include "mushafcore/reader_hosts.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 
 namespace tajweed59_flow {
@@ -85,7 +87,10 @@ void lessonAndDrill()
     if (!lesson)
         return;
     flow::check(lesson->lesson().has_value(), u"the lesson is found"_qs);
-    flow::check(!shownText(lesson, u"tajweedExampleAyah"_qs).isEmpty(), u"an example shows its ayah's text"_qs);
+    // The examples are drawn as the mushaf draws them, in their tajweed colours.
+    const QList<QWidget*> drawn = lesson->findChildren<QWidget*>(u"tajweedExampleDrawnAyah"_qs);
+    flow::check(std::any_of(drawn.begin(), drawn.end(), [](const QWidget* ayah) { return ayah->isVisible(); }),
+                u"an example shows its ayah as the mushaf draws it"_qs);
     flow::settle();
     flow::picture(u"lesson"_qs);
 
