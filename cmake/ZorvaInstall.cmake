@@ -2,7 +2,7 @@
 # benchmarks: scripts/run.sh builds this target alone, and cmake --install puts it
 # under a prefix. The plug-ins come with the application library, which depends on them.
 add_custom_target(zorva_program)
-add_dependencies(zorva_program zorva_host zorva_widgets mushaf_art_assets)
+add_dependencies(zorva_program zorva_host zorva_widgets mushaf_art_assets app_icon_files)
 # The host's tests install the program and start the installed copy.
 add_dependencies(zorva_host_tests zorva_program)
 
@@ -35,6 +35,9 @@ install(DIRECTORY ${zorva_npm_modules}/@material-design-icons/svg/round ${zorva_
 install(FILES ${zorva_npm_modules}/@material-design-icons/svg/LICENSE
   DESTINATION ${ZORVA_INSTALL_DATADIR}/npm/node_modules/@material-design-icons/svg)
 
+# The application's icon where the desktop's menus look for it by name.
+install(DIRECTORY ${ZORVA_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
 # The desktop entry for the app's links, as set-up writes it for the build tree's
 # program, but starting the installed one. Its path is the final one: without the
 # staging folder (DESTDIR), and under the prefix given to cmake --install.
@@ -53,7 +56,7 @@ install(CODE "
   message(STATUS \"Installing: \${zorva_applications}/zorva-duvirirar.desktop\")
   execute_process(
     COMMAND \"${CMAKE_COMMAND}\" -E env \"ZORVA_HOST_PROGRAM=${zorva_installed_bin}/zorva_host\"
-            \"ZORVA_DESKTOP_ENTRY_DIR=\${zorva_applications}\" bash \"${PROJECT_SOURCE_DIR}/scripts/setup-desktop-entry.sh\"
+            \"ZORVA_DESKTOP_ENTRY_DIR=\${zorva_applications}\" ZORVA_DESKTOP_ICON=zorva-duvirirar bash \"${PROJECT_SOURCE_DIR}/scripts/setup-desktop-entry.sh\"
     RESULT_VARIABLE zorva_entry_result)
   if(NOT zorva_entry_result EQUAL 0)
     message(FATAL_ERROR \"The desktop entry could not be written into \${zorva_applications}\")

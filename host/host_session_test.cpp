@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -723,8 +724,9 @@ TEST_F(HostSessionTest, StoredFilesThatAreNotTheirsGiveWayToTheirBackups)
 
 // The program as cmake --install lays it out, moved after the install, started in a
 // mount namespace where the source and build trees are empty: it shows its window
-// with its fonts and runs its plug-in from its own folders, and the desktop entry
-// and the autostart entry start the installed program.
+// with its fonts and runs its plug-in from its own folders, and the install's links
+// entry, the user's and the autostart entry start the installed program where it is
+// now and show the icon the install ships.
 class InstalledProgramTest : public HostSessionTest {
 protected:
     void SetUp() override
@@ -736,7 +738,7 @@ protected:
         if (unshare.isEmpty() || QProcess::execute(unshare, {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
             GTEST_SKIP() << "this system makes no user and mount namespace, in which the build tree is hidden";
         // The program's launch goes through the namespace: the trees are hidden first.
-        installed = work.filePath(QStringLiteral("moved/bin/zorva_host"));
+        installed = work.filePath(QStringLiteral("moved \"here\" $HOME/bin/zorva_host"));
         program = unshare;
     }
 
@@ -775,11 +777,27 @@ protected:
                 QDir(qEnvironmentVariable("ZORVA_TEST_SOURCE_DIR")).absolutePath(), installed};
     }
 
-    // A desktop entry's Exec argument for the temporary folders' paths, which hold spaces
-    // and none of the format's other reserved characters.
+    // A desktop entry's Exec argument for the test's paths, which hold spaces, quotes and
+    // dollars and none of the format's other reserved characters: quoted, with a quote
+    // and a dollar escaped by a backslash that the value's escaping writes twice.
     static QString execArgument(const QString& path)
     {
-        return path.contains(QLatin1Char(' ')) ? QLatin1Char('"') + path + QLatin1Char('"') : path;
+        if (!path.contains(QLatin1Char(' ')) && !path.contains(QLatin1Char('"')) && !path.contains(QLatin1Char('$')))
+            return path;
+        QString escaped = path;
+        escaped.replace(QStringLiteral("\""), QStringLiteral("\\\\\"")).replace(QStringLiteral("$"), QStringLiteral("\\\\$"));
+        return QLatin1Char('"') + escaped + QLatin1Char('"');
+    }
+
+    // desktop-file-validate's complaints about an entry; empty when it passes.
+    static QString validationErrors(const QString& entry)
+    {
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(QStringLiteral("desktop-file-validate"), {entry});
+        if (!validate.waitForFinished(30000))
+            return QStringLiteral("desktop-file-validate (desktop-file-utils) is needed");
+        return validate.exitCode() == 0 ? QString() : QString::fromUtf8(validate.readAll()) + QStringLiteral("(failed)");
     }
 
     static QString fileText(const QString& path)
@@ -816,14 +834,31 @@ TEST_F(InstalledProgramTest, RunsFromItsPrefixWithTheBuildTreeHidden)
     ASSERT_TRUE(install.waitForFinished(kWaitMs * 5));
     ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
 
-    // Links start the program where it was installed.
-    const QString entry = fileText(staged + QStringLiteral("/share/applications/zorva-duvirirar.desktop"));
+    // Links start the program where it was installed, and show the icon the install ships.
+    const QString stagedEntry = staged + QStringLiteral("/share/applications/zorva-duvirirar.desktop");
+    const QString entry = fileText(stagedEntry);
     EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=") + execArgument(staged + QStringLiteral("/bin/zorva_host"))
                                + QStringLiteral(" %u\n")))
         << entry.toStdString();
     EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=x-scheme-handler/zorvaeducation;\n"))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nIcon=zorva-duvirirar\n"))) << entry.toStdString();
 
-    const QString moved = work.filePath(QStringLiteral("moved"));
+    // The user's links entry, as the set-up writes it, names the program where it was too.
+    const QString userEntry = home.filePath(QStringLiteral("data/applications/zorva-duvirirar.desktop"));
+    QProcess setup;
+    QProcessEnvironment setupEnvironment = QProcessEnvironment::systemEnvironment();
+    setupEnvironment.insert(QStringLiteral("ZORVA_HOST_PROGRAM"), staged + QStringLiteral("/bin/zorva_host"));
+    setupEnvironment.insert(QStringLiteral("ZORVA_DESKTOP_ENTRY_DIR"), QFileInfo(userEntry).absolutePath());
+    setupEnvironment.insert(QStringLiteral("ZORVA_DESKTOP_ICON"),
+                            staged + QStringLiteral("/share/icons/hicolor/256x256/apps/zorva-duvirirar.png"));
+    setup.setProcessEnvironment(setupEnvironment);
+    setup.setProcessChannelMode(QProcess::MergedChannels);
+    setup.start(QStringLiteral("bash"), {qEnvironmentVariable("ZORVA_TEST_SOURCE_DIR")
+                                         + QStringLiteral("/scripts/setup-desktop-entry.sh")});
+    ASSERT_TRUE(setup.waitForFinished(kWaitMs));
+    ASSERT_EQ(setup.exitCode(), 0) << setup.readAll().toStdString();
+
+    const QString moved = QFileInfo(installed).absolutePath().chopped(4);
     ASSERT_TRUE(QDir().rename(staged, moved));
     desktop->becomeSystemTray();
     keepLeakSuppressionsInSight();
@@ -850,6 +885,24 @@ TEST_F(InstalledProgramTest, RunsFromItsPrefixWithTheBuildTreeHidden)
     EXPECT_TRUE(fileText(autostart).contains(QStringLiteral("\nExec=") + execArgument(installed)
                                             + QStringLiteral(" --startup\n")))
         << fileText(autostart).toStdString();
+
+    // The links entries follow the moved program; every entry names the icon, which the
+    // moved prefix holds where the icon theme looks for it.
+    const QString movedEntry = moved + QStringLiteral("/share/applications/zorva-duvirirar.desktop");
+    EXPECT_TRUE(fileText(movedEntry).contains(QStringLiteral("\nExec=") + execArgument(installed)
+                                             + QStringLiteral(" %u\n")))
+        << fileText(movedEntry).toStdString();
+    EXPECT_TRUE(fileText(userEntry).contains(QStringLiteral("\nExec=") + execArgument(installed)
+                                            + QStringLiteral(" %u\n")))
+        << fileText(userEntry).toStdString();
+    for (const QString& each : {movedEntry, userEntry, autostart}) {
+        EXPECT_TRUE(fileText(each).contains(QStringLiteral("\nIcon=zorva-duvirirar\n"))) << fileText(each).toStdString();
+        EXPECT_EQ(validationErrors(each), QString()) << each.toStdString();
+    }
+    for (const int size : {16, 48, 256}) {
+        const QImage icon(moved + QStringLiteral("/share/icons/hicolor/%1x%1/apps/zorva-duvirirar.png").arg(size));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+    }
 
     EXPECT_TRUE(terminates(*process, kQuitMs));
     const QString output = QString::fromUtf8(process->readAll());

@@ -11,6 +11,7 @@
 #include "urgency_hint.h"
 
 #include "platform/system_browser.h"
+#include "utils/build_info.h"
 #include "utils/clock.h"
 #include "utils/crypto.h"
 #include "base/log.h"
@@ -73,7 +74,20 @@ LinuxHost::LinuxHost(MethodChannelEnd& channel, QMainWindow& window, const QStri
     m_displayHolds = new DisplayHolds(bus, this);
     m_soundInputs = new SoundInputs(this);
     connect(m_soundInputs, &SoundInputs::changed, this, &LinuxHost::reportStateIfChanged);
-    m_loginItem = std::make_unique<LoginItem>(LoginItem::userAutostartFolder(), QCoreApplication::applicationFilePath());
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString icon = QString::fromUtf8(buildinfo::desktopIcon());
+    m_loginItem = std::make_unique<LoginItem>(LoginItem::userAutostartFolder(), program, icon);
+    // The entries written for this program (the autostart entry, the links entry of the
+    // set-up and of the install) start it where it is now when it was moved; an entry the
+    // user removed stays removed, and which program handles the links stays theirs.
+    QStringList entries{m_loginItem->entryPath(),
+                        QDir(userApplicationsFolder()).filePath(QString::fromLatin1(LoginItem::kFileName))};
+    if (const QString share = QString::fromUtf8(buildinfo::installedShareDir()); !share.isEmpty())
+        entries << QDir(share).filePath(QStringLiteral("applications/") + QString::fromLatin1(LoginItem::kFileName));
+    for (const QString& entry : std::as_const(entries)) {
+        if (const std::optional<QString> error = followProgram(entry, program, icon))
+            logLine(QStringLiteral("app shell: ") + entry + QStringLiteral(" does not start this program: ") + *error);
+    }
     connect(m_tray, &TrayItem::openRequested, this, [this] { callApp(QStringLiteral("open")); });
     connect(m_tray, &TrayItem::quitRequested, this, [this] { callApp(QStringLiteral("quit")); });
     m_window.installEventFilter(this);

@@ -271,7 +271,7 @@ TEST(LoginItemTest, TheEntryStartsTheProgramWhateverItsPathHolds)
         QFile::remove(record);
 
         const QString autostart = root.filePath(QStringLiteral("autostart"));
-        LoginItem item(autostart, program);
+        LoginItem item(autostart, program, QStringLiteral("zorva-duvirirar"));
         ASSERT_EQ(item.setEnabled(true), std::nullopt);
         QProcess launch;
         launch.start(gio, {QStringLiteral("launch"), item.entryPath()});
@@ -283,13 +283,142 @@ TEST(LoginItemTest, TheEntryStartsTheProgramWhateverItsPathHolds)
         EXPECT_EQ(QString::fromUtf8(started.readAll()), program + QStringLiteral("|--startup")) << folder;
     }
 
-    LoginItem percent(root.filePath(QStringLiteral("autostart")), root.filePath(QStringLiteral("100% sure/zorva_host")));
+    LoginItem percent(root.filePath(QStringLiteral("autostart")), root.filePath(QStringLiteral("100% sure/zorva_host")),
+                      root.filePath(QStringLiteral("100% sure/icons/zorva-duvirirar.png")));
     ASSERT_EQ(percent.setEnabled(true), std::nullopt);
     QProcess validate;
     validate.start(QStringLiteral("desktop-file-validate"), {percent.entryPath()});
     ASSERT_TRUE(validate.waitForFinished(30000));
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
     EXPECT_EQ(QString::fromUtf8(validate.readAllStandardOutput()), QString()) << "no warning either";
+}
+
+// An entry written for this program follows it when its folder was moved: GLib's
+// launcher then starts the program where it is now, with the entry's own arguments.
+// Entries for a copy that is still there, for the final place of a staged copy, or for
+// another program, stay as they are, and so does an entry the user removed.
+TEST(LoginItemTest, AnEntryFollowsItsProgramOnlyWhenThatProgramIsGone)
+{
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    ASSERT_FALSE(gio.isEmpty()) << "gio (libglib2.0-bin) is needed";
+    QTemporaryDir root;
+    const QString record = root.filePath(QStringLiteral("started"));
+    const auto makeProgram = [&](const QString& program) {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(program).absolutePath()));
+        QFile stub(program);
+        EXPECT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\nprintf '%s|%s' \"$0\" \"$*\" > '" + record.toUtf8() + "'\n");
+        stub.close();
+        stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    const QString now = root.filePath(QStringLiteral("now \"here\" $HOME `tick`/bin/zorva_host"));
+    makeProgram(now);
+    const QString icon = root.filePath(QStringLiteral("now \"here\" $HOME `tick`/icons/zorva-duvirirar.png"));
+    const QString other = root.filePath(QStringLiteral("other copy/bin/zorva_host"));
+    makeProgram(other);
+
+    // The links entry as the set-up writes it, for a program that may be gone.
+    const QString folder = root.filePath(QStringLiteral("applications"));
+    const QString entry = folder + QStringLiteral("/zorva-duvirirar.desktop");
+    const auto setUpFor = [&](const QString& program, const QString& entryIcon) {
+        QProcess setup;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZORVA_HOST_PROGRAM"), program);
+        environment.insert(QStringLiteral("ZORVA_DESKTOP_ENTRY_DIR"), folder);
+        environment.insert(QStringLiteral("ZORVA_DESKTOP_ICON"), entryIcon);
+        setup.setProcessEnvironment(environment);
+        setup.start(QStringLiteral("bash"), {qEnvironmentVariable("ZORVA_TEST_SOURCE_DIR")
+                                             + QStringLiteral("/scripts/setup-desktop-entry.sh")});
+        EXPECT_TRUE(setup.waitForFinished(30000));
+        EXPECT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+        QFile file(entry);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+
+    const QString oldIcon = root.filePath(QStringLiteral("gone tree/icons/zorva-duvirirar.png"));
+    struct Case {
+        const char* what;
+        QString named;
+        QString running;
+        QString entryIcon;
+        bool follows;
+        QString iconAfter;
+    };
+    const Case cases[] = {
+        {"a moved tree with odd characters", root.filePath(QStringLiteral("was \"there\" $x `t` \\b/bin/zorva_host")), now,
+         oldIcon, true, icon},
+        {"a moved install, whose icon has a name", root.filePath(QStringLiteral("staged/bin/zorva_host")), now,
+         QStringLiteral("zorva-duvirirar"), true, QStringLiteral("zorva-duvirirar")},
+        {"a copy still there", other, now, oldIcon, false, oldIcon},
+        {"the program itself", now, now, oldIcon, false, oldIcon},
+        {"another program that is gone", root.filePath(QStringLiteral("gone tree/bin/zorva_widgets")), now, oldIcon,
+         false, oldIcon},
+        {"the final place of a staged copy", QStringLiteral("/opt/zorva-final-place/bin/zorva_host"),
+         root.filePath(QStringLiteral("stage/opt/zorva-final-place/bin/zorva_host")), oldIcon, false, oldIcon},
+    };
+    for (const Case& c : cases) {
+        const QByteArray before = setUpFor(c.named, c.entryIcon);
+        ASSERT_FALSE(QFileInfo::exists(c.named) && c.follows) << c.what;
+        ASSERT_EQ(followProgram(entry, c.running, icon), std::nullopt) << c.what;
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+        const QByteArray after = file.readAll();
+        if (!c.follows) {
+            EXPECT_EQ(after, before) << c.what;
+            continue;
+        }
+        // Only Exec and Icon change: the scheme it handles and the names stay.
+        EXPECT_EQ(after.count('\n'), before.count('\n')) << c.what;
+        for (const QByteArray& line : before.split('\n')) {
+            if (!line.startsWith("Exec=") && !line.startsWith("Icon=")) {
+                EXPECT_TRUE(after.split('\n').contains(line)) << c.what << ": " << line.toStdString();
+            }
+        }
+        EXPECT_TRUE(after.contains("\nIcon=" + c.iconAfter.toUtf8() + "\n")) << c.what << ": " << after.toStdString();
+        QProcess validate;
+        validate.start(QStringLiteral("desktop-file-validate"), {entry});
+        ASSERT_TRUE(validate.waitForFinished(30000)) << "desktop-file-validate (desktop-file-utils) is needed";
+        EXPECT_EQ(validate.exitCode(), 0) << c.what << ": " << validate.readAllStandardOutput().toStdString();
+        QFile::remove(record);
+        QProcess launch;
+        launch.start(gio, {QStringLiteral("launch"), entry, QStringLiteral("zorvaeducation://open")});
+        ASSERT_TRUE(launch.waitForFinished(30000));
+        EXPECT_EQ(launch.exitCode(), 0) << c.what << ": " << launch.readAllStandardError().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(record).size() > 0; }, 20000)) << c.what;
+        QFile started(record);
+        ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(started.readAll()), now + QStringLiteral("|zorvaeducation://open")) << c.what;
+    }
+
+    // An entry without an icon gets this one; the autostart entry keeps its argument.
+    QDir().mkpath(root.filePath(QStringLiteral("autostart")));
+    const QString autostart = root.filePath(QStringLiteral("autostart/zorva-duvirirar.desktop"));
+    {
+        QFile file(autostart);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Zorva\nExec=\"" + root.filePath(QStringLiteral("gone tree/bin/zorva_host")).toUtf8()
+                   + "\" --startup\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+    }
+    ASSERT_EQ(followProgram(autostart, now, icon), std::nullopt);
+    QFile file(autostart);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray followed = file.readAll();
+    EXPECT_TRUE(followed.contains("\nIcon=" + icon.toUtf8() + "\n")) << followed.toStdString();
+    EXPECT_TRUE(LoginItem(root.filePath(QStringLiteral("autostart")), now, icon).isEnabled());
+    QFile::remove(record);
+    QProcess launch;
+    launch.start(gio, {QStringLiteral("launch"), autostart});
+    ASSERT_TRUE(launch.waitForFinished(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(record).size() > 0; }, 20000));
+    QFile started(record);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(started.readAll()), now + QStringLiteral("|--startup"));
+
+    // An entry the user removed stays removed.
+    ASSERT_TRUE(QFile::remove(entry));
+    EXPECT_EQ(followProgram(entry, now, icon), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(entry));
 }
 
 } // namespace

@@ -15,8 +15,8 @@ class LoginItem {
 public:
     static constexpr const char* kFileName = "zorva-duvirirar.desktop";
 
-    // `program` is the path the entry starts.
-    LoginItem(QString autostartFolder, QString program);
+    // `program` is the path the entry starts, `icon` its Icon (a name or a path).
+    LoginItem(QString autostartFolder, QString program, QString icon);
 
     // $XDG_CONFIG_HOME/autostart, else ~/.config/autostart.
     static QString userAutostartFolder();
@@ -27,15 +27,32 @@ public:
     std::optional<QString> setEnabled(bool enabled);
 
     // The entry's text for a program.
-    static QByteArray entryText(const QString& program);
+    static QByteArray entryText(const QString& program, const QString& icon);
 
 private:
     QString m_folder;
     QString m_program;
+    QString m_icon;
 };
 
 // A desktop entry's Exec argument for a path: quoted, with the characters the
 // format reserves escaped, so any path starts as it is.
 QString desktopEntryExecArgument(const QString& path);
+// A desktop entry's string value: backslashes and line breaks escaped.
+QString desktopEntryString(const QString& text);
+
+// The entries this program wrote for itself follow it when its folder was moved or
+// deleted. The entry's text with its Exec's program made `program`, and an Icon that
+// is a path (or none) made `icon`, when Exec starts a program of the same file name
+// at another absolute path that is gone; the rest of the entry as it was. Nothing
+// otherwise: an entry for a copy that is still there is that copy's, and so is one
+// naming the final place of a staged copy (whose own path ends with it).
+std::optional<QByteArray> followedEntryText(const QByteArray& text, const QString& program, const QString& icon);
+// Rewrites the entry at `entryPath` (atomically) when followedEntryText changes it; an
+// entry that is not there stays so. The reason when it could not be written.
+std::optional<QString> followProgram(const QString& entryPath, const QString& program, const QString& icon);
+// The user's own folder of application entries, where set-up puts the links entry:
+// $XDG_DATA_HOME/applications, else ~/.local/share/applications.
+QString userApplicationsFolder();
 
 } // namespace zorva::host

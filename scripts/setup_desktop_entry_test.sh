@@ -51,6 +51,9 @@ plain="$work/build/host/zorva_host"
 make_program "$plain"
 setup_for "$plain"
 grep -qx "Exec=$plain %u" "$entry" || fail "the entry starts something else: $(grep ^Exec "$entry")"
+# The icon the build rendered into its tree, by its path.
+grep -qx "Icon=${ZORVA_BUILD_DIR:-$root/build}/icons/hicolor/256x256/apps/zorva-duvirirar.png" "$entry" ||
+  fail "the entry names another icon: $(grep ^Icon "$entry" || echo none)"
 # xdg-open follows the handler only where there is a display; none is used here.
 DISPLAY=":zorva-none" xdg-open "zorvaeducation://open" || fail "xdg-open did not open the link"
 opened_with "zorvaeducation://open" || fail "xdg-open did not start the program with the link"

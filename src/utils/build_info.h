@@ -12,6 +12,13 @@ const char* assetsDir();
 // Where set-up built the packaged assets made from registry data (the reader's Quran
 // text, printed lines and page fonts), at their asset paths ("packages/mushafcore/...").
 const char* packagedAssetsDir();
+// The install's share folder (its applications and icons) when the program runs from
+// one, else empty.
+const char* installedShareDir();
+// What the desktop entries the program writes give as Icon: the icon's name in the
+// icon theme for an install, which ships it under share/icons; the path of the icon
+// rendered into the build tree otherwise.
+const char* desktopIcon();
 // The project version, such as "1.0.0".
 const char* appVersion();
 // The build number given at configure time.
