@@ -738,7 +738,11 @@ protected:
         if (unshare.isEmpty() || QProcess::execute(unshare, {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
             GTEST_SKIP() << "this system makes no user and mount namespace, in which the build tree is hidden";
         // The program's launch goes through the namespace: the trees are hidden first.
-        installed = work.filePath(QStringLiteral("moved \"here\" $HOME/bin/zorva_host"));
+        // A folder named with a space and a dollar, which an entry's Exec quotes and escapes.
+        // (A double quote is left to the login item's own tests: the sanitizers' symbolizer,
+        // which the program asks at its end, takes module paths in double quotes and waits
+        // forever on one that holds a quote.)
+        installed = work.filePath(QStringLiteral("moved here $HOME/bin/zorva_host"));
         program = unshare;
     }
 
