@@ -4,6 +4,8 @@
 #include "profiles/profile_store.h"
 #include "utils/clock.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace zorva {
@@ -276,13 +278,21 @@ QCoro::Task<> ProfileManager::writeToolData(QString profileId, QString section, 
 
 std::function<QCoro::Task<>()> ProfileManager::sectionUpdate(QString profileId, QString section, Transform transform)
 {
-    return [this, profileId, section, transform]() -> QCoro::Task<> {
-        Json data = co_await store().readData(profileId);
+    // A write under way when the manager goes (a screen's last change at quit) ends
+    // without it: nothing of the manager is touched after a wait it did not outlive.
+    return [self = QPointer<ProfileManager>(this), profileId, section, transform]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        Json data = co_await self->store().readData(profileId);
+        if (!self)
+            co_return;
         const std::string name = toStd(section);
         data[name] = transform(sectionOf(data, name));
-        setStamp(data, name, m_clock.nowMs());
-        co_await store().writeData(profileId, data);
-        QCoro::Task<> announcing = announceLocalWrite(SectionWriteEvent{false, profileId, section});
+        setStamp(data, name, self->m_clock.nowMs());
+        co_await self->store().writeData(profileId, data);
+        if (!self)
+            co_return;
+        QCoro::Task<> announcing = self->announceLocalWrite(SectionWriteEvent{false, profileId, section});
         co_await std::move(announcing);
     };
 }
