@@ -22,6 +22,8 @@ namespace {
 struct DorarSite {
     test::HttpTestServer server;
     DorarClient client{DorarSource(server.url(QStringLiteral("/"))), test::directClient};
+    // Copy pages served for these ids instead of the usual HTML one.
+    QHash<QByteArray, QByteArray> copyPages;
 
     static QString infoFor(int i, const QString& ruling)
     {
@@ -56,10 +58,12 @@ struct DorarSite {
         server.route("/hadith/search", [page, searchPageStatus](const test::HttpRequest&) {
             return test::HttpResponse::text(searchPageStatus, page.toUtf8(), "text/html; charset=utf-8");
         });
-        server.setFallback([](const test::HttpRequest& request) {
+        server.setFallback([pages = copyPages](const test::HttpRequest& request) {
             const QByteArray id = request.path.mid(3);
             if (!request.path.startsWith("/h/") || request.query != "copy=1")
                 return test::HttpResponse::text(404, "no");
+            if (pages.contains(id))
+                return test::HttpResponse::text(200, pages.value(id), "text/html");
             if (id == "id2")
                 return test::HttpResponse::text(500, "broken");
             return test::HttpResponse::text(
@@ -99,6 +103,33 @@ TEST(DorarClientTest, SevenIdsMakeSixAndOneCopyRequestsAndAFailedCopyKeepsTheSho
             full += hadith.text.startsWith(u"placeholder full wording number "_qs + *hadith.id);
     }
     EXPECT_EQ(full, 6);
+}
+
+TEST(DorarClientTest, ACopyPageThatOnlyLooksLikeJsonGivesItsPageText)
+{
+    DorarSite site;
+    // Each starts as JSON would but is not the JSON the site sends.
+    site.copyPages = {
+        {"id0", "\"placeholder\" full wording of the first one, longer than the short one"},
+        {"id1", "{placeholder} full wording of the second one, longer than the short one"},
+        {"id2", "[placeholder] full wording of the third one, longer than the short one"},
+        {"id3", "{\"status\":1}<html><body><p> full wording of the fourth one</p></body></html>"},
+    };
+    const QString sahih = QStringLiteral("صحيح");
+    site.serve({sahih, sahih, sahih, sahih}, {});
+    const DorarSearchResult result = test::wait(site.client.search(QStringLiteral("placeholder query")));
+    ASSERT_EQ(result.hadiths.size(), 4);
+    QHash<QString, QString> texts;
+    for (const DorarHadith& hadith : result.hadiths) {
+        ASSERT_TRUE(hadith.id.has_value());
+        texts.insert(*hadith.id, hadith.text);
+    }
+    EXPECT_EQ(texts, (QHash<QString, QString>{
+                         {u"id0"_qs, u"\"placeholder\" full wording of the first one, longer than the short one"_qs},
+                         {u"id1"_qs, u"{placeholder} full wording of the second one, longer than the short one"_qs},
+                         {u"id2"_qs, u"[placeholder] full wording of the third one, longer than the short one"_qs},
+                         {u"id3"_qs, u"{\"status\":1} full wording of the fourth one"_qs},
+                     }));
 }
 
 TEST(DorarClientTest, WithoutIdsOrWithASearchPageFailureTheResultsStayGradedAndOrdered)

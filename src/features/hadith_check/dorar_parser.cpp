@@ -301,20 +301,18 @@ QString fullMatn(const QString& body)
     if (trimmed.isEmpty() || body.size() > 15000)
         return {};
     QString text;
+    // A page that only looks like JSON (broken, or not the shape the site sends)
+    // is read as the HTML page it then is.
     if (trimmed.startsWith(u'"') || trimmed.startsWith(u'{') || trimmed.startsWith(u'[')) {
         const std::optional<Json> decoded = tryParseJson(trimmed.toUtf8());
-        if (!decoded)
-            return {};
-        if (decoded->is_string()) {
+        if (decoded && decoded->is_string()) {
             text = fromStd(decoded->get<std::string>());
-        } else if (decoded->is_object()) {
+        } else if (decoded && decoded->is_object()) {
             for (const char* key : {"text", "hadith", "matn", "result"})
                 if (const auto v = decoded->find(key); v != decoded->end()) {
                     text = jsonValueAsText(*v);
                     break;
                 }
-        } else {
-            return {};
         }
     }
     if (text.isEmpty()) {

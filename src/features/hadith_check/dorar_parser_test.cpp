@@ -197,8 +197,10 @@ TEST(DorarParserTest, CopyPagesGiveTheFullWordingOrNothing)
     EXPECT_EQ(fullMatn(QStringLiteral("<html><body><p>1- %1</p></body></html>").arg(wording)), wording);
     EXPECT_EQ(fullMatn(QStringLiteral("{\"matn\":\"%1\"}").arg(wording)), wording);
     EXPECT_EQ(fullMatn(QStringLiteral("\"%1\"").arg(wording)), wording);
-    EXPECT_EQ(fullMatn(QStringLiteral("[1,2]")), QString());
-    EXPECT_EQ(fullMatn(QStringLiteral("{\"text\":")), QString());
+    // A page that only looks like JSON is read as the page's text.
+    EXPECT_EQ(fullMatn(QStringLiteral("[1,2]")), u"[1,2]"_qs);
+    EXPECT_EQ(fullMatn(QStringLiteral("{\"text\":")), u"{\"text\":"_qs);
+    EXPECT_EQ(fullMatn(QStringLiteral("{\"status\":1}<p>%1</p>").arg(wording)), u"{\"status\":1}"_qs + wording);
     EXPECT_EQ(fullMatn(QString(15001, QChar(u'a'))), QString());
     EXPECT_FALSE(fullMatn(QString(15000, QChar(u'a'))).isEmpty());
     // Left-over escapes and the site's chrome are not a wording.
