@@ -1,10 +1,12 @@
 #include "features/search/global_search_service.h"
+#include "features/search/library_search_sources.h"
 #include "features/search/quran_search_source.h"
 
 #include "mushafcore/testing/quran_fixture.h"
 
 #include "support/gate.h"
 #include "support/log_capture.h"
+#include "support/signed_pack_root.h"
 #include "support/wait.h"
 
 #include <QCoroFuture>
@@ -254,4 +256,69 @@ TEST(GlobalSearchWarmUp, AFailedGroupIsLoggedCountedAndKeepsItsEarlierIndex)
         << gss(log.lines().join('\n'));
     EXPECT_EQ(gatedHitTitles(service), QStringList{QStringLiteral("ar")});
     EXPECT_EQ(service.indexedCount(), 2);
+}
+
+namespace {
+
+// The encyclopedia titles the search finds for "mark", in index order.
+QStringList figureTitles(GlobalSearchService& service)
+{
+    const QList<SearchSection> sections = service.search(QStringLiteral("mark"), {});
+    const SearchSection* found = sectionOf(sections, SearchCategory::encyclopedia);
+    return found ? hitTitles(*found) : QStringList{};
+}
+
+} // namespace
+
+TEST(GlobalSearchWarmUp, AnEncyclopediaOfAnotherShapeEndsTheGroupWhichKeepsItsEarlierIndex)
+{
+    zorva::test::SignedPackRoot packs;
+    const auto installFiles = [&packs](const QByteArray& prophets, const QByteArray& angels) {
+        packs.uninstall(QStringLiteral("library.enc"));
+        return packs.install(QStringLiteral("library.enc"), {QStringLiteral("library")},
+                             {{QStringLiteral("library/prophets.json"), prophets},
+                              {QStringLiteral("library/angels.json"), angels}});
+    };
+    std::vector<std::unique_ptr<SearchSource>> sources;
+    sources.push_back(std::make_unique<EncyclopediaSearchSource>(&packs.root()));
+    GlobalSearchService service(std::move(sources));
+    zorva::test::LogCapture log;
+
+    ASSERT_TRUE(installFiles(R"([{"n": 1, "name": "Placeholder mark one"}])",
+                             R"([{"n": 1, "name": "Placeholder mark two"}])"));
+    warmSearch(service, QStringLiteral("ar"));
+    ASSERT_EQ(figureTitles(service), (QStringList{QStringLiteral("Placeholder mark one"), QStringLiteral("Placeholder mark two")}));
+
+    const QByteArray newer = R"([{"n": 1, "name": "Placeholder mark newer"}])";
+    const struct {
+        const char* angels;
+        QStringList titles;
+        bool ended;
+    } cases[] = {
+        // Of another shape: the whole group ends and keeps what it had indexed.
+        {R"({"n": 1, "name": "Placeholder mark two"})", {QStringLiteral("Placeholder mark one"), QStringLiteral("Placeholder mark two")}, true},
+        {R"([1, 2])", {QStringLiteral("Placeholder mark one"), QStringLiteral("Placeholder mark two")}, true},
+        {R"([{"n": 1, "name": 5}])", {QStringLiteral("Placeholder mark one"), QStringLiteral("Placeholder mark two")}, true},
+        // Undecodable: only that encyclopedia is left out.
+        {R"([{"n": 1, "name": "Placeholder mark two"})", {QStringLiteral("Placeholder mark newer")}, false},
+        {"[{\"n\": 1, \"name\": \"\xff\"}]", {QStringLiteral("Placeholder mark newer")}, false},
+    };
+    QString language = QStringLiteral("ar");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angels);
+        // Back to the first files, then a warm-up over the case's.
+        ASSERT_TRUE(installFiles(R"([{"n": 1, "name": "Placeholder mark one"}])",
+                                 R"([{"n": 1, "name": "Placeholder mark two"}])"));
+        service.release();
+        warmSearch(service, language);
+        ASSERT_EQ(figureTitles(service).size(), 2);
+        ASSERT_TRUE(installFiles(newer, c.angels));
+        language = language == QStringLiteral("ar") ? QStringLiteral("en") : QStringLiteral("ar");
+        log.clear();
+        warmSearch(service, language);
+        EXPECT_EQ(figureTitles(service), c.titles);
+        EXPECT_EQ(log.linesStartingWith(QStringLiteral("search: encyclopedias not indexed — library/angels.json: ")).size(),
+                  c.ended ? 1 : 0)
+            << gss(log.lines().join(u'\n'));
+    }
 }

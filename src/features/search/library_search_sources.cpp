@@ -266,8 +266,9 @@ QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<Encyclopedia
     const ContentRoot& root = librarySearchRoot(m_root);
     LibraryKeyedList<SearchEncyclopediaRef> entries;
     for (const EncyclopediaRow& row : encyclopediaCatalog()) {
-        // Missing or unusable: that encyclopedia is left out, the others stay.
-        const std::optional<QList<EncyclopediaEntry>> loaded = co_await loadEncyclopedia(root, row.contentId, languageCode);
+        // Missing or undecodable: that encyclopedia is left out, the others stay. One
+        // of another shape ends the group, which keeps the index it had.
+        const std::optional<QList<EncyclopediaEntry>> loaded = co_await readEncyclopedia(root, row.contentId, languageCode);
         if (!loaded)
             continue;
         for (const EncyclopediaEntry& entry : *loaded) {

@@ -80,7 +80,7 @@ QString encyclopediaOverlayId(const QString& contentId, const QString& lang)
     return base + u'.' + lang + QStringLiteral(".json");
 }
 
-QCoro::Task<std::optional<QList<EncyclopediaEntry>>> loadEncyclopedia(const ContentRoot& root, QString contentId,
+QCoro::Task<std::optional<QList<EncyclopediaEntry>>> readEncyclopedia(const ContentRoot& root, QString contentId,
                                                                       QString lang)
 {
     const std::optional<QByteArray> bytes = co_await root.read(contentId);
@@ -88,15 +88,18 @@ QCoro::Task<std::optional<QList<EncyclopediaEntry>>> loadEncyclopedia(const Cont
         co_return std::nullopt;
     QString error;
     const std::optional<Json> base = tryParseJson(*bytes, &error);
+    if (!base) {
+        logLine(QStringLiteral("library: ") + contentId + QStringLiteral(" unreadable: ") + error);
+        co_return std::nullopt;
+    }
+    if (!base->is_array())
+        throw EncyclopediaFormatError(contentId.toStdString() + ": the entries file is not a list");
     QList<EncyclopediaEntry> entries;
     try {
-        if (!base || !base->is_array())
-            throw EncyclopediaFormatError(base ? "the entries file is not a list" : error.toStdString());
         for (const Json& element : *base)
             entries.append(EncyclopediaEntry::fromJson(element));
     } catch (const EncyclopediaFormatError& failure) {
-        logLine(QStringLiteral("library: ") + contentId + QStringLiteral(" unreadable: ") + QString::fromUtf8(failure.what()));
-        co_return std::nullopt;
+        throw EncyclopediaFormatError(contentId.toStdString() + ": " + failure.what());
     }
     if (lang == u"ar")
         co_return entries;
@@ -117,6 +120,18 @@ QCoro::Task<std::optional<QList<EncyclopediaEntry>>> loadEncyclopedia(const Cont
         logLine(QStringLiteral("library: ") + encyclopediaOverlayId(contentId, lang) + QStringLiteral(" left out: ") +
                 QString::fromUtf8(failure.what()));
         co_return entries;
+    }
+}
+
+QCoro::Task<std::optional<QList<EncyclopediaEntry>>> loadEncyclopedia(const ContentRoot& root, QString contentId,
+                                                                      QString lang)
+{
+    try {
+        QCoro::Task<std::optional<QList<EncyclopediaEntry>>> reading = readEncyclopedia(root, contentId, lang);
+        co_return co_await std::move(reading);
+    } catch (const EncyclopediaFormatError& failure) {
+        logLine(QStringLiteral("library: ") + QString::fromUtf8(failure.what()));
+        co_return std::nullopt;
     }
 }
 

@@ -42,7 +42,12 @@ struct EncyclopediaEntry {
 QString encyclopediaOverlayId(const QString& contentId, const QString& lang);
 
 // The entries in file order for the language; nothing when the base file is
-// missing, undecodable or of another shape.
+// missing or undecodable. Throws EncyclopediaFormatError when it decodes to
+// another shape (not a list of entries).
+QCoro::Task<std::optional<QList<EncyclopediaEntry>>> readEncyclopedia(const ContentRoot& root, QString contentId,
+                                                                      QString lang);
+
+// readEncyclopedia, with a file of another shape logged and given as nothing.
 QCoro::Task<std::optional<QList<EncyclopediaEntry>>> loadEncyclopedia(const ContentRoot& root, QString contentId,
                                                                       QString lang);
 
