@@ -112,10 +112,13 @@ std::optional<PrayerData> PrayerTimesService::load(const PrayerPlace& place, con
 std::optional<PrayerData> PrayerTimesService::loadStepByStep(const PrayerPlace& place, const QDateTime& now) const
 {
     const Coordinates coordinates{place.lat, place.lng};
-    const auto day = dayAt(coordinates, now);
+    const QDate date = now.toTimeZone(m_zone).date();
+    const auto day = dayOn(coordinates, date);
     if (!day)
         return std::nullopt;
-    const auto next = dayAt(coordinates, now.addSecs(24 * 3600));
+    // The next calendar day, not the day of now + 24 h: around a change of the
+    // clocks those can be the same day or two days on.
+    const auto next = dayOn(coordinates, date.addDays(1));
     if (!next)
         return std::nullopt;
     return PrayerData{day->times, next->times.at(PrayerEvent::fajr), day->times.at(PrayerEvent::lastThird),
@@ -235,12 +238,13 @@ std::optional<bool> PrayerTimesService::isRamadan(const QDate& date) const
     return hijri->month == 9;
 }
 
-std::optional<PrayerTimesService::Day> PrayerTimesService::dayAt(const Coordinates& coordinates,
-                                                                 const QDateTime& instant) const
+std::optional<PrayerTimesService::Day> PrayerTimesService::dayOn(const Coordinates& coordinates,
+                                                                 const QDate& date) const
 {
+    if (!date.isValid())
+        return std::nullopt;
     const std::optional<PrayerTimetable>& held = m_settings.timetable();
     const bool useTimetable = m_settings.timesSource() == PrayerTimesSource::timetable && held;
-    const QDate date = instant.toTimeZone(m_zone).date();
     const QDate tomorrow = date.addDays(1);
 
     const auto T = useTimetable ? held->timesOn(date, m_zone) : std::nullopt;

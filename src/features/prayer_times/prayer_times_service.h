@@ -71,7 +71,7 @@ private:
         QDateTime maghribEnd;
     };
 
-    std::optional<Day> dayAt(const prayercalc::Coordinates& coordinates, const QDateTime& instant) const;
+    std::optional<Day> dayOn(const prayercalc::Coordinates& coordinates, const QDate& date) const;
     std::optional<Day> computedDayAt(const prayercalc::Coordinates& coordinates, const QDate& date) const;
     QDateTime maghribEnd(const prayercalc::CalculationParameters& p, const QDate& date, const QDateTime& isha,
                          const QDateTime& maghrib, const prayercalc::Coordinates& coordinates) const;

@@ -6,8 +6,11 @@
 
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -457,6 +460,76 @@ TEST_F(ServiceTest, LoadOnTheDaysTheClocksChange)
         }
         EXPECT_EQ(loaded, 7 * 48);
     }
+}
+
+TEST_F(ServiceTest, TheNextFajrIsTheNextCalendarDaysAroundTheDaysTheClocksChange)
+{
+    // Every quarter hour from the day before each change to the day after it, the
+    // next day and its fajr (18 degrees) from zoneinfo and PyEphem.
+    struct Case {
+        const char* zone;
+        double lat;
+        double lng;
+        QDate day; // a change of the clocks falls on it
+    };
+    const Case cases[] = {
+        {"Europe/London", 51.5074, -0.1278, QDate(2026, 3, 29)},
+        {"Europe/London", 51.5074, -0.1278, QDate(2026, 10, 25)},
+        {"America/New_York", 40.7128, -74.006, QDate(2026, 3, 8)},
+        {"America/New_York", 40.7128, -74.006, QDate(2026, 11, 1)},
+        {"Australia/Sydney", -33.8688, 151.2093, QDate(2026, 4, 5)},
+        {"Australia/Sydney", -33.8688, 151.2093, QDate(2026, 10, 4)},
+    };
+    struct Moment {
+        const Case* where;
+        qint64 at;
+    };
+    std::vector<Moment> moments;
+    QByteArray input;
+    for (const Case& c : cases) {
+        const qint64 from = QDateTime(c.day.addDays(-1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        for (qint64 at = from; at < from + 3 * 86400000LL; at += 900000) {
+            input += QByteArray::number(qint64(moments.size())) + ' ' + c.zone + ' ' + QByteArray::number(c.lat, 'f', 4) +
+                     ' ' + QByteArray::number(c.lng, 'f', 4) + ' ' + QByteArray::number(at) + " 18\n";
+            moments.push_back({&c, at});
+        }
+    }
+    QProcess python;
+    python.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                   : QStringLiteral("python3"),
+                 {::test::sourceDir() + QStringLiteral("/src/features/prayer_times/testdata/next_fajr_reference.py")});
+    ASSERT_TRUE(python.waitForStarted(20000));
+    python.write(input);
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QList<QByteArray> answers = python.readAllStandardOutput().split('\n');
+    ASSERT_GE(answers.size(), qsizetype(moments.size()));
+
+    use(PrayerCalcMethod::muslimWorldLeague);
+    int checked = 0;
+    for (qsizetype i = 0; i < qsizetype(moments.size()); ++i) {
+        const QList<QByteArray> fields = answers[i].split(' ');
+        ASSERT_EQ(fields.size(), 3) << answers[i].toStdString();
+        ASSERT_EQ(fields[0].toLongLong(), i);
+        const Moment& m = moments[std::size_t(i)];
+        const QTimeZone zone{QByteArray(m.where->zone)};
+        const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), zone);
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(m.at, zone);
+        const QDate nextDate = QDate::fromString(QString::fromLatin1(fields[1]), Qt::ISODate);
+        const qint64 reference = fields[2].toLongLong();
+        const PrayerPlace place = placeAt(m.where->lat, m.where->lng, "");
+        for (const std::optional<PrayerData>& data : {service.load(place, now), service.loadStepByStep(place, now)}) {
+            ASSERT_TRUE(data.has_value());
+            const std::string at = std::string(m.where->zone) + " " + now.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(data->nextFajr.toTimeZone(zone).date(), nextDate) << at;
+            // Within the minute the times are rounded to, and a minute of the two
+            // implementations' own difference.
+            EXPECT_LE(std::abs(data->nextFajr.toMSecsSinceEpoch() - reference), 120000) << at;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 6 * 3 * 96 * 2);
 }
 
 TEST_F(ServiceTest, ARunOfDaysReadsAnImportedTimetable)
