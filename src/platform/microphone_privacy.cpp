@@ -18,16 +18,26 @@ QString toName(MicrophoneAccess access)
 
 MicrophonePrivacy& MicrophonePrivacy::instance()
 {
-    static MicrophonePrivacy privacy(AppShell::instance());
+    static MicrophonePrivacy privacy;
     return privacy;
+}
+
+AppShell* MicrophonePrivacy::shell() const
+{
+    if (m_shell)
+        return m_shell;
+    return AppShell::hasInstance() ? &AppShell::instance() : nullptr;
 }
 
 MicrophoneAccess MicrophonePrivacy::check()
 {
-    const QString state = m_shell.macMicrophone();
+    AppShell* host = shell();
+    if (!host)
+        return MicrophoneAccess::Allowed;
+    const QString state = host->macMicrophone();
     if (state == QLatin1String("undetermined") && !m_asked) {
         m_asked = true;
-        fireAndForget(m_shell.call(QStringLiteral("requestMicrophone")), QStringLiteral("app shell: requestMicrophone"));
+        fireAndForget(host->call(QStringLiteral("requestMicrophone")), QStringLiteral("app shell: requestMicrophone"));
     }
     if (state == QLatin1String("denied"))
         return MicrophoneAccess::DeniedForUser;

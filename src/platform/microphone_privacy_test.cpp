@@ -56,5 +56,23 @@ TEST(MicrophonePrivacyTest, ReportedStatesMapToAccess)
     }
 }
 
+TEST(MicrophonePrivacyTest, TheProcessCheckWorksWithoutAShellAndFollowsOneInstalledLater)
+{
+    // A program whose entry point installs no shell: unknown, so the device is tried.
+    ASSERT_FALSE(AppShell::hasInstance());
+    EXPECT_EQ(MicrophonePrivacy::instance().check(), MicrophoneAccess::Allowed);
+    EXPECT_FALSE(MicrophonePrivacy::instance().asked()) << "no host to ask";
+
+    FakeHost host;
+    AppShell shell(host.appEnd());
+    shell.initialize({});
+    reportMicrophone(host, QStringLiteral("denied"));
+    AppShell::installInstance(&shell);
+    const MicrophoneAccess installed = MicrophonePrivacy::instance().check();
+    AppShell::installInstance(nullptr);
+    EXPECT_EQ(installed, MicrophoneAccess::DeniedForUser);
+    EXPECT_EQ(MicrophonePrivacy::instance().check(), MicrophoneAccess::Allowed);
+}
+
 } // namespace
 } // namespace zorva
