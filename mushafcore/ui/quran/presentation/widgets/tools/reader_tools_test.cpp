@@ -283,6 +283,51 @@ TEST_F(ReaderToolsTest, SearchResultRowsAreMadeAsTheListIsScrolled)
               QStringLiteral("ayahResult%1").arg(ctrl().search().searchAyahResults().front().number));
 }
 
+// The placeholder keeps clear of the magnifier (or the microphone) at the field's
+// end in both languages, though an English one starts on the left, where it stands.
+TEST_F(ReaderToolsTest, TheSearchPlaceholderKeepsClearOfTheButtonAtTheFieldsEnd)
+{
+    const QByteArray dir = qgetenv("ZORVA_SHOTS_DIR");
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        SCOPED_TRACE(lang.toStdString());
+        QGuiApplication::setLayoutDirection(lang == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        zorva::ZorvaDialog* sheet = openReaderTool(m_window.get(), false, ToolKind::search, lang);
+        settle();
+        QLineEdit* field = sheet->findChild<SearchTab*>()->field();
+        field->clear();
+        field->clearFocus(); // no blinking cursor between the two pictures
+        settle();
+        QWidget* end = field->findChild<QWidget*>(QStringLiteral("searchMagnifier"));
+        ASSERT_NE(end, nullptr);
+        ASSERT_FALSE(field->placeholderText().isEmpty());
+        // The placeholder's ink: what changes when it is taken away.
+        const QImage with = field->grab().toImage();
+        const QString placeholder = field->placeholderText();
+        field->setPlaceholderText(QString());
+        const QImage without = field->grab().toImage();
+        field->setPlaceholderText(placeholder);
+        int first = -1, last = -1;
+        for (int x = 0; x < with.width(); ++x)
+            for (int y = 0; y < with.height(); ++y)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+        ASSERT_GE(first, 0) << "no placeholder drawn";
+        const int scale = int(with.devicePixelRatio());
+        const QRect button(end->geometry().topLeft() * scale, end->geometry().size() * scale);
+        EXPECT_TRUE(last < button.left() || first > button.right())
+            << "placeholder " << first << ".." << last << ", button " << button.left() << ".." << button.right();
+        if (!dir.isEmpty())
+            with.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("search_field_%1.png").arg(lang)));
+        sheet->dismiss();
+        settle();
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(ReaderToolsTest, VoiceAndNotesButtonsNeedBothOfTheirSlots)
 {
     std::function<void(std::optional<QuranVoiceSearchResult>)> pending;

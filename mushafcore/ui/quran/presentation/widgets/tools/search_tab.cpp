@@ -250,7 +250,6 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     m_field->setObjectName(QStringLiteral("quranSearchField"));
     m_field->setPlaceholderText(ql::searchInQuran(m_lang));
     m_field->setFont(m_style.hintStyle);
-    m_field->setTextMargins(0, 0, 30, 0);
     QPalette pal = m_field->palette();
     pal.setColor(QPalette::PlaceholderText, m_style.hintColor);
     m_field->setPalette(pal);
@@ -284,9 +283,19 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
         endButton->setObjectName(QStringLiteral("searchMagnifier"));
     }
     column->addWidget(m_field);
+    // The button stands at the field's left end. A placeholder or a text in a
+    // language of its own direction may start on either side, so both sides keep
+    // clear of it.
     auto placeEnd = [this, endButton] {
-        endButton->move(8, (m_field->height() - endButton->height()) / 2);
+        constexpr int kEndInset = 8;
+        constexpr int kGap = 6;
+        const int inside = 1 + int(m_style.contentPadding.left()); // the border and the padding
+        const int room = std::max(0, kEndInset + endButton->width() + kGap - inside);
+        if (m_field->textMargins() != QMargins(room, 0, room, 0))
+            m_field->setTextMargins(room, 0, room, 0);
+        endButton->move(kEndInset, (m_field->height() - endButton->height()) / 2);
     };
+    placeEnd();
     connect(m_field, &QLineEdit::textChanged, endButton, placeEnd);
     QMetaObject::invokeMethod(endButton, placeEnd, Qt::QueuedConnection);
 
