@@ -1,6 +1,9 @@
 #include "features/mushaf/mushaf_screen.h"
 
+#include "base/async.h"
 #include "content/quran_content_adapter.h"
+#include "content/stream/reciter_shelf.h"
+#include "features/audio/reciter_bindings.h"
 #include "features/ayah_notes/ayah_notes_binding.h"
 #include "features/ayah_notes/ayah_notes_screen.h"
 #include "features/ayah_notes/ayah_notes_store.h"
@@ -37,6 +40,7 @@
 #include "mushafcore/testing/generated_reader.h"
 #include "mushafcore/testing/manual_playback_clock.h"
 #include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/reciter_state.h"
 #include "mushafcore/ui/audio_pill.h"
 #include "mushafcore/ui/ayah_menu_dialog.h"
 #include "mushafcore/ui/default_page_view.h"
@@ -62,10 +66,12 @@
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/pictures.h"
+#include "support/refused_port.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 #include "widgets/handed_down.h"
+#include "widgets/notice_bar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,6 +84,8 @@
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -834,6 +842,61 @@ TEST_F(MushafScreenTest, TheFooterGrowsWithThePillWhileItRecites)
     EXPECT_GT(screen.footerPresence()->height(), idle);
     EXPECT_EQ(screen.footerPresence()->geometry().bottom(), screen.rect().bottom());
     mushafcore::AudioCtrl::instance()->state().playing.set(false);
+    settle();
+}
+
+// Play on the pill with no reciter installed and the recitation archive not
+// answering: the window's notice says so and leads to Downloadable content.
+TEST_F(MushafScreenTest, PlayWithNoReciterInstalledSaysSoAndLeadsToDownloadableContent)
+{
+    mushafcore::test::ReciterStateGuard reciters;
+    Recitation recitation;
+    const test::RefusedPort refused;
+    ASSERT_NE(refused.port(), 0);
+    const ReciterShelf shelf(StreamHosts::under(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(refused.port()))));
+    const test::TempDir temp;
+    // As the application attaches the stream binding, to the window's notice bar.
+    QWidget window;
+    window.resize(1280, 800);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* navigator = new ZorvaNavigator;
+    column->addWidget(navigator);
+    auto* bar = new NoticeBar(&window);
+    ReciterStreamsBinding binding(
+        StreamBindingOptions{temp.path(), &test::directClient, &shelf, QString(), [] { return false; }});
+    int opened = 0;
+    binding.attach([bar]() -> NoticeHost* { return bar; }, [&opened] { ++opened; });
+    navigator->setHome(new QWidget, u"home"_qs);
+    new HandedDown<MushafScreen::Tools>(tools, &window);
+    window.show();
+    settle();
+
+    fireAndForget(openMushaf(navigator->top(), 3), u"test: mushaf"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([navigator] { return qobject_cast<MushafScreen*>(navigator->top()) != nullptr; }, 20000));
+    auto* screen = qobject_cast<MushafScreen*>(navigator->top());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().pagesAttached(); }, 20000));
+    waitForPage(3);
+    passSplash(*screen);
+    ASSERT_NE(screen->audioPill(), nullptr);
+    auto* play = screen->audioPill()->findChild<QAbstractButton*>(u"pillPlay"_qs);
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->isVisible());
+    settle();
+    EXPECT_FALSE(bar->isShowingNotice()) << "opening the mushaf plays nothing, so it tells nothing: "
+                                         << bar->currentText().toStdString();
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isShowingNotice(); }, 15000));
+    settle();
+    const AppLocalizations& t = AppLocalizations::of();
+    EXPECT_EQ(bar->currentText(), t.reciterNoneInstalledOffline());
+    EXPECT_FALSE(mushafcore::AudioCtrl::instance()->state().playing.get());
+    ASSERT_TRUE(bar->actionButton() && bar->actionButton()->isVisible());
+    EXPECT_EQ(bar->actionButton()->text(), t.downloadsTitle());
+    save(window, u"no_reciter_notice_en"_qs);
+    QTest::mouseClick(bar->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    navigator->pop();
     settle();
 }
 
