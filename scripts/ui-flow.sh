@@ -105,7 +105,7 @@ run() {
   # So do the tadabbur cards kept for reading offline.
   # So do the race in good deeds and the weekly contest, played with an account.
   # So do the student's and the teacher's programs of read to a teacher, each its own.
-  { [ "$flow" = accounts85 ] || [ "$flow" = tadabbur90 ] || [ "$flow" = khair93 ] || [ "$flow" = contests91 ] || [ "$flow" = rooms92 ] ||
+  { [ "$flow" = accounts85 ] || [ "$flow" = tadabbur90 ] || [ "$flow" = tadabburreader ] || [ "$flow" = khair93 ] || [ "$flow" = contests91 ] || [ "$flow" = rooms92 ] ||
     [ "$flow" = teacher95-teacher ] || [ "$flow" = teacher95-student ]; } &&
     bus=(dbus-run-session -- env HOME="$folder" XDG_DATA_HOME="$folder/data" "$here/with-keyring.sh" env)
   env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY "${bus[@]}" "${sound[@]}" \
