@@ -9,6 +9,7 @@
 #include "support/log_capture.h"
 #include "support/wait.h"
 
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QUrlQuery>
 

@@ -65,6 +65,7 @@
 
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
+#include "support/http_test_server.h"
 #include "support/pictures.h"
 #include "support/refused_port.h"
 #include "support/temp_dir.h"

@@ -12,8 +12,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace zorva {
 namespace {
