@@ -72,6 +72,8 @@ private:
     QString m_lang;
     SearchTabStyle m_style;
     QLineEdit* m_field = nullptr;
+    // Places the button at the field's end and keeps the text clear of it.
+    std::function<void()> m_placeEnd;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_results = nullptr;
     QLabel* m_noResults = nullptr;

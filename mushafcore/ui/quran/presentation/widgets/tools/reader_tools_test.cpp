@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 namespace mushafcore {
 namespace {
 
@@ -318,6 +320,7 @@ TEST_F(ReaderToolsTest, TheSearchPlaceholderKeepsClearOfTheButtonAtTheFieldsEnd)
         ASSERT_GE(first, 0) << "no placeholder drawn";
         const int scale = int(with.devicePixelRatio());
         const QRect button(end->geometry().topLeft() * scale, end->geometry().size() * scale);
+        EXPECT_LE(std::abs(end->geometry().center().y() - field->rect().center().y()), 1) << "centred in the field";
         EXPECT_TRUE(last < button.left() || first > button.right())
             << "placeholder " << first << ".." << last << ", button " << button.left() << ".." << button.right();
         if (!dir.isEmpty())

@@ -296,8 +296,7 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
         endButton->move(kEndInset, (m_field->height() - endButton->height()) / 2);
     };
     placeEnd();
-    connect(m_field, &QLineEdit::textChanged, endButton, placeEnd);
-    QMetaObject::invokeMethod(endButton, placeEnd, Qt::QueuedConnection);
+    m_placeEnd = placeEnd;
 
     if (AyahNotesHost::present()) {
         auto* notes = new QPushButton(QIcon(), AyahNotesHost::labels(this).searchNotes, this);
@@ -406,6 +405,8 @@ void SearchTab::loadResultFonts()
 
 bool SearchTab::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_field && event->type() == QEvent::Resize && m_placeEnd)
+        m_placeEnd();
     if (watched == m_field && event->type() == QEvent::MouseButtonPress)
         if (QuranCtrl* c = searchReader())
             c->state().ayahMenuOpen.set(false);
