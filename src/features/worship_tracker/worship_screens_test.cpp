@@ -28,6 +28,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -129,6 +130,11 @@ TEST_P(WorshipScreensTest, TheCelebrationCarriesAGoldSparkle)
     ASSERT_TRUE(screen->store().loaded());
     auto* bar = new NoticeBar(window.get());
     NoticeHost::setLocator([bar](const QWidget*) { return bar; });
+    // Whatever happens below, later tests find no locator to this window's bar.
+    const auto restore = qScopeGuard([] {
+        NoticeHost::setLocator({});
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+    });
     const struct {
         ZorvaPalette palette;
         QRgb gold;
@@ -168,8 +174,6 @@ TEST_P(WorshipScreensTest, TheCelebrationCarriesAGoldSparkle)
         bar->showNotice(u"a plain notice"_qs);
         EXPECT_FALSE(icon->isVisibleTo(bar)) << "a plain notice has no sparkle";
     }
-    NoticeHost::setLocator({});
-    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
 }
 
 TEST_P(WorshipScreensTest, TickingCelebratesWhatBecomesCompleteToday)

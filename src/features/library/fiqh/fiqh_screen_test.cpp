@@ -146,6 +146,7 @@ TEST_P(FiqhScreenTest, TheIntroductionTurnsFromGoldAtTheStartToPrimaryAtTheEnd)
         const int endX = rtl ? inset : card->width() - 1 - inset;
         const QColor start = page.pixelColor(corner + QPoint(startX, card->height() / 2));
         const QColor end = page.pixelColor(corner + QPoint(endX, card->height() / 2));
+        EXPECT_GE(distance(start, end), 5) << "a gradient, not one tint";
         EXPECT_LT(distance(start, goldTint), distance(start, primaryTint)) << "gold at the start";
         EXPECT_LT(distance(end, primaryTint), distance(end, goldTint)) << "primary at the end";
         shoot(QStringLiteral("fiqh_intro_%1").arg(QLatin1String(theme.name)));
