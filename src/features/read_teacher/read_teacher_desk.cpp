@@ -777,8 +777,12 @@ QWidget* TeacherDeskScreen::makeBody()
         switchRow->addLayout(words, 1);
         auto* toggle = new ZorvaSwitch(on);
         toggle->setObjectName(QStringLiteral("readDeskSwitch"));
+        // White thumbs on the gradient; the active track green, the inactive one a faint white.
         QPalette tones = toggle->palette();
         tones.setColor(QPalette::Highlight, QColor(0x1E, 0x9E, 0x63));
+        tones.setColor(QPalette::HighlightedText, Qt::white);
+        tones.setColor(QPalette::PlaceholderText, Qt::white);
+        tones.setColor(QPalette::Base, withOpacity(Qt::white, 0.24));
         toggle->setPalette(tones);
         toggle->setEnabled(!(m_busy || (desk.closed && !on)));
         connect(toggle, &QAbstractButton::clicked, this, [self, toggle, on] {

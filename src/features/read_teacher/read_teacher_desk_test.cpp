@@ -238,6 +238,15 @@ TEST_P(ReadTeacherDeskTest, ThePresenceCardCastsItsDeepToneAndTheRingShowsThePre
         const int deepGreen = int((g.deep >> 8) & 0xFF);
         EXPECT_LT(hidden.green(), 160) << "faint while hidden";
         EXPECT_GT(hidden.green(), deepGreen + 30) << "but there";
+        // The switch's thumb is white while off too, at the start of its track.
+        const auto thumb = [this] {
+            auto* toggle = find<ZorvaSwitch>(u"readDeskSwitch"_qs);
+            const int half = toggle->height() / 2;
+            const bool atEnd = toggle->isChecked() != (toggle->layoutDirection() == Qt::RightToLeft);
+            const QPoint centre(atEnd ? toggle->width() - half : half, half);
+            return window->grab().toImage().pixelColor(toggle->mapTo(window.get(), centre));
+        };
+        EXPECT_GT(thumb().green(), 220) << "a white thumb while off";
         shoot(u"read_desk_ring_hidden_"_qs + QString::fromUtf8(g.gender));
         click(find<ZorvaSwitch>(u"readDeskSwitch"_qs));
         ASSERT_TRUE(readDeskEventually([&] { return desk->online() && !desk->busy(); }));
@@ -246,6 +255,7 @@ TEST_P(ReadTeacherDeskTest, ThePresenceCardCastsItsDeepToneAndTheRingShowsThePre
         EXPECT_GT(seen.red(), 220) << "bright on line";
         EXPECT_GT(seen.green(), 220);
         EXPECT_GT(seen.blue(), 220);
+        EXPECT_GT(thumb().green(), 220) << "a white thumb while on";
         shoot(u"read_desk_ring_online_"_qs + QString::fromUtf8(g.gender));
         wait(desk->setOnline(false));
         desk.reset();
