@@ -47,7 +47,6 @@ namespace zorva {
 
 namespace {
 
-constexpr QRgb kRoomGold = 0xFFC9A24B;
 constexpr double kRoomCodeLetterSpacing = 4;
 constexpr int kRoomReactionGap = 4;
 
@@ -488,7 +487,7 @@ QWidget* ChallengeRoomScreen::playerRow(const ChallengePlayer& player, std::opti
     row->setObjectName(QStringLiteral("roomPlayer_") + player.uid);
     row->setAutoFillBackground(true);
     QPalette tint = row->palette();
-    tint.setColor(QPalette::Window, mine ? withOpacity(QColor::fromRgba(kRoomGold), 0.12) : withOpacity(scheme.ink, 0.04));
+    tint.setColor(QPalette::Window, mine ? withOpacity(ZorvaEduTheme::goldOn(palette()), 0.12) : withOpacity(scheme.ink, 0.04));
     row->setPalette(tint);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 8, 10, 8);
@@ -527,7 +526,7 @@ QWidget* ChallengeRoomScreen::playerRow(const ChallengePlayer& player, std::opti
     }
     if (!inLobby) {
         ZorvaText* score = content_ui::text(arabicDigits(player.score, arabic), ZorvaTextRole::TitleMedium,
-                                            QColor::fromRgba(kRoomGold));
+                                            ZorvaEduTheme::goldOn(palette()));
         score->setObjectName(QStringLiteral("roomPlayerScore"));
         line->addWidget(score);
     }

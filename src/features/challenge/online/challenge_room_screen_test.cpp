@@ -289,13 +289,14 @@ TEST_F(ChallengeRoomScreenTest, TheRoomShowsTheThemesSuccessColourASelectableCod
         const char* language;
         ZorvaPalette palette;
         QRgb success;
+        QRgb gold;
         const char* menuTip;
     };
     const Case cases[] = {
-        {"en", ZorvaPalette::Zorva, 0xFF15784A, "Show menu"},
-        {"en", ZorvaPalette::Dark, 0xFF4CD08C, "Show menu"},
-        {"ar", ZorvaPalette::Zorva, 0xFF15784A, "عرض القائمة"},
-        {"ar", ZorvaPalette::Dark, 0xFF4CD08C, "عرض القائمة"},
+        {"en", ZorvaPalette::Zorva, 0xFF15784A, 0xFFC9A24B, "Show menu"},
+        {"en", ZorvaPalette::Dark, 0xFF4CD08C, 0xFFD8B86A, "Show menu"},
+        {"ar", ZorvaPalette::Zorva, 0xFF15784A, 0xFFC9A24B, "عرض القائمة"},
+        {"ar", ZorvaPalette::Dark, 0xFF4CD08C, 0xFFD8B86A, "عرض القائمة"},
     };
     for (const Case& c : cases) {
         const QString label = QString::fromUtf8(c.language) + (c.palette == ZorvaPalette::Dark ? u"_dark"_qs : QString());
@@ -349,6 +350,12 @@ TEST_F(ChallengeRoomScreenTest, TheRoomShowsTheThemesSuccessColourASelectableCod
         ASSERT_TRUE(QTest::qWaitFor([&] { return host->room()->status() == ChallengeStatus::playing; }, 10000));
         host->frame();
         test::drain();
+        // The scores in the theme's gold.
+        QWidget* ownRow = roomShown<QWidget>(*host, "roomPlayer_uid-amina");
+        ASSERT_TRUE(ownRow);
+        auto* score = ownRow->findChild<ZorvaText*>(u"roomPlayerScore"_qs);
+        ASSERT_TRUE(score);
+        EXPECT_EQ(score->textStyle().color.rgba(), c.gold);
         auto* bar = roomShown<QWidget>(*host, "roomReactions");
         ASSERT_TRUE(bar);
         // Rows of reactions, told apart by where each button starts against the ones above it.
