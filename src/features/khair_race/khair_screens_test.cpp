@@ -23,11 +23,14 @@
 #include "support/temp_dir.h"
 #include "utils/arabic_digits.h"
 #include "widgets/notice_host.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QImage>
+#include <QIcon>
 #include <QLineEdit>
 #include <QTest>
 

@@ -27,6 +27,8 @@
 #include "theme/zorva_icons.h"
 
 #include <QAccessible>
+#include <QPixmap>
+#include <QImage>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QLineEdit>

@@ -25,8 +25,12 @@
 #include <QCoroTimer>
 #include <QGuiApplication>
 #include <QDir>
+#include <QTextDocument>
+#include <QTextCursor>
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
