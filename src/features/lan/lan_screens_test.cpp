@@ -483,10 +483,10 @@ TEST_P(LanScreensTest, FloodedListsAreDrawnInPlaceAFewTimesASecondWithEachNameAs
 // as the bytes go out, and a computer locked out for wrong codes is named. The
 // student who was locked out reads how long to wait and gets in after it.
 // While the list is read the Connect button turns a small ring in place of its
-// label and takes no second press; the teacher's running view shows the firewall
-// hint in a box tinted with the theme's primary colour and the addresses as
+// label and takes no second press. The teacher's running view shows the firewall
+// hint in a box tinted with the theme's primary colour, and the addresses as
 // outlined chips.
-TEST_P(LanScreensTest, ConnectTurnsARingAndTheFirewallHintStandsInATintedBox)
+TEST_P(LanScreensTest, ConnectTurnsARingWhileItConnects)
 {
     std::unique_ptr<QTcpServer> silent = serving("127.0.0.1");
     auto studentWindow = showWindow(QSize(520, 900));
@@ -509,7 +509,10 @@ TEST_P(LanScreensTest, ConnectTurnsARingAndTheFirewallHintStandsInATintedBox)
     m_clock.advanceAndSettle(10s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return student->connectButton()->isEnabled(); }, 30'000));
     EXPECT_FALSE(student->connectButton()->findChild<ZorvaProgressRing*>());
+}
 
+TEST_P(LanScreensTest, TheFirewallHintStandsInATintedBoxAndTheAddressesAsChips)
+{
     auto teacherWindow = showWindow(QSize(520, 1100));
     LanPublishScreen* teacher = teacherScreen(teacherWindow.get(), onePackPickers());
     publishAddedPack(teacher);

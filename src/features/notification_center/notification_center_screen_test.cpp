@@ -20,6 +20,7 @@
 #include "support/test_paths.h"
 #include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
+#include "widgets/zorva_style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -210,6 +211,16 @@ TEST_P(NotificationCenterTest, TheEditorsChipsWrapAndFollowTheTheme)
             for (int x = 0; x < image.width(); ++x)
                 best = std::max(best, ::test::contrast(image.pixelColor(x, y), ground));
         EXPECT_GE(best, 4.5) << theme << ": the chip's label against its ground";
+        // The label in the scheme's text colour of the theme in force.
+        const QColor ink = ZorvaScheme::of(*chip).ink;
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 48)
+                    ++inked;
+            }
+        EXPECT_GE(inked, 10) << theme << ": the label drawn in " << ink.name().toStdString();
     };
     expectReadable(count, "light");
 
