@@ -13,6 +13,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
+#include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "utils/peer_text.h"
 #include "widgets/zorva_button.h"
@@ -520,20 +521,22 @@ TEST_P(LanScreensTest, TheFirewallHintStandsInATintedBoxAndTheAddressesAsChips)
     auto* box = teacher->findChild<QWidget*>(u"lanFirewallBox"_qs);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisibleTo(teacher));
-    const QImage page = teacher->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint boxAt = box->mapTo(teacher, QPoint(0, 0));
-    const QColor ground = page.pixelColor(boxAt.x() + box->width() / 2, boxAt.y() - 4);
-    const QColor inside = page.pixelColor(boxAt.x() + box->width() / 2, boxAt.y() + 3);
-    const QColor primary = ZorvaScheme::of(*box).primary;
-    const auto mixed = [&](double a, int channel) {
+    // The box's ground is the page's with the scheme's primary over it at 8%, in
+    // the light theme and in the dark one switched to while the screen is open.
+    const auto expectTinted = [&](const char* theme) {
+        const QImage page = teacher->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint boxAt = box->mapTo(teacher, QPoint(0, 0));
+        const QColor ground = page.pixelColor(boxAt.x() + box->width() / 2, boxAt.y() - 4);
+        const QColor inside = page.pixelColor(boxAt.x() + box->width() / 2, boxAt.y() + 3);
+        const QColor primary = ZorvaScheme::of(*box).primary;
         const int from[3] = {ground.red(), ground.green(), ground.blue()};
         const int to[3] = {primary.red(), primary.green(), primary.blue()};
-        return from[channel] * (1 - a) + to[channel] * a;
+        const int got[3] = {inside.red(), inside.green(), inside.blue()};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], from[c] * 0.92 + to[c] * 0.08, 4) << theme << ": the box's ground, channel " << c;
+        EXPECT_NE(inside, ground) << theme << ": the box is tinted";
     };
-    const int got[3] = {inside.red(), inside.green(), inside.blue()};
-    for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(got[c], mixed(0.08, c), 4) << "the box's ground, channel " << c;
-    EXPECT_NE(inside, ground) << "the box is tinted";
+    expectTinted("light");
 
     const QList<QAbstractButton*> chips = teacher->findChildren<QAbstractButton*>(u"lanAddressChip"_qs);
     ASSERT_FALSE(chips.isEmpty()) << "the addresses stand as chips";
@@ -543,6 +546,11 @@ TEST_P(LanScreensTest, TheFirewallHintStandsInATintedBoxAndTheAddressesAsChips)
         EXPECT_EQ(chip->layoutDirection(), Qt::LeftToRight);
     }
     picture(teacher, u"lan_publish_firewall_box"_qs);
+
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+    test::settle();
+    expectTinted("dark");
+    picture(teacher, u"lan_publish_firewall_box_dark"_qs);
 }
 
 TEST_P(LanScreensTest, TheTeachersScreenFollowsTheSessionAsItGoes)
