@@ -1,12 +1,14 @@
 #include "widgets/zorva_button.h"
 
 #include "theme/zorva_icons.h"
+#include "widgets/zorva_progress.h"
 #include "widgets/zorva_style.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -26,6 +28,8 @@ const char* roleOf(ZorvaButton::Kind kind)
 
 // An icon without a label is a round button this wide.
 constexpr int kZorvaRoundButtonSize = 40;
+// The ring of a busy button.
+constexpr int kZorvaBusyRingSize = 18;
 
 void paintZorvaRoundButton(QPushButton& button, QPainter& painter, QStyleOptionButton option, const QString& icon,
                            const QColor& content, bool outlined)
@@ -101,6 +105,31 @@ void ZorvaButton::changeEvent(QEvent* event)
     QPushButton::changeEvent(event);
 }
 
+void ZorvaButton::setBusy(bool busy)
+{
+    if (busy == isBusy())
+        return;
+    if (busy) {
+        m_ring = new ZorvaProgressRing(kZorvaBusyRingSize, this);
+        m_ring->setObjectName(QStringLiteral("busyRing"));
+        m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_ring->move((width() - kZorvaBusyRingSize) / 2, (height() - kZorvaBusyRingSize) / 2);
+        m_ring->show();
+    } else {
+        delete m_ring;
+        m_ring = nullptr;
+    }
+    setEnabled(!busy);
+    update();
+}
+
+void ZorvaButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    if (m_ring)
+        m_ring->move((width() - kZorvaBusyRingSize) / 2, (height() - kZorvaBusyRingSize) / 2);
+}
+
 QColor ZorvaButton::contentColor() const
 {
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
@@ -136,10 +165,12 @@ void ZorvaButton::paintEvent(QPaintEvent*)
     option.icon = QIcon();
     // No label, only an icon: a round icon button.
     if (label.isEmpty() && !m_icon.isEmpty()) {
-        paintZorvaRoundButton(*this, painter, option, m_icon, contentColor(), m_kind == Kind::Outlined);
+        paintZorvaRoundButton(*this, painter, option, m_ring ? QString() : m_icon, contentColor(), m_kind == Kind::Outlined);
         return;
     }
     painter.drawControl(QStyle::CE_PushButton, option);
+    if (m_ring)
+        return;
 
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     const QFontMetrics metrics(font());

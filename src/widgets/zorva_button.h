@@ -11,6 +11,8 @@
 
 namespace zorva {
 
+class ZorvaProgressRing;
+
 class ZorvaButton : public QPushButton {
     Q_OBJECT
 public:
@@ -26,6 +28,11 @@ public:
     void setTint(std::optional<QColor> color);
     // The colour of the label and the icon now.
     QColor contentColor() const;
+    // While busy the button is disabled and a small turning ring stands in place
+    // of its label and icon, at the button's own size.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_ring != nullptr; }
+    ZorvaProgressRing* busyRing() const { return m_ring; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -33,12 +40,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     Kind m_kind;
     QString m_icon;
     std::optional<QColor> m_tint;
     // The palette the tint was given under: a theme switch moves it to the same role.
     QPalette m_tintSeen;
+    ZorvaProgressRing* m_ring = nullptr;
 };
 
 } // namespace zorva

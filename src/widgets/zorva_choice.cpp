@@ -234,6 +234,64 @@ void ZorvaChoiceChip::paintEvent(QPaintEvent*)
                kCheckSize, kCheckGap);
 }
 
+// --- action chip ---
+
+ZorvaActionChip::ZorvaActionChip(const QString& icon, const QString& label, QWidget* parent)
+    : QAbstractButton(parent), m_icon(icon)
+{
+    setText(label);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize ZorvaActionChip::sizeHint() const
+{
+    const double text = labelWidth(*this, this->text(), false);
+    const int start = m_icon.isEmpty() ? kPaddingH : kIconPadding + kIconSize + kIconGap;
+    return QSize(start + int(std::ceil(text)) + kPaddingH, kHeight);
+}
+
+void ZorvaActionChip::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::LayoutDirectionChange)
+        updateGeometry();
+}
+
+void ZorvaActionChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(scheme.divider, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, kRadius, kRadius);
+    if (isDown() || underMouse() || hasFocus()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isDown() ? scheme.splashOverlay : hasFocus() ? scheme.focusOverlay : scheme.hoverOverlay);
+        painter.drawRoundedRect(box, kRadius, kRadius);
+    }
+    // Logical places from the start edge, mirrored in right-to-left layouts.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const auto placed = [this, rtl](const QRectF& logical) {
+        return rtl ? QRectF(width() - logical.right(), logical.top(), logical.width(), logical.height()) : logical;
+    };
+    double x = kPaddingH;
+    if (!m_icon.isEmpty()) {
+        const QRectF mark(kIconPadding, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
+        ZorvaIcons::paint(painter, placed(mark), m_icon, isEnabled() ? scheme.primary : withOpacity(scheme.ink, 0.38));
+        x = kIconPadding + kIconSize + kIconGap;
+    }
+    const ZorvaTextStyle style = labelStyle(*this, false);
+    painter.setFont(style.font());
+    painter.setPen(style.color);
+    const QRectF label = placed(QRectF(x, 0, std::max(0.0, width() - x - kPaddingH), height()));
+    painter.drawText(label.adjusted(-1, 0, 1, 0), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
 // --- switch ---
 
 ZorvaSwitch::ZorvaSwitch(bool on, QWidget* parent) : QAbstractButton(parent)

@@ -68,6 +68,32 @@ protected:
     void changeEvent(QEvent* event) override;
 };
 
+// A compact outlined action: an optional icon in the primary colour before a
+// label. Pressing it acts; it holds no selection.
+class ZorvaActionChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 32;
+    static constexpr int kRadius = 8;
+    static constexpr int kPaddingH = 12;
+    static constexpr int kIconPadding = 8;
+    static constexpr int kIconSize = 18;
+    static constexpr int kIconGap = 8;
+
+    explicit ZorvaActionChip(const QString& icon, const QString& label, QWidget* parent = nullptr);
+
+    QString iconName() const { return m_icon; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString m_icon;
+};
+
 // An on/off switch: a track with a sliding thumb.
 class ZorvaSwitch : public QAbstractButton {
     Q_OBJECT

@@ -7,9 +7,32 @@
 
 namespace zorva {
 
-ZorvaFlow::ZorvaFlow(int gap, bool centred, QWidget* parent) : QLayout(parent), m_gap(gap), m_centred(centred)
+namespace {
+
+// An item at its own width, as tall as that width makes it: a label that wraps
+// inside a fixed width is taller than its one-line hint.
+QSize flowItemSize(const QLayoutItem* item)
+{
+    QSize size = item->sizeHint();
+    if (item->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), item->heightForWidth(size.width())));
+    return size;
+}
+
+} // namespace
+
+ZorvaFlow::ZorvaFlow(int gap, bool centred, QWidget* parent)
+    : QLayout(parent), m_gap(gap), m_rowGap(gap), m_centred(centred)
 {
     setContentsMargins(0, 0, 0, 0);
+}
+
+void ZorvaFlow::setRowGap(int gap)
+{
+    if (m_rowGap == gap)
+        return;
+    m_rowGap = gap;
+    invalidate();
 }
 
 ZorvaFlow::~ZorvaFlow()
@@ -34,8 +57,9 @@ QSize ZorvaFlow::sizeHint() const
     int width = 0;
     int height = 0;
     for (const QLayoutItem* item : m_items) {
-        width += item->sizeHint().width() + (width ? m_gap : 0);
-        height = std::max(height, item->sizeHint().height());
+        const QSize size = flowItemSize(item);
+        width += size.width() + (width ? m_gap : 0);
+        height = std::max(height, size.height());
     }
     return QSize(width, height);
 }
@@ -65,7 +89,7 @@ int ZorvaFlow::place(const QRect& rect, bool apply) const
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize size = item->sizeHint();
+        const QSize size = flowItemSize(item);
         Row& row = rows.last();
         const int needed = row.items.isEmpty() ? size.width() : row.width + m_gap + size.width();
         if (!row.items.isEmpty() && needed > rect.width()) {
@@ -83,15 +107,15 @@ int ZorvaFlow::place(const QRect& rect, bool apply) const
             continue;
         int x = rect.x() + (m_centred ? std::max(0, (rect.width() - row.width) / 2) : 0);
         for (QLayoutItem* item : row.items) {
-            const QSize size = item->sizeHint();
+            const QSize size = flowItemSize(item);
             const QRect logical(QPoint(x, y + (row.height - size.height()) / 2), size);
             if (apply)
                 item->setGeometry(QStyle::visualRect(direction, rect, logical));
             x += size.width() + m_gap;
         }
-        y += row.height + m_gap;
+        y += row.height + m_rowGap;
     }
-    return std::max(0, y - rect.y() - m_gap);
+    return std::max(0, y - rect.y() - m_rowGap);
 }
 
 } // namespace zorva

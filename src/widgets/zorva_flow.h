@@ -14,6 +14,10 @@ public:
     ZorvaFlow(int gap, bool centred = false, QWidget* parent = nullptr);
     ~ZorvaFlow() override;
 
+    // The gap between rows, when it differs from the one between items.
+    void setRowGap(int gap);
+    int rowGap() const { return m_rowGap; }
+
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }
     QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
@@ -30,6 +34,7 @@ private:
 
     QList<QLayoutItem*> m_items;
     int m_gap;
+    int m_rowGap;
     bool m_centred;
 };
 

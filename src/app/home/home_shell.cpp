@@ -498,7 +498,7 @@ QWidget* HomeShell::buildColumn()
     m_gridBox = new ServiceGridBox(textScale(), column);
     layout->addWidget(m_gridBox);
     if (m_services.donation) {
-        layout->addSpacing(kGridGap);
+        layout->addSpacing(kDonationGap);
         layout->addWidget(m_services.donation());
     }
 

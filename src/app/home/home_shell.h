@@ -121,6 +121,7 @@ public:
     static constexpr int kLockupGap = 16;
     static constexpr int kTitleGap = 24;
     static constexpr int kGridGap = 8;
+    static constexpr int kDonationGap = 16;
     static constexpr int kBannerGap = 24;
     static constexpr int kUpdateBannerMaxWidth = 720;
     static constexpr double kPatternOpacityDark = 0.03;

@@ -12,6 +12,7 @@
 #include "content/live/khair_invitations.h"
 #include "features/announcements/announcements_window.h"
 #include "features/app_update/app_update_window.h"
+#include "features/donation/donation_card.h"
 #include "features/khair_race/khair_invitation_dot.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
@@ -39,6 +40,7 @@
 #include "widgets/floating_lockup.h"
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_scaled_stage.h"
+#include "widgets/zorva_section_heading.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,6 +116,7 @@ protected:
             .updates = updates,
             .announcements = announcements,
             .accounts = accounts,
+            .donation = donation,
         };
     }
 
@@ -132,6 +135,8 @@ protected:
         return QRect(widget->mapTo(home.fitHeight()->child(), QPoint(0, 0)), widget->size());
     }
 
+    // None: the column ends with the services.
+    std::function<QWidget*()> donation;
     test::FakePrayerStorage storage;
     PrayerSettings settings{storage};
     PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), kShellZone};
@@ -374,6 +379,28 @@ TEST_P(HomeShellTest, TheUpdateBannerSitsUnderTheLogoWhileANewerReleaseIsOffered
     EXPECT_FALSE(server.updates->progress().has_value());
     dialog->dismiss();
     test::settle();
+}
+
+// The column's gaps, measured between the widgets it shows: 24 above the
+// services' heading, 8 under it, 16 between the cards and the donation banner.
+TEST_P(HomeShellTest, TheColumnSpacesTheHeadingTheCardsAndTheDonation)
+{
+    QWidget* shownDonation = nullptr;
+    donation = [&shownDonation] { return shownDonation = new DonationCard(false); };
+    HomeShell& home = build();
+    ASSERT_NE(shownDonation, nullptr);
+    auto* heading = home.fitHeight()->child()->findChild<ZorvaSectionHeading*>();
+    ASSERT_NE(heading, nullptr);
+    const QRect band = inColumn(home, home.topBand());
+    const QRect title = inColumn(home, heading);
+    const QRect grid = inColumn(home, home.serviceGrid());
+    const QRect banner = inColumn(home, shownDonation);
+    EXPECT_EQ(title.top() - (band.bottom() + 1), 24);
+    EXPECT_EQ(grid.top() - (title.bottom() + 1), 8);
+    EXPECT_EQ(banner.top() - (grid.bottom() + 1), 16) << "between the service cards and the donation banner";
+    QWidget* column = home.fitHeight()->child();
+    column->grab(QRect(0, grid.bottom() - 300, column->width(), banner.bottom() - grid.bottom() + 360))
+        .save(::test::screenshotPath(QStringLiteral("home_donation_gap_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs)));
 }
 
 TEST_P(HomeShellTest, WithoutAnOfferTheBandFollowsTheLogo)

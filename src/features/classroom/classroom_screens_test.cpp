@@ -1,5 +1,6 @@
 #include "features/classroom/classroom_hub_screen.h"
 #include "features/classroom/classroom_ui.h"
+#include "base_ui/zorva_dialog.h"
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/device_identity.h"
 #include "features/classroom/live/live_classroom_screen.h"
@@ -44,6 +45,9 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -651,6 +655,73 @@ TEST_P(ClassroomScreensTest, TheReadToATeacherSwitchFollowsTheMachineSetting)
     second.toggle()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings.readTeacherOn(); }, kSlowWait));
     EXPECT_FALSE(first.toggle()->isChecked());
+}
+
+// An empty roster's block stands in the middle of a wide window, no wider than a
+// reading column (960), its hint wrapping there.
+TEST_P(ClassroomScreensTest, AnEmptyListsBlockKeepsToTheReadingWidth)
+{
+    window.resize(1700, 1000);
+    navigator->resize(window.size());
+    auto* roster = new RosterScreen(teacherProfiles);
+    navigator->push(roster, u"classroom-roster"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !roster->loading(); }, kSlowWait));
+    test::settle();
+    auto* empty = roster->findChild<ClassroomEmptyState*>();
+    ASSERT_NE(empty, nullptr);
+    ASSERT_TRUE(empty->isVisibleTo(roster));
+    const QRect page(empty->mapTo(roster, QPoint(0, 0)), empty->size());
+    ASSERT_GT(page.width(), 1200) << "the page itself is wide";
+    for (ZorvaText* text : {empty->titleText(), empty->hintText()}) {
+        const QRect shown(text->mapTo(roster, QPoint(0, 0)), text->size());
+        EXPECT_LE(shown.width(), 960) << text->text().toStdString();
+        EXPECT_LE(std::abs(shown.center().x() - page.center().x()), 1) << "centred on the page";
+    }
+    shoot(roster, "empty_roster_wide");
+}
+
+// Forty refused files: the report keeps its title, summary and Close in view, and
+// its problem lines scroll.
+TEST_P(ClassroomScreensTest, ALongImportReportScrollsItsProblems)
+{
+    for (int i = 0; i < 40; ++i)
+        stick.write(u"broken-%1.zorvasubmit"_qs.arg(i, 2, 10, QChar(u'0')), QByteArray("not a file of work"));
+    window.resize(900, 700);
+    navigator->resize(window.size());
+    auto* submissions = new SubmissionsScreen(teacherProfiles);
+    navigator->push(submissions, u"classroom-submissions"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !submissions->loading(); }, kSlowWait));
+    submissions->importButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QWidget>("importReport") != nullptr; }, kSlowWait));
+    test::settle();
+    ZorvaDialog* report = dialog();
+    const QList<ZorvaText*> lines = report->content()->findChildren<ZorvaText*>(u"importProblem"_qs);
+    ASSERT_EQ(lines.size(), 40);
+    QWidget* surface = report->surface();
+    const auto inSurface = [surface](QWidget* w) { return QRect(w->mapTo(surface, QPoint(0, 0)), w->size()); };
+    EXPECT_LE(surface->height(), window.height());
+    QPushButton* close = nullptr;
+    for (QPushButton* button : report->content()->findChildren<QPushButton*>())
+        if (button->text() == en("Close", "إغلاق"))
+            close = button;
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(surface->rect().contains(inSurface(close))) << "Close stays in view";
+    auto* scroll = report->content()->findChild<QScrollArea*>(u"importProblems"_qs);
+    ASSERT_NE(scroll, nullptr) << "the problems scroll";
+    QScrollBar* bar = scroll->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    const auto inView = [scroll](QWidget* line) {
+        const QRect r(line->mapTo(scroll->viewport(), QPoint(0, 0)), line->size());
+        return scroll->viewport()->rect().contains(r);
+    };
+    EXPECT_TRUE(inView(lines.first()));
+    EXPECT_FALSE(inView(lines.last()));
+    shoot(report, "import_report_long");
+    bar->setValue(bar->maximum());
+    test::settle();
+    EXPECT_TRUE(inView(lines.last())) << "the last problem comes into view";
+    report->dismiss();
+    test::settle();
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ClassroomScreensTest);

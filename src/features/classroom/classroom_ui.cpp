@@ -98,16 +98,23 @@ ClassroomEmptyState::ClassroomEmptyState(const QString& hint, const QString& ico
     : ZorvaThemedWidget(parent)
 {
     setObjectName(u"classroomEmptyState"_qs);
-    auto* column = new QVBoxLayout(this);
+    // Centred on the page, and no wider than a reading column: a long hint
+    // wraps there instead of running across a wide window.
+    auto* block = new QWidget;
+    block->setObjectName(u"classroomEmptyBlock"_qs);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new ZorvaContentBounds(ZorvaContentWidth::Reading, block, this));
+    auto* column = new QVBoxLayout(block);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
     column->addStretch(1);
-    auto* image = new ZorvaIconView(icon, kIconSize, this);
+    auto* image = new ZorvaIconView(icon, kIconSize, block);
     image->setColorRole(QPalette::PlaceholderText);
     column->addWidget(image, 0, Qt::AlignHCenter);
-    m_title = new ZorvaText(title, ZorvaTextStyle(), this);
+    m_title = new ZorvaText(title, ZorvaTextStyle(), block);
     m_title->setAlignment(Qt::AlignHCenter);
-    m_hint = new ZorvaText(hint, ZorvaTextStyle(), this);
+    m_hint = new ZorvaText(hint, ZorvaTextStyle(), block);
     m_hint->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_title);
     column->addWidget(m_hint);

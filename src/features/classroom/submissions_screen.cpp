@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base_ui/zorva_dialog.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "features/classroom/classroom_courier_service.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/device_identity.h"
@@ -438,16 +439,28 @@ QCoro::Task<> SubmissionsScreen::importFiles()
         const AppLocalizations& texts = AppLocalizations::of();
         auto* content = new QWidget;
         content->setObjectName(u"importReport"_qs);
+        // As wide as the dialog allows: the scrolling lines give no width of their own.
+        content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(24, 24, 24, 24);
         column->setSpacing(8);
         column->addWidget(content_ui::text(texts.classroomImportResult(), ZorvaTextRole::TitleMedium, std::nullopt, content));
         column->addWidget(content_ui::text(summary, ZorvaTextRole::BodyMedium, std::nullopt, content));
+        // However many files were refused, the title, the summary and Close stay
+        // in view: the problem lines scroll between them.
+        auto* lines = new QWidget;
+        auto* linesColumn = new QVBoxLayout(lines);
+        linesColumn->setContentsMargins(0, 0, 0, 0);
+        linesColumn->setSpacing(8);
         for (const QString& line : problems) {
-            ZorvaText* problem = content_ui::text(line, ZorvaTextRole::BodySmall, red, content);
+            ZorvaText* problem = content_ui::text(line, ZorvaTextRole::BodySmall, red, lines);
             problem->setObjectName(u"importProblem"_qs);
-            column->addWidget(problem);
+            linesColumn->addWidget(problem);
         }
+        linesColumn->addStretch(1);
+        auto* scroll = new ZorvaScrollArea(lines, content);
+        scroll->setObjectName(u"importProblems"_qs);
+        column->addWidget(scroll, 1);
         auto* close = new ZorvaButton(ZorvaButton::Kind::Text, texts.classroomClose(), QString(), content);
         QObject::connect(close, &QPushButton::clicked, content, [content] {
             if (ZorvaDialog* dialog = ZorvaDialog::of(content))

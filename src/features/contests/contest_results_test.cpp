@@ -21,6 +21,7 @@
 #include "support/fake_tool_data.h"
 #include "support/interface_language.h"
 #include "support/pictures.h"
+#include "support/test_paths.h"
 #include "theme/zorva_fonts.h"
 #include "utils/arabic_digits.h"
 #include "widgets/zorva_choice.h"
@@ -30,9 +31,11 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +338,50 @@ TEST_P(ContestResultsTest, TheProfileWindowsBadgesFollowTheStore)
     EXPECT_EQ(section.tiles()[0]->model().badge->id, u"swift") << "catalogue order";
     EXPECT_EQ(section.tiles()[0]->countPin(), digits(u"×3"_qs));
     EXPECT_EQ(section.summary(), digits(fillIn(t.contestEarnedOf(), {{u"earned", u"2"_qs}, {u"total", u"25"_qs}})));
+}
+
+// Earned badges wrap into rows 8 apart side by side and 16 apart from row to row.
+TEST_P(ContestResultsTest, TheProfileWindowsBadgesWrapWithTheirOwnRowGap)
+{
+    QMap<QString, int> won;
+    for (const ContestBadge& badge : contestBadges()) {
+        if (won.size() == 7)
+            break;
+        won.insert(badge.id, 1);
+    }
+    wait(store->rememberBadges(won));
+    test::drain();
+    QWidget holder;
+    holder.setLayoutDirection(QGuiApplication::layoutDirection());
+    auto* column = new QVBoxLayout(&holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* section = new ContestBadgesSection(*store, &holder);
+    column->addWidget(section);
+    column->addStretch(1);
+    // Three tiles of 104 and two gaps of 8 fit a row of 330, a fourth does not.
+    holder.resize(330, 900);
+    holder.show();
+    test::settle();
+    const QList<ContestBadgeTile*> tiles = section->tiles();
+    ASSERT_EQ(tiles.size(), 7);
+    const auto place = [&holder](QWidget* tile) { return QRect(tile->mapTo(&holder, QPoint(0, 0)), tile->size()); };
+    const QRect first = place(tiles[0]);
+    const QRect second = place(tiles[1]);
+    const QRect below = place(tiles[3]);
+    EXPECT_EQ(second.top(), first.top());
+    EXPECT_EQ(std::abs(second.center().x() - first.center().x()), 104 + 8);
+    EXPECT_EQ(below.left(), first.left());
+    EXPECT_EQ(below.top() - (first.bottom() + 1), 16) << "the gap between rows of badges";
+    // A name that wraps inside the tile's width makes its tile, and its row, taller:
+    // every line shows, and nothing of it runs into the row below.
+    for (ContestBadgeTile* tile : tiles)
+        for (ZorvaText* name : tile->findChildren<ZorvaText*>()) {
+            if (!name->isVisibleTo(tile))
+                continue;
+            EXPECT_GE(name->height(), name->heightForWidth(name->width())) << name->text().toStdString();
+            EXPECT_LE(name->geometry().bottom(), tile->height() - 1) << name->text().toStdString();
+        }
+    holder.grab().save(::test::screenshotPath(u"profile_badges_rows_%1.png"_qs.arg(QString::fromLatin1(GetParam()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ContestResultsTest, ::testing::Values("en", "ar"));

@@ -15,6 +15,7 @@
 #include "widgets/copy_text.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_choice.h"
 #include "widgets/zorva_close_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_flow.h"
@@ -241,9 +242,13 @@ LanPublishScreen::LanPublishScreen(Clock& clock, LanPublishOptions options, LanP
     m_timeLeft = text(QString(), ZorvaTextRole::BodyMedium);
     m_hints << m_timeLeft;
     running->addWidget(m_timeLeft);
-    auto* firewall = new QWidget;
+    // The firewall hint and its command stand apart from the figures above.
+    auto* firewall = new ZorvaRoundedBox(kBoxRadius, [](const QPalette& colours) {
+        return withOpacity(ZorvaScheme(colours).primary, kFirewallTint);
+    });
     firewall->setObjectName(u"lanFirewallBox"_qs);
     auto* firewallColumn = new QVBoxLayout(firewall);
+    firewallColumn->setContentsMargins(kGap, kGap, kGap, kGap);
     firewallColumn->addWidget(text(l10n.lanPublishFirewallHintForHost(), ZorvaTextRole::BodySmall));
     m_command = new ZorvaSelectableText;
     m_command->setObjectName(u"lanFirewallCommand"_qs);
@@ -495,9 +500,13 @@ void LanPublishScreen::fillAddresses()
     if (shown.isEmpty())
         shown << u"—"_qs;
     for (const QString& address : std::as_const(shown)) {
-        ZorvaText* chip = text(address, ZorvaTextRole::LabelLarge);
+        // A chip to read out, not to press: addresses are written left to right.
+        auto* chip = new ZorvaActionChip(QString(), address, m_addresses);
         chip->setObjectName(u"lanAddressChip"_qs);
-        chip->setTextDirection(Qt::LeftToRight);
+        chip->setLayoutDirection(Qt::LeftToRight);
+        chip->setFocusPolicy(Qt::NoFocus);
+        chip->setCursor(Qt::ArrowCursor);
+        chip->setAttribute(Qt::WA_TransparentForMouseEvents);
         chips->addWidget(chip);
     }
 }

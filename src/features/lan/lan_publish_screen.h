@@ -47,6 +47,7 @@ public:
     static constexpr int kCodeLetterSpacing = 4;
     static constexpr int kCodePixelSize = 40;
     static constexpr int kBoxRadius = 12;
+    static constexpr double kFirewallTint = 0.08;
     // The receivers are drawn at most this often, however fast they report.
     static constexpr std::chrono::milliseconds kDrawInterval{250};
     static constexpr std::chrono::milliseconds kTickInterval{1000};

@@ -296,7 +296,7 @@ QCoro::Task<> LanReceiveScreen::connectToTeacher()
         co_return;
     QPointer<LanReceiveScreen> self = this;
     m_connecting = true;
-    m_connect->setEnabled(false);
+    m_connect->setBusy(true);
     m_items.clear();
     m_listed = false;
     m_progress.clear();
@@ -320,7 +320,7 @@ QCoro::Task<> LanReceiveScreen::connectToTeacher()
         m_listed = true;
     }
     m_connecting = false;
-    m_connect->setEnabled(true);
+    m_connect->setBusy(false);
     fillItems();
 }
 

@@ -13,9 +13,12 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
+#include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "utils/peer_text.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_progress.h"
+#include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
 #include <QCryptographicHash>
@@ -480,6 +483,76 @@ TEST_P(LanScreensTest, FloodedListsAreDrawnInPlaceAFewTimesASecondWithEachNameAs
 // time left counts down, a computer that read the list is listed, a download shows
 // as the bytes go out, and a computer locked out for wrong codes is named. The
 // student who was locked out reads how long to wait and gets in after it.
+// While the list is read the Connect button turns a small ring in place of its
+// label and takes no second press. The teacher's running view shows the firewall
+// hint in a box tinted with the theme's primary colour, and the addresses as
+// outlined chips.
+TEST_P(LanScreensTest, ConnectTurnsARingWhileItConnects)
+{
+    std::unique_ptr<QTcpServer> silent = serving("127.0.0.1");
+    auto studentWindow = showWindow(QSize(520, 900));
+    LanReceiveScreen* student = studentScreen(studentWindow.get());
+    test::settle();
+    EXPECT_FALSE(student->connectButton()->findChild<ZorvaProgressRing*>());
+    const QSize idle = student->connectButton()->size();
+    connectTo(student, silent->serverPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent->hasPendingConnections(); }, 20'000));
+    test::settle();
+    auto* ring = student->connectButton()->findChild<ZorvaProgressRing*>();
+    ASSERT_NE(ring, nullptr) << "no spinner while connecting";
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(ring->isTurning());
+    EXPECT_FALSE(student->connectButton()->isEnabled());
+    EXPECT_EQ(student->connectButton()->size(), idle) << "the button keeps its size";
+    EXPECT_LE(std::abs(ring->geometry().center().x() - student->connectButton()->width() / 2), 1);
+    picture(student, u"lan_receive_connecting"_qs);
+    silent->close();
+    m_clock.advanceAndSettle(10s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return student->connectButton()->isEnabled(); }, 30'000));
+    EXPECT_FALSE(student->connectButton()->findChild<ZorvaProgressRing*>());
+}
+
+TEST_P(LanScreensTest, TheFirewallHintStandsInATintedBoxAndTheAddressesAsChips)
+{
+    auto teacherWindow = showWindow(QSize(520, 1100));
+    LanPublishScreen* teacher = teacherScreen(teacherWindow.get(), onePackPickers());
+    publishAddedPack(teacher);
+    test::settle();
+    auto* box = teacher->findChild<QWidget*>(u"lanFirewallBox"_qs);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisibleTo(teacher));
+    // The box's ground is the page's with the scheme's primary over it at 8%, in
+    // the light theme and in the dark one switched to while the screen is open.
+    const auto expectTinted = [&](const char* theme) {
+        const QImage page = teacher->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint boxAt = box->mapTo(teacher, QPoint(0, 0));
+        const QColor ground = page.pixelColor(boxAt.x() + box->width() / 2, boxAt.y() - 4);
+        const QColor inside = page.pixelColor(boxAt.x() + box->width() / 2, boxAt.y() + 3);
+        const QColor primary = ZorvaScheme::of(*box).primary;
+        const int from[3] = {ground.red(), ground.green(), ground.blue()};
+        const int to[3] = {primary.red(), primary.green(), primary.blue()};
+        const int got[3] = {inside.red(), inside.green(), inside.blue()};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], from[c] * 0.92 + to[c] * 0.08, 4) << theme << ": the box's ground, channel " << c;
+        EXPECT_NE(inside, ground) << theme << ": the box is tinted";
+    };
+    expectTinted("light");
+
+    const QList<QAbstractButton*> chips = teacher->findChildren<QAbstractButton*>(u"lanAddressChip"_qs);
+    ASSERT_FALSE(chips.isEmpty()) << "the addresses stand as chips";
+    for (QAbstractButton* chip : chips) {
+        const QImage drawn = chip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_NE(drawn.pixelColor(drawn.width() / 2, 0), drawn.pixelColor(drawn.width() / 2, 3)) << "an outlined chip";
+        EXPECT_EQ(chip->layoutDirection(), Qt::LeftToRight);
+    }
+    picture(teacher, u"lan_publish_firewall_box"_qs);
+
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+    test::settle();
+    expectTinted("dark");
+    picture(teacher, u"lan_publish_firewall_box_dark"_qs);
+}
+
 TEST_P(LanScreensTest, TheTeachersScreenFollowsTheSessionAsItGoes)
 {
     auto teacherWindow = showWindow(QSize(520, 1100));

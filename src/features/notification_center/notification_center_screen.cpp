@@ -25,6 +25,7 @@
 #include "widgets/notice_host.h"
 #include "widgets/user_action.h"
 #include "widgets/zorva_choice.h"
+#include "widgets/zorva_flow.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QEvent>
@@ -39,6 +40,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -58,6 +60,7 @@ constexpr int kCardRadius16 = 16;
 constexpr double kDimmedOpacity = 0.55;
 constexpr double kLockedOpacity = 0.4;
 constexpr int kEditorIndent = 40;
+constexpr int kChipGap = 8;
 constexpr int kDefaultSurah = 67;
 constexpr int kDefaultSurahMinutes = 1290;
 constexpr int kDefaultDeedMinutes = 630;
@@ -231,17 +234,11 @@ QWidget* paneHeader(const QString& icon, const QString& title, const QString& no
     return header;
 }
 
-QPushButton* valueChip(const QString& icon, const QString& text, QWidget* parent)
+// A chip that shows a value and changes it: one button to assistive technology.
+QAbstractButton* valueChip(const QString& icon, const QString& text, QWidget* parent)
 {
-    auto* chip = new QPushButton(ZorvaIcons::icon(icon, primaryColor(parent), 18), text, parent);
+    auto* chip = new ZorvaActionChip(icon, text, parent);
     chip->setObjectName(QStringLiteral("valueChip"));
-    chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                                       " border-radius: 8px; padding: 5px 12px; }"
-                                       "QPushButton:hover { background: %3; }")
-                            .arg(parent->palette().color(QPalette::WindowText).name(),
-                                 parent->palette().color(QPalette::Mid).name(),
-                                 parent->palette().color(QPalette::Midlight).name()));
     chip->setAccessibleName(fillIn(AppLocalizations::of().ncChange(), {{u"what", text}}));
     return chip;
 }
@@ -857,37 +854,46 @@ void NotificationCenterScreen::addEditor(QBoxLayout* below, ReminderKind kind, c
         if (self)
             self->save(kind, self->m_services.settings.config(kind).withMinutes(m));
     };
-    switch (editorOf(kind)) {
-    case ReminderEditor::none:
+    const ReminderEditor editor = editorOf(kind);
+    if (editor == ReminderEditor::none)
         return;
-    case ReminderEditor::time:
-        below->addWidget(timeChip(config.minutes, saveMinutes));
-        break;
-    case ReminderEditor::count:
-        below->addWidget(countChip(kind, config));
-        break;
-    case ReminderEditor::countAndTime:
-        below->addWidget(countChip(kind, config));
-        if (config.count == 1)
-            below->addWidget(timeChip(config.minutes, saveMinutes));
-        break;
-    case ReminderEditor::offset:
-        below->addWidget(offsetChip(kind, config));
-        break;
-    case ReminderEditor::surahs:
-    case ReminderEditor::deeds:
+    if (editor == ReminderEditor::surahs || editor == ReminderEditor::deeds) {
         below->addLayout(reminderLines(kind, config), 1);
         return;
     }
-    below->addStretch();
+    // The chips wrap onto more lines in a narrow window, 8 apart both ways.
+    auto* chips = new QWidget;
+    chips->setObjectName(QStringLiteral("reminderChips"));
+    auto* row = new ZorvaFlow(kChipGap, false, chips);
+    switch (editor) {
+    case ReminderEditor::none:
+    case ReminderEditor::surahs:
+    case ReminderEditor::deeds:
+        break;
+    case ReminderEditor::time:
+        row->addWidget(timeChip(config.minutes, saveMinutes));
+        break;
+    case ReminderEditor::count:
+        row->addWidget(countChip(kind, config));
+        break;
+    case ReminderEditor::countAndTime:
+        row->addWidget(countChip(kind, config));
+        if (config.count == 1)
+            row->addWidget(timeChip(config.minutes, saveMinutes));
+        break;
+    case ReminderEditor::offset:
+        row->addWidget(offsetChip(kind, config));
+        break;
+    }
+    below->addWidget(chips, 1);
 }
 
-QPushButton* NotificationCenterScreen::timeChip(int minutes, std::function<void(int)> apply)
+QAbstractButton* NotificationCenterScreen::timeChip(int minutes, std::function<void(int)> apply)
 {
     QPointer<NotificationCenterScreen> self(this);
     auto* chip = valueChip(QStringLiteral("schedule"), reminderTimeLabel(minutes, interfaceArabic()), this);
     chip->setObjectName(QStringLiteral("timeChip"));
-    connect(chip, &QPushButton::clicked, this, [self, minutes, apply] {
+    connect(chip, &QAbstractButton::clicked, this, [self, minutes, apply] {
         fireAndForget([](QPointer<NotificationCenterScreen> s, int m, std::function<void(int)> f) -> QCoro::Task<> {
             const auto answer = co_await pickTime(s, m);
             if (answer && s)
@@ -897,7 +903,7 @@ QPushButton* NotificationCenterScreen::timeChip(int minutes, std::function<void(
     return chip;
 }
 
-QPushButton* NotificationCenterScreen::countChip(ReminderKind kind, const ReminderConfig& config)
+QAbstractButton* NotificationCenterScreen::countChip(ReminderKind kind, const ReminderConfig& config)
 {
     const bool arabic = interfaceArabic();
     QPointer<NotificationCenterScreen> self(this);
@@ -905,7 +911,7 @@ QPushButton* NotificationCenterScreen::countChip(ReminderKind kind, const Remind
                            fillIn(AppLocalizations::of().ncCountChoice(), {{u"count", arabicDigits(config.count, arabic)}}),
                            this);
     chip->setObjectName(QStringLiteral("countChip"));
-    connect(chip, &QPushButton::clicked, this, [self, kind, count = config.count, arabic] {
+    connect(chip, &QAbstractButton::clicked, this, [self, kind, count = config.count, arabic] {
         fireAndForget([](QPointer<NotificationCenterScreen> s, ReminderKind k, int current, bool ar) -> QCoro::Task<> {
             QList<int> choices;
             for (int n = 1; n <= 10; ++n)
@@ -927,7 +933,7 @@ QPushButton* NotificationCenterScreen::countChip(ReminderKind kind, const Remind
     return chip;
 }
 
-QPushButton* NotificationCenterScreen::offsetChip(ReminderKind kind, const ReminderConfig& config)
+QAbstractButton* NotificationCenterScreen::offsetChip(ReminderKind kind, const ReminderConfig& config)
 {
     const bool arabic = interfaceArabic();
     QPointer<NotificationCenterScreen> self(this);
@@ -936,7 +942,7 @@ QPushButton* NotificationCenterScreen::offsetChip(ReminderKind kind, const Remin
         digitsFor(fillIn(AppLocalizations::of().ncOffsetChoice(), {{u"count", QString::number(config.offset)}}), arabic),
         this);
     chip->setObjectName(QStringLiteral("offsetChip"));
-    connect(chip, &QPushButton::clicked, this, [self, kind, current = config.offset, arabic] {
+    connect(chip, &QAbstractButton::clicked, this, [self, kind, current = config.offset, arabic] {
         fireAndForget([](QPointer<NotificationCenterScreen> s, ReminderKind k, int c, bool ar) -> QCoro::Task<> {
             const QList<int> choices(kReminderOffsets.begin(), kReminderOffsets.end());
             const auto answer = co_await pickChoice(s, AppLocalizations::of().ncOffsetTitle(), c, choices, [ar](int n) {
@@ -1010,9 +1016,12 @@ QBoxLayout* NotificationCenterScreen::surahLine(ReminderKind kind, int i, const 
     line->setSpacing(8);
     auto* surahChip = valueChip(QStringLiteral("menu_book"), reminderSurahName(sl.surah, arabic, surahs()), this);
     if (surahChip->text().isEmpty())
+    {
         surahChip->setText(arabicDigits(sl.surah, arabic));
+        surahChip->setAccessibleName(fillIn(AppLocalizations::of().ncChange(), {{u"what", surahChip->text()}}));
+    }
     surahChip->setObjectName(QStringLiteral("surahChip"));
-    connect(surahChip, &QPushButton::clicked, this, [self, i, sl, kind] {
+    connect(surahChip, &QAbstractButton::clicked, this, [self, i, sl, kind] {
         fireAndForget([](QPointer<NotificationCenterScreen> s, int index, SurahLine old, ReminderKind k) -> QCoro::Task<> {
             const auto answer = co_await pickSurah(s, old.surah, s ? s->surahs() : nullptr);
             if (!answer || !s)
@@ -1044,7 +1053,7 @@ QBoxLayout* NotificationCenterScreen::deedLine(ReminderKind kind, int i, const D
     line->setSpacing(8);
     auto* deedChip = valueChip(QStringLiteral("volunteer_activism"), reminderDeedLabel(l, dl.deed, arabic, surahs()), this);
     deedChip->setObjectName(QStringLiteral("deedChip"));
-    connect(deedChip, &QPushButton::clicked, this, [self, i, dl, kind, arabic] {
+    connect(deedChip, &QAbstractButton::clicked, this, [self, i, dl, kind, arabic] {
         fireAndForget([](QPointer<NotificationCenterScreen> s, int index, DeedLine old, ReminderKind k, bool ar) -> QCoro::Task<> {
             QList<int> choices;
             for (const ReminderDeed d : allReminderDeeds())
@@ -1064,7 +1073,7 @@ QBoxLayout* NotificationCenterScreen::deedLine(ReminderKind kind, int i, const D
     line->addWidget(deedChip);
     auto* repeatChip = valueChip(QStringLiteral("repeat"), deedCountWords(l, dl.count, arabic), this);
     repeatChip->setObjectName(QStringLiteral("deedCountChip"));
-    connect(repeatChip, &QPushButton::clicked, this, [self, i, dl, kind] {
+    connect(repeatChip, &QAbstractButton::clicked, this, [self, i, dl, kind] {
         fireAndForget([](QPointer<NotificationCenterScreen> s, int index, DeedLine old, ReminderKind k) -> QCoro::Task<> {
             const auto answer = co_await pickDeedCount(s, old.count);
             if (!answer || !s)

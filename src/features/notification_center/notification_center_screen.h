@@ -97,9 +97,9 @@ private:
     QWidget* buildSection(ReminderSection section);
     QWidget* buildRow(ReminderKind kind);
     void addEditor(QBoxLayout* below, ReminderKind kind, const ReminderConfig& config);
-    QPushButton* timeChip(int minutes, std::function<void(int)> apply);
-    QPushButton* countChip(ReminderKind kind, const ReminderConfig& config);
-    QPushButton* offsetChip(ReminderKind kind, const ReminderConfig& config);
+    QAbstractButton* timeChip(int minutes, std::function<void(int)> apply);
+    QAbstractButton* countChip(ReminderKind kind, const ReminderConfig& config);
+    QAbstractButton* offsetChip(ReminderKind kind, const ReminderConfig& config);
     QBoxLayout* reminderLines(ReminderKind kind, const ReminderConfig& config);
     QBoxLayout* surahLine(ReminderKind kind, int index, const SurahLine& line);
     QBoxLayout* deedLine(ReminderKind kind, int index, const DeedLine& line);

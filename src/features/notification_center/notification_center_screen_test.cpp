@@ -11,6 +11,7 @@
 #include "platform/app_shell.h"
 #include "platform/mac_notification_access.h"
 
+#include "support/contrast.h"
 #include "support/fake_clock.h"
 #include "support/fake_host.h"
 #include "support/fake_prayer_storage.h"
@@ -18,6 +19,8 @@
 #include "support/screen_test.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
+#include "theme/zorva_edu_theme.h"
+#include "widgets/zorva_style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -149,7 +152,7 @@ TEST_P(NotificationCenterTest, RowsEditTheirConfiguration)
     click(child<QAbstractButton>("switch_surah"));
     EXPECT_EQ(settings.config(K::surah).surahs, (QList<SurahLine>{SurahLine{67, 1290}}));
     EXPECT_TRUE(settings.config(K::surah).on);
-    ASSERT_NE(child<QPushButton>("surahChip"), nullptr);
+    ASSERT_NE(child<QAbstractButton>("surahChip"), nullptr);
     EXPECT_NE(child<QPushButton>("addLine"), nullptr);
     click(child<QAbstractButton>("switch_deed"));
     EXPECT_EQ(settings.config(K::deed).deeds, (QList<DeedLine>{DeedLine{ReminderDeed::ikhlas, 3, 630}}));
@@ -162,11 +165,11 @@ TEST_P(NotificationCenterTest, RowsEditTheirConfiguration)
     screen->showPane(ReminderSection::adhkar);
     test::settle();
     click(child<QAbstractButton>("switch_hawqala"));
-    ASSERT_NE(screen->findChild<QWidget*>("row_hawqala")->findChild<QPushButton*>("timeChip"), nullptr)
+    ASSERT_NE(screen->findChild<QWidget*>("row_hawqala")->findChild<QAbstractButton*>("timeChip"), nullptr)
         << "a count of 1 shows its time";
     wait(settings.setConfig(K::hawqala, settings.config(K::hawqala).withCount(3)));
     test::settle();
-    EXPECT_EQ(screen->findChild<QWidget*>("row_hawqala")->findChild<QPushButton*>("timeChip"), nullptr);
+    EXPECT_EQ(screen->findChild<QWidget*>("row_hawqala")->findChild<QAbstractButton*>("timeChip"), nullptr);
     EXPECT_EQ(countedTimesFor(settings, K::hawqala, 3), (QList<int>{450, 870, 1290}));
 
     screen->showPane(NotificationCenterScreen::GeneralPane{});
@@ -174,6 +177,69 @@ TEST_P(NotificationCenterTest, RowsEditTheirConfiguration)
     click(child<QAbstractButton>("keepRunningSwitch"));
     EXPECT_EQ(settings.keepRunning(), false) << "never chosen shows on; the click stores off";
     shoot("notification_center_general");
+}
+
+// The chips of an editor stand in a row that wraps, 8 apart both ways; they draw
+// their outline and icon in the theme's colours, following a switch to the dark theme.
+TEST_P(NotificationCenterTest, TheEditorsChipsWrapAndFollowTheTheme)
+{
+    wait(settings.setEnabled(true));
+    screen->showPane(ReminderSection::adhkar);
+    test::settle();
+    click(child<QAbstractButton>("switch_hawqala"));
+    ASSERT_EQ(settings.config(K::hawqala).count, 1);
+    QWidget* row = screen->findChild<QWidget*>("row_hawqala");
+    ASSERT_NE(row, nullptr);
+    const auto chipsOf = [&] {
+        QWidget* shown = screen->findChild<QWidget*>("row_hawqala");
+        return std::pair{shown->findChild<QAbstractButton*>("countChip"), shown->findChild<QAbstractButton*>("timeChip")};
+    };
+    const auto place = [this](QWidget* w) { return QRect(w->mapTo(screen, QPoint(0, 0)), w->size()); };
+    auto [count, time] = chipsOf();
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(place(count).top(), place(time).top()) << "side by side in a wide window";
+    EXPECT_EQ(rtl() ? place(count).left() - (place(time).right() + 1) : place(time).left() - (place(count).right() + 1), 8);
+
+    // The label reads against the chip's ground in the theme in force: the light
+    // one, and the dark one switched to while the screen is open.
+    const auto expectReadable = [](QAbstractButton* chip, const char* theme) {
+        const QImage image = chip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor ground = image.pixelColor(image.width() / 2, 3);
+        double best = 1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                best = std::max(best, ::test::contrast(image.pixelColor(x, y), ground));
+        EXPECT_GE(best, 4.5) << theme << ": the chip's label against its ground";
+        // The label in the scheme's text colour of the theme in force.
+        const QColor ink = ZorvaScheme::of(*chip).ink;
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 48)
+                    ++inked;
+            }
+        EXPECT_GE(inked, 10) << theme << ": the label drawn in " << ink.name().toStdString();
+    };
+    expectReadable(count, "light");
+
+    screen->resize(560, screen->height());
+    test::settle();
+    std::tie(count, time) = chipsOf();
+    EXPECT_EQ(place(time).top() - (place(count).bottom() + 1), 8) << "the time chip wraps under the count chip";
+    if (rtl())
+        EXPECT_EQ(place(time).right(), place(count).right()) << "both rows start at the same edge";
+    else
+        EXPECT_EQ(place(time).left(), place(count).left()) << "both rows start at the same edge";
+    shoot("notification_center_chips_narrow");
+
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+    test::settle();
+    std::tie(count, time) = chipsOf();
+    expectReadable(count, "dark");
+    expectReadable(time, "dark");
+    shoot("notification_center_chips_dark");
 }
 
 // While the host cannot show notifications the page opens with the warning card

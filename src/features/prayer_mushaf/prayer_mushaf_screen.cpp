@@ -19,6 +19,7 @@
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_progress.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -40,6 +41,7 @@ namespace {
 constexpr int kEntryPadding = 16;
 constexpr int kEntryGap = 12;
 constexpr int kEntryNoteIcon = 18;
+constexpr int kEntryMicsRing = 20;
 
 ZorvaActionTile* entryCard(const QString& name, const QString& icon, const QString& title, const QString& subtitle,
                            std::function<void()> onTap, QWidget* footer = nullptr)
@@ -50,9 +52,16 @@ ZorvaActionTile* entryCard(const QString& name, const QString& icon, const QStri
     props.subtitle = subtitle;
     props.onTap = std::move(onTap);
     props.footer = footer;
-    // A card that is no choice has no chevron.
-    if (!props.onTap)
+    // A card that is no choice has no chevron; a choice's chevron points left in
+    // both languages, as the door leads on into the reader.
+    if (!props.onTap) {
         props.trailing = new QWidget;
+    } else {
+        auto* chevron = new ZorvaIconView(QStringLiteral("chevron_left"), ZorvaActionTile::kChevronSize);
+        chevron->setObjectName(QStringLiteral("chevron"));
+        chevron->setColorRole(QPalette::PlaceholderText);
+        props.trailing = chevron;
+    }
     auto* tile = new ZorvaActionTile(std::move(props));
     tile->setObjectName(name);
     return tile;
@@ -343,9 +352,9 @@ void PrayerMushafScreen::rebuild()
     if (!m_loaded) {
         m_view = QStringLiteral("pending");
         m_column->addStretch(1);
-        auto* waiting = new ZorvaText(QStringLiteral("…"), scheme.text(ZorvaTextRole::HeadlineMedium));
-        waiting->setAlignment(Qt::AlignHCenter);
-        m_column->addWidget(waiting);
+        auto* waiting = new ZorvaProgressRing;
+        waiting->setObjectName(QStringLiteral("prayerLoading"));
+        m_column->addWidget(waiting, 0, Qt::AlignHCenter);
         m_column->addStretch(1);
         return;
     }
@@ -369,8 +378,10 @@ void PrayerMushafScreen::rebuild()
         auto* micRow = new QHBoxLayout(micCard);
         micRow->setContentsMargins(14, 10, 14, 10);
         if (!m_mics) {
-            m_micMessage = new ZorvaText(QStringLiteral("…"), scheme.text(ZorvaTextRole::BodyMedium));
-            micRow->addWidget(m_micMessage, 1);
+            auto* listing = new ZorvaProgressRing(kEntryMicsRing);
+            listing->setObjectName(QStringLiteral("prayerMicsLoading"));
+            micRow->addWidget(listing, 0, Qt::AlignVCenter);
+            micRow->addStretch(1);
         } else if (m_mics->empty()) {
             ZorvaTextStyle style = scheme.text(ZorvaTextRole::BodyMedium);
             style.color = m_micsFailed ? scheme.error : scheme.hint;

@@ -10,18 +10,24 @@
 #include "features/downloads/pack_download_button.h"
 #include "l10n/app_localizations.h"
 #include "support/fake_tool_data.h"
+#include "support/gate.h"
+#include "support/shown_widgets.h"
 #include "support/contrast.h"
 #include "support/screen_test.h"
 #include "support/notice_window.h"
 #include "support/test_paths.h"
 #include "support/scripted_speech_source.h"
 #include "support/wait.h"
+#include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_progress.h"
 #include "widgets/zorva_text.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoroSignal>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -251,6 +257,89 @@ TEST_P(PrayerMushafScreensTest, ThePackInstalledWhileOpenBringsQuickStartAndFoll
     m_packs.setValue(2);
     test::settle();
     EXPECT_EQ(m_log->starts, 1);
+}
+
+// Where the ink of a drawn chevron's middle row lies against that of its top
+// rows: a chevron pointing left has its tip, the middle, furthest left.
+bool chevronPointsLeft(QWidget* chevron)
+{
+    const QImage image = chevron->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor ground = image.pixelColor(0, 0);
+    const auto firstInk = [&image, &ground](int y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 90)
+                return x;
+        }
+        return -1;
+    };
+    int middle = -1;
+    int top = -1;
+    for (int y = image.height() / 2 - 1; y <= image.height() / 2 + 1 && middle < 0; ++y)
+        middle = firstInk(y);
+    for (int y = 0; y < image.height() / 2 - 2 && top < 0; ++y)
+        top = firstInk(y);
+    return middle >= 0 && top >= 0 && middle < top;
+}
+
+// While the mushaf and the microphones are read the entry shows turning rings,
+// not a bare ellipsis; its two choices lead on with a chevron that points left in
+// both languages.
+TEST_P(PrayerMushafScreensTest, TheEntryWaitsWithRingsAndItsChoicesPointLeft)
+{
+    test::Gate corpusRead;
+    test::Gate micsListed;
+    PrayerMushafServices given = services(true);
+    given.loadCorpus = [&corpusRead]() -> QCoro::Task<std::shared_ptr<const PrayerMushafCorpus>> {
+        co_await qCoro(&corpusRead, &test::Gate::opened);
+        co_return screensCorpus();
+    };
+    given.microphones = [this, &micsListed]() -> QCoro::Task<std::vector<SpeechMicrophone>> {
+        co_await qCoro(&micsListed, &test::Gate::opened);
+        co_return m_present;
+    };
+    m_present = {{QStringLiteral("usb-1"), QStringLiteral("USB")}};
+    PrayerMushafScreen screen(std::move(given));
+    screen.setLayoutDirection(GetParam());
+    screen.resize(800, 900);
+    screen.show();
+    test::settle();
+    const auto ellipses = [&screen] {
+        int n = 0;
+        for (ZorvaText* text : screen.findChildren<ZorvaText*>())
+            if (text->isVisible() && text->text().trimmed() == QString(QChar(0x2026)))
+                ++n;
+        return n;
+    };
+    auto* loading = test::shownOne<ZorvaProgressRing>(&screen, QStringLiteral("prayerLoading"));
+    ASSERT_NE(loading, nullptr) << "no ring while the mushaf loads";
+    EXPECT_TRUE(loading->isTurning());
+    EXPECT_EQ(ellipses(), 0);
+
+    corpusRead.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.view() == QStringLiteral("list"); }, 20000));
+    test::settle();
+    EXPECT_EQ(test::shownOne<ZorvaProgressRing>(&screen, QStringLiteral("prayerLoading")), nullptr);
+    ASSERT_NE(test::shownOne<ZorvaProgressRing>(&screen, QStringLiteral("prayerMicsLoading")), nullptr)
+        << "no ring while the microphones are listed";
+    EXPECT_EQ(ellipses(), 0);
+    if (rtl())
+        screen.grab().save(::test::screenshotPath(u"prayer_mushaf_entry_waiting_ar.png"_qs));
+    else
+        screen.grab().save(::test::screenshotPath(u"prayer_mushaf_entry_waiting_en.png"_qs));
+
+    for (QWidget* shown : {screen.quickStartCard(), screen.chooseCard()}) {
+        auto* card = qobject_cast<ZorvaActionTile*>(shown);
+        ASSERT_NE(card, nullptr);
+        auto* chevron = qobject_cast<ZorvaIconView*>(card->trailingElement());
+        ASSERT_NE(chevron, nullptr) << card->objectName().toStdString();
+        EXPECT_TRUE(chevronPointsLeft(chevron)) << card->objectName().toStdString();
+    }
+
+    micsListed.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.microphoneMenu() != nullptr; }, 20000));
+    test::settle();
+    EXPECT_EQ(test::shownOne<ZorvaProgressRing>(&screen, QStringLiteral("prayerMicsLoading")), nullptr);
 }
 
 TEST_P(PrayerMushafScreensTest, TheEntryListsMicrophonesOnceAndAnUnpluggedOneIsTheDefault)

@@ -8,6 +8,7 @@
 #include "features/prayer_alerts/prayer_alerts_panel.h"
 #include "features/prayer_times/app_hijri.h"
 #include "widgets/zorva_choice.h"
+#include "widgets/zorva_flow.h"
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_countdown.h"
 #include "features/prayer_times/prayer_format.h"
@@ -48,6 +49,7 @@ constexpr int kMonthRowHeight = 34;
 constexpr int kMonthHeaderHeight = 40;
 constexpr int kHeavy = 800;
 constexpr int kMonthBold = 700;
+constexpr int kMonthBarGap = 12;
 constexpr double kTodayFill = 0.10;
 constexpr std::array<double, 9> kColumnWeights = {1.1, 1.4, 1.2, 1, 1, 1, 1, 1, 1};
 
@@ -237,7 +239,6 @@ MonthlyPrayerTimesScreen::MonthlyPrayerTimesScreen(Services services, QWidget* p
     auto* content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(12);
-    auto* monthBar = new QHBoxLayout;
     m_previous = barButton(QStringLiteral("monthlyPrevious"));
     m_next = barButton(QStringLiteral("monthlyNext"));
     m_monthTitle = new ZorvaText;
@@ -259,15 +260,27 @@ MonthlyPrayerTimesScreen::MonthlyPrayerTimesScreen(Services services, QWidget* p
     connect(m_thisMonth, &QPushButton::clicked, this, [this] { showCalendar(m_month.hijri); });
     connect(m_gregorian, &QAbstractButton::clicked, this, [this] { showCalendar(false); });
     connect(m_hijri, &QAbstractButton::clicked, this, [this] { showCalendar(true); });
-    monthBar->addWidget(m_previous);
-    monthBar->addWidget(m_monthTitle);
-    monthBar->addWidget(m_next);
-    monthBar->addSpacing(12);
+    // The month and its arrows stay together; on a narrow window "This month" and
+    // the calendar choice wrap under them.
+    auto* stepper = new QWidget;
+    stepper->setObjectName(QStringLiteral("monthlyStepper"));
+    auto* stepperRow = new QHBoxLayout(stepper);
+    stepperRow->setContentsMargins(0, 0, 0, 0);
+    stepperRow->addWidget(m_previous);
+    stepperRow->addWidget(m_monthTitle);
+    stepperRow->addWidget(m_next);
+    auto* calendars = new QWidget;
+    auto* calendarsRow = new QHBoxLayout(calendars);
+    calendarsRow->setContentsMargins(0, 0, 0, 0);
+    calendarsRow->addWidget(m_gregorian);
+    calendarsRow->addWidget(m_hijri);
+    auto* monthBarBox = new QWidget;
+    monthBarBox->setObjectName(QStringLiteral("monthlyMonthBar"));
+    auto* monthBar = new ZorvaFlow(kMonthBarGap, false, monthBarBox);
+    monthBar->addWidget(stepper);
     monthBar->addWidget(m_thisMonth);
-    monthBar->addStretch();
-    monthBar->addWidget(m_gregorian);
-    monthBar->addWidget(m_hijri);
-    content->addLayout(monthBar);
+    monthBar->addWidget(calendars);
+    content->addWidget(monthBarBox);
     m_card = new TableCard;
     m_card->setObjectName(QStringLiteral("monthlyTableCard"));
     content->addWidget(m_card);

@@ -206,6 +206,39 @@ TEST_P(MonthlyPrayerTimesTest, TheMonthOfTheCityWithTodayMarkedAndSavedAsPng)
     EXPECT_EQ(saved.width(), view.tableCard()->width() * 3);
 }
 
+// The month bar is one row on a wide window; on a narrow one "This month" and the
+// calendar choice wrap under the month and its arrows, inside the window.
+TEST_P(MonthlyPrayerTimesTest, TheMonthBarWrapsOnANarrowWindow)
+{
+    MonthlyPrayerTimesScreen& view = build();
+    view.chooseCityButton()->click();
+    test::settle();
+    ASSERT_FALSE(view.showsChooseCity());
+    const auto place = [&view](QWidget* widget) { return QRect(widget->mapTo(&view, QPoint(0, 0)), widget->size()); };
+    QRect previous = place(view.previousButton());
+    QRect thisMonth = place(view.thisMonthButton());
+    QRect hijri = place(view.hijriButton());
+    EXPECT_LT(std::abs(thisMonth.center().y() - previous.center().y()), previous.height() / 2);
+    EXPECT_LT(std::abs(hijri.center().y() - previous.center().y()), previous.height() / 2);
+
+    window->resize(380, 900);
+    view.setGeometry(window->rect());
+    test::settle();
+    previous = place(view.previousButton());
+    const QRect next = place(view.nextButton());
+    hijri = place(view.hijriButton());
+    const QRect gregorian = place(view.gregorianButton());
+    EXPECT_EQ(next.center().y(), previous.center().y()) << "the arrows stay beside the month";
+    EXPECT_GT(hijri.top(), previous.bottom()) << "the calendar choice wraps under the month";
+    EXPECT_EQ(gregorian.center().y(), hijri.center().y());
+    for (const QRect& r : {previous, next, hijri, gregorian, place(view.thisMonthButton())}) {
+        EXPECT_GE(r.left(), 0);
+        EXPECT_LE(r.right(), view.width() - 1);
+    }
+    ASSERT_TRUE(view.grab(QRect(0, 0, view.width(), 260))
+                    .save(::test::screenshotPath(QStringLiteral("monthly_narrow_bar_%1.png").arg(language()))));
+}
+
 TEST_P(MonthlyPrayerTimesTest, TimetableDaysAndComputedDays)
 {
     wait(settings.setPlace(mecca));

@@ -15,7 +15,9 @@
 #include "utils/arabic_digits.h"
 #include "widgets/notice_host.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_overflow_bar.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -44,6 +46,9 @@ namespace zorva {
 namespace {
 
 constexpr int kShownRejections = 20;
+constexpr int kButtonGap = 8;
+constexpr int kPreviewEntryGap = 16;
+constexpr int kPreviewEntryRowGap = 4;
 
 QString columnName(PrayerTimetableColumn column, const AppLocalizations& l10n)
 {
@@ -109,8 +114,10 @@ QWidget* windowFrame(const QString& icon, std::optional<QColor> color, const QSt
         contentColumn->addWidget(part);
     contentColumn->addStretch();
     column->addWidget(new ZorvaScrollArea(content), 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    // At the end edge; under each other when the window is too narrow for a row.
+    auto* buttonsBox = new QWidget;
+    buttonsBox->setObjectName(QStringLiteral("windowActions"));
+    auto* buttons = new ZorvaOverflowBar(buttonsBox);
     for (const auto& [label, value] : actions) {
         auto* button = new QPushButton(label);
         button->setCursor(Qt::PointingHandCursor);
@@ -125,7 +132,7 @@ QWidget* windowFrame(const QString& icon, std::optional<QColor> color, const QSt
         });
         buttons->addWidget(button);
     }
-    column->addLayout(buttons);
+    column->addWidget(buttonsBox);
     return frame;
 }
 
@@ -187,15 +194,24 @@ QCoro::Task<bool> showPreview(QWidget* context, PrayerTimetableImport result)
         for (std::size_t i = 0; i < dates.size() && i < 3; ++i) {
             body.append(lineText(arabicDigits(locale.toString(dates[i], QStringLiteral("ddd, d MMM yyyy")), !english),
                                  ZorvaTextRole::BodyMedium, scheme.ink, 700));
-            QStringList entries;
+            // One entry a prayer, each whole: a narrow window wraps between them.
+            auto* entries = new QWidget;
+            entries->setObjectName(QStringLiteral("timetablePreviewTimes"));
+            auto* flow = new ZorvaFlow(kPreviewEntryGap, false, entries);
+            flow->setRowGap(kPreviewEntryRowGap);
             if (const auto times = timetable.timesOn(dates[i], QTimeZone::systemTimeZone())) {
                 for (const PrayerEvent event : kPrayerCycle) {
                     const auto it = times->find(event);
-                    entries.append(l10n.prayerName(toName(event)) + u' '
-                                   + formatClock(it == times->end() ? std::nullopt : std::optional(it->second), language));
+                    ZorvaText* entry = lineText(
+                        l10n.prayerName(toName(event)) + u' '
+                            + formatClock(it == times->end() ? std::nullopt : std::optional(it->second), language),
+                        ZorvaTextRole::BodySmall, scheme.ink);
+                    entry->setObjectName(QStringLiteral("timetablePreviewEntry"));
+                    entry->setMaxLines(1);
+                    flow->addWidget(entry);
                 }
             }
-            body.append(lineText(entries.join(QStringLiteral("   ")), ZorvaTextRole::BodySmall, scheme.ink));
+            body.append(entries);
         }
         if (!result.rejected.isEmpty())
             body += rejectedLines(result.rejected);
@@ -347,7 +363,10 @@ PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, Tim
     auto* formatHint = new ZorvaText(l10n.timetableFormatHint(), small);
     formatHint->setObjectName(QStringLiteral("timetableFormatHint"));
     column->addWidget(formatHint);
-    auto* buttons = new QHBoxLayout;
+    // The buttons wrap onto another line in a narrow window.
+    auto* buttonsBox = new QWidget;
+    buttonsBox->setObjectName(QStringLiteral("timetableButtons"));
+    auto* buttons = new ZorvaFlow(kButtonGap, false, buttonsBox);
     auto* importButton = new QPushButton;
     importButton->setObjectName(QStringLiteral("timetableImport"));
     importButton->setIcon(ZorvaIcons::icon(QStringLiteral("upload"), scheme.onPrimary, 18));
@@ -362,8 +381,7 @@ PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, Tim
         b->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(b);
     }
-    buttons->addStretch();
-    column->addLayout(buttons);
+    column->addWidget(buttonsBox);
     m_import = importButton;
     m_template = templateButton;
     m_remove = removeButton;

@@ -4,9 +4,9 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
-#include "support/test_paths.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_button.h"
@@ -257,6 +257,60 @@ TEST_P(TimesSourceTest, TheEndNoticeFollowsMidnightAndRemovalIsOnTheErrorColour)
     }
     ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
     EXPECT_TRUE(settings.timetable().has_value());
+}
+
+// A narrow window wraps the section's buttons onto more lines, and the preview's
+// prayer times between whole entries; a wide one keeps each on one line.
+TEST_P(TimesSourceTest, ButtonsAndPreviewTimesWrapWhenNarrow)
+{
+    PrayerTimesSourceSection& view = build();
+    const auto place = [](QWidget* widget, QWidget* in) { return QRect(widget->mapTo(in, QPoint(0, 0)), widget->size()); };
+    const auto rowsOf = [&](const QList<QWidget*>& items, QWidget* in) {
+        QList<int> tops;
+        for (QWidget* item : items)
+            if (item->isVisibleTo(in) && !tops.contains(place(item, in).center().y()))
+                tops.append(place(item, in).center().y());
+        return tops.size();
+    };
+    const QList<QWidget*> buttons{view.importButton(), view.templateButton()};
+    EXPECT_EQ(rowsOf(buttons, &view), 1);
+    section->resize(260, 600);
+    test::settle();
+    EXPECT_EQ(rowsOf(buttons, &view), 2) << "the template button wraps under the import button";
+    for (QWidget* button : buttons) {
+        EXPECT_GE(place(button, &view).left(), 0);
+        EXPECT_LE(place(button, &view).right(), view.width() - 1);
+    }
+    ASSERT_TRUE(view.grab().save(::test::screenshotPath(u"timetable_buttons_narrow_%1.png"_qs.arg(rtl() ? u"ar"_qs : u"en"_qs))));
+    section->resize(900, 400);
+
+    const QByteArray good = "DATE,FAJR,SUNRISE,DHUHR,ASR,MAGHRIB,ISHA\n2026-01-01,05:00,06:30,12:00,15:30,18:00,19:30\n";
+    for (const int width : {1000, 380}) {
+        window->resize(width, 800);
+        section->resize(std::min(900, width), 400);
+        test::settle();
+        files = {file(QStringLiteral("mosque.csv"), good)};
+        openIndex = 0;
+        view.importButton()->click();
+        test::settle();
+        ZorvaDialog* dialog = topDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* day = dialog->findChild<QWidget*>(QStringLiteral("timetablePreviewTimes"));
+        ASSERT_NE(day, nullptr);
+        const QList<ZorvaText*> entries = day->findChildren<ZorvaText*>(QStringLiteral("timetablePreviewEntry"));
+        ASSERT_EQ(entries.size(), 6);
+        QList<QWidget*> shown(entries.begin(), entries.end());
+        const int oneLine = entries[0]->heightForWidth(entries[0]->sizeHint().width());
+        for (ZorvaText* entry : entries)
+            EXPECT_EQ(entry->height(), oneLine) << "an entry is never broken inside";
+        if (width == 1000)
+            EXPECT_EQ(rowsOf(shown, day), 1);
+        else
+            EXPECT_GE(rowsOf(shown, day), 2);
+        ASSERT_TRUE(dialog->surface()->grab().save(::test::screenshotPath(
+            u"timetable_preview_%1_%2.png"_qs.arg(width).arg(rtl() ? u"ar"_qs : u"en"_qs))));
+        press(false);
+    }
 }
 
 TEST_P(TimesSourceTest, TheTemplateIsSavedWithAByteOrderMark)

@@ -22,6 +22,7 @@
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_close_button.h"
+#include "widgets/zorva_overflow_bar.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_stat_strip.h"
 #include "widgets/zorva_style.h"
@@ -315,15 +316,16 @@ void ProfileWindow::build()
         m_section->show();
         column->addWidget(m_section);
     }
-    column->addSpacing(16);
+    column->addSpacing(kBannerAbove);
     column->addWidget(new ContestBanner);
     // While the statistics load the page is shorter than the window: it keeps to the top.
     column->addStretch(1);
 
-    auto* actions = new QHBoxLayout;
-    actions->setContentsMargins(kPadding, 12, kPadding, kPadding);
-    actions->setSpacing(8);
-    actions->addStretch(1);
+    // The actions keep to the end edge, and stand under each other when the
+    // window is too narrow for them side by side.
+    auto* actionsBox = new QWidget;
+    actionsBox->setObjectName(QStringLiteral("profileActions"));
+    auto* actions = new ZorvaOverflowBar(actionsBox, kActionGap);
     if (m_manager.profiles().size() >= 2) {
         m_delete = new ZorvaButton(ZorvaButton::Kind::Text, l10n.profileWindowDelete(), QStringLiteral("delete_outline"));
         m_delete->setObjectName(QStringLiteral("deleteProfile"));
@@ -350,7 +352,10 @@ void ProfileWindow::build()
     pageColumn->setContentsMargins(0, 0, 0, 0);
     pageColumn->setSpacing(0);
     pageColumn->addWidget(new ZorvaScrollArea(content), 1);
-    pageColumn->addLayout(actions);
+    auto* actionsRoom = new QVBoxLayout;
+    actionsRoom->setContentsMargins(kPadding, kActionsAbove, kPadding, kPadding);
+    actionsRoom->addWidget(actionsBox);
+    pageColumn->addLayout(actionsRoom);
     holder->addWidget(page);
 }
 

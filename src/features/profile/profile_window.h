@@ -37,6 +37,9 @@ public:
     static constexpr int kAvatarPicture = 48;
     static constexpr int kHeadingAbove = 24;
     static constexpr int kHeadingBelow = 8;
+    static constexpr int kBannerAbove = 24;
+    static constexpr int kActionsAbove = 24;
+    static constexpr int kActionGap = 8;
     static constexpr int kMaxNameLength = kMaxProfileNameLength;
     // Pages of one whole mushaf, for "Mushafs read".
     static constexpr int kMushafPages = 604;

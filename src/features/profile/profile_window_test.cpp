@@ -4,6 +4,7 @@
 
 #include "features/profile/profile_window.h"
 
+#include "features/contests/contest_banner.h"
 #include "features/profile/quran_stats/quran_stats_section.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
@@ -11,6 +12,7 @@
 #include "support/fake_clock.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_stat_strip.h"
@@ -18,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -103,6 +106,43 @@ TEST_P(ProfileWindowTest, GenderAndTheDeleteButton)
     EXPECT_EQ(manager.activeProfile()->gender, ProfileGender::Female);
     wait(manager.createProfile(u"Second"_qs, ProfileRole::Student, ProfileGender::Male));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown.deleteButton() != nullptr; }, 20000));
+}
+
+// The delete and export buttons keep to the end edge, 8 apart, 24 under the
+// scrolling page; in a window too narrow for both they stand under each other.
+// The contest banner comes 24 after the reading statistics.
+TEST_P(ProfileWindowTest, TheActionsWrapUnderEachOtherWhenNarrow)
+{
+    wait(manager.createProfile(u"Second"_qs, ProfileRole::Student, ProfileGender::Male));
+    ProfileWindow& shown = open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.deleteButton() != nullptr; }, 20000));
+    test::settle();
+    const auto place = [&shown](QWidget* widget) { return QRect(widget->mapTo(&shown, QPoint(0, 0)), widget->size()); };
+    const auto endGap = [&](const QRect& r) { return rtl() ? r.left() : shown.width() - 1 - r.right(); };
+    QRect remove = place(shown.deleteButton());
+    QRect share = place(shown.exportButton());
+    EXPECT_EQ(remove.center().y(), share.center().y()) << "side by side in a wide window";
+    EXPECT_EQ(rtl() ? remove.left() - (share.right() + 1) : share.left() - (remove.right() + 1), 8);
+    EXPECT_EQ(endGap(share), 24);
+    auto* scroll = shown.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(std::min(remove.top(), share.top()) - (place(scroll).bottom() + 1), 24);
+    auto* banner = shown.findChild<ContestBanner*>();
+    auto* section = shown.findChild<QuranStatsSection*>();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(banner->mapTo(&shown, QPoint(0, 0)).y() - (place(section).bottom() + 1), 24);
+    shown.grab().save(::test::screenshotPath(u"profile_window_actions_wide_%1.png"_qs.arg(rtl() ? u"ar"_qs : u"en"_qs)));
+
+    profileWindow->setGeometry(0, 0, 260, 880);
+    test::settle();
+    remove = place(shown.deleteButton());
+    share = place(shown.exportButton());
+    EXPECT_EQ(share.top() - (remove.bottom() + 1), 8) << "the export button under the delete button";
+    EXPECT_EQ(endGap(remove), 24);
+    EXPECT_EQ(endGap(share), 24);
+    EXPECT_LE(share.bottom(), shown.height() - 1);
+    shown.grab().save(::test::screenshotPath(u"profile_window_actions_narrow_%1.png"_qs.arg(rtl() ? u"ar"_qs : u"en"_qs)));
 }
 
 TEST_P(ProfileWindowTest, CountsFollowTheActiveProfileAndSyncedData)

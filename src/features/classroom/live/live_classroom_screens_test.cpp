@@ -932,6 +932,34 @@ TEST_P(LiveClassroomScreensTest, MyWorksNetworkActionsOpenOnceTheProfileIsPaired
 // A class arriving at once: sixty hellos, the chat and two hands of one turn of
 // the event loop show together in one refresh, in the service's order; in the
 // next turn the oldest messages pass the cap and half the class goes quiet.
+// The waiting students' chips wrap: 8 apart in a row, 4 between rows.
+TEST_P(LiveClassroomScreensTest, TheWaitingChipsWrapFourApartFromRowToRow)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    for (int i = 1; i <= 14; ++i)
+        service.setHandRaised(u"127.0.0.1"_qs, true, u"st_w%1"_qs.arg(i), u"Student %1"_qs.arg(i));
+    test::settle();
+    auto* box = page->findChild<QWidget*>(u"tasmeeQueueChips"_qs);
+    ASSERT_NE(box, nullptr);
+    QList<QRect> chips;
+    for (const QAbstractButton* chip : box->findChildren<QAbstractButton*>(u"tasmeeQueueChip"_qs))
+        if (chip->isVisibleTo(page))
+            chips << chip->geometry();
+    ASSERT_EQ(chips.size(), 14);
+    std::sort(chips.begin(), chips.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    ASSERT_GT(chips.last().top(), chips.first().top()) << "fourteen chips wrap onto a second row";
+    ASSERT_EQ(chips[1].top(), chips[0].top());
+    EXPECT_EQ(chips[1].left() - (chips[0].right() + 1), 8) << "the gap beside a chip";
+    const auto next = std::find_if(chips.begin(), chips.end(), [&](const QRect& r) { return r.top() > chips[0].top(); });
+    ASSERT_NE(next, chips.end());
+    EXPECT_EQ(next->top() - (chips[0].bottom() + 1), 4) << "the gap between rows of chips";
+    box->grab().save(::test::screenshotPath(QStringLiteral("tasmee_queue_chips_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs)));
+}
+
 TEST_P(LiveClassroomScreensTest, ABurstOfChangesShowsWhollyInOneRefresh)
 {
     LiveClassroomScreen* page = openTeacherPage();

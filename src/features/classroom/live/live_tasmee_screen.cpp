@@ -42,6 +42,7 @@ constexpr int kTasmeeCompactTalkIcon = 20;
 constexpr int kTasmeeLargeTalkHeight = 140;
 constexpr int kTasmeeChipHeight = 32;
 constexpr int kTasmeeChipGap = 8;
+constexpr int kTasmeeChipRowGap = 4;
 constexpr double kTasmeeTalkingFill = 0.22;
 constexpr double kTasmeeIdleFill = 0.10;
 
@@ -555,6 +556,7 @@ TasmeeQueuePanel::TasmeeQueuePanel(LiveClassroomService& service, QWidget* paren
     m_chipBox = new QWidget;
     m_chipBox->setObjectName(u"tasmeeQueueChips"_qs);
     m_chipFlow = new ZorvaFlow(kTasmeeChipGap, false, m_chipBox);
+    m_chipFlow->setRowGap(kTasmeeChipRowGap);
     column->addWidget(m_chipBox);
     m_tapHint = tasmeeText(t.tasmeeQueueTapHint(), ZorvaTextRole::BodySmall, palette());
     column->addWidget(m_tapHint);

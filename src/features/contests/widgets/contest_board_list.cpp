@@ -466,7 +466,8 @@ void ContestBadgesSection::rebuild()
         summary = new ZorvaText(t.profileWindowNoBadges(), small);
     } else {
         auto* tiles = new QWidget;
-        auto* flow = new ZorvaFlow(8, false, tiles);
+        auto* flow = new ZorvaFlow(kTileGap, false, tiles);
+        flow->setRowGap(kTileRowGap);
         for (const ContestBadgeTileModel& model : models) {
             auto* tile = new ContestBadgeTile(model);
             tile->setFixedWidth(kTileWidth);

@@ -130,6 +130,8 @@ class ContestBadgesSection : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTileWidth = 104;
+    static constexpr int kTileGap = 8;
+    static constexpr int kTileRowGap = 16;
     explicit ContestBadgesSection(ContestStore& store, QWidget* parent = nullptr);
     QList<ContestBadgeTile*> tiles() const;
     QString summary() const;
