@@ -220,6 +220,15 @@ TEST(ZorvaFileDialog, ShowsTypesSizesAndLabelsInTheInterfacesLanguageUncut)
         SCOPED_TRACE(c.language);
         const QString language = QString::fromLatin1(c.language);
         test::useInterfaceLanguage(language);
+        // The types as Qt itself names them under the interface's locale (before
+        // any file model's thread runs: the default locale is the process's).
+        const QLocale locale(language);
+        const QString png = mimeCommentUnderLocale(QStringLiteral("image/png"), locale);
+        const QString text = mimeCommentUnderLocale(QStringLiteral("text/plain"), locale);
+        if (language == u"ar") {
+            ASSERT_NE(png, mimeCommentUnderLocale(QStringLiteral("image/png"), QLocale(QLocale::English)))
+                << "the MIME database has no Arabic descriptions";
+        }
         const std::unique_ptr<QFileDialog> dialog = makeFileDialog(nullptr, {FileDialogRequest::Mode::openOne,
                                                                              FileKind::documents, QString(), QString()});
         dialog->show();
@@ -230,14 +239,6 @@ TEST(ZorvaFileDialog, ShowsTypesSizesAndLabelsInTheInterfacesLanguageUncut)
             listedRows(*view, {QStringLiteral("card.png"), QStringLiteral("notes.txt")});
         ASSERT_EQ(rows.size(), 2);
 
-        // The types as Qt itself names them under the interface's locale.
-        const QLocale locale(language);
-        const QString png = mimeCommentUnderLocale(QStringLiteral("image/png"), locale);
-        const QString text = mimeCommentUnderLocale(QStringLiteral("text/plain"), locale);
-        if (language == u"ar") {
-            ASSERT_NE(png, mimeCommentUnderLocale(QStringLiteral("image/png"), QLocale(QLocale::English)))
-                << "the MIME database has no Arabic descriptions";
-        }
         EXPECT_EQ(rows.value(QStringLiteral("card.png")).siblingAtColumn(2).data().toString(), png);
         EXPECT_EQ(rows.value(QStringLiteral("notes.txt")).siblingAtColumn(2).data().toString(), text);
 
