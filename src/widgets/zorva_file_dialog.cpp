@@ -2,16 +2,33 @@
 
 #include "base_ui/shown_in_window.h"
 #include "l10n/app_localizations.h"
+#include "l10n/plural.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHeaderView>
 #include <QHash>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLabel>
+#include <QMimeDatabase>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProxyStyle>
 #include <QStandardPaths>
+#include <QStyleFactory>
 #include <QTreeView>
+#include <QXmlStreamReader>
+
+#include <array>
+#include <cmath>
 
 namespace zorva {
 
@@ -39,11 +56,93 @@ QStandardPaths::StandardLocation standardLocationOf(FileKind kind)
     return QStandardPaths::DocumentsLocation;
 }
 
+// A MIME type's description in one language, from the type's own file in the
+// shared MIME database, where each translation sits beside the English text
+// ("" asks for the English one); nothing when the file or the language is missing.
+QString mimeCommentIn(const QString& mimeName, const QString& language)
+{
+    // The database's files are a few kilobytes; anything larger is not one of them.
+    constexpr qint64 kMaxTypeFileBytes = 1 << 20;
+    const QString path =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime/%1.xml").arg(mimeName));
+    QFile file(path);
+    if (path.isEmpty() || file.size() > kMaxTypeFileBytes || !file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"comment")
+            continue;
+        const QStringView lang = xml.attributes().value(QStringLiteral("xml:lang"));
+        if (lang == language)
+            return xml.readElementText().trimmed();
+    }
+    return {};
+}
+
+// The Type column's words in the interface language. Qt takes a file type's
+// description in the process's default locale, which stays the system's; the
+// folder's and drive's words come through the toolkit's translation as they are.
+// Called on the file model's own thread too: the cache is guarded.
+class InterfaceLanguageTypes : public QFileIconProvider {
+public:
+    explicit InterfaceLanguageTypes(bool english) : m_language(english ? QString() : QStringLiteral("ar")) {}
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = m_mimes.mimeTypeForFile(info);
+        const QString name = mime.name();
+        {
+            const QMutexLocker lock(&m_mutex);
+            const auto known = m_comments.constFind(name);
+            if (known != m_comments.constEnd())
+                return known.value();
+        }
+        QString comment = mimeCommentIn(name, m_language);
+        if (comment.isEmpty())
+            comment = mime.comment();
+        const QMutexLocker lock(&m_mutex);
+        m_comments.insert(name, comment);
+        return comment;
+    }
+
+private:
+    const QString m_language;
+    const QMimeDatabase m_mimes;
+    mutable QMutex m_mutex;
+    mutable QHash<QString, QString> m_comments;
+};
+
+// A size as Qt's listing writes it (units of 1024, two decimals past the bytes),
+// with the units and digits of the interface language.
+QString sizeText(qint64 bytes, const QLocale& locale, const AppLocalizations& l10n)
+{
+    const std::array<QString, 4> units{l10n.fileDialogSizeKibibytes(), l10n.fileDialogSizeMebibytes(),
+                                       l10n.fileDialogSizeGibibytes(), l10n.fileDialogSizeTebibytes()};
+    constexpr double kUnit = 1024.0;
+    int power = 0;
+    double value = double(bytes);
+    while (power < int(units.size()) && value >= kUnit) {
+        value /= kUnit;
+        ++power;
+    }
+    if (power == 0)
+        return fillIn(l10n.fileDialogSizeBytes(), {{u"number", locale.toString(bytes)}});
+    return fillIn(units[std::size_t(power - 1)], {{u"number", locale.toString(value, 'f', 2)}});
+}
+
 // Qt's file model writes sizes and dates in the system's locale (often C, with English
 // month names): the dialog's own locale writes them here, as the rest of it speaks.
+// It also keeps the file model's type words for as long as the dialog lives.
 class InterfaceLocaleColumns : public QIdentityProxyModel {
 public:
-    InterfaceLocaleColumns(const QLocale& locale, QObject* parent) : QIdentityProxyModel(parent), m_locale(locale) {}
+    InterfaceLocaleColumns(const QLocale& locale, bool english, QObject* parent)
+        : QIdentityProxyModel(parent), m_locale(locale), m_types(english)
+    {
+    }
+
+    QFileIconProvider* types() { return &m_types; }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -52,7 +151,7 @@ public:
             const QModelIndex source = mapToSource(index);
             switch (index.column()) {
             case kSizeColumn:
-                return files->isDir(source) ? QString() : m_locale.formattedDataSize(files->size(source));
+                return files->isDir(source) ? QString() : sizeText(files->size(source), m_locale, AppLocalizations::of());
             case kDateColumn:
                 return m_locale.toString(files->lastModified(source), QLocale::ShortFormat);
             default:
@@ -62,12 +161,42 @@ public:
         return QIdentityProxyModel::data(index, role);
     }
 
-private:
     // QFileSystemModel's columns: name, size, type, date modified.
+    static constexpr int kNameColumn = 0;
     static constexpr int kSizeColumn = 1;
+    static constexpr int kTypeColumn = 2;
     static constexpr int kDateColumn = 3;
+
+private:
     QLocale m_locale;
+    InterfaceLanguageTypes m_types;
 };
+
+// Arabic letters join, and an underline under one cuts it from its neighbours:
+// the Arabic dialog draws no mnemonic underline, while Alt and the letter still work.
+class NoMnemonicUnderline : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_UnderlineShortcut)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void hideMnemonicUnderlines(QFileDialog& dialog)
+{
+    // Made after the dialog's labels and buttons, so it goes after them too.
+    auto* style = new NoMnemonicUnderline(QStyleFactory::create(QApplication::style()->name()));
+    style->setParent(&dialog);
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setStyle(style);
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        button->setStyle(style);
+}
 
 } // namespace
 
@@ -91,13 +220,35 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* context, const FileDialogRe
     // Qt's own dialog speaks the interface language; a desktop's native one would
     // follow the system's.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    const bool english = AppLocalizations::of().isEnglish();
     const QLocale locale(AppLocalizations::of().localeName());
     dialog->setLocale(locale);
-    dialog->setLayoutDirection(AppLocalizations::of().isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
-    dialog->setProxyModel(new InterfaceLocaleColumns(locale, dialog.get()));
-    // The dates are as wide as the locale writes them, not cut to the width of Qt's own.
-    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
-        details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    dialog->setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+    auto* columns = new InterfaceLocaleColumns(locale, english, dialog.get());
+    dialog->setProxyModel(columns);
+    dialog->setIconProvider(columns->types());
+    // The first folder's files may already have been described in the system's
+    // language before the provider came: described again now, and once more when
+    // the listing that was under way arrives.
+    if (auto* files = dialog->findChild<QFileSystemModel*>()) {
+        const auto retranslate = [files] {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(files, &change);
+        };
+        retranslate();
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, files, retranslate, Qt::SingleShotConnection);
+    }
+    // Sizes, types and dates as wide as the interface's language writes them, not
+    // cut to the width of Qt's English samples; the names take the rest of the
+    // list's width, so every column shows at the dialog's size.
+    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(InterfaceLocaleColumns::kNameColumn, QHeaderView::Stretch);
+        for (const int column : {InterfaceLocaleColumns::kSizeColumn, InterfaceLocaleColumns::kTypeColumn,
+                                 InterfaceLocaleColumns::kDateColumn})
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     switch (request.mode) {
     case FileDialogRequest::Mode::save:
         dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -114,6 +265,9 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* context, const FileDialogRe
         dialog->setFileMode(QFileDialog::ExistingFiles);
         break;
     }
+    // After the accept mode, which makes the dialog's buttons anew.
+    if (!english)
+        hideMnemonicUnderlines(*dialog);
     return dialog;
 }
 

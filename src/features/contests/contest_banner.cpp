@@ -95,7 +95,8 @@ void ContestBanner::placeDot()
     const QPointF centreOffset = m_dot->centre();
     const double r = m_dot->diameter() / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const double endX = rtl ? icon.left() - 10 + r : icon.right() + 10 - r;
+    // QRect::right() is the last pixel inside: the end edge lies one past it.
+    const double endX = rtl ? icon.left() - 10 + r : icon.left() + icon.width() + 10 - r;
     const double topY = icon.top() - 8 + r;
     m_dot->move(int(endX - centreOffset.x()), int(topY - centreOffset.y()));
     m_dot->raise();

@@ -12,7 +12,9 @@
 #include "support/wait.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_animation.h"
+#include "widgets/zorva_icon_view.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -45,6 +47,39 @@ TEST(ContestBannerTest, TheBannerAndItsDotFollowTheWeekOpening)
         EXPECT_TRUE(banner.rect().contains(banner.dot()->geometry().center()));
     }
     EXPECT_EQ(live.listeners(), 0) << "gone with the banner";
+    test::useInterfaceLanguage(u"ar"_qs);
+}
+
+// The open contest's dot sits over the trophy's top end corner: its circle's top
+// 8 px above the trophy's, its end 10 px beyond the trophy's end, in both directions.
+TEST(ContestBannerTest, TheDotSitsEightAboveAndTenBeyondTheTrophysEnd)
+{
+    // Friday 2025-01-03 10:00 UTC: the week's contest is open.
+    test::FakeClock clock(QDateTime(QDate(2025, 1, 3), QTime(10, 0), Qt::UTC));
+    ContestLive live(clock);
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        test::useInterfaceLanguage(QString::fromLatin1(language));
+        ContestBanner banner(live);
+        banner.resize(420, 110);
+        banner.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(banner.showsOpen());
+        ASSERT_FALSE(banner.dot()->isHidden());
+        auto* trophy = banner.findChild<ZorvaIconView*>();
+        ASSERT_NE(trophy, nullptr);
+        const QRect icon = trophy->geometry();
+        const QPointF centre = QPointF(banner.dot()->pos()) + banner.dot()->centre();
+        const double r = banner.dot()->diameter() / 2;
+        EXPECT_DOUBLE_EQ(centre.y() - r, icon.y() - 8.0);
+        if (banner.layoutDirection() == Qt::RightToLeft)
+            EXPECT_DOUBLE_EQ(centre.x() - r, icon.x() - 10.0) << "the end is the trophy's left edge";
+        else
+            EXPECT_DOUBLE_EQ(centre.x() + r, icon.x() + icon.width() + 10.0);
+        const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+        if (!shots.isEmpty())
+            banner.grab().save(shots + QStringLiteral("/contest_banner_open_%1.png").arg(QString::fromLatin1(language)));
+    }
     test::useInterfaceLanguage(u"ar"_qs);
 }
 

@@ -429,7 +429,7 @@ void LanPublishScreen::refresh()
         drawReceivers();
         return;
     }
-    m_code->setText(m_service.code().value_or(QString()));
+    m_code->setText(lanPublishDigits(m_service.code().value_or(QString())));
     m_port->setText(lanPublishDigits(
         fillIn(AppLocalizations::of().lanPortLine(),
                {{u"port", QString::number(m_service.port().value_or(LanServerOptions::kPort))}})));

@@ -49,6 +49,18 @@ QLineEdit* lanReceiveField(const QString& label, const QString& value, bool digi
     return field;
 }
 
+// The port and pairing code as the student typed them, in either kind of digit;
+// the teacher's computer compares the code as ASCII text.
+int typedPort(const QLineEdit& field, bool* ok)
+{
+    return westernDigits(field.text().trimmed()).toInt(ok);
+}
+
+QString typedCode(const QLineEdit& field)
+{
+    return westernDigits(field.text().trimmed());
+}
+
 } // namespace
 
 // One offered file: its name, its button, and while it transfers its progress,
@@ -289,9 +301,9 @@ void LanReceiveScreen::drawDevices()
 QCoro::Task<> LanReceiveScreen::connectToTeacher()
 {
     const QString address = m_address->text().trimmed();
-    const QString code = m_code->text().trimmed();
+    const QString code = typedCode(*m_code);
     bool portOk = false;
-    const int port = m_port->text().trimmed().toInt(&portOk);
+    const int port = typedPort(*m_port, &portOk);
     if (address.isEmpty() || code.isEmpty() || !portOk || m_connecting)
         co_return;
     QPointer<LanReceiveScreen> self = this;
@@ -327,7 +339,7 @@ QCoro::Task<> LanReceiveScreen::connectToTeacher()
 QCoro::Task<> LanReceiveScreen::download(LanItem item)
 {
     bool portOk = false;
-    const int port = m_port->text().trimmed().toInt(&portOk);
+    const int port = typedPort(*m_port, &portOk);
     // One transfer per item: two would write the same partial file.
     if (!portOk || !m_root || m_transferring.contains(item.id))
         co_return;
@@ -338,7 +350,7 @@ QCoro::Task<> LanReceiveScreen::download(LanItem item)
     drawItems();
     try {
         QCoro::Task<std::optional<LanKeptUpdate>> receiving = service().downloadAndInstall(
-            m_code->text().trimmed(), *m_root, m_address->text().trimmed(), item,
+            typedCode(*m_code), *m_root, m_address->text().trimmed(), item,
             [self, id](const LanTransferProgress& progress) {
                 if (!self)
                     return;

@@ -230,9 +230,13 @@ TEST_P(LanScreensTest, TheTeacherPublishesAPackAndTheStudentFindsItPairsAndInsta
     test::settle();
     EXPECT_TRUE(teacher->runningView()->isVisibleTo(teacher));
     EXPECT_FALSE(teacher->setupView()->isVisibleTo(teacher));
-    const QString code = teacher->codeText()->text();
+    // The code as the interface writes digits: Arabic-Indic in Arabic.
+    const QString code = teacher->service().code().value();
     ASSERT_EQ(code.size(), 6);
-    EXPECT_EQ(code, teacher->service().code().value());
+    QString shownCode;
+    for (const QChar digit : code)
+        shownCode += rtl() ? QChar(char16_t(0x0660 + digit.digitValue())) : digit;
+    EXPECT_EQ(teacher->codeText()->text(), shownCode);
     EXPECT_TRUE(showsText(teacher, en("Time left in this session: 4:00:00", "الوقت المتبقي للجلسة: ٤:٠٠:٠٠")));
     picture(teacher, u"lan_publish_running"_qs);
 
@@ -250,8 +254,15 @@ TEST_P(LanScreensTest, TheTeacherPublishesAPackAndTheStudentFindsItPairsAndInsta
     test::settle();
     EXPECT_TRUE(student->offered().isEmpty());
 
-    student->codeField()->setText(code);
-    student->connectButton()->click();
+    // The student types the code as the teacher's screen shows it, key by key.
+    student->codeField()->setFocus();
+    for (const QChar digit : teacher->codeText()->text()) {
+        const auto key = Qt::Key(digit.unicode());
+        QTest::sendKeyEvent(QTest::Press, student->codeField(), key, QString(digit), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, student->codeField(), key, QString(digit), Qt::NoModifier);
+    }
+    EXPECT_EQ(student->codeField()->text(), shownCode);
+    QTest::mouseClick(student->connectButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return student->itemTiles().size() == 1; }, 20'000));
     EXPECT_TRUE(showsText(student, en("Available files", "الملفات المتاحة")));
     picture(student, u"lan_receive_listed"_qs);

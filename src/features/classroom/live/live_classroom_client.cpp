@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "base/async.h"
+#include "utils/arabic_digits.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -24,7 +25,9 @@ ClassroomLanException::ClassroomLanException(const QString& message)
 }
 
 LiveClassroomClient::LiveClassroomClient(const QString& host, quint16 port, const QString& code, QObject* parent)
-    : QObject(parent), m_host(host.trimmed()), m_port(port), m_code(code.trimmed()),
+    // The code as the teacher's page shows it may be typed in Arabic-Indic digits;
+    // the teacher's computer compares it as ASCII text.
+    : QObject(parent), m_host(host.trimmed()), m_port(port), m_code(westernDigits(code.trimmed())),
       m_network(new QNetworkAccessManager(this))
 {
 }

@@ -153,7 +153,8 @@ protected:
     {
         address->setText(u" 127.0.0.1 "_qs);
         port->setText(QString::number(*service.port()));
-        code->setText(*service.code());
+        // As the teacher's page shows it, in the page's digits.
+        code->setText(LiveClassroomScreen::codeText(service.code()));
     }
 
     // The student's profile as an imported assignment file leaves it: paired, with its roster id.
