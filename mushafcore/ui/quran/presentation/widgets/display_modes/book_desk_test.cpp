@@ -12,6 +12,7 @@
 #include "mushafcore/reader_motion.h"
 #include "mushafcore/testing/generated_reader.h"
 #include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/packaged_asset_file.h"
 #include "mushafcore/testing/quran_fixture.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@
 #include <functional>
 #include <vector>
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -368,12 +368,9 @@ TEST_F(BookLeafPictures, TheHeadStripShowsTheSurahNamesWhole)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString fontFile = folder.filePath(QStringLiteral("names.ttf"));
-    {
-        QFile out(fontFile);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(PackagedAssets::read(QStringLiteral("packages/mushafcore/assets/fonts/surah-name-v4.ttf")));
-    }
+    const QString fontFile = test::writePackagedAsset(
+        folder, QStringLiteral("packages/mushafcore/assets/fonts/surah-name-v4.ttf"), QStringLiteral("names.ttf"));
+    ASSERT_FALSE(fontFile.isEmpty());
     const auto model = QuranCtrl::instance().model();
     ASSERT_TRUE(model);
     // A left-hand page (an odd index) of the surah alone: in Arabic its name stands at
