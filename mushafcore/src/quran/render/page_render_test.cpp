@@ -3,6 +3,7 @@
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_box.h"
+#include "mushafcore/testing/packaged_asset_file.h"
 #include "mushafcore/testing/quran_fixture.h"
 #include "quran/colour_font_registry.h"
 #include "quran/render/ayah_selection.h"
@@ -1003,12 +1004,9 @@ TEST_F(PageRender, TheHeadDrawsASurahNameAsHarfBuzzShapesIt)
     // The reference: HarfBuzz's own shaping and drawing of the same key text in the same font.
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString fontFile = folder.filePath(QStringLiteral("names.ttf"));
-    {
-        QFile out(fontFile);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(PackagedAssets::read(QStringLiteral("packages/mushafcore/assets/fonts/surah-name-v4.ttf")));
-    }
+    const QString fontFile = test::writePackagedAsset(
+        folder, QStringLiteral("packages/mushafcore/assets/fonts/surah-name-v4.ttf"), QStringLiteral("names.ttf"));
+    ASSERT_FALSE(fontFile.isEmpty());
     // Surahs whose names lost letters; the book's leaf scales its head, the window's
     // page does not; and the names land at whole and fractional pixels.
     for (const int surah : {2, 14, 29}) {

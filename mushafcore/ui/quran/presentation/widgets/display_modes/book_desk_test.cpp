@@ -12,15 +12,20 @@
 #include "mushafcore/reader_motion.h"
 #include "mushafcore/testing/generated_reader.h"
 #include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/packaged_asset_file.h"
 #include "mushafcore/testing/quran_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 
 namespace mushafcore {
@@ -330,6 +335,89 @@ TEST_F(BookLeafPictures, AHiddenLeafHoldsNoPicturesAndLooksTheSameShownAgain)
     EXPECT_TRUE(stacks->holdsPicture());
 }
 
+
+// The columns and rows that hold ink, in the cluster of columns furthest right
+// (whatever stands further left than a gap of `gap` columns is left out).
+QRect rightmostInk(const QImage& image, const std::function<bool(QRgb)>& inked, int gap)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (inked(image.pixel(x, y))) {
+                columns.push_back(x);
+                break;
+            }
+    if (columns.empty())
+        return {};
+    int left = columns.back();
+    for (auto it = columns.rbegin() + 1; it != columns.rend() && left - *it <= gap; ++it)
+        left = *it;
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = left; x <= columns.back(); ++x)
+            if (inked(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A sheet's head strip shows the surah names whole: the tails of ر, و and ة reach
+// below the head's row and were cut at the strip's foot. The reference is HarfBuzz's
+// own drawing of the names' key text in the same font; the width of what the strip
+// shows gives its scale (a cut at the foot leaves the width as it was).
+TEST_F(BookLeafPictures, TheHeadStripShowsTheSurahNamesWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fontFile = test::writePackagedAsset(
+        folder, QStringLiteral("packages/mushafcore/assets/fonts/surah-name-v4.ttf"), QStringLiteral("names.ttf"));
+    ASSERT_FALSE(fontFile.isEmpty());
+    const auto model = QuranCtrl::instance().model();
+    ASSERT_TRUE(model);
+    // A left-hand page (an odd index) of the surah alone: in Arabic its name stands at
+    // the strip's right end.
+    const auto leftPageOf = [&model](int surah) {
+        for (int index = 1; index < 604; index += 2) {
+            const auto surahs = model->getSurahsByPageNumber(index + 1);
+            if (surahs.size() == 1 && surahs.front().number == surah)
+                return index;
+        }
+        return -1;
+    };
+    struct Case {
+        int pageIndex;
+        const char* key;
+    };
+    for (const Case c : {Case{leftPageOf(2), " surah002 "}, Case{leftPageOf(3), " surah003 "}, Case{leftPageOf(10), " surah010 "}})
+        for (const QSize window : {QSize(1600, 1000), QSize(1024, 1300), QSize(1280, 800)}) {
+            SCOPED_TRACE(::testing::Message() << "page index " << c.pageIndex << " " << window.width() << "x" << window.height());
+            ASSERT_GE(c.pageIndex, 0);
+            const QString reference = folder.filePath(QStringLiteral("reference.png"));
+            ASSERT_EQ(QProcess::execute(QStringLiteral("hb-view"),
+                                        {QStringLiteral("--font-size=32"), QStringLiteral("--margin=10"),
+                                         QStringLiteral("--output-file=") + reference, fontFile, QString::fromLatin1(c.key)}),
+                      0)
+                << "hb-view (libharfbuzz-bin) draws the reference";
+            const QRect expected = rightmostInk(QImage(reference), [](QRgb pixel) { return qGray(pixel) < 160; }, 1000);
+            ASSERT_GT(expected.height(), 20);
+
+            MushafSheetLeaf sheet(c.pageIndex, false, QStringLiteral("ar"), new QWidget, nullptr, QMarginsF(0, 60, 0, 60));
+            sheet.resize(window);
+            sheet.show();
+            const LeafFace* face = sheet.findChild<LeafFace*>();
+            ASSERT_NE(face, nullptr);
+            QWidget* strip = face->headStrip();
+            QImage shown(strip->size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::transparent);
+            strip->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+            // The juz label stands far to the left; the words of the names are a space apart.
+            const QRect drawn = rightmostInk(shown, [](QRgb pixel) { return qAlpha(pixel) > 96; }, strip->width() / 12);
+            ASSERT_FALSE(drawn.isEmpty());
+            const double scale = double(drawn.width()) / expected.width();
+            ASSERT_GT(scale, 0.4);
+            EXPECT_NEAR(drawn.height(), expected.height() * scale, 2.0) << "scale " << scale;
+            EXPECT_LT(drawn.bottom(), shown.height() - 1) << "the names' ink runs to the strip's last row";
+        }
+}
 
 TEST(MushafSheetChrome, TheSheetKeepsItsHeadAndFootClearOfTheBars)
 {

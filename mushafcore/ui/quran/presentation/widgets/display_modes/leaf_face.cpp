@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace mushafcore {
 
 LeafFurniture::LeafFurniture(bool header, int pageIndex, const QString& languageCode, double designHeight,
@@ -23,6 +25,15 @@ LeafFurniture::LeafFurniture(bool header, int pageIndex, const QString& language
             update();
         }
     });
+}
+
+void LeafFurniture::setRowHeight(double rowHeight)
+{
+    if (rowHeight == m_rowHeight)
+        return;
+    m_rowHeight = rowHeight;
+    m_picture = QPixmap();
+    update();
 }
 
 void LeafFurniture::hideEvent(QHideEvent*)
@@ -53,18 +64,20 @@ void LeafFurniture::paintEvent(QPaintEvent*)
 
 void LeafFurniture::paintStrip(QPainter& painter, const QuranGetters& model) const
 {
-    // Laid out at the design height, then scaled down uniformly into the strip.
-    const double scale = height() / m_designHeight;
+    // Laid out at the design height, then scaled down uniformly into the strip's row.
+    const double row = m_rowHeight > 0 ? std::min(m_rowHeight, double(height())) : double(height());
+    const double scale = row / m_designHeight;
     const double designWidth = width() / scale;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(scale, scale);
-    painter.setClipRect(QRectF(0, 0, designWidth, m_designHeight));
+    painter.setClipRect(QRectF(0, 0, designWidth, height() / scale));
     const bool rtl = m_languageCode != QLatin1String("en");
     // The header row sits 8 above its area's top, the footer row at the bottom of its area.
     const QRectF area = m_header ? QRectF(0, 8, designWidth, 10000)
                                  : QRectF(0, m_designHeight + 2 - 10000, designWidth, 10000);
-    PageHeaderFooter::paint(painter, area, model, m_pageIndex, m_languageCode, !m_header, rtl);
+    PageHeaderFooter::paint(painter, area, model, m_pageIndex, m_languageCode, !m_header, rtl,
+                            m_header ? PageHeaderFooter::Part::head : PageHeaderFooter::Part::foot);
 }
 
 LeafFace::LeafFace(int pageIndex, const QString& languageCode, QWidget* page, QWidget* parent)
@@ -97,7 +110,10 @@ void LeafFace::relayout()
     const auto snap = [this](double x) { return MushafBook::snap(x, m_dpr); };
     const QRectF inner = QRectF(rect()).marginsRemoved(m_insets);
     const double head = snap(0.05 * m_h), foot = snap(0.04 * m_h), gap = snap(0.018 * m_h);
-    m_header->setGeometry(QRectF(inner.left(), inner.top(), inner.width(), head).toRect());
+    // The surah names reach below the head's row (the tails of ر and و): the strip
+    // runs on over the gap above the text, so they are not cut at the row's foot.
+    m_header->setRowHeight(head);
+    m_header->setGeometry(QRectF(inner.left(), inner.top(), inner.width(), head + gap).toRect());
     m_footer->setGeometry(QRectF(inner.left(), inner.bottom() - foot, inner.width(), foot).toRect());
     m_text = QRectF(inner.left(), inner.top() + head + gap, inner.width(),
                     std::max(0.0, inner.height() - head - foot - 2 * gap));

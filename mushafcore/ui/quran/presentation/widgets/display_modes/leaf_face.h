@@ -20,6 +20,9 @@ public:
     LeafFurniture(bool header, int pageIndex, const QString& languageCode, double designHeight, QWidget* parent);
     // Whether a picture of the strip is held (made by its first paint while shown).
     bool holdsPicture() const { return !m_picture.isNull(); }
+    // The height of the strip's row, which its design height is scaled to; the widget
+    // may be taller, to give the glyphs that reach below the row their room.
+    void setRowHeight(double rowHeight);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +35,7 @@ private:
     int m_pageIndex;
     QString m_languageCode;
     double m_designHeight;
+    double m_rowHeight = 0;
     // The strip as painted: it changes only with the model, the print or the size, and
     // is drawn again under every frame of a page turn's leaf.
     QPixmap m_picture;
