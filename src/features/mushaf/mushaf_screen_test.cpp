@@ -81,6 +81,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -90,6 +91,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace zorva {
 namespace {
@@ -899,6 +902,43 @@ TEST_F(MushafScreenTest, PlayWithNoReciterInstalledSaysSoAndLeadsToDownloadableC
     EXPECT_EQ(opened, 1);
     navigator->pop();
     settle();
+}
+
+// The idle pill shows only the reciter: the page turned to moves the recitation's
+// current ayah on, but the pill stays as it was and is not drawn again after the turn.
+TEST_F(MushafScreenTest, TurningAPageLeavesTheIdlePillUntouched)
+{
+    Recitation recitation;
+    MushafScreen& screen = openPast(30);
+    mushafcore::AudioPill* pill = screen.audioPill();
+    ASSERT_TRUE(pill);
+    recitation.ctrlClock.advance(std::chrono::seconds(1));
+    settle();
+    QPointer<QWidget> form = pill->findChild<QWidget*>(u"pillCollapsed"_qs);
+    ASSERT_TRUE(form);
+    QPointer<QWidget> reciter = form->findChild<QWidget*>(u"pillReciter"_qs);
+    ASSERT_TRUE(reciter);
+    const int firstOf31 = ctrl().model()->pages()[30].front().number;
+    ASSERT_NE(mushafcore::AudioCtrl::instance()->state().currentAyahUQ.get(), firstOf31);
+    QTest::keyClick(&screen, Qt::Key_Left);
+    waitForPage(31);
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } painted;
+    for (QWidget* widget : {static_cast<QWidget*>(pill), form.data(), reciter.data()})
+        widget->installEventFilter(&painted);
+    recitation.ctrlClock.advance(std::chrono::milliseconds(300));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [firstOf31] { return mushafcore::AudioCtrl::instance()->state().currentAyahUQ.get() == firstOf31; }, 5000));
+    settle();
+    EXPECT_TRUE(form && form->isVisible()) << "the idle form was made again";
+    EXPECT_TRUE(reciter && reciter->isVisible());
+    EXPECT_EQ(painted.paints, 0);
 }
 
 TEST_F(MushafScreenTest, AWheelUnderEightPixelsDoesNothingAndFromEightItTurnsOnePage)

@@ -170,8 +170,24 @@ void AudioPill::scheduleRebuild()
     });
 }
 
+std::optional<AudioPill::IdleLook> AudioPill::idleLook() const
+{
+    if (showsExpanded())
+        return std::nullopt;
+    const std::optional<ReaderInfo> reader = selectedAyahReciter();
+    return IdleLook{.reciter = reader ? selectedAyahReciterName(m_language) : QString(),
+                    .playable = reader && ayahReciterPlayable(*reader)};
+}
+
 void AudioPill::rebuild()
 {
+    // The idle form shows only the reciter: a page turned to (a new current ayah)
+    // leaves it as it was, and making it again would repaint the footer after
+    // every turn.
+    std::optional<IdleLook> idle = idleLook();
+    if (m_body && idle && m_idleLook == idle)
+        return;
+    m_idleLook = std::move(idle);
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();

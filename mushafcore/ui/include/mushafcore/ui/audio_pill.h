@@ -5,6 +5,7 @@
 // progress line. It keeps no recitation state: it shows the process's
 // recitation controller and calls it. Also the audio settings sheet it opens.
 
+#include <QString>
 #include <QWidget>
 
 #include <chrono>
@@ -52,6 +53,13 @@ private:
     QString recitationLabel() const;
     void playFromCurrentAyah(std::optional<std::chrono::microseconds> startPosition = std::nullopt);
     void setExpanded(bool expanded);
+    // What the idle form shows; none while the pill is expanded.
+    struct IdleLook {
+        QString reciter;
+        bool playable = false;
+        bool operator==(const IdleLook&) const = default;
+    };
+    std::optional<IdleLook> idleLook() const;
 
     bool m_dark;
     QString m_language;
@@ -59,6 +67,7 @@ private:
     bool m_rebuildQueued = false;
     QVBoxLayout* m_root = nullptr;
     QWidget* m_body = nullptr;
+    std::optional<IdleLook> m_idleLook;
 };
 
 // Opens the audio settings sheet over `context`'s window; `pageless` leaves out the page repeat.
