@@ -85,6 +85,15 @@ protected:
         test::settle();
         return screen;
     }
+    // Tracked since the Monday, with only fajr, asr and asr's adhkar shown.
+    WorshipTrackerScreen* openFajrAsrAndItsAdhkar()
+    {
+        WorshipRecord record;
+        record.settings.since = u"2024-03-18"_qs;
+        record.settings.hidden = screenHiddenBut({"fajr", "asr", "adhkar_asr"});
+        store(record);
+        return open();
+    }
     void click(QWidget* root, const QString& name)
     {
         auto* button = shownChild<QAbstractButton>(root, name);
@@ -118,11 +127,7 @@ protected:
 
 TEST_P(WorshipScreensTest, TickingCelebratesWhatBecomesCompleteToday)
 {
-    WorshipRecord record;
-    record.settings.since = u"2024-03-18"_qs;
-    record.settings.hidden = screenHiddenBut({"fajr", "asr", "adhkar_asr"});
-    store(record);
-    WorshipTrackerScreen* screen = open();
+    WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
     ASSERT_TRUE(screen->store().loaded());
     EXPECT_TRUE(window->notices.isEmpty()) << "opening celebrates nothing";
 
@@ -152,11 +157,7 @@ TEST_P(WorshipScreensTest, TickingCelebratesWhatBecomesCompleteToday)
 
 TEST_P(WorshipScreensTest, TodaysMonthCellTakesItsNewColourOverAFadeWhenAPrayerIsTicked)
 {
-    WorshipRecord record;
-    record.settings.since = u"2024-03-18"_qs;
-    record.settings.hidden = screenHiddenBut({"fajr", "asr", "adhkar_asr"});
-    store(record);
-    WorshipTrackerScreen* screen = open();
+    WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
     ASSERT_TRUE(screen->store().loaded());
     const QString todayCell = u"month-day-2024-03-20"_qs;
     // Inside the circle, below the day's number.
