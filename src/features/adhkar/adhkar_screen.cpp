@@ -280,7 +280,7 @@ void AdhkarDeckScreen::refresh()
     rebuildView();
 }
 
-DhikrCard* AdhkarDeckScreen::makeCard(int index, bool listRow)
+DhikrCard* AdhkarDeckScreen::makeCard(int index, bool listRow, std::optional<double> shownBefore)
 {
     const Dhikr& dhikr = m_deck->items()[index];
     DhikrCard::Props props;
@@ -289,6 +289,7 @@ DhikrCard* AdhkarDeckScreen::makeCard(int index, bool listRow)
     props.listRow = listRow;
     props.current = listRow && index == m_deck->current();
     props.journal = m_services.journal;
+    props.shownBefore = shownBefore;
     if (listRow) {
         props.position = arabicDigits(index + 1, !AppLocalizations::of().isEnglish());
         props.onCount = [this, index] { m_deck->countAt(index); };
@@ -314,7 +315,12 @@ void AdhkarDeckScreen::rebuildView()
     const bool sameShape = m_builtItems == total && m_builtList == deck.listView()
                            && m_builtLanguage == deckLanguageCode();
     // The parts are small; rebuilding the cards keeps every count, state and
-    // language in one place. The list keeps its scroll position.
+    // language in one place. The list keeps its scroll position, and each row
+    // fades on from the opacity its predecessor showed.
+    QList<double> shownBefore;
+    if (sameShape && deck.listView())
+        for (const DhikrCard* card : std::as_const(m_cards))
+            shownBefore.append(card->shownOpacity());
     clearLayout(m_viewLayout, LayoutWidgets::hideThenDeleteLater);
     m_cards.clear();
     m_scroll = nullptr;
@@ -327,7 +333,7 @@ void AdhkarDeckScreen::rebuildView()
         rows->setContentsMargins(16, 12, 16, 24);
         rows->setSpacing(adhkar_ui::kGap);
         for (int i = 0; i < total; ++i) {
-            DhikrCard* card = makeCard(i, true);
+            DhikrCard* card = makeCard(i, true, i < shownBefore.size() ? std::optional<double>(shownBefore[i]) : std::nullopt);
             rows->addWidget(card);
             m_cards.append(card);
         }

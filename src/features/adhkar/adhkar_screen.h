@@ -91,7 +91,7 @@ private:
     void updateCards();
     QCoro::Task<> turnTo(int index);
     void revealCurrent(bool animate);
-    DhikrCard* makeCard(int index, bool listRow);
+    DhikrCard* makeCard(int index, bool listRow, std::optional<double> shownBefore = std::nullopt);
 
     Services m_services;
     std::unique_ptr<AdhkarDeck> m_deck;

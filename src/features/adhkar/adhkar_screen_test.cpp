@@ -8,9 +8,12 @@
 #include "features/adhkar/adhkar_widgets.h"
 #include "features/donation/donation_card.h"
 #include "features/notification_center/unfinished_adhkar.h"
+#include "support/shown_colour.h"
 #include "support/window_screen_test.h"
 #include "mushafcore/testing/fake_media_backend.h"
 #include "mushafcore/ui/arabic_prose.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_message.h"
@@ -235,7 +238,17 @@ TEST_P(AdhkarScreenTest, TheListViewCountsAnyRowAndFadesDoneRows)
     QTest::mouseClick(screen->cards()[2], Qt::LeftButton, {}, QPoint(30, 30));
     test::settle();
     EXPECT_EQ(deck.current(), 2);
+    // The row left behind done fades over its time rather than at once.
+    EXPECT_DOUBLE_EQ(screen->cards()[1]->shownOpacity(), 1.0);
+    ZorvaAnimationController::advanceClock(adhkar_ui::kFadeMs / 2);
+    EXPECT_GT(screen->cards()[1]->shownOpacity(), adhkar_ui::kDoneOpacity + 0.1);
+    EXPECT_LT(screen->cards()[1]->shownOpacity(), 1.0 - 0.1);
+    const QColor halfway = test::shownColour(screen->cards()[1], QPoint(screen->cards()[1]->width() / 2, 1));
+    shoot(QStringLiteral("adhkar_list_fading"));
+    ZorvaAnimationController::advanceClock(adhkar_ui::kFadeMs / 2 + 20);
     EXPECT_DOUBLE_EQ(screen->cards()[1]->shownOpacity(), adhkar_ui::kDoneOpacity);
+    EXPECT_NE(test::shownColour(screen->cards()[1], QPoint(screen->cards()[1]->width() / 2, 1)), halfway)
+        << "what is seen changes on through the fade";
     EXPECT_DOUBLE_EQ(screen->cards()[2]->shownOpacity(), 1.0) << "done but current";
     EXPECT_DOUBLE_EQ(screen->cards()[0]->shownOpacity(), 1.0);
 
