@@ -63,6 +63,19 @@ public:
         if (m_changed)
             m_changed();
     }
+    // Goes on with `other`'s move from where it stands, as if it had been this one's:
+    // a widget rebuilt mid-move hands its move to its successor.
+    void takeOver(const ZorvaTween& other)
+    {
+        m_from = other.m_from;
+        m_to = other.m_to;
+        m_run->stop();
+        m_run->setValue(other.m_run->value());
+        if (other.isAnimating())
+            m_run->forward();
+        if (m_changed)
+            m_changed();
+    }
     void jumpTo(const T& value)
     {
         m_run->stop();
