@@ -29,7 +29,7 @@ public:
           m_to(value), m_changed(std::move(changed))
     {
         QObject::connect(m_run.get(), &ZorvaAnimationController::valueChanged, m_run.get(), [this] {
-            if (m_changed)
+            if (m_changed && !m_restarting)
                 m_changed();
         });
     }
@@ -57,11 +57,7 @@ public:
         }
         m_from = value();
         m_to = target;
-        m_run->stop();
-        m_run->setValue(0);
-        m_run->forward();
-        if (m_changed)
-            m_changed();
+        restart(0, true);
     }
     // Goes on with `other`'s move from where it stands, as if it had been this one's:
     // a widget rebuilt mid-move hands its move to its successor.
@@ -69,12 +65,7 @@ public:
     {
         m_from = other.m_from;
         m_to = other.m_to;
-        m_run->stop();
-        m_run->setValue(other.m_run->value());
-        if (other.isAnimating())
-            m_run->forward();
-        if (m_changed)
-            m_changed();
+        restart(other.m_run->value(), other.isAnimating());
     }
     void jumpTo(const T& value)
     {
@@ -86,11 +77,26 @@ public:
     }
 
 private:
+    // Sets the run to `progress` (and on from there), then reports the one change:
+    // resetting the run must not show the target for a moment.
+    void restart(double progress, bool run)
+    {
+        m_restarting = true;
+        m_run->stop();
+        m_run->setValue(progress);
+        if (run)
+            m_run->forward();
+        m_restarting = false;
+        if (m_changed)
+            m_changed();
+    }
+
     std::unique_ptr<ZorvaAnimationController> m_run;
     QEasingCurve m_curve;
     T m_from;
     T m_to;
     std::function<void()> m_changed;
+    bool m_restarting = false;
 };
 
 } // namespace zorva
