@@ -35,6 +35,9 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <cmath>
+#include <utility>
+
 namespace zorva {
 
 namespace {
@@ -117,6 +120,69 @@ AdhkarDeckScreen::Services AdhkarDeckScreen::Services::resolved(const QWidget* c
     }
     return s;
 }
+
+namespace {
+
+// The cards view's page. After a move it slides in from one side over the
+// move's length while the picture of the page it replaced slides out the other.
+class DeckPageSlide : public QWidget {
+public:
+    DeckPageSlide(QWidget* page, QPixmap leaving, int comesFrom)
+        : m_page(page), m_leaving(std::move(leaving)), m_comesFrom(comesFrom),
+          m_move(int(AdhkarDeck::kTurnDuration.count()), 1.0, [this] { moved(); }, adhkar_ui::kTurnCurve)
+    {
+        setObjectName(QStringLiteral("adhkarPageSlide"));
+        setSizePolicy(page->sizePolicy());
+        page->setParent(this);
+        if (!m_leaving.isNull() && m_comesFrom != 0) {
+            m_move.jumpTo(0.0);
+            m_move.moveTo(1.0);
+        }
+    }
+    bool isSliding() const { return m_move.isAnimating(); }
+    // A rebuild during the slide: this page goes on with `before`'s slide.
+    void goOnFrom(const DeckPageSlide& before)
+    {
+        m_leaving = before.m_leaving;
+        m_comesFrom = before.m_comesFrom;
+        m_move.takeOver(before.m_move);
+    }
+    QSize sizeHint() const override { return m_page->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_page->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_move.isAnimating() || m_leaving.isNull())
+            return;
+        QPainter painter(this);
+        painter.drawPixmap(QPointF(offset() - m_comesFrom * width(), 0), m_leaving);
+    }
+
+private:
+    double offset() const { return m_comesFrom * width() * (1 - m_move.value()); }
+    void place() { m_page->setGeometry(int(std::lround(offset())), 0, width(), height()); }
+    void moved()
+    {
+        // Arrived: the old page's picture is no longer seen.
+        if (!m_move.isAnimating() && m_move.value() >= 1)
+            m_leaving = QPixmap();
+        place();
+        update();
+    }
+
+    QWidget* m_page;
+    QPixmap m_leaving;
+    int m_comesFrom;
+    ZorvaTween<double> m_move;
+};
+
+} // namespace
 
 AdhkarDeckScreen::AdhkarDeckScreen(AdhkarDeckSpec spec, Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services))
@@ -280,7 +346,7 @@ void AdhkarDeckScreen::refresh()
     rebuildView();
 }
 
-DhikrCard* AdhkarDeckScreen::makeCard(int index, bool listRow)
+DhikrCard* AdhkarDeckScreen::makeCard(int index, bool listRow, std::optional<double> shownBefore)
 {
     const Dhikr& dhikr = m_deck->items()[index];
     DhikrCard::Props props;
@@ -289,6 +355,7 @@ DhikrCard* AdhkarDeckScreen::makeCard(int index, bool listRow)
     props.listRow = listRow;
     props.current = listRow && index == m_deck->current();
     props.journal = m_services.journal;
+    props.shownBefore = shownBefore;
     if (listRow) {
         props.position = arabicDigits(index + 1, !AppLocalizations::of().isEnglish());
         props.onCount = [this, index] { m_deck->countAt(index); };
@@ -314,8 +381,22 @@ void AdhkarDeckScreen::rebuildView()
     const bool sameShape = m_builtItems == total && m_builtList == deck.listView()
                            && m_builtLanguage == deckLanguageCode();
     // The parts are small; rebuilding the cards keeps every count, state and
-    // language in one place. The list keeps its scroll position.
+    // language in one place. The list keeps its scroll position, and each row
+    // fades on from the opacity its predecessor showed.
+    QList<double> shownBefore;
+    if (sameShape && deck.listView())
+        for (const DhikrCard* card : std::as_const(m_cards))
+            shownBefore.append(card->shownOpacity());
+    // A move begins: keep a picture of the card on screen for the slide.
+    if (sameShape && !deck.listView() && deck.turning() && m_leaving.isNull() && m_scroll && m_scroll->isVisible())
+        m_leaving = m_scroll->grab();
+    // A slide under way goes on in the page that replaces its own.
+    const DeckPageSlide* sliding = nullptr;
+    if (sameShape && !deck.listView() && deck.current() == m_builtCurrent)
+        if (const auto* before = static_cast<const DeckPageSlide*>(m_page.data()); before && before->isSliding())
+            sliding = before;
     clearLayout(m_viewLayout, LayoutWidgets::hideThenDeleteLater);
+    m_page = nullptr;
     m_cards.clear();
     m_scroll = nullptr;
     m_previous = m_next = nullptr;
@@ -327,7 +408,7 @@ void AdhkarDeckScreen::rebuildView()
         rows->setContentsMargins(16, 12, 16, 24);
         rows->setSpacing(adhkar_ui::kGap);
         for (int i = 0; i < total; ++i) {
-            DhikrCard* card = makeCard(i, true);
+            DhikrCard* card = makeCard(i, true, i < shownBefore.size() ? std::optional<double>(shownBefore[i]) : std::nullopt);
             rows->addWidget(card);
             m_cards.append(card);
         }
@@ -371,7 +452,12 @@ void AdhkarDeckScreen::rebuildView()
         m_scroll = new ZorvaScrollArea(page);
         m_scroll->setObjectName(QStringLiteral("adhkarCards"));
         layout->addWidget(previous, 0, Qt::AlignVCenter);
-        layout->addWidget(m_scroll, 1);
+        const bool moved = sameShape && !m_builtList && m_builtCurrent != current;
+        auto* slide = new DeckPageSlide(m_scroll, moved ? std::exchange(m_leaving, QPixmap()) : QPixmap(), m_comesFrom);
+        if (sliding && !slide->isSliding())
+            slide->goOnFrom(*sliding);
+        layout->addWidget(slide, 1);
+        m_page = slide;
         layout->addWidget(next, 0, Qt::AlignVCenter);
         m_viewLayout->addWidget(new ZorvaContentBounds(ZorvaContentWidth::Reading, row));
     }
@@ -390,27 +476,51 @@ QCoro::Task<> AdhkarDeckScreen::turnTo(int index)
         co_await m_services.clock->sleep(AdhkarDeck::kTurnDuration);
         co_return;
     }
-    // The card changes at once; the move keeps its length so that play-all and a
-    // held key keep their rhythm.
+    // The new card slides in over the move's length from the side the reading
+    // goes to, while the old one slides out; the wait keeps that length for
+    // play-all and a held key even where motion is reduced.
+    // The picture of the card on screen was taken when the move began (the
+    // rebuild that showed the turn), before that rebuild's page was shown.
+    if (m_leaving.isNull() && m_scroll && m_scroll->isVisible())
+        m_leaving = m_scroll->grab();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_comesFrom = (index > m_deck->current()) != rtl ? 1 : -1;
+    if (!zorvaTweensAllowed())
+        m_leaving = QPixmap();
     m_deck->select(index);
+    m_leaving = QPixmap();
+    if (!self)
+        co_return;
     co_await m_services.clock->sleep(AdhkarDeck::kTurnDuration);
 }
 
 void AdhkarDeckScreen::revealCurrent(bool animate)
 {
-    Q_UNUSED(animate);
     const int current = m_deck->current();
     if (!m_scroll || !m_deck->listView() || current < 0 || current >= m_cards.size())
         return;
     QPointer<QScrollArea> scroll(m_scroll);
     QPointer<DhikrCard> card(m_cards[current]);
     // After layout, so that the row has its place.
-    QTimer::singleShot(0, this, [scroll, card] {
+    QTimer::singleShot(0, this, [this, scroll, card, animate] {
         if (!scroll || !card)
             return;
         const int top = card->mapTo(scroll->widget(), QPoint(0, 0)).y();
         const int at = int(scroll->viewport()->height() * adhkar_ui::kRevealAt);
-        scroll->verticalScrollBar()->setValue(std::max(0, top - at));
+        const double target = std::max(0, top - at);
+        // The list is rebuilt with every change: each step scrolls the list shown then.
+        if (!m_reveal)
+            m_reveal = std::make_unique<ZorvaTween<double>>(int(AdhkarDeck::kTurnDuration.count()), target, [this] {
+                if (m_scroll && m_deck->listView())
+                    m_scroll->verticalScrollBar()->setValue(int(std::lround(m_reveal->value())));
+            }, adhkar_ui::kTurnCurve);
+        if (animate) {
+            m_reveal->jumpTo(scroll->verticalScrollBar()->value());
+            m_reveal->moveTo(target);
+        } else {
+            m_reveal->jumpTo(target);
+            scroll->verticalScrollBar()->setValue(int(target));
+        }
     });
 }
 

@@ -5,15 +5,16 @@
 
 #include "features/adhkar/adhkar_deck.h"
 #include "features/adhkar/adhkar_share.h"
+#include "widgets/zorva_tween.h"
 
 #include <QCoroTask>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 class QBoxLayout;
 class QScrollArea;
 class QStackedLayout;
-class QVariantAnimation;
 
 namespace zorva {
 
@@ -32,6 +33,8 @@ constexpr int kTurnButton = 44;
 constexpr double kDoneOpacity = 0.6;
 constexpr int kFadeMs = 180;
 constexpr double kRevealAt = 0.2; // the current row stands this far down the list
+// A move to another card, in either view, takes the deck's turn time on this curve.
+constexpr QEasingCurve::Type kTurnCurve = QEasingCurve::OutCubic;
 constexpr double kQuranSize = 26;
 constexpr double kQuranLineHeight = 2.0;
 constexpr double kProseLineHeight = 1.9;
@@ -91,7 +94,7 @@ private:
     void updateCards();
     QCoro::Task<> turnTo(int index);
     void revealCurrent(bool animate);
-    DhikrCard* makeCard(int index, bool listRow);
+    DhikrCard* makeCard(int index, bool listRow, std::optional<double> shownBefore = std::nullopt);
 
     Services m_services;
     std::unique_ptr<AdhkarDeck> m_deck;
@@ -118,7 +121,14 @@ private:
     bool m_builtList = false;
     int m_builtCurrent = -1;
     QString m_builtLanguage;
-    QVariantAnimation* m_slide = nullptr;
+    // A move in the cards view: the picture of the page it leaves and the side
+    // the new page comes in from (+1 the right), taken up by the next rebuild.
+    QPixmap m_leaving;
+    int m_comesFrom = 0;
+    // The cards view's page as shown now.
+    QPointer<QWidget> m_page;
+    // The list's scroll to the current row.
+    std::unique_ptr<ZorvaTween<double>> m_reveal;
 };
 
 // Pushes the deck of an adhkar set ("adhkar/<set id>"); completes when it closes.

@@ -8,9 +8,12 @@
 #include "features/adhkar/adhkar_widgets.h"
 #include "features/donation/donation_card.h"
 #include "features/notification_center/unfinished_adhkar.h"
+#include "support/shown_colour.h"
 #include "support/window_screen_test.h"
 #include "mushafcore/testing/fake_media_backend.h"
 #include "mushafcore/ui/arabic_prose.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_message.h"
@@ -29,6 +32,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
@@ -235,7 +240,17 @@ TEST_P(AdhkarScreenTest, TheListViewCountsAnyRowAndFadesDoneRows)
     QTest::mouseClick(screen->cards()[2], Qt::LeftButton, {}, QPoint(30, 30));
     test::settle();
     EXPECT_EQ(deck.current(), 2);
+    // The row left behind done fades over its time rather than at once.
+    EXPECT_DOUBLE_EQ(screen->cards()[1]->shownOpacity(), 1.0);
+    ZorvaAnimationController::advanceClock(adhkar_ui::kFadeMs / 2);
+    EXPECT_GT(screen->cards()[1]->shownOpacity(), adhkar_ui::kDoneOpacity + 0.1);
+    EXPECT_LT(screen->cards()[1]->shownOpacity(), 1.0 - 0.1);
+    const QColor halfway = test::shownColour(screen->cards()[1], QPoint(screen->cards()[1]->width() / 2, 1));
+    shoot(QStringLiteral("adhkar_list_fading"));
+    ZorvaAnimationController::advanceClock(adhkar_ui::kFadeMs / 2 + 20);
     EXPECT_DOUBLE_EQ(screen->cards()[1]->shownOpacity(), adhkar_ui::kDoneOpacity);
+    EXPECT_NE(test::shownColour(screen->cards()[1], QPoint(screen->cards()[1]->width() / 2, 1)), halfway)
+        << "what is seen changes on through the fade";
     EXPECT_DOUBLE_EQ(screen->cards()[2]->shownOpacity(), 1.0) << "done but current";
     EXPECT_DOUBLE_EQ(screen->cards()[0]->shownOpacity(), 1.0);
 
@@ -251,6 +266,82 @@ TEST_P(AdhkarScreenTest, TheListViewCountsAnyRowAndFadesDoneRows)
     EXPECT_EQ(kept, QList<bool>{false});
     ASSERT_EQ(screen->cards().size(), 1);
     EXPECT_EQ(screen->cards()[0]->props().dhikr.id, QStringLiteral("b")) << "the view switch keeps the position";
+}
+
+TEST_P(AdhkarScreenTest, AMoveSlidesTheNextCardInAndScrollsTheListOnAnEaseOutCurve)
+{
+    AdhkarDeckScreen* screen = open(QStringLiteral("evening_prayers"));
+    AdhkarDeck& deck = screen->deck();
+    ASSERT_EQ(deck.items().size(), 3);
+    auto* slide = screen->findChild<QWidget*>(QStringLiteral("adhkarPageSlide"));
+    ASSERT_NE(slide, nullptr);
+    // Where the card stands in the page area that holds it.
+    const auto cardX = [&] {
+        QWidget* card = screen->cards()[0];
+        QWidget* area = card->parentWidget();
+        while (area && area->objectName() != QStringLiteral("adhkarPageSlide"))
+            area = area->parentWidget();
+        return area ? card->mapTo(area, QPoint(0, 0)).x() : -100000;
+    };
+    const int rest = cardX();
+    const int width = slide->width();
+
+    QTest::mouseClick(screen->nextButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(deck.current(), 1);
+    // Forward comes in from the side the reading goes to: the right in English, the left in Arabic.
+    const int side = rtl() ? -1 : 1;
+    EXPECT_EQ(cardX(), rest + side * width) << "the new card starts beside the old one";
+    // A quarter of the time in, an ease-out curve has gone more than half the way (1 - 0.75³).
+    ZorvaAnimationController::advanceClock(int(AdhkarDeck::kTurnDuration.count()) / 4);
+    const double gone = 1 - double(cardX() - rest) / (side * width);
+    EXPECT_GT(gone, 0.5) << cardX();
+    EXPECT_LT(gone, 0.65) << cardX();
+    shoot(QStringLiteral("adhkar_card_sliding"));
+    // The card it leaves slides out the other side: a fifth of the way in from
+    // that edge, the old card's face still shows above the empty page below it.
+    {
+        QWidget* area = screen->cards()[0]->parentWidget();
+        while (area->objectName() != QStringLiteral("adhkarPageSlide"))
+            area = area->parentWidget();
+        const QImage seen = area->grab().toImage();
+        const int x = rtl() ? area->width() * 4 / 5 : area->width() / 5;
+        EXPECT_NE(seen.pixelColor(x, 30), seen.pixelColor(x, seen.height() - 4));
+    }
+    ZorvaAnimationController::advanceClock(int(AdhkarDeck::kTurnDuration.count()));
+    EXPECT_EQ(cardX(), rest);
+    clock.advanceAndSettle(AdhkarDeck::kTurnDuration);
+
+    // Back, with motion reduced: the card is in place at once.
+    Motion::instance().setReduceMotion(true);
+    QTest::mouseClick(screen->previousButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(deck.current(), 0);
+    EXPECT_EQ(cardX(), rest);
+    clock.advanceAndSettle(AdhkarDeck::kTurnDuration);
+    Motion::instance().setReduceMotion(false);
+
+    // In the list, a move scrolls the new row to a fifth of the way down on the same curve.
+    QTest::mouseClick(screen->viewToggle(), Qt::LeftButton);
+    test::settle();
+    ASSERT_TRUE(deck.listView());
+    auto* list = screen->findChild<QScrollArea*>(QStringLiteral("adhkarList"));
+    ASSERT_NE(list, nullptr);
+    const int start = list->verticalScrollBar()->value();
+    press(screen->focusArea(), Qt::Key_Down);
+    EXPECT_EQ(deck.current(), 1);
+    list = screen->findChild<QScrollArea*>(QStringLiteral("adhkarList"));
+    const int top = screen->cards()[1]->mapTo(list->widget(), QPoint(0, 0)).y();
+    const int target = std::min(list->verticalScrollBar()->maximum(),
+                                std::max(0, top - int(list->viewport()->height() * adhkar_ui::kRevealAt)));
+    ASSERT_GT(target - start, 40) << "the list has room to scroll";
+    EXPECT_EQ(list->verticalScrollBar()->value(), start);
+    ZorvaAnimationController::advanceClock(int(AdhkarDeck::kTurnDuration.count()) / 4);
+    const double scrolled = double(list->verticalScrollBar()->value() - start) / (target - start);
+    EXPECT_GT(scrolled, 0.5);
+    EXPECT_LT(scrolled, 0.65);
+    ZorvaAnimationController::advanceClock(int(AdhkarDeck::kTurnDuration.count()));
+    EXPECT_EQ(list->verticalScrollBar()->value(), target);
 }
 
 // A journal that keeps saved keys in memory, fails when told to, and records where it was opened.

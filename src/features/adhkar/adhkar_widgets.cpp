@@ -384,9 +384,13 @@ DhikrCard::DhikrCard(Props props, QWidget* parent) : QWidget(parent), m_props(st
     column->addWidget(new DeckRule);
     column->addWidget(buildControls());
     if (m_props.listRow) {
+        const double opacity = done() && !m_props.current ? adhkar_ui::kDoneOpacity : 1.0;
         m_fade = new QGraphicsOpacityEffect(this);
-        m_fade->setOpacity(done() && !m_props.current ? adhkar_ui::kDoneOpacity : 1.0);
+        m_opacity = std::make_unique<ZorvaTween<double>>(adhkar_ui::kFadeMs, m_props.shownBefore.value_or(opacity),
+                                                         [this] { m_fade->setOpacity(m_opacity->value()); });
+        m_fade->setOpacity(m_opacity->value());
         setGraphicsEffect(m_fade);
+        m_opacity->moveTo(opacity);
     }
 }
 

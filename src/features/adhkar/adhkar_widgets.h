@@ -4,12 +4,14 @@
 
 #include "features/adhkar/adhkar_set.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_tween.h"
 
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QBoxLayout;
@@ -127,6 +129,8 @@ public:
         bool current = false;
         bool listRow = false;
         DhikrJournal* journal = nullptr;
+        // The opacity the row this card replaces showed: a change from it fades.
+        std::optional<double> shownBefore;
     };
     explicit DhikrCard(Props props, QWidget* parent = nullptr);
 
@@ -156,6 +160,7 @@ private:
     QWidget* m_listenLoading = nullptr;
     DeckIconButton* m_journal = nullptr;
     QGraphicsOpacityEffect* m_fade = nullptr;
+    std::unique_ptr<ZorvaTween<double>> m_opacity;
 };
 
 } // namespace zorva

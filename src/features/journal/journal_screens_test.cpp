@@ -13,6 +13,9 @@
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
+#include "support/shown_colour.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
 #include "base/async.h"
@@ -60,6 +63,14 @@ protected:
         fireAndForget(openPersonalJournal(navigator->top(), tab), u"test"_qs);
         test::settle();
         return PersonalDuaJournalScreen::live();
+    }
+    // The journal with one dua behind the passcode 1397, opened while locked.
+    PersonalDuaJournalScreen* openLocked()
+    {
+        test::wait(store->addDua(u"placeholder"_qs, QString()));
+        test::wait(store->enable(u"1397"_qs));
+        store->lock();
+        return open();
     }
     // The text shown under that name; rows being replaced are hidden first.
     QString textOf(const QWidget* root, const char* name) const
@@ -230,12 +241,54 @@ TEST_P(JournalScreensTest, TypedDigitsUnlockAndEnterStaysInTheJournal)
     EXPECT_EQ(navigator->depth(), depth);
 }
 
+TEST_P(JournalScreensTest, PadDotsFillInOverAShortFadeInReadingOrder)
+{
+    PersonalDuaJournalScreen* screen = openLocked();
+    ASSERT_EQ(screen->view(), u"locked");
+    auto* pad = visible<PersonalDuaPinPad>(screen, "journalPinPad");
+    ASSERT_NE(pad, nullptr);
+    auto* dots = pad->findChild<QWidget*>(u"journalPinDots"_qs);
+    ASSERT_NE(dots, nullptr);
+    // Dots of 16 with 8 between them, centred in the strip; the first is the one
+    // the reading starts from.
+    const int row = PersonalDuaPinPad::kLength * 16 + (PersonalDuaPinPad::kLength - 1) * 8;
+    const auto centre = [&](int i) {
+        const int left = (dots->width() - row) / 2 + 8 + 24 * i;
+        return QPoint(rtl() ? dots->width() - left : left, dots->height() / 2);
+    };
+    const QColor empty = test::shownColour(dots, centre(0));
+    const QColor accent = ZorvaEduTheme::emeraldOn(dots->palette());
+    ASSERT_GT(std::abs(test::shareAlong(empty, empty, accent) - 1), 0.5);
+
+    QTest::mouseClick(pad->key(u"1"_qs), Qt::LeftButton);
+    EXPECT_EQ(pad->digits(), u"1");
+    ZorvaAnimationController::advanceClock(60);
+    const double halfway = test::shareAlong(test::shownColour(dots, centre(0)), empty, accent);
+    EXPECT_GT(halfway, 0.25) << "the first dot has started to fill";
+    EXPECT_LT(halfway, 0.75) << "the first dot fills over a fade, not at once";
+    EXPECT_NEAR(test::shareAlong(test::shownColour(dots, centre(1)), empty, accent), 0, 0.05);
+    ZorvaAnimationController::advanceClock(70);
+    EXPECT_NEAR(test::shareAlong(test::shownColour(dots, centre(0)), empty, accent), 1, 0.05);
+    EXPECT_NEAR(test::shareAlong(test::shownColour(dots, centre(1)), empty, accent), 0, 0.05);
+
+    // Deleting empties it over the same fade.
+    QTest::mouseClick(pad->key(u"delete"_qs), Qt::LeftButton);
+    ZorvaAnimationController::advanceClock(60);
+    const double emptying = test::shareAlong(test::shownColour(dots, centre(0)), empty, accent);
+    EXPECT_GT(emptying, 0.25);
+    EXPECT_LT(emptying, 0.75);
+    ZorvaAnimationController::advanceClock(70);
+    EXPECT_NEAR(test::shareAlong(test::shownColour(dots, centre(0)), empty, accent), 0, 0.05);
+
+    // With motion reduced a dot fills at once.
+    Motion::instance().setReduceMotion(true);
+    QTest::mouseClick(pad->key(u"2"_qs), Qt::LeftButton);
+    EXPECT_NEAR(test::shareAlong(test::shownColour(dots, centre(0)), empty, accent), 1, 0.05);
+}
+
 TEST_P(JournalScreensTest, LockedScreenPadAndWait)
 {
-    test::wait(store->addDua(u"placeholder"_qs, QString()));
-    test::wait(store->enable(u"1397"_qs));
-    store->lock();
-    PersonalDuaJournalScreen* screen = open();
+    PersonalDuaJournalScreen* screen = openLocked();
     ASSERT_EQ(screen->view(), u"locked");
     auto* pad = screen->findChild<PersonalDuaPinPad*>();
     ASSERT_NE(pad, nullptr);

@@ -12,6 +12,7 @@
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_tween.h"
 
 #include <QAccessible>
 #include <QGridLayout>
@@ -23,7 +24,9 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace zorva {
@@ -39,12 +42,21 @@ class JournalPinDots : public QWidget {
 public:
     explicit JournalPinDots(QWidget* parent) : QWidget(parent)
     {
+        setObjectName(QStringLiteral("journalPinDots"));
         const int width = PersonalDuaPinPad::kLength * PersonalDuaPinPad::kDot
                           + (PersonalDuaPinPad::kLength - 1) * PersonalDuaPinPad::kDotGap;
         setFixedSize(width + 2 * 24, PersonalDuaPinPad::kDot + 4);
+        for (auto& fill : m_fills)
+            fill = std::make_unique<ZorvaTween<double>>(PersonalDuaPinPad::kDotFillMs, 0.0, [this] { update(); });
     }
-    int filled = 0;
     double offset = 0;
+
+    // The first `filled` dots fill in, the others empty, each over its own short fade.
+    void setFilled(int filled)
+    {
+        for (int i = 0; i < PersonalDuaPinPad::kLength; ++i)
+            m_fills[i]->moveTo(i < filled ? 1.0 : 0.0);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -54,14 +66,20 @@ protected:
         const QColor accent = ZorvaEduTheme::emeraldOn(palette());
         const int total = PersonalDuaPinPad::kLength * PersonalDuaPinPad::kDot
                           + (PersonalDuaPinPad::kLength - 1) * PersonalDuaPinPad::kDotGap;
-        double x = (width() - total) / 2.0 + offset;
+        const double left = (width() - total) / 2.0 + offset;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
         for (int i = 0; i < PersonalDuaPinPad::kLength; ++i) {
+            // The dots fill in reading order: from the right in Arabic.
+            const int place = rtl ? PersonalDuaPinPad::kLength - 1 - i : i;
+            const double x = left + place * (PersonalDuaPinPad::kDot + PersonalDuaPinPad::kDotGap);
             painter.setPen(QPen(accent, 2));
-            painter.setBrush(i < filled ? accent : Qt::transparent);
+            painter.setBrush(withOpacity(accent, accent.alphaF() * m_fills[i]->value()));
             painter.drawEllipse(QRectF(x + 1, 3, PersonalDuaPinPad::kDot - 2, PersonalDuaPinPad::kDot - 2));
-            x += PersonalDuaPinPad::kDot + PersonalDuaPinPad::kDotGap;
         }
     }
+
+private:
+    std::array<std::unique_ptr<ZorvaTween<double>>, PersonalDuaPinPad::kLength> m_fills;
 };
 
 // X11 key codes of the top-row digit keys 1..9, 0: their position, whatever the layout prints on them.
@@ -225,8 +243,7 @@ void PersonalDuaPinPad::refresh()
     m_status->setTextStyle(style);
     m_status->setText(statusText());
     auto* dots = static_cast<JournalPinDots*>(m_dots);
-    dots->filled = int(m_digits.size());
-    dots->update();
+    dots->setFilled(int(m_digits.size()));
     const bool arabic = padArabic();
     m_dots->setAccessibleName(fillIn(AppLocalizations::of().journalPadOf(),
                                      {{u"n", arabicDigits(int(m_digits.size()), arabic)},

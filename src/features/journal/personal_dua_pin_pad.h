@@ -32,6 +32,7 @@ public:
     // Fixed, so large text settings never push a digit out of its key.
     static constexpr int kDigitPixels = 24;
     static constexpr int kShakeMs = 420;
+    static constexpr int kDotFillMs = 120;
     static constexpr int kStatusHeight = 44;
     static constexpr int kMaxWidth = 420;
 

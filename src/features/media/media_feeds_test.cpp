@@ -14,6 +14,8 @@
 #include "support/wait.h"
 #include "support/window_screen_test.h"
 #include "widgets/browser_link.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
@@ -481,6 +483,76 @@ TEST_P(MediaScreensTest, ALecturesCardShowsItsFeedThumbnailAndOneWithoutStaysOnT
     EXPECT_EQ(pictureCorner(without).rgb(), video_card::kPlaceholder.rgb()) << "no thumb: the placeholder";
     EXPECT_FALSE(without->showsThumbnail());
     shoot(QStringLiteral("lectures_thumbnails"));
+}
+
+// How far right of the picture's centre the play button reaches, in pixels: the
+// first point on that line that shows the placeholder's brown again.
+int videoCardPlayReach(QWidget* card)
+{
+    QWidget* picture = card->findChild<QWidget*>(QStringLiteral("videoCardPicture"));
+    const QImage shot = picture->grab().toImage();
+    const QPoint centre(picture->width() / 2, picture->height() / 2);
+    for (int dx = 0; centre.x() + dx < shot.width(); ++dx) {
+        const QColor c = shot.pixelColor(centre.x() + dx, centre.y());
+        const QColor p = video_card::kPlaceholder;
+        if (std::abs(c.red() - p.red()) + std::abs(c.green() - p.green()) + std::abs(c.blue() - p.blue()) <= 6)
+            return dx;
+    }
+    return -1;
+}
+
+TEST_P(MediaScreensTest, TheHoveredCardsPlayButtonGrowsOverItsFadeAndShrinksBack)
+{
+    test::TempDir dir;
+    test::HttpTestServer server;
+    std::vector<Json> items{mediaLectureJson("a", 3, "زيد")};
+    server.route("/feeds/lectures.json", [&items](const test::HttpRequest&) {
+        return test::HttpResponse::json(mediaLecturesFeed(items));
+    });
+    HttpFeedClient client(server.url(QStringLiteral("/")), dir.path(QStringLiteral("feeds")), test::directClient);
+    auto* screen = new LecturesScreen(client);
+    showInWindow(screen, {}, QSize(1000, 800));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->feed().last().has_value(); }));
+    test::settle();
+    auto* card = screen->findChild<VideoCard*>(QStringLiteral("lectureCard"));
+    ASSERT_NE(card, nullptr);
+    QTest::mouseMove(window.get(), QPoint(2, 2));
+    test::settle();
+    // 52 wide with a border of 1.5: about 27 from the centre, 29 to 30 grown by a tenth.
+    const int rest = videoCardPlayReach(card);
+    EXPECT_GE(rest, 26);
+    EXPECT_LE(rest, 28);
+
+    QTest::mouseMove(card, card->rect().center());
+    test::settle();
+    ASSERT_TRUE(card->isHovered());
+    ZorvaAnimationController::advanceClock(5);
+    EXPECT_EQ(videoCardPlayReach(card), rest) << "the button has not jumped";
+    ZorvaAnimationController::advanceClock(70);
+    const int halfway = videoCardPlayReach(card);
+    shoot(QStringLiteral("video_card_play_growing"));
+    ZorvaAnimationController::advanceClock(80);
+    const int grown = videoCardPlayReach(card);
+    EXPECT_GE(grown, rest + 2);
+    EXPECT_GT(halfway, rest) << "part-way it has grown some";
+    EXPECT_LT(halfway, grown) << "but not all the way";
+    shoot(QStringLiteral("video_card_play_grown"));
+
+    QTest::mouseMove(window.get(), QPoint(2, 2));
+    test::settle();
+    ASSERT_FALSE(card->isHovered());
+    ZorvaAnimationController::advanceClock(75);
+    const int shrinking = videoCardPlayReach(card);
+    EXPECT_GT(shrinking, rest);
+    EXPECT_LT(shrinking, grown);
+    ZorvaAnimationController::advanceClock(80);
+    EXPECT_EQ(videoCardPlayReach(card), rest);
+
+    // With motion reduced it grows at once.
+    Motion::instance().setReduceMotion(true);
+    QTest::mouseMove(card, card->rect().center());
+    test::settle();
+    EXPECT_EQ(videoCardPlayReach(card), grown);
 }
 
 // No connection would bring a server the build does not name: the screen says

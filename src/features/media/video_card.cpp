@@ -9,6 +9,7 @@
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_tween.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -30,10 +31,10 @@ namespace {
 // The 16:9 picture with its play button and badges, painted in one go.
 class VideoCardPicture : public QWidget {
 public:
-    VideoCardPicture(const std::optional<QImage>& thumbnail, const QList<VideoBadge>& badges, const bool& hovered,
-                     QWidget* parent)
-        : QWidget(parent), m_thumbnail(thumbnail), m_badges(badges), m_hovered(hovered)
+    VideoCardPicture(const std::optional<QImage>& thumbnail, const QList<VideoBadge>& badges, QWidget* parent)
+        : QWidget(parent), m_thumbnail(thumbnail), m_badges(badges), m_playScale(kPlayGrowMs, 1.0, [this] { update(); })
     {
+        setObjectName(QStringLiteral("videoCardPicture"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         policy.setHeightForWidth(true);
@@ -43,6 +44,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return int(std::lround(width * 9.0 / 16.0)); }
     QSize sizeHint() const override { return {320, 180}; }
+    // The play button grows while the card is hovered.
+    void setHovered(bool hovered) { m_playScale.moveTo(hovered ? kPlayHoverScale : 1.0); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -66,12 +69,13 @@ protected:
                                      QSizeF(kPlaceholderIconSize, kPlaceholderIconSize)),
                               QStringLiteral("videocam"), withOpacity(Qt::white, 0.24));
         }
-        const double play = kPlaySize * (m_hovered ? kPlayHoverScale : 1.0);
+        const double scale = m_playScale.value();
+        const double play = kPlaySize * scale;
         const QRectF circle(area.center() - QPointF(play / 2, play / 2), QSizeF(play, play));
         painter.setBrush(withOpacity(Qt::black, 0.45));
         painter.setPen(QPen(withOpacity(Qt::white, 0.7), 1.5));
         painter.drawEllipse(circle);
-        const double icon = kPlayIconSize * (m_hovered ? kPlayHoverScale : 1.0);
+        const double icon = kPlayIconSize * scale;
         ZorvaIcons::paint(painter, QRectF(area.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)),
                           QStringLiteral("play_arrow"), Qt::white);
         paintBadges(painter, area);
@@ -112,7 +116,7 @@ private:
 
     const std::optional<QImage>& m_thumbnail;
     const QList<VideoBadge>& m_badges;
-    const bool& m_hovered;
+    ZorvaTween<double> m_playScale;
 };
 
 } // namespace
@@ -136,7 +140,7 @@ VideoCard::VideoCard(Props props, QWidget* parent)
     auto* tapColumn = new QVBoxLayout(m_tap);
     tapColumn->setContentsMargins(0, 0, 0, 0);
     tapColumn->setSpacing(0);
-    m_picture = new VideoCardPicture(m_thumbnail, m_badges, m_hovered, m_tap);
+    m_picture = new VideoCardPicture(m_thumbnail, m_badges, m_tap);
     tapColumn->addWidget(m_picture);
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(kInset, kInset, kInset, kInset);
@@ -234,7 +238,7 @@ void VideoCard::enterEvent(QEnterEvent* event)
     ZorvaThemedWidget::enterEvent(event);
     m_hovered = true;
     update();
-    m_picture->update();
+    static_cast<VideoCardPicture*>(m_picture)->setHovered(true);
 }
 
 void VideoCard::leaveEvent(QEvent* event)
@@ -242,7 +246,7 @@ void VideoCard::leaveEvent(QEvent* event)
     ZorvaThemedWidget::leaveEvent(event);
     m_hovered = false;
     update();
-    m_picture->update();
+    static_cast<VideoCardPicture*>(m_picture)->setHovered(false);
 }
 
 QWidget* mediaFooterNote(const QString& text, const QPalette& palette, const QString& icon)

@@ -34,6 +34,7 @@ inline constexpr int kSubtitleGap = 4;
 inline constexpr int kTextLines = 2;
 inline constexpr int kPlaySize = 52;
 inline constexpr double kPlayHoverScale = 1.1;
+inline constexpr int kPlayGrowMs = 150;
 inline constexpr int kPlayIconSize = 32;
 inline constexpr int kPlaceholderIconSize = 48;
 inline constexpr int kFooterIcon = 16;

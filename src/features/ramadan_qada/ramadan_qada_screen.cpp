@@ -128,7 +128,7 @@ RamadanQadaGridShape ramadanQadaGridFor(double width)
 // --- day tile ---
 
 RamadanQadaDayTile::RamadanQadaDayTile(const RamadanQadaDay& day, bool today, QWidget* parent)
-    : QAbstractButton(parent), m_today(today)
+    : QAbstractButton(parent), m_today(today), m_border(kColourMs, QColor(), [this] { update(); })
 {
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("qadaDay%1").arg(day.day));
@@ -139,10 +139,23 @@ void RamadanQadaDayTile::setDay(const RamadanQadaDay& day)
 {
     const AppLocalizations& t = AppLocalizations::of();
     m_day = day;
+    // The first state is shown as it is; later ones fade in.
+    if (m_border.target().isValid())
+        m_border.moveTo(borderFor(day));
+    else
+        m_border.jumpTo(borderFor(day));
     update();
     setAccessibleName(fillIn(t.qadaTileLabel(), {{u"day", qadaShaped(QString::number(day.day))},
                                                  {u"date", qadaTileDate(day.date)},
                                                  {u"state", day.fasted ? t.qadaFastedState() : t.qadaOwedState()}}));
+}
+
+QColor RamadanQadaDayTile::borderFor(const RamadanQadaDay& day) const
+{
+    if (m_today)
+        return withOpacity(ZorvaEduTheme::emeraldOn(palette()), 0.55);
+    const QColor state = day.fasted ? ZorvaEduTheme::successOn(palette()) : ZorvaEduTheme::errorOn(palette());
+    return withOpacity(state, day.fasted ? 0.25 : 0.55);
 }
 
 void RamadanQadaDayTile::paintEvent(QPaintEvent*)
@@ -156,13 +169,8 @@ void RamadanQadaDayTile::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
     QPainterPath path;
     path.addRoundedRect(box, kQadaTileRadius, kQadaTileRadius);
-    if (m_today) {
-        painter.fillPath(path, withOpacity(accent, 0.12));
-        painter.setPen(QPen(withOpacity(accent, 0.55), 1.4));
-    } else {
-        painter.fillPath(path, scheme.surface);
-        painter.setPen(QPen(withOpacity(state, m_day.fasted ? 0.25 : 0.55), 1));
-    }
+    painter.fillPath(path, m_today ? withOpacity(accent, 0.12) : scheme.surface);
+    painter.setPen(QPen(m_border.value(), m_today ? 1.4 : 1));
     painter.drawPath(path);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;

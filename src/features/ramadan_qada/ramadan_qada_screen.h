@@ -4,6 +4,7 @@
 // each opening its own tracker.
 
 #include "features/ramadan_qada/ramadan_qada_store.h"
+#include "widgets/zorva_tween.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
@@ -31,6 +32,7 @@ class RamadanQadaDayTile : public QAbstractButton {
 public:
     static constexpr int kHeight = 64;
     static constexpr int kIconSize = 30;
+    static constexpr int kColourMs = 200;
 
     RamadanQadaDayTile(const RamadanQadaDay& day, bool today, QWidget* parent = nullptr);
     const RamadanQadaDay& day() const { return m_day; }
@@ -42,8 +44,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QColor borderFor(const RamadanQadaDay& day) const;
+
     RamadanQadaDay m_day;
     bool m_today;
+    // Toggling a day moves the border to its new state's colour.
+    ZorvaTween<QColor> m_border;
 };
 
 class RamadanQadaScreen : public QWidget {

@@ -10,11 +10,16 @@
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/fake_tool_data.h"
+#include "support/shown_colour.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_stat_strip.h"
 #include "widgets/zorva_text.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +105,40 @@ TEST_P(RamadanQadaScreenTest, TheCurrentRamadanIsTrackedDayByDay)
     test::wait(screen->load());
     EXPECT_TRUE(screen->failed());
     EXPECT_EQ(screen->findChild<ZorvaText*>(QStringLiteral("pageTitle"))->text(), en("Ramadan Qada", "قضاء رمضان"));
+}
+
+TEST_P(RamadanQadaScreenTest, AToggledDaysBorderTakesItsNewColourOverAFade)
+{
+    auto* screen = new RamadanQadaScreen(data, hijri, clock);
+    showInWindow(screen, {}, QSize(1000, 900));
+    test::settle();
+    ASSERT_TRUE(screen->isLoaded());
+    RamadanQadaDayTile* tile = screen->tiles()[2];
+    ASSERT_TRUE(tile->day().fasted);
+    ASSERT_FALSE(tile->isToday());
+    // The middle of the tile's top edge, where its border runs.
+    const QPoint edge(tile->width() / 2, 0);
+    const QColor fasted = test::shownColour(tile, edge);
+
+    QTest::mouseClick(tile, Qt::LeftButton);
+    test::settle();
+    ASSERT_FALSE(screen->tiles()[2]->day().fasted);
+    ZorvaAnimationController::advanceClock(RamadanQadaDayTile::kColourMs / 2);
+    const QColor halfway = test::shownColour(tile, edge);
+    shoot(QStringLiteral("ramadan_qada_toggling"));
+    ZorvaAnimationController::advanceClock(RamadanQadaDayTile::kColourMs / 2 + 20);
+    const QColor owed = test::shownColour(tile, edge);
+    // Owed is drawn in the error colour, stronger than the faint success colour.
+    EXPECT_GT(owed.red() - owed.green(), fasted.red() - fasted.green() + 20);
+    const double share = test::shareAlong(halfway, fasted, owed);
+    EXPECT_GT(share, 0.25) << qPrintable(halfway.name());
+    EXPECT_LT(share, 0.75) << qPrintable(halfway.name());
+
+    // Back again, at once while motion is reduced.
+    Motion::instance().setReduceMotion(true);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(test::shownColour(tile, edge), fasted);
 }
 
 TEST_P(RamadanQadaScreenTest, PastYearsOpenTheirOwnTrackerWithoutToday)

@@ -15,6 +15,7 @@
 #include "utils/arabic_text.h"
 #include "widgets/handed_down.h"
 #include "widgets/quran_quoted_text.h"
+#include "widgets/zorva_animated_height.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
@@ -398,8 +399,12 @@ QWidget* SeerahScreen::headerCard()
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(toggle);
         QuranQuotedText* lineage = seerahQuoted(m_timeline->lineage, "seerahLineageText");
+        // Unfolding and folding change the height gradually; the text itself shows or goes at once.
+        auto* fold = new ZorvaAnimatedHeight(kLineageFoldMs);
+        fold->setObjectName(QStringLiteral("seerahLineageFold"));
+        fold->setWidget(lineage);
         lineage->setVisible(false);
-        column->addWidget(lineage);
+        column->addWidget(fold);
         connect(toggle, &QAbstractButton::clicked, lineage, [lineage, chevron] {
             const bool open = !lineage->isVisibleTo(lineage->parentWidget());
             lineage->setVisible(open);

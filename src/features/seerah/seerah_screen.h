@@ -26,6 +26,8 @@ QList<SeerahYear> seerahMatches(const SeerahTimeline& timeline, const QString& q
 class SeerahScreen : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kLineageFoldMs = 180;
+
     SeerahScreen(const ContentRoot* root, SeerahService& service, QString query = {}, QWidget* parent = nullptr);
 
     bool failed() const { return m_failed; }

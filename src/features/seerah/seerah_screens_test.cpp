@@ -13,7 +13,9 @@
 #include "support/signed_pack_root.h"
 #include "support/window_screen_test.h"
 #include "widgets/handed_down.h"
+#include "widgets/motion.h"
 #include "widgets/quran_quoted_text.h"
+#include "widgets/zorva_animation.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
@@ -116,9 +118,41 @@ TEST_P(SeerahScreensTest, TheTimelineIsBrowsedEraByEraAndSearchedAcrossAllOfThem
     EXPECT_EQ(shown(screen, "seerahCompiler"), QStringList{en("Source: Fixture compiler", "المصدر: Fixture compiler")});
     auto* lineage = screen->findChild<QAbstractButton*>(QStringLiteral("seerahLineageToggle"));
     ASSERT_NE(lineage, nullptr);
-    lineage->click();
+    auto* fold = screen->findChild<QWidget*>(QStringLiteral("seerahLineageFold"));
+    ASSERT_NE(fold, nullptr);
+    EXPECT_EQ(fold->height(), 0);
+    QTest::mouseClick(lineage, Qt::LeftButton);
     test::settle();
     EXPECT_TRUE(visible(screen, "seerahLineageText"));
+    // The height opens over the fold's time: part-way after half of it, whole at its end.
+    auto* text = screen->findChild<QWidget*>(QStringLiteral("seerahLineageText"));
+    const int full = text->heightForWidth(fold->width());
+    ASSERT_GT(full, 10);
+    ZorvaAnimationController::advanceClock(SeerahScreen::kLineageFoldMs / 2);
+    test::settle();
+    EXPECT_GT(fold->height(), full / 4);
+    EXPECT_LT(fold->height(), full * 3 / 4);
+    shoot(QStringLiteral("seerah_lineage_unfolding"));
+    ZorvaAnimationController::advanceClock(SeerahScreen::kLineageFoldMs / 2 + 20);
+    test::settle();
+    EXPECT_EQ(fold->height(), full);
+    // Folding again closes the same way.
+    QTest::mouseClick(lineage, Qt::LeftButton);
+    test::settle();
+    EXPECT_FALSE(visible(screen, "seerahLineageText"));
+    ZorvaAnimationController::advanceClock(SeerahScreen::kLineageFoldMs / 2);
+    test::settle();
+    EXPECT_GT(fold->height(), full / 4);
+    EXPECT_LT(fold->height(), full * 3 / 4);
+    ZorvaAnimationController::advanceClock(SeerahScreen::kLineageFoldMs / 2 + 20);
+    test::settle();
+    EXPECT_EQ(fold->height(), 0);
+    // With motion reduced it opens at once.
+    Motion::instance().setReduceMotion(true);
+    QTest::mouseClick(lineage, Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(fold->height(), full);
+    Motion::instance().setReduceMotion(false);
     shootBothThemes(QStringLiteral("seerah_first_era"));
 
     screen->findChild<QAbstractButton*>(QStringLiteral("seerahEra_2"))->click();

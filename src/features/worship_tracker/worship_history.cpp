@@ -9,6 +9,7 @@
 #include "widgets/zorva_rule.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/zorva_tween.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -55,11 +56,16 @@ private:
     double m_value;
 };
 
-// A day of the month grid.
+// A day of the month grid. Its fill and ring move to a new colour over a short
+// fade, from what the cell it replaces showed.
 class WorshipDayCell : public QAbstractButton {
 public:
-    WorshipDayCell(const QDate& date, bool open, bool today, std::optional<double> share, bool excused)
-        : m_open(open), m_today(today), m_share(share), m_excused(excused)
+    WorshipDayCell(const QDate& date, bool open, bool today, std::optional<double> share, bool excused,
+                   std::shared_ptr<WorshipMonthLooks> looks)
+        : m_date(date), m_open(open), m_today(today), m_share(share), m_excused(excused), m_looks(std::move(looks)),
+          m_fill(WorshipMonthCard::kColourMs, QColor(), [this] { changed(); }),
+          m_ring(WorshipMonthCard::kColourMs, QColor(), [this] { changed(); }),
+          m_ringWidth(WorshipMonthCard::kColourMs, 0.0, [this] { changed(); })
     {
         setObjectName(u"month-day-"_qs + worshipDayKey(date));
         setText(worship_ui::digits(date.day()));
@@ -72,6 +78,7 @@ public:
             name += historyTexts().worshipExcusedSuffix();
         setAccessibleName(name);
         setMinimumSize(28, 28);
+        showLook();
     }
     QSize sizeHint() const override { return QSize(36, 36); }
     bool hasHeightForWidth() const override { return true; }
@@ -85,13 +92,9 @@ protected:
         const ZorvaScheme scheme = ZorvaScheme::of(*this);
         const double side = std::min(width(), height()) - 4;
         const QRectF circle((width() - side) / 2, (height() - side) / 2, side, side);
-        p.setBrush(m_share ? QBrush(worshipShareColor(palette(), *m_share)) : Qt::NoBrush);
-        if (m_today)
-            p.setPen(QPen(ZorvaEduTheme::goldOn(palette()), 2));
-        else if (m_excused)
-            p.setPen(QPen(scheme.hint, 1.5));
-        else
-            p.setPen(Qt::NoPen);
+        p.setBrush(m_fill.value());
+        const double ring = m_ringWidth.value();
+        p.setPen(ring > 0 ? QPen(m_ring.value(), ring) : QPen(Qt::NoPen));
         p.drawEllipse(circle);
         QColor ink = scheme.ink;
         if (!m_open)
@@ -106,10 +109,74 @@ protected:
     }
 
 private:
+    // Moves from the look the screen kept for this day (if any) to this cell's own.
+    void showLook()
+    {
+        const ZorvaScheme scheme = ZorvaScheme::of(*this);
+        WorshipMonthLooks::Look before;
+        const bool known = m_looks && m_looks->days.contains(m_date);
+        if (known)
+            before = m_looks->days.value(m_date);
+        // "No fill" and "no ring" are the other colour at no opacity, so a fade in or out keeps its hue.
+        QColor fill = m_share ? worshipShareColor(palette(), *m_share) : QColor();
+        QColor ring;
+        double ringWidth = 0;
+        if (m_today) {
+            ring = ZorvaEduTheme::goldOn(palette());
+            ringWidth = 2;
+        } else if (m_excused) {
+            ring = scheme.hint;
+            ringWidth = 1.5;
+        }
+        if (m_looks)
+            m_looks->days[m_date] = {this, before.fill, before.ring, before.ringWidth};
+        const auto start = [](const QColor& was, const QColor& now) {
+            return was.isValid() ? was : withOpacity(now.isValid() ? now : QColor(Qt::transparent), 0);
+        };
+        const auto end = [](const QColor& now, const QColor& was) {
+            return now.isValid() ? now : withOpacity(was.isValid() ? was : QColor(Qt::transparent), 0);
+        };
+        if (known) {
+            m_fill.jumpTo(start(before.fill, fill));
+            m_ring.jumpTo(start(before.ring, ring));
+            m_ringWidth.jumpTo(before.ringWidth);
+            m_fill.moveTo(end(fill, before.fill));
+            m_ring.moveTo(end(ring, before.ring));
+            m_ringWidth.moveTo(ringWidth);
+        } else {
+            m_fill.jumpTo(end(fill, QColor()));
+            m_ring.jumpTo(end(ring, QColor()));
+            m_ringWidth.jumpTo(ringWidth);
+        }
+        keep();
+    }
+    void changed()
+    {
+        keep();
+        update();
+    }
+    // Writes what the cell shows now, while it is the day's latest cell.
+    void keep()
+    {
+        if (!m_looks)
+            return;
+        WorshipMonthLooks::Look& look = m_looks->days[m_date];
+        if (look.cell != this)
+            return;
+        look.fill = m_fill.value();
+        look.ring = m_ring.value();
+        look.ringWidth = m_ringWidth.value();
+    }
+
+    QDate m_date;
     bool m_open;
     bool m_today;
     std::optional<double> m_share;
     bool m_excused;
+    std::shared_ptr<WorshipMonthLooks> m_looks;
+    ZorvaTween<QColor> m_fill;
+    ZorvaTween<QColor> m_ring;
+    ZorvaTween<double> m_ringWidth;
 };
 
 QWidget* worshipFigureLine(const QString& label, const QString& value)
@@ -338,7 +405,7 @@ WorshipMonthCard::WorshipMonthCard(Inputs in, QWidget* parent) : QWidget(parent)
         const bool open = date >= in.firstDay && date <= in.today;
         const std::optional<double> share = open && in.share ? in.share(date) : std::nullopt;
         const bool excused = open && in.covered && in.covered(date);
-        auto* cell = new WorshipDayCell(date, open, date == in.today, share, excused);
+        auto* cell = new WorshipDayCell(date, open, date == in.today, share, excused, in.looks);
         const auto openDay = in.openDay;
         connect(cell, &QAbstractButton::clicked, this, [openDay, date] {
             if (openDay)

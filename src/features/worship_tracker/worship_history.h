@@ -6,9 +6,12 @@
 #include "features/worship_tracker/worship_stats.h"
 
 #include <QAbstractButton>
+#include <QColor>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace zorva {
 
@@ -51,9 +54,24 @@ private:
     QList<std::pair<QString, QString>> m_lines;
 };
 
+// What each day cell of the month shows, kept by the screen across its rebuilds,
+// so that a rebuilt cell moves on from the look its predecessor showed.
+struct WorshipMonthLooks {
+    struct Look {
+        const void* cell = nullptr; // the cell that writes it now
+        QColor fill;
+        QColor ring;
+        double ringWidth = 0;
+    };
+    QHash<QDate, Look> days;
+};
+
 class WorshipMonthCard : public QWidget {
     Q_OBJECT
 public:
+    // Colour changes of a day cell.
+    static constexpr int kColourMs = 200;
+
     struct Inputs {
         QDate month;
         QDate today;
@@ -62,6 +80,8 @@ public:
         std::function<bool(const QDate&)> covered;
         std::function<void(const QDate&)> setMonth;
         std::function<void(const QDate&)> openDay;
+        // Where the cells find the look to move on from; without it they start as they are.
+        std::shared_ptr<WorshipMonthLooks> looks = nullptr;
     };
     explicit WorshipMonthCard(Inputs inputs, QWidget* parent = nullptr);
     QAbstractButton* previousButton() const { return m_previous; }

@@ -15,9 +15,12 @@
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
+#include "support/shown_colour.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
 #include "base/async.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
 #include "widgets/zorva_choice.h"
 #include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_stat_strip.h"
@@ -88,6 +91,15 @@ protected:
         showInWindow(screen, {}, QSize(1100, 900));
         test::settle();
         return screen;
+    }
+    // Tracked since the Monday, with only fajr, asr and asr's adhkar shown.
+    WorshipTrackerScreen* openFajrAsrAndItsAdhkar()
+    {
+        WorshipRecord record;
+        record.settings.since = u"2024-03-18"_qs;
+        record.settings.hidden = screenHiddenBut({"fajr", "asr", "adhkar_asr"});
+        store(record);
+        return open();
     }
     void click(QWidget* root, const QString& name)
     {
@@ -180,11 +192,7 @@ TEST_P(WorshipScreensTest, TheCelebrationCarriesAGoldSparkle)
 
 TEST_P(WorshipScreensTest, TickingCelebratesWhatBecomesCompleteToday)
 {
-    WorshipRecord record;
-    record.settings.since = u"2024-03-18"_qs;
-    record.settings.hidden = screenHiddenBut({"fajr", "asr", "adhkar_asr"});
-    store(record);
-    WorshipTrackerScreen* screen = open();
+    WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
     ASSERT_TRUE(screen->store().loaded());
     EXPECT_TRUE(window->notices.isEmpty()) << "opening celebrates nothing";
 
@@ -210,6 +218,50 @@ TEST_P(WorshipScreensTest, TickingCelebratesWhatBecomesCompleteToday)
     EXPECT_EQ(strip->stats()[1].value, rtl() ? QString::fromUtf8("٢ / ٢") : u"2 / 2"_qs);
     EXPECT_EQ(strip->stats().size(), 3) << "the Quran portion is hidden";
     shootBoth(u"worship_tracker_done"_qs);
+}
+
+TEST_P(WorshipScreensTest, TodaysMonthCellTakesItsNewColourOverAFadeWhenAPrayerIsTicked)
+{
+    WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
+    ASSERT_TRUE(screen->store().loaded());
+    const QString todayCell = u"month-day-2024-03-20"_qs;
+    // Inside the circle, below the day's number.
+    const auto inside = [](const QWidget* cell) {
+        const int side = std::min(cell->width(), cell->height()) - 4;
+        return QPoint(cell->width() / 2, cell->height() / 2 + side / 3);
+    };
+    QWidget* cell = shownChild<QWidget>(screen, todayCell);
+    ASSERT_NE(cell, nullptr);
+    const QColor nothing = test::shownColour(cell, inside(cell));
+
+    auto* asr = shownChild<QAbstractButton>(screen, u"prayer-asr"_qs);
+    ASSERT_NE(asr, nullptr);
+    QTest::mouseClick(asr, Qt::LeftButton);
+    test::settle();
+    ASSERT_EQ(screen->store().loggedOn(kScreenToday).count(u"asr"_qs), 1u);
+    cell = shownChild<QWidget>(screen, todayCell);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(test::shownColour(cell, inside(cell)), nothing) << "the rebuilt cell starts from the old colour";
+    ZorvaAnimationController::advanceClock(WorshipMonthCard::kColourMs / 2);
+    const QColor halfway = test::shownColour(cell, inside(cell));
+    shoot(u"worship_month_cell_fading"_qs);
+    ZorvaAnimationController::advanceClock(WorshipMonthCard::kColourMs / 2 + 20);
+    const QColor third = test::shownColour(cell, inside(cell));
+    // A third of the day done: a third of the way from the faint divider to the brand fill.
+    const QColor brand = ZorvaEduTheme::brandFillOn(cell->palette());
+    EXPECT_GT(test::shareAlong(third, nothing, brand), 0.15) << qPrintable(third.name());
+    const double share = test::shareAlong(halfway, nothing, third);
+    EXPECT_GT(share, 0.25) << qPrintable(halfway.name());
+    EXPECT_LT(share, 0.75) << qPrintable(halfway.name());
+    shoot(u"worship_month_cell_faded"_qs);
+
+    // Unticking goes back, at once while motion is reduced.
+    Motion::instance().setReduceMotion(true);
+    QTest::mouseClick(shownChild<QAbstractButton>(screen, u"prayer-asr"_qs), Qt::LeftButton);
+    test::settle();
+    cell = shownChild<QWidget>(screen, todayCell);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(test::shownColour(cell, inside(cell)), nothing);
 }
 
 TEST_P(WorshipScreensTest, TheExcuseControlIsOfferedToWomenAndWhileAnExcuseRuns)

@@ -344,7 +344,7 @@ QWidget* WorshipTrackerScreen::buildTracker()
             m_month = month;
             QMetaObject::invokeMethod(this, &WorshipTrackerScreen::rebuild, Qt::QueuedConnection);
         },
-        [this](const QDate& d) { fireAndForget(openDay(d), u"[worship-tracker] day"_qs); }});
+        [this](const QDate& d) { fireAndForget(openDay(d), u"[worship-tracker] day"_qs); }, m_monthLooks});
     column->addWidget(new WorshipColumns({{week, figuresCard}, {monthCard}}, {week, figuresCard, monthCard}));
     column->addStretch(1);
     return page;
