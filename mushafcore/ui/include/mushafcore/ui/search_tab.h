@@ -65,8 +65,11 @@ private:
     // Makes the row of result `item` (surahs first) and the line above it in a
     // batch's column; returns their height.
     int addResultRow(int item, QVBoxLayout* column);
-    // The shaped text of an ayah row, kept from the keystrokes before while a row shows it or there is room.
-    std::shared_ptr<SearchShapedAyah> shapedAyah(const QString& text);
+    // The drawing of an ayah row, kept from the keystrokes before while a row shows it or there is room.
+    std::shared_ptr<SearchShapedAyah> shapedAyah(const AyahModel& ayah);
+    // Rows still in the Quran text font whose pages' blocks the controller has
+    // just told of are drawn in their glyphs.
+    void redrawTextRows(const QStringList& channels);
 
     bool m_dark;
     QString m_lang;

@@ -898,6 +898,9 @@ private:
 // scroll bar all land together, and nothing the key set going paints the list again.
 TEST_F(ReaderToolsTest, EachKeystrokePaintsTheResultListOnce)
 {
+    // The reader at rest has built every page's blocks, which the rows draw their glyphs from.
+    zorva::test::wait(ctrl().ensureQpcV4AllPagesPrebuilt());
+    ASSERT_EQ(ctrl().cachedPageCount(), 604);
     QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
     settle();
     auto* tab = openDialog()->findChild<SearchTab*>();
