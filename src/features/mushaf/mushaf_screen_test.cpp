@@ -295,6 +295,26 @@ protected:
         }
         return strips;
     }
+    // The search tool opened as a user opens it: the header's button, or Ctrl+F.
+    mushafcore::SearchTab* openSearchFrom(MushafScreen& screen, bool byButton)
+    {
+        if (byButton) {
+            ReaderBarButton* search = nullptr;
+            for (ReaderBarButton* button : screen.header()->buttons())
+                if (button->action().icon == u"search")
+                    search = button;
+            EXPECT_NE(search, nullptr);
+            if (!search)
+                return nullptr;
+            QTest::mouseClick(search, Qt::LeftButton);
+        } else {
+            QTest::keyClick(&screen, Qt::Key_F, Qt::ControlModifier);
+        }
+        mushafcore::SearchTab* tab = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (tab = m_navigator->findChild<mushafcore::SearchTab*>()) != nullptr; },
+                                    10000));
+        return tab;
+    }
     static QImage look(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
     // Pixels of bright, strong colour: tajweed's colours, not the text's dark ink or the page's paper.
     static int vividPixels(const QImage& image)
@@ -804,15 +824,8 @@ TEST_F(MushafScreenTest, TheSearchToolOffersTheNotesSearchWhichOpensTheNotesWith
     for (const QString& language : {u"en"_qs, u"ar"_qs}) {
         setLanguage(language);
         MushafScreen& screen = openPast(3);
-        ReaderBarButton* search = nullptr;
-        for (ReaderBarButton* button : screen.header()->buttons())
-            if (button->action().icon == u"search")
-                search = button;
-        ASSERT_NE(search, nullptr);
-        QTest::mouseClick(search, Qt::LeftButton);
-        QPointer<mushafcore::SearchTab> tab;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (tab = m_navigator->findChild<mushafcore::SearchTab*>()) != nullptr; },
-                                    10000));
+        QPointer<mushafcore::SearchTab> tab = openSearchFrom(screen, true);
+        ASSERT_TRUE(tab);
         settle();
         auto* notes = tab->findChild<QPushButton*>(u"searchNotesButton"_qs);
         ASSERT_NE(notes, nullptr);
@@ -841,19 +854,8 @@ TEST_F(MushafScreenTest, ASearchResultIsDrawnInItsPagesGlyphsWithTajweedAndBands
     for (const QString& language : {u"ar"_qs, u"en"_qs}) {
         setLanguage(language);
         MushafScreen& screen = openPast(3);
-        if (language == u"ar") {
-            ReaderBarButton* search = nullptr;
-            for (ReaderBarButton* button : screen.header()->buttons())
-                if (button->action().icon == u"search")
-                    search = button;
-            ASSERT_NE(search, nullptr);
-            QTest::mouseClick(search, Qt::LeftButton);
-        } else {
-            QTest::keyClick(&screen, Qt::Key_F, Qt::ControlModifier);
-        }
-        QPointer<mushafcore::SearchTab> tab;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (tab = m_navigator->findChild<mushafcore::SearchTab*>()) != nullptr; },
-                                    10000));
+        QPointer<mushafcore::SearchTab> tab = openSearchFrom(screen, language == u"ar");
+        ASSERT_TRUE(tab);
         settle();
         ASSERT_EQ(QApplication::focusWidget(), tab->field());
         // The query of the last visit stays: selected, the typing replaces it. Key by key,
