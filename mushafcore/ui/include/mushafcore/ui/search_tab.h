@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -70,6 +71,9 @@ private:
     // Rows still in the Quran text font whose pages' blocks the controller has
     // just told of are drawn in their glyphs.
     void redrawTextRows(const QStringList& channels);
+    // Loads the font of a page that rows show, after the frame, then draws them in its glyphs.
+    void loadFontLater(int page);
+    void loadWantedFont();
 
     bool m_dark;
     QString m_lang;
@@ -83,6 +87,7 @@ private:
     int m_madeRows = 0;
     QHash<QString, std::shared_ptr<SearchShapedAyah>> m_shaped;
     QList<QFont> m_resultFonts;
+    std::vector<int> m_fontsWanted;
 };
 
 } // namespace mushafcore

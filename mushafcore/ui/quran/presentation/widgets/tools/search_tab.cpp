@@ -4,6 +4,7 @@
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_library.h"
 #include "mushafcore/reader_icons.h"
@@ -16,6 +17,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -29,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -84,6 +87,9 @@ namespace {
 using namespace tools;
 
 QuranCtrl* searchReader() { return QuranCtrl::hasInstance() ? &QuranCtrl::instance() : nullptr; }
+
+// A page font loads once the frame of the key that wanted it is out.
+constexpr int kFontAfterFrameMs = 16;
 
 int ayahPage(const AyahModel& ayah) { return Mushaf1405::instance().pageOf(ayah.number, ayah.storedPage); }
 
@@ -163,6 +169,7 @@ public:
         for (const auto& [start, end] : m_matched)
             marked << ayah.text.mid(start, end - start);
         setProperty("matchedWords", marked);
+        setProperty("page", m_page);
         // When the plain spelling parts its words otherwise, the shown words that hold the query.
         if (m_matchedWords.empty() && !m_matched.empty()) {
             const QString& text = ayah.text;
@@ -452,8 +459,12 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
         // The texts are folded for the search, and the fonts of the results loaded, while
         // the sheet opens, not on the first letter.
         QTimer::singleShot(0, this, [this] {
-            if (QuranCtrl* c = searchReader())
+            if (QuranCtrl* c = searchReader()) {
                 c->search().prepare();
+                // The rows draw their ayahs from the pages' blocks: built in the background
+                // once the reader rests, as after a page turn, for the pages no one has opened.
+                c->scheduleQpcV4AllPagesPrebuild();
+            }
             loadResultFonts();
         });
     }
@@ -480,6 +491,21 @@ void SearchTab::loadResultFonts()
         layout.createLine();
         layout.endLayout();
     }
+    // Most searches list the first ayahs first: the first one's drawing is made and
+    // painted once now, off screen, so the first letter finds it and its glyphs ready.
+    QuranCtrl* ctrl = searchReader();
+    if (!ctrl || !ctrl->model() || ctrl->allAyahs().empty())
+        return;
+    const std::shared_ptr<SearchShapedAyah> first = shapedAyah(ctrl->allAyahs().front());
+    first->layOut(std::max(40, m_scroll->viewport()->width() - 16));
+    QImage drawn(std::max(1, first->width), std::max(1, int(std::ceil(first->height))), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (first->glyphs)
+        first->glyphs->paint(painter, QPointF());
+    else
+        first->layout->draw(&painter, QPointF());
 }
 
 bool SearchTab::eventFilter(QObject* watched, QEvent* event)
@@ -641,13 +667,15 @@ std::shared_ptr<SearchShapedAyah> SearchTab::shapedAyah(const AyahModel& ayah)
         inputs.fontSize = 26;
         inputs.ayahs = ayah;
         inputs.pageIndex = page;
-        bool fontLoaded = false;
-        GetSingleAyah::Result drawn = singleAyahNow(*ctrl, inputs, &fontLoaded);
-        // The page font loads while building: once more, in its glyphs.
-        if (drawn.shown != GetSingleAyah::Shown::glyphs && fontLoaded)
-            drawn = singleAyahNow(*ctrl, inputs);
-        if (drawn.shown == GetSingleAyah::Shown::glyphs && drawn.content)
-            made = std::make_shared<SearchShapedAyah>(std::move(drawn.content), page);
+        // A page font takes a few milliseconds to load, and a key can bring rows of
+        // several pages into view: those load after the frame, one an event-loop turn.
+        if (QuranFontsService::isPageReady(page)) {
+            GetSingleAyah::Result drawn = singleAyahNow(*ctrl, inputs);
+            if (drawn.shown == GetSingleAyah::Shown::glyphs && drawn.content)
+                made = std::make_shared<SearchShapedAyah>(std::move(drawn.content), page);
+        } else if (!QuranFontsService::hasPageFailed(page)) {
+            loadFontLater(page);
+        }
     }
     if (!made) {
         // Kept only for as long as the page is not ready: the next look builds its glyphs.
@@ -672,6 +700,40 @@ void SearchTab::redrawTextRows(const QStringList& channels)
         if (shaped->glyphs)
             row->redraw(std::move(shaped));
     }
+}
+
+void SearchTab::loadFontLater(int page)
+{
+    if (std::find(m_fontsWanted.begin(), m_fontsWanted.end(), page) != m_fontsWanted.end())
+        return;
+    m_fontsWanted.push_back(page);
+    if (m_fontsWanted.size() == 1)
+        QTimer::singleShot(kFontAfterFrameMs, this, &SearchTab::loadWantedFont);
+}
+
+void SearchTab::loadWantedFont()
+{
+    // Only the pages of rows still drawn in the text font: the next keys have
+    // moved on from the others.
+    QList<int> shown;
+    for (QWidget* widget : resultRows())
+        if (const auto* row = dynamic_cast<const AyahResultRow*>(widget); row && !row->drawnInGlyphs())
+            shown << row->page();
+    std::erase_if(m_fontsWanted, [&shown](int page) { return !shown.contains(page); });
+    if (m_fontsWanted.empty())
+        return;
+    const int page = m_fontsWanted.front();
+    m_fontsWanted.erase(m_fontsWanted.begin());
+    zorva::fireAndForget(
+        [](QPointer<SearchTab> self, int page) -> QCoro::Task<> {
+            co_await QuranFontsService::ensurePagesLoaded(page, 0);
+            if (!self)
+                co_return;
+            self->redrawTextRows({QStringLiteral("qpc_page_") + QString::number(page - 1)});
+            if (!self->m_fontsWanted.empty())
+                QTimer::singleShot(kFontAfterFrameMs, self, &SearchTab::loadWantedFont);
+        }(this, page),
+        QStringLiteral("reader search: a page font"));
 }
 
 void SearchTab::openAyah(const AyahModel& ayah)
