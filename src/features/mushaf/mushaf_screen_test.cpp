@@ -307,6 +307,38 @@ protected:
         }
         return strips;
     }
+    // The search tool opened as a user opens it: the header's button, or Ctrl+F.
+    mushafcore::SearchTab* openSearchFrom(MushafScreen& screen, bool byButton)
+    {
+        if (byButton) {
+            ReaderBarButton* search = nullptr;
+            for (ReaderBarButton* button : screen.header()->buttons())
+                if (button->action().icon == u"search")
+                    search = button;
+            EXPECT_NE(search, nullptr);
+            if (!search)
+                return nullptr;
+            QTest::mouseClick(search, Qt::LeftButton);
+        } else {
+            QTest::keyClick(&screen, Qt::Key_F, Qt::ControlModifier);
+        }
+        mushafcore::SearchTab* tab = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (tab = m_navigator->findChild<mushafcore::SearchTab*>()) != nullptr; },
+                                    10000));
+        return tab;
+    }
+    static QImage look(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+    // Pixels of bright, strong colour: tajweed's colours, not the text's dark ink or the page's paper.
+    static int vividPixels(const QImage& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = QColor::fromRgba(image.pixel(x, y));
+                count += c.hsvSaturation() > 120 && c.value() > 120;
+            }
+        return count;
+    }
     void save(QWidget& widget, const QString& name)
     {
         const QImage picture = widget.grab().toImage();
@@ -804,15 +836,8 @@ TEST_F(MushafScreenTest, TheSearchToolOffersTheNotesSearchWhichOpensTheNotesWith
     for (const QString& language : {u"en"_qs, u"ar"_qs}) {
         setLanguage(language);
         MushafScreen& screen = openPast(3);
-        ReaderBarButton* search = nullptr;
-        for (ReaderBarButton* button : screen.header()->buttons())
-            if (button->action().icon == u"search")
-                search = button;
-        ASSERT_NE(search, nullptr);
-        QTest::mouseClick(search, Qt::LeftButton);
-        QPointer<mushafcore::SearchTab> tab;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (tab = m_navigator->findChild<mushafcore::SearchTab*>()) != nullptr; },
-                                    10000));
+        QPointer<mushafcore::SearchTab> tab = openSearchFrom(screen, true);
+        ASSERT_TRUE(tab);
         settle();
         auto* notes = tab->findChild<QPushButton*>(u"searchNotesButton"_qs);
         ASSERT_NE(notes, nullptr);
@@ -825,6 +850,77 @@ TEST_F(MushafScreenTest, TheSearchToolOffersTheNotesSearchWhichOpensTheNotesWith
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return (opened = qobject_cast<AyahNotesScreen*>(m_navigator->top())) != nullptr; }, 10000));
         EXPECT_TRUE(QTest::qWaitFor([&tab] { return !tab || !tab->isVisible(); }, 5000)) << "the tools sheet closed";
+        m_navigator.reset();
+        settle();
+    }
+}
+
+// The search opened from the header's button or with Ctrl+F, a word typed: an ayah
+// result shows its ayah as its page shows it, in the page's glyph font with the
+// tajweed colours (the Quran text font draws every letter in the text's ink), and
+// the band of the accent lies over the matched word's glyphs, not over its neighbour.
+TEST_F(MushafScreenTest, ASearchResultIsDrawnInItsPagesGlyphsWithTajweedAndBandsTheMatchedWord)
+{
+    wireAsTheApplication();
+    ctrl().state().isTajweed.set(true);
+    for (const QString& language : {u"ar"_qs, u"en"_qs}) {
+        setLanguage(language);
+        MushafScreen& screen = openPast(3);
+        QPointer<mushafcore::SearchTab> tab = openSearchFrom(screen, language == u"ar");
+        ASSERT_TRUE(tab);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), tab->field());
+        // The query of the last visit stays: selected, the typing replaces it. Key by key,
+        // as the keyboard sends them (keyClicks takes Latin letters only).
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar letter : u"الرحمن"_qs)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        settle();
+        // Al-Fatihah's third ayah: two words, the query's the first of them, so the
+        // rightmost; the second and the ayah's number stand to its left.
+        const int uq = ctrl().resolveAyahUq(3, 1);
+        QPointer<QWidget> row;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (row = tab->findChild<QWidget*>(u"ayahResult"_qs + QString::number(uq))) != nullptr; }, 10000));
+        // Drawn in its page's glyphs once the page's font and blocks are ready.
+        EXPECT_TRUE(QTest::qWaitFor([&row] { return row && vividPixels(look(row)) > 20; }, 20000))
+            << language.toStdString() << ": " << (row ? vividPixels(look(row)) : -1) << " tajweed pixels";
+        ASSERT_TRUE(row);
+        const QImage shot = look(row);
+        save(*row, u"mushaf_search_row_"_qs + language);
+        save(*tab->window(), u"mushaf_search_glyphs_"_qs + language);
+        // The band's columns: along its top, above the letters.
+        const QRgb paper = shot.pixel(2, 2);
+        int bandLeft = -1, bandRight = -1;
+        for (int x = 8; x < shot.width() - 8; ++x)
+            if (shot.pixel(x, 7) != paper) {
+                if (bandLeft < 0)
+                    bandLeft = x;
+                bandRight = x;
+            }
+        ASSERT_GE(bandLeft, 0) << "no band over the matched word";
+        // Ink: pixels far darker than the paper, in the ayah's line below the band's top.
+        const auto inked = [&shot, paper](int x) {
+            for (int y = 12; y < 52 && y < shot.height(); ++y)
+                if (qGray(shot.pixel(x, y)) < qGray(paper) - 90)
+                    return true;
+            return false;
+        };
+        int inkLeft = shot.width(), inkRight = -1, inkUnderBand = 0, inkLeftOfBand = 0;
+        for (int x = 8; x < shot.width() - 8; ++x) {
+            if (!inked(x))
+                continue;
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x);
+            inkUnderBand += x >= bandLeft && x <= bandRight;
+            inkLeftOfBand += x < bandLeft;
+        }
+        ASSERT_GE(inkRight, 0);
+        // The band holds the rightmost word's ink and ends before the rest of the ayah.
+        EXPECT_GE(bandRight, inkRight) << language.toStdString();
+        EXPECT_GT(inkUnderBand, 20) << language.toStdString();
+        EXPECT_GT(inkLeftOfBand, 20) << language.toStdString() << ": the band covers the second word too";
+        EXPECT_LT(bandRight - bandLeft, (inkRight - inkLeft) * 2 / 3) << language.toStdString();
         m_navigator.reset();
         settle();
     }
@@ -1432,18 +1528,6 @@ protected:
         return view->currentPage();
     }
     static const std::vector<mushafcore::AyahModel>& ayahsOf(int page) { return ctrl().model()->pages()[size_t(page - 1)]; }
-    static QImage look(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
-    // Pixels of bright, strong colour: tajweed's colours, not the text's dark ink or the page's paper.
-    static int vividPixels(const QImage& image)
-    {
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = QColor::fromRgba(image.pixel(x, y));
-                count += c.hsvSaturation() > 120 && c.value() > 120;
-            }
-        return count;
-    }
     static int redPixels(const QImage& image)
     {
         int count = 0;

@@ -63,8 +63,11 @@ GetSingleAyah::Result GetSingleAyah::build(const SingleAyahInputs& inputs, PageR
         result.message = ql::singleAyahBadSurah(QStringLiteral("ar"));
         return result;
     }
-    const AyahModel ayah = inputs.ayahs.value_or(quran.getSingleAyahByAyahAndSurahNumber(inputs.ayahNumber, inputs.surahNumber));
-    const int page = inputs.pageIndex.value_or(quran.getPageNumberByAyahAndSurahNumber(inputs.ayahNumber, inputs.surahNumber));
+    // Looked up only when not given: a search lists hundreds of ayahs it already holds.
+    const AyahModel ayah =
+        inputs.ayahs ? *inputs.ayahs : quran.getSingleAyahByAyahAndSurahNumber(inputs.ayahNumber, inputs.surahNumber);
+    const int page =
+        inputs.pageIndex ? *inputs.pageIndex : quran.getPageNumberByAyahAndSurahNumber(inputs.ayahNumber, inputs.surahNumber);
     result.page = page;
     const bool wasReady = QuranFontsService::isPageReady(page);
     // The page font service loads synchronously here; the view is told once it is ready.

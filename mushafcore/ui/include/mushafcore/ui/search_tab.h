@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -65,8 +66,14 @@ private:
     // Makes the row of result `item` (surahs first) and the line above it in a
     // batch's column; returns their height.
     int addResultRow(int item, QVBoxLayout* column);
-    // The shaped text of an ayah row, kept from the keystrokes before while a row shows it or there is room.
-    std::shared_ptr<SearchShapedAyah> shapedAyah(const QString& text);
+    // The drawing of an ayah row, kept from the keystrokes before while a row shows it or there is room.
+    std::shared_ptr<SearchShapedAyah> shapedAyah(const AyahModel& ayah);
+    // Rows still in the Quran text font whose pages' blocks the controller has
+    // just told of are drawn in their glyphs.
+    void redrawTextRows(const QStringList& channels);
+    // Loads the font of a page that rows show, after the frame, then draws them in its glyphs.
+    void loadFontLater(int page);
+    void loadWantedFont();
 
     bool m_dark;
     QString m_lang;
@@ -82,6 +89,7 @@ private:
     int m_madeRows = 0;
     QHash<QString, std::shared_ptr<SearchShapedAyah>> m_shaped;
     QList<QFont> m_resultFonts;
+    std::vector<int> m_fontsWanted;
 };
 
 } // namespace mushafcore

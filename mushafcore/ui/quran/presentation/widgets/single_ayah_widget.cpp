@@ -42,22 +42,32 @@ SingleAyahWidget::SingleAyahWidget(QuranCtrl& ctrl, SingleAyahInputs inputs, QWi
     });
 }
 
+GetSingleAyah::Result singleAyahNow(QuranCtrl& ctrl, const SingleAyahInputs& inputs, bool* fontLoaded)
+{
+    PageReaderState state;
+    ctrl.fillPageReaderState(state);
+    WordInfoCtrl::fillPageState(state);
+    // Without a page number the ayah's own page, as the view itself looks it up.
+    const int page = inputs.pageIndex ? *inputs.pageIndex
+                                      : ctrl.model()->getPageNumberByAyahAndSurahNumber(inputs.ayahNumber, inputs.surahNumber);
+    PageBlockCache cache(nullptr);
+    if (page > 0)
+        cache.insert(page, ctrl.getQpcV4BlocksForPageSync(page));
+    bool loaded = false;
+    GetSingleAyah::Result result =
+        GetSingleAyah::build(inputs, state, *ctrl.model(), cache, [&loaded](const QString&) { loaded = true; });
+    if (fontLoaded)
+        *fontLoaded = loaded;
+    return result;
+}
+
 void SingleAyahWidget::rebuild()
 {
     if (!m_ctrl || !m_ctrl->model())
         return;
-    PageReaderState state;
-    m_ctrl->fillPageReaderState(state);
-    WordInfoCtrl::fillPageState(state);
-    // Without a page number the ayah's own page, as the view itself looks it up.
-    const int page = m_inputs.pageIndex.value_or(
-        m_ctrl->model()->getPageNumberByAyahAndSurahNumber(m_inputs.ayahNumber, m_inputs.surahNumber));
-    PageBlockCache cache(nullptr);
-    if (page > 0)
-        cache.insert(page, m_ctrl->getQpcV4BlocksForPageSync(page));
     QPointer<SingleAyahWidget> self(this);
     bool again = false;
-    m_result = GetSingleAyah::build(m_inputs, state, *m_ctrl->model(), cache, [&again](const QString&) { again = true; });
+    m_result = singleAyahNow(*m_ctrl, m_inputs, &again);
     // The page font became ready while building: once more, in its glyphs.
     if (again)
         QTimer::singleShot(0, this, [self] {

@@ -13,6 +13,11 @@ namespace mushafcore {
 
 class QuranCtrl;
 
+// The ayah as the reader draws it now: the reader's page state and its page's
+// blocks as the controller holds them. `fontLoaded`, when given, tells whether the
+// page font became ready while building: built again, it shows the glyphs.
+GetSingleAyah::Result singleAyahNow(QuranCtrl& ctrl, const SingleAyahInputs& inputs, bool* fontLoaded = nullptr);
+
 class SingleAyahWidget : public QWidget {
     Q_OBJECT
 public:

@@ -232,6 +232,28 @@ std::vector<std::pair<int, int>> QuranSearch::matchedSpans(const QString& shown,
     return spans;
 }
 
+std::vector<int> QuranSearch::matchedWordNumbers(const QString& plain, const QString& query)
+{
+    std::vector<std::pair<int, int>> words;
+    int start = -1;
+    for (int i = 0; i <= int(plain.size()); ++i) {
+        const bool space = i == int(plain.size()) || plain.at(i) == u' ' || plain.at(i) == u'\t' || plain.at(i) == u'\r'
+            || plain.at(i) == u'\n';
+        if (!space && start < 0)
+            start = i;
+        else if (space && start >= 0) {
+            words.emplace_back(start, i);
+            start = -1;
+        }
+    }
+    const std::vector<bool> covered = searchWordsCovered(plain, words, searchKey(query.trimmed()).trimmed());
+    std::vector<int> numbers;
+    for (size_t w = 0; w < covered.size(); ++w)
+        if (covered[w])
+            numbers.push_back(int(w) + 1);
+    return numbers;
+}
+
 QString QuranSearch::surahNameKey(const QString& text)
 {
     QString key = normalizeText(removeDiacriticsQuran(text).toLower());

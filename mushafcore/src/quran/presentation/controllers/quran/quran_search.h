@@ -62,6 +62,10 @@ public:
     // taken at the same places in `shown` when both have as many words; else the
     // words of `shown` itself that the query covers. Nothing for no match.
     static std::vector<std::pair<int, int>> matchedSpans(const QString& shown, const QString& plain, const QString& query);
+    // The printed words of a found ayah that `query` covers, as 1-based word numbers
+    // in order: the words of `plain` parted at plain spaces only, as the page's
+    // glyph words are numbered (a no-break space joins what the mushaf prints as one).
+    static std::vector<int> matchedWordNumbers(const QString& plain, const QString& query);
     // The key under which surah names and queries are compared.
     static QString surahNameKey(const QString& text);
 

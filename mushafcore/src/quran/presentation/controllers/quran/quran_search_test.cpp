@@ -103,6 +103,27 @@ TEST(QuranSearchText, MatchedSpansAreTheWholeShownWordsTheQueryCovers)
               (Spans{{int(joined.indexOf(QLatin1Char(' '))) + 1, int(joined.size())}}));
 }
 
+// The glyph words of a page are numbered as the plain spelling's words parted at
+// plain spaces: a no-break space keeps the joined vocative one word.
+TEST(QuranSearchText, MatchedWordNumbersCountThePrintedWords)
+{
+    const QString plain = QStringLiteral("يا\u00A0أيها الولد سأل المعلم عن الولد");
+    struct Case {
+        QString query;
+        std::vector<int> words;
+    };
+    const Case cases[] = {
+        {QStringLiteral("أيها"), {1}},
+        {QStringLiteral("الولد"), {2, 6}},
+        {QStringLiteral("ولد سال"), {2, 3}},
+        {QStringLiteral("المُعَلِّم"), {4}},
+        {QStringLiteral("xyz"), {}},
+        {QStringLiteral("  "), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuranSearch::matchedWordNumbers(plain, c.query), c.words) << c.query.toStdString();
+}
+
 TEST(QuranSearchText, SurahNameKeysDropOnlyTheFirstPrefix)
 {
     const std::pair<QString, QString> cases[] = {

@@ -6,6 +6,7 @@
 
 #include "base/gzip.h"
 #include "mushafcore/app_colors.h"
+#include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_library.h"
 #include "mushafcore/reader_icons.h"
 #include "mushafcore/reader_motion.h"
@@ -942,10 +943,23 @@ private:
     QWidget* m_watched;
 };
 
+// Whether the page font of every ayah row made so far has loaded.
+bool everyRowsFontLoaded(SearchTab* tab)
+{
+    for (QWidget* row : tab->resultRows())
+        if (row->objectName().startsWith(QStringLiteral("ayahResult"))
+            && !QuranFontsService::isPageReady(row->property("page").toInt()))
+            return false;
+    return true;
+}
+
 // Each keystroke draws its results in one frame: the rows in view, the count and the
 // scroll bar all land together, and nothing the key set going paints the list again.
 TEST_F(ReaderToolsTest, EachKeystrokePaintsTheResultListOnce)
 {
+    // The reader at rest has built every page's blocks, which the rows draw their glyphs from.
+    zorva::test::wait(ctrl().ensureQpcV4AllPagesPrebuilt());
+    ASSERT_EQ(ctrl().cachedPageCount(), 604);
     QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
     settle();
     auto* tab = openDialog()->findChild<SearchTab*>();
@@ -953,7 +967,27 @@ TEST_F(ReaderToolsTest, EachKeystrokePaintsTheResultListOnce)
     auto* scroll = tab->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     QWidget* list = scroll->viewport();
+    // The first time, rows of a page whose font has not loaded yet are drawn in the
+    // Quran text font, and again in the page's glyphs once it has, a page at a time:
+    // the key's own frame, then for each font loaded its rows drawn again and, as
+    // they change height, the list laid out once more.
     QString typed;
+    for (const QChar letter : QStringLiteral("الرحمن")) {
+        typed += letter;
+        const int fontsBefore = QuranFontsService::loadedPageCount();
+        PaintCounter counter(list);
+        typeInto(tab->field(), QString(letter));
+        settle();
+        EXPECT_TRUE(QTest::qWaitFor([tab] { return everyRowsFontLoaded(tab); }, 10000)) << typed.toStdString();
+        settle();
+        const int fontsLoaded = QuranFontsService::loadedPageCount() - fontsBefore;
+        EXPECT_GE(counter.paints, 1) << typed.toStdString();
+        EXPECT_LE(counter.paints, 1 + 2 * fontsLoaded) << "after typing " << typed.toStdString();
+    }
+    tab->field()->clear();
+    settle();
+    // Typed again, every font at hand: each key paints the list once.
+    typed.clear();
     for (const QChar letter : QStringLiteral("الرحمن")) {
         typed += letter;
         PaintCounter counter(list);
@@ -968,6 +1002,7 @@ TEST_F(ReaderToolsTest, EachKeystrokePaintsTheResultListOnce)
 
     // A query with a single result: the row takes the whole width, and no bar shows.
     const AyahModel& only = source(112, 1);
+    zorva::test::wait(QuranFontsService::ensurePagesLoaded(only.storedPage, 0));
     ctrl().search().runSearch(only.ayaTextEmlaey);
     ASSERT_EQ(ctrl().search().searchAyahResults().size() + ctrl().search().searchSurahResults().size(), 1u);
     PaintCounter counter(list);

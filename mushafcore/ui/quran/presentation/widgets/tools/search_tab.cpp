@@ -4,16 +4,20 @@
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_library.h"
 #include "mushafcore/reader_icons.h"
 #include "mushafcore/ui/reader_tools_sheet.h"
 #include "mushafcore/ui/tool_widgets.h"
 #include "quran/presentation/controllers/quran/quran_search.h"
+#include "quran/presentation/widgets/single_ayah_widget.h"
+#include "quran/render/page_lines.h"
 
 #include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -27,21 +31,55 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
 
 namespace mushafcore {
 
-// An ayah's text in the mushaf's font, shaped and broken into lines at one width.
-// The tab keeps them across keystrokes: the next letter finds many of the same
-// ayahs again, and shaping their text is the dearest part of a row.
+// An ayah as a result row draws it: in its page's glyph font with the reader's
+// tajweed colours, as the page draws it, once that page's font and blocks are
+// ready; in the Quran text font until then. Laid out at one width. The tab keeps
+// them across keystrokes: the next letter finds many of the same ayahs again, and
+// building an ayah's words is the dearest part of a row.
 struct SearchShapedAyah {
-    SearchShapedAyah(const QString& text, const QFont& font) : layout(text, font)
+    SearchShapedAyah(std::shared_ptr<LineContent> glyphs, int page) : glyphs(std::move(glyphs)), page(page) {}
+    SearchShapedAyah(const QString& text, const QFont& font, int page) : layout(std::in_place, text, font), page(page)
     {
         // Kept after the lines are made: without it every paint shapes the text again.
-        layout.setCacheEnabled(true);
+        layout->setCacheEnabled(true);
     }
-    QTextLayout layout;
+    std::shared_ptr<LineContent> glyphs;
+    std::optional<QTextLayout> layout;
+    int page = 0;
     int width = -1;
     qreal height = 0;
+
+    // Lays the drawing out at `lineWidth` unless it already is.
+    void layOut(int lineWidth)
+    {
+        if (width == lineWidth)
+            return;
+        width = lineWidth;
+        if (glyphs) {
+            glyphs->layout(lineWidth);
+            height = glyphs->size().height();
+            return;
+        }
+        QTextOption option(Qt::AlignRight);
+        option.setTextDirection(Qt::RightToLeft);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(lineWidth);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        height = layout->boundingRect().height();
+    }
 };
 
 namespace {
@@ -49,6 +87,9 @@ namespace {
 using namespace tools;
 
 QuranCtrl* searchReader() { return QuranCtrl::hasInstance() ? &QuranCtrl::instance() : nullptr; }
+
+// A page font loads once the frame of the key that wanted it is out.
+constexpr int kFontAfterFrameMs = 16;
 
 int ayahPage(const AyahModel& ayah) { return Mushaf1405::instance().pageOf(ayah.number, ayah.storedPage); }
 
@@ -119,14 +160,29 @@ class AyahResultRow : public ResultRow {
 public:
     AyahResultRow(const AyahModel& ayah, const SearchTabStyle& style, const QString& lang, const QString& query,
                   std::shared_ptr<SearchShapedAyah> shaped, int width, QWidget* parent)
-        : ResultRow(parent), m_style(style), m_shaped(std::move(shaped)), m_page(ayahPage(ayah)),
-          m_matched(QuranSearch::matchedSpans(ayah.text, ayah.ayaTextEmlaey, query))
+        : ResultRow(parent), m_ayah(ayah), m_style(style), m_shaped(std::move(shaped)), m_page(ayahPage(ayah)),
+          m_matched(QuranSearch::matchedSpans(ayah.text, ayah.ayaTextEmlaey, query)),
+          m_matchedWords(QuranSearch::matchedWordNumbers(ayah.ayaTextEmlaey, query))
     {
         // What the row marks, readable by assistive technology and tests alike.
         QStringList marked;
         for (const auto& [start, end] : m_matched)
             marked << ayah.text.mid(start, end - start);
         setProperty("matchedWords", marked);
+        setProperty("page", m_page);
+        // When the plain spelling parts its words otherwise, the shown words that hold the query.
+        if (m_matchedWords.empty() && !m_matched.empty()) {
+            const QString& text = ayah.text;
+            int number = 0;
+            for (int i = 0; i < int(text.size()); ++i) {
+                if (text.at(i).isSpace() || (i > 0 && !text.at(i - 1).isSpace()))
+                    continue;
+                ++number;
+                for (const auto& [start, end] : m_matched)
+                    if (i >= start && i < end)
+                        m_matchedWords.push_back(number);
+            }
+        }
         m_subtitle = ayah.surahArabicName;
         m_pageText = qlFill(ql::searchPage(lang), {{u"page", convertNumbersAccordingToLang(QString::number(m_page), lang)}});
         setAccessibleName(ayah.text + QStringLiteral(", ") + m_subtitle + QStringLiteral(", ") + m_pageText);
@@ -134,6 +190,18 @@ public:
         setFixedHeight(heightFor(width));
     }
     int page() const { return m_page; }
+    const AyahModel& ayah() const { return m_ayah; }
+    bool drawnInGlyphs() const { return m_shaped->glyphs != nullptr; }
+    // The same ayah drawn anew (its page's font and blocks have come).
+    void redraw(std::shared_ptr<SearchShapedAyah> shaped)
+    {
+        m_shaped = std::move(shaped);
+        m_bandsWidth = -1;
+        const int h = heightFor(width());
+        if (h != height())
+            setFixedHeight(h);
+        update();
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -157,7 +225,10 @@ protected:
         for (const QRectF& mark : markBands())
             p.fillRect(mark.translated(8, 6), band);
         p.setPen(m_style.textColor);
-        m_shaped->layout.draw(&p, QPointF(8, 6));
+        if (m_shaped->glyphs)
+            m_shaped->glyphs->paint(p, QPointF(8, 6));
+        else
+            m_shaped->layout->draw(&p, QPointF(8, 6));
         const qreal y = 6 + m_shaped->height + 2;
         const QColor secondary = faded(m_style.textColor, m_style.secondaryTextAlpha);
         const QFont nameFont = quranFont(16);
@@ -171,38 +242,25 @@ protected:
     }
 
 private:
-    // Breaks the shared text into lines at `width` unless it already is.
+    // Lays the shared drawing out at `width` unless it already is.
     int heightFor(int width) const
     {
-        const int lineWidth = std::max(40, width - 16);
-        SearchShapedAyah& shaped = *m_shaped;
-        if (shaped.width != lineWidth) {
-            QTextOption option(Qt::AlignRight);
-            option.setTextDirection(Qt::RightToLeft);
-            option.setWrapMode(QTextOption::WordWrap);
-            shaped.layout.setTextOption(option);
-            shaped.layout.beginLayout();
-            qreal y = 0;
-            for (QTextLine line = shaped.layout.createLine(); line.isValid(); line = shaped.layout.createLine()) {
-                line.setLineWidth(lineWidth);
-                line.setPosition(QPointF(0, y));
-                y += line.height();
-            }
-            shaped.layout.endLayout();
-            shaped.width = lineWidth;
-            shaped.height = shaped.layout.boundingRect().height();
-        }
-        return int(6 + shaped.height + 2 + 26 + 6);
+        m_shaped->layOut(std::max(40, width - 16));
+        return int(6 + m_shaped->height + 2 + 26 + 6);
     }
 
-    // The matched spans' rectangles in the shared layout, line by line, at its current width.
+    // The matched words' rectangles in the shared drawing, line by line, at its current width.
     const QList<QRectF>& markBands()
     {
         if (m_bandsWidth == m_shaped->width)
             return m_bands;
         m_bands.clear();
         m_bandsWidth = m_shaped->width;
-        const QTextLayout& layout = m_shaped->layout;
+        if (m_shaped->glyphs) {
+            glyphBands();
+            return m_bands;
+        }
+        const QTextLayout& layout = *m_shaped->layout;
         for (const auto& [start, end] : m_matched) {
             for (int i = 0; i < layout.lineCount(); ++i) {
                 const QTextLine line = layout.lineAt(i);
@@ -217,6 +275,40 @@ private:
         return m_bands;
     }
 
+    // Each glyph word is a segment of the drawing, and each of its pieces carries the
+    // segment's index: the matched word numbers pick the segments, and the pieces laid
+    // out for them give the boxes. Neighbouring matched words on one line make one band.
+    void glyphBands()
+    {
+        const LineContent& content = *m_shaped->glyphs;
+        std::vector<int> runOf(content.segments.size(), -1);
+        int run = -1;
+        int previous = -2;
+        for (size_t i = 0; i < content.segments.size(); ++i) {
+            const QpcV4WordSegment& segment = content.segments[i];
+            if (segment.isEndMark
+                || std::find(m_matchedWords.begin(), m_matchedWords.end(), segment.wordNumber) == m_matchedWords.end())
+                continue;
+            if (segment.wordNumber != previous + 1)
+                ++run;
+            previous = segment.wordNumber;
+            runOf[i] = run;
+        }
+        std::map<std::pair<int, int>, QRectF> bands; // (line, run) -> band
+        const MushafParagraph& paragraph = content.paragraph;
+        for (const MushafParagraph::PlacedPiece& placed : paragraph.placed()) {
+            const ParagraphPiece& piece = paragraph.pieces()[size_t(placed.piece)];
+            if (piece.tag < 0 || size_t(piece.tag) >= runOf.size() || runOf[size_t(piece.tag)] < 0
+                || piece.role == int(PieceRole::mark) || piece.role == int(PieceRole::markComponent))
+                continue;
+            QRectF& band = bands[{placed.line, runOf[size_t(piece.tag)]}];
+            band = band.isNull() ? placed.rect : band.united(placed.rect);
+        }
+        for (const auto& [where, band] : bands)
+            m_bands << band;
+    }
+
+    AyahModel m_ayah;
     SearchTabStyle m_style;
     std::shared_ptr<SearchShapedAyah> m_shaped;
     QList<QRectF> m_bands;
@@ -225,6 +317,7 @@ private:
     QString m_pageText;
     int m_page;
     std::vector<std::pair<int, int>> m_matched;
+    std::vector<int> m_matchedWords;
 };
 
 } // namespace
@@ -370,11 +463,16 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     column->addWidget(m_noResults, 1);
     if (ctrl) {
         connect(&ctrl->search(), &QuranSearch::resultsChanged, this, &SearchTab::rebuildResults);
+        connect(ctrl, &QuranCtrl::notified, this, &SearchTab::redrawTextRows);
         // The texts are folded for the search, and the fonts of the results loaded, while
         // the sheet opens, not on the first letter.
         QTimer::singleShot(0, this, [this] {
-            if (QuranCtrl* c = searchReader())
+            if (QuranCtrl* c = searchReader()) {
                 c->search().prepare();
+                // The rows draw their ayahs from the pages' blocks: built in the background
+                // once the reader rests, as after a page turn, for the pages no one has opened.
+                c->scheduleQpcV4AllPagesPrebuild();
+            }
             loadResultFonts();
         });
     }
@@ -401,6 +499,21 @@ void SearchTab::loadResultFonts()
         layout.createLine();
         layout.endLayout();
     }
+    // Most searches list the first ayahs first: the first one's drawing is made and
+    // painted once now, off screen, so the first letter finds it and its glyphs ready.
+    QuranCtrl* ctrl = searchReader();
+    if (!ctrl || !ctrl->model() || ctrl->allAyahs().empty())
+        return;
+    const std::shared_ptr<SearchShapedAyah> first = shapedAyah(ctrl->allAyahs().front());
+    first->layOut(std::max(40, m_scroll->viewport()->width() - 16));
+    QImage drawn(std::max(1, first->width), std::max(1, int(std::ceil(first->height))), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (first->glyphs)
+        first->glyphs->paint(painter, QPointF());
+    else
+        first->layout->draw(&painter, QPointF());
 }
 
 bool SearchTab::eventFilter(QObject* watched, QEvent* event)
@@ -532,8 +645,7 @@ int SearchTab::addResultRow(int item, QVBoxLayout* column)
         return height + row->height();
     }
     const AyahModel& ayah = ctrl->search().searchAyahResults()[size_t(item) - surahs.size()];
-    const QString text = ayah.text + QChar(0x00A0) + convertMushafNumbers(QString::number(ayah.numberInSurah));
-    auto* row = new AyahResultRow(ayah, m_style, m_lang, m_field->text(), shapedAyah(text), m_scroll->viewport()->width(),
+    auto* row = new AyahResultRow(ayah, m_style, m_lang, m_field->text(), shapedAyah(ayah), m_scroll->viewport()->width(),
                                   batch);
     row->setObjectName(QStringLiteral("ayahResult%1").arg(ayah.number));
     connect(row, &QAbstractButton::clicked, this, [this, ayah] { openAyah(ayah); });
@@ -541,20 +653,97 @@ int SearchTab::addResultRow(int item, QVBoxLayout* column)
     return height + row->height();
 }
 
-std::shared_ptr<SearchShapedAyah> SearchTab::shapedAyah(const QString& text)
+std::shared_ptr<SearchShapedAyah> SearchTab::shapedAyah(const AyahModel& ayah)
 {
-    const QFont font = quranFont(26);
-    const QString key = font.key() + QChar(u'\n') + text;
-    if (const auto kept = m_shaped.constFind(key); kept != m_shaped.constEnd())
+    QuranCtrl* ctrl = searchReader();
+    const bool tajweed = ctrl && ctrl->state().isTajweed.get();
+    const QString key = QString::number(ayah.number) + (tajweed ? u't' : u'p');
+    if (const auto kept = m_shaped.constFind(key); kept != m_shaped.constEnd() && kept.value()->glyphs)
         return kept.value();
-    // A bound on what the tab holds: the texts no row shows any more go first.
+    // A bound on what the tab holds: the ayahs no row shows any more go first.
     constexpr qsizetype kKeptTexts = 600;
     if (m_shaped.size() >= kKeptTexts)
         for (auto it = m_shaped.begin(); it != m_shaped.end();)
             it = it.value().use_count() == 1 ? m_shaped.erase(it) : std::next(it);
-    auto made = std::make_shared<SearchShapedAyah>(text, font);
+    const int page = ayahPage(ayah);
+    std::shared_ptr<SearchShapedAyah> made;
+    if (ctrl && ctrl->model()) {
+        SingleAyahInputs inputs;
+        inputs.surahNumber = ayah.surahNumber;
+        inputs.ayahNumber = ayah.numberInSurah;
+        inputs.isTajweed = tajweed;
+        inputs.isDark = m_dark;
+        inputs.textColor = m_style.textColor;
+        inputs.fontSize = 26;
+        inputs.ayahs = ayah;
+        inputs.pageIndex = page;
+        // A page font takes a few milliseconds to load, and a key can bring rows of
+        // several pages into view: those load after the frame, one an event-loop turn.
+        if (QuranFontsService::isPageReady(page)) {
+            GetSingleAyah::Result drawn = singleAyahNow(*ctrl, inputs);
+            if (drawn.shown == GetSingleAyah::Shown::glyphs && drawn.content)
+                made = std::make_shared<SearchShapedAyah>(std::move(drawn.content), page);
+        } else if (!QuranFontsService::hasPageFailed(page)) {
+            loadFontLater(page);
+        }
+    }
+    if (!made) {
+        // Kept only for as long as the page is not ready: the next look builds its glyphs.
+        if (const auto kept = m_shaped.constFind(key); kept != m_shaped.constEnd())
+            return kept.value();
+        const QString text = ayah.text + QChar(0x00A0) + convertMushafNumbers(QString::number(ayah.numberInSurah));
+        made = std::make_shared<SearchShapedAyah>(text, quranFont(26), page);
+    }
     m_shaped.insert(key, made);
     return made;
+}
+
+void SearchTab::redrawTextRows(const QStringList& channels)
+{
+    const bool every = channels.contains(QStringLiteral("_pageViewBuild"));
+    for (QWidget* widget : resultRows()) {
+        auto* row = dynamic_cast<AyahResultRow*>(widget);
+        if (!row || row->drawnInGlyphs()
+            || !(every || channels.contains(QStringLiteral("qpc_page_") + QString::number(row->page() - 1))))
+            continue;
+        std::shared_ptr<SearchShapedAyah> shaped = shapedAyah(row->ayah());
+        if (shaped->glyphs)
+            row->redraw(std::move(shaped));
+    }
+}
+
+void SearchTab::loadFontLater(int page)
+{
+    if (std::find(m_fontsWanted.begin(), m_fontsWanted.end(), page) != m_fontsWanted.end())
+        return;
+    m_fontsWanted.push_back(page);
+    if (m_fontsWanted.size() == 1)
+        QTimer::singleShot(kFontAfterFrameMs, this, &SearchTab::loadWantedFont);
+}
+
+void SearchTab::loadWantedFont()
+{
+    // Only the pages of rows still drawn in the text font: the next keys have
+    // moved on from the others.
+    QList<int> shown;
+    for (QWidget* widget : resultRows())
+        if (const auto* row = dynamic_cast<const AyahResultRow*>(widget); row && !row->drawnInGlyphs())
+            shown << row->page();
+    std::erase_if(m_fontsWanted, [&shown](int page) { return !shown.contains(page); });
+    if (m_fontsWanted.empty())
+        return;
+    const int page = m_fontsWanted.front();
+    m_fontsWanted.erase(m_fontsWanted.begin());
+    zorva::fireAndForget(
+        [](QPointer<SearchTab> self, int page) -> QCoro::Task<> {
+            co_await QuranFontsService::ensurePagesLoaded(page, 0);
+            if (!self)
+                co_return;
+            self->redrawTextRows({QStringLiteral("qpc_page_") + QString::number(page - 1)});
+            if (!self->m_fontsWanted.empty())
+                QTimer::singleShot(kFontAfterFrameMs, self, &SearchTab::loadWantedFont);
+        }(this, page),
+        QStringLiteral("reader search: a page font"));
 }
 
 void SearchTab::openAyah(const AyahModel& ayah)
