@@ -94,6 +94,8 @@ TEST_P(TadabburScreensTest, TheSurahSignInCardSaysWhenThisCopyHasNoAccountServic
         }
         world->live->accounts->setServices(services);
         const int sentBefore = int(world->server().calls().size());
+        navigator = std::make_unique<ZorvaNavigator>();
+        navigator->resize(900, 760);
         auto* screen = new TadabburSurahScreen(world->parts(), 2, std::nullopt, &world->session());
         navigator->setHome(screen, u"tadabbur_surah"_qs);
         navigator->show();
