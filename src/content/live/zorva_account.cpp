@@ -577,6 +577,9 @@ QCoro::Task<> ZorvaAccountSession::signOut()
 
 QCoro::Task<QList<ZorvaSignInMethod>> ZorvaAccountSession::methods()
 {
+    // Without a sign-in page no method could be used: the service is not asked.
+    if (!hasService())
+        throw LiveNoService(QStringLiteral("eduAuthProviders: no service is set"));
     const LiveGateway gateway = this->gateway();
     QCoro::Task<Json> call = gateway.call(QStringLiteral("eduAuthProviders"), Json::object());
     const Json answer = co_await std::move(call);
