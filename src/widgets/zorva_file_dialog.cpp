@@ -18,6 +18,8 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QListView>
+#include <QScrollBar>
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QMutexLocker>
@@ -27,6 +29,7 @@
 #include <QTreeView>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -198,6 +201,36 @@ void hideMnemonicUnderlines(QFileDialog& dialog)
         button->setStyle(style);
 }
 
+// The places list's widest entry (icon, text and the item's margins), at most this
+// much of the dialog's width, so a long folder name cannot squeeze out the files.
+constexpr int kSidebarMaxWidth = 280;
+
+// The places list as wide as its widest entry, in either language: Qt gives it a
+// fixed share of the dialog, which cuts "Computer" and the home folder's name. Its
+// entries are named late (once the file system model knows them), so it is measured
+// again whenever they change.
+void fitSidebar(QFileDialog& dialog)
+{
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!sidebar || !sidebar->model())
+        return;
+    const auto fit = [sidebar] {
+        const int entries = sidebar->sizeHintForColumn(0);
+        if (entries <= 0)
+            return;
+        const QScrollBar* bar = sidebar->verticalScrollBar();
+        const int scrollBar = bar->isVisible() ? bar->sizeHint().width() : 0;
+        const int width = entries + 2 * sidebar->frameWidth() + scrollBar + sidebar->spacing() * 2;
+        sidebar->setMinimumWidth(std::min(width, kSidebarMaxWidth));
+    };
+    QAbstractItemModel* places = sidebar->model();
+    QObject::connect(places, &QAbstractItemModel::dataChanged, sidebar, fit);
+    QObject::connect(places, &QAbstractItemModel::rowsInserted, sidebar, fit);
+    QObject::connect(places, &QAbstractItemModel::modelReset, sidebar, fit);
+    QObject::connect(places, &QAbstractItemModel::layoutChanged, sidebar, fit);
+    fit();
+}
+
 } // namespace
 
 QString fileDialogFolder(FileKind kind)
@@ -268,6 +301,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* context, const FileDialogRe
     // After the accept mode, which makes the dialog's buttons anew.
     if (!english)
         hideMnemonicUnderlines(*dialog);
+    fitSidebar(*dialog);
     return dialog;
 }
 

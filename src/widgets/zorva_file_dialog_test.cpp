@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStyle>
@@ -330,6 +331,51 @@ TEST(ZorvaFileDialog, ShowsTypesSizesAndLabelsInTheInterfacesLanguageUncut)
             shown->hide();
         }
     }
+}
+
+// The dialog as the program opens it: each place in the list beside the files
+// (the computer, the home folder) shows its icon and its whole name, in both
+// languages, while the files keep most of the width.
+TEST(ZorvaFileDialog, ThePlacesListShowsEachNameWhole)
+{
+    for (const char* code : {"ar", "en"}) {
+        SCOPED_TRACE(code);
+        const QString language = QString::fromLatin1(code);
+        test::useInterfaceLanguage(language);
+        const std::unique_ptr<QFileDialog> dialog = makeFileDialog(nullptr, {FileDialogRequest::Mode::openOne,
+                                                                             FileKind::documents, QString(), QString()});
+        dialog->show();
+        auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+        ASSERT_NE(places, nullptr);
+        ASSERT_TRUE(places->isVisible());
+        QAbstractItemModel* model = places->model();
+        // The places are named once the file system model knows them.
+        const auto names = [&] {
+            QStringList shown;
+            for (int row = 0; row < model->rowCount(); ++row)
+                shown.append(model->index(row, 0).data(Qt::DisplayRole).toString());
+            return shown;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !names().isEmpty() && !names().contains(QString()); }, 5000));
+        QTest::qWait(50);
+        const QFontMetrics metrics(places->font());
+        const int icon = places->iconSize().isValid() ? places->iconSize().width()
+                                                      : places->style()->pixelMetric(QStyle::PM_SmallIconSize);
+        // The icon and the name, each with the item view's focus margin on both sides.
+        const int margins = 4 * (places->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, places) + 1);
+        for (const QString& name : names()) {
+            EXPECT_LE(icon + metrics.horizontalAdvance(name) + margins, places->viewport()->width())
+                << name.toStdString() << " is cut";
+        }
+        auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(files, nullptr);
+        EXPECT_GT(files->width(), places->width()) << "the places crowd out the files";
+
+        const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+        if (!shots.isEmpty())
+            dialog->grab().save(QDir(shots).filePath(QStringLiteral("file_dialog_places_%1.png").arg(language)));
+    }
+    test::useInterfaceLanguage(QStringLiteral("ar"));
 }
 
 } // namespace

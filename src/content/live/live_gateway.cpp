@@ -62,6 +62,11 @@ QString LiveOffline::toString() const
     return QStringLiteral("LiveOffline: ") + message();
 }
 
+QString LiveNoService::toString() const
+{
+    return QStringLiteral("LiveNoService: ") + message();
+}
+
 QString LiveUnavailable::toString() const
 {
     return QStringLiteral("LiveUnavailable: ") + message();
@@ -100,6 +105,8 @@ const QUrl& LiveGateway::signInPage()
 QCoro::Task<Json> LiveGateway::call(QString name, Json data, std::optional<QString> idToken,
                                     qint64 maxAnswerBytes) const
 {
+    if (!isSet(m_base))
+        throw LiveNoService(name + QStringLiteral(": no service is set for this copy"));
     // Copies: the gateway value may be gone before the call ends.
     const QUrl address = m_base.resolved(QUrl(name));
     const std::chrono::milliseconds timeout = m_timeout;

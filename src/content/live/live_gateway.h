@@ -45,6 +45,14 @@ public:
     QString toString() const override;
 };
 
+// This copy of the program names no address for the service, so nothing was
+// sent. An offline failure to every caller that does not ask for it by name.
+class LiveNoService : public LiveOffline {
+public:
+    using LiveOffline::LiveOffline;
+    QString toString() const override;
+};
+
 // The service was reached but gave no usable answer: not JSON, no result, an
 // unexpected status, an answer too large, a server-side fault status.
 class LiveUnavailable : public LiveGatewayException {
@@ -82,15 +90,19 @@ public:
     LiveGateway(QUrl baseAddress, std::chrono::milliseconds timeout, ClientFactory clients = {});
 
     // The makers' cloud-functions base and sign-in page: https, path "/", settings
-    // of the build (ZORVA_FUNCTIONS_ADDRESS, ZORVA_SIGN_IN_PAGE).
+    // of the build (ZORVA_FUNCTIONS_ADDRESS, ZORVA_SIGN_IN_PAGE); empty when the
+    // build names none.
     static const QUrl& defaultAddress();
     static const QUrl& signInPage();
+    // Whether `address` names a service at all.
+    static bool isSet(const QUrl& address) { return address.isValid() && !address.isEmpty(); }
 
     const QUrl& baseAddress() const { return m_base; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
     // Posts one call of `name` and yields its `result` object. Throws LiveOffline,
-    // LiveUnavailable or LiveRefused; without an id token no authorization header
+    // LiveUnavailable or LiveRefused; LiveNoService, sending nothing, when the base
+    // names no service. Without an id token no authorization header
     // is sent at all.
     QCoro::Task<Json> call(QString name, Json data = Json::object(), std::optional<QString> idToken = std::nullopt,
                            qint64 maxAnswerBytes = kDefaultAnswerCap) const;

@@ -109,14 +109,50 @@ TEST(LiveGatewayRead, OnlyTheExactStatusIsUnauthenticated)
     EXPECT_FALSE(LiveRefused(QStringLiteral("unauthenticated"), Json::object(), QString()).unauthenticated());
 }
 
-TEST(LiveGatewayAddresses, AreHttpsBasesWithTheRootPath)
+// Both set or both none; a set one is an https base with the root path.
+TEST(LiveGatewayAddresses, AreHttpsBasesWithTheRootPathOrNone)
 {
+    const bool set = LiveGateway::isSet(LiveGateway::defaultAddress());
+    EXPECT_EQ(LiveGateway::isSet(LiveGateway::signInPage()), set);
+    if (!set) {
+        EXPECT_TRUE(LiveGateway::defaultAddress().isEmpty());
+        EXPECT_TRUE(LiveGateway::signInPage().isEmpty());
+        return;
+    }
     for (const QUrl& address : {LiveGateway::defaultAddress(), LiveGateway::signInPage()}) {
         EXPECT_EQ(address.scheme(), QStringLiteral("https")) << address.toString().toStdString();
         EXPECT_EQ(address.path(), QStringLiteral("/"));
     }
     EXPECT_EQ(LiveGateway::defaultAddress().resolved(QUrl(QStringLiteral("eduProfile"))).path(),
               QStringLiteral("/eduProfile"));
+}
+
+// With no address a call fails as offline, by its own kind, before any client is
+// made; a set address is asked as before.
+TEST(LiveGatewayAddresses, NoAddressSendsNothing)
+{
+    LiveGatewayServer server;
+    int clientsMade = 0;
+    const LiveGateway::ClientFactory counting = [&] {
+        ++clientsMade;
+        return server.clients()();
+    };
+    {
+        const LiveGateway gateway(QUrl(), 5s, counting);
+        bool noService = false;
+        try {
+            wait(gateway.call(QStringLiteral("eduAuthProviders")));
+        } catch (const LiveNoService&) {
+            noService = true;
+        }
+        EXPECT_TRUE(noService);
+    }
+    EXPECT_EQ(clientsMade, 0);
+    EXPECT_EQ(server.calls().size(), 0);
+    const LiveGateway gateway(server.base(), 5s, counting);
+    EXPECT_EQ(gatewayTestOutcome(gateway.call(QStringLiteral("eduAuthProviders"))).rfind("result: ", 0), 0u);
+    EXPECT_EQ(clientsMade, 1);
+    EXPECT_EQ(server.callCount(QStringLiteral("eduAuthProviders")), 1);
 }
 
 class LiveGatewayTest : public ::testing::Test {

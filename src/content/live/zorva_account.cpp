@@ -137,6 +137,11 @@ ZorvaSavedSession ZorvaSavedSession::fromJson(const Json& value)
     return saved;
 }
 
+bool ZorvaSessionServices::hasService() const
+{
+    return LiveGateway::isSet(functionsAddress) && LiveGateway::isSet(signInPage);
+}
+
 ZorvaSessionServices ZorvaSessionServices::standard()
 {
     ZorvaSessionServices services;
@@ -220,6 +225,11 @@ QCoro::Task<> ZorvaSignIn::run()
         co_return;
     const std::shared_ptr<ZorvaSessionServices> services = session->m_services;
     const QString secret = m_secret;
+    // No page to open and nobody to ask: the browser is not bothered.
+    if (!services->hasService()) {
+        end(std::nullopt, std::make_exception_ptr(LiveNoService(QStringLiteral("sign-in: no service is set"))));
+        co_return;
+    }
 
     bool opened = false;
     try {
@@ -567,6 +577,9 @@ QCoro::Task<> ZorvaAccountSession::signOut()
 
 QCoro::Task<QList<ZorvaSignInMethod>> ZorvaAccountSession::methods()
 {
+    // Without a sign-in page no method could be used: the service is not asked.
+    if (!hasService())
+        throw LiveNoService(QStringLiteral("eduAuthProviders: no service is set"));
     const LiveGateway gateway = this->gateway();
     QCoro::Task<Json> call = gateway.call(QStringLiteral("eduAuthProviders"), Json::object());
     const Json answer = co_await std::move(call);

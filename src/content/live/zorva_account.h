@@ -115,6 +115,9 @@ struct ZorvaSessionServices {
     std::function<QByteArray(const QByteArray&)> unseal;
     Clock* clock = nullptr;
 
+    // Whether both addresses name a service: without them nobody can sign in.
+    bool hasService() const;
+
     // The makers' addresses, the app's data protection, system browser and clock.
     static ZorvaSessionServices standard();
 };
@@ -197,6 +200,9 @@ public:
     QCoro::Task<QString> renewIdToken();
     // Cancels a running sign-in, forgets everything, deletes the file, notifies.
     QCoro::Task<> signOut();
+    // Whether this copy names an account service; without one every call and
+    // sign-in fails with LiveNoService and sends nothing.
+    bool hasService() const { return services().hasService(); }
     // The offered methods ("eduAuthProviders"), known ids only, in the answer's order.
     QCoro::Task<QList<ZorvaSignInMethod>> methods();
     // Starts a browser sign-in (cancelling one that runs) and returns it at once.

@@ -50,6 +50,9 @@ Ending endingOf(Task task)
         ending.kind = QStringLiteral("ZorvaSignInExpired");
     } catch (const ZorvaSignInNoBrowser&) {
         ending.kind = QStringLiteral("ZorvaSignInNoBrowser");
+    } catch (const LiveNoService& e) {
+        ending.kind = QStringLiteral("LiveNoService");
+        ending.message = e.message();
     } catch (const LiveOffline& e) {
         ending.kind = QStringLiteral("LiveOffline");
         ending.message = e.message();
@@ -486,6 +489,37 @@ TEST_F(ZorvaSessionTest, MethodsKeepTheKnownIdsInOrder)
 }
 
 // --- browser sign-in ---
+
+// A copy that names no account service (either address missing) asks the service
+// nothing and opens no page: the methods and a sign-in end at once as such.
+TEST_F(ZorvaSessionTest, WithNoServiceNothingIsAskedAndNoPageOpens)
+{
+    const QUrl functions = services->functionsAddress;
+    const QUrl page = services->signInPage;
+    struct Case {
+        const char* name;
+        QUrl functions;
+        QUrl page;
+    };
+    session = makeSession();
+    wait(session->load());
+    for (const Case& c : {Case{"none", QUrl(), QUrl()}, Case{"no functions", QUrl(), page},
+                          Case{"no page", functions, QUrl()}}) {
+        SCOPED_TRACE(c.name);
+        services->functionsAddress = c.functions;
+        services->signInPage = c.page;
+        EXPECT_FALSE(session->hasService());
+        EXPECT_EQ(endingOf(session->methods()).kind, "LiveNoService");
+        ZorvaSignIn* attempt = session->signIn(ZorvaSignInMethod::google, "en");
+        EXPECT_EQ(endingOf(attempt->outcome()).kind, "LiveNoService");
+    }
+    EXPECT_TRUE(opened.isEmpty()) << "a page opened with no service";
+    EXPECT_TRUE(server.calls().isEmpty()) << "a copy with no service sent a request";
+    services->functionsAddress = functions;
+    services->signInPage = page;
+    EXPECT_TRUE(session->hasService());
+    EXPECT_EQ(wait(session->methods()).size(), 2);
+}
 
 TEST_F(ZorvaSessionTest, SignInOpensTheHandleAndCollectsWithTheSecret)
 {

@@ -274,6 +274,8 @@ QString zorvaSignInFailureMessage(const AppLocalizations& l10n, const std::excep
     try {
         if (error)
             std::rethrow_exception(error);
+    } catch (const LiveNoService&) {
+        return l10n.zorvaSignInNoService();
     } catch (const LiveOffline&) {
         return l10n.zorvaSignInOffline();
     } catch (const LiveRefused&) {
@@ -676,6 +678,10 @@ void ZorvaSignInCard::restyle()
     m_title->setText(l10n.readSignInCardTitle());
     m_reason->setTextStyle(scheme.text(ZorvaTextRole::BodyMedium));
     m_reason->setText(m_text.value_or(l10n.readSignInCardText()));
+    if (m_unset) {
+        m_unset->setTextStyle(scheme.text(ZorvaTextRole::BodyLarge));
+        m_unset->setText(l10n.zorvaSignInNoService());
+    }
     update();
 }
 
@@ -699,6 +705,15 @@ void ZorvaSignInCard::retry()
 void ZorvaSignInCard::ask(bool held)
 {
     m_error = nullptr;
+    // Nobody to ask, and asking again cannot change that: the card says so.
+    if (m_session && !m_session->hasService()) {
+        m_unset = new ZorvaText(AppLocalizations::of().zorvaSignInNoService());
+        m_unset->setObjectName(QStringLiteral("signInNoService"));
+        m_unset->setAlignment(Qt::AlignHCenter);
+        m_unset->setTextStyle(ZorvaScheme::of(*this).text(ZorvaTextRole::BodyLarge));
+        setPart(m_unset, Showing::Unset);
+        return;
+    }
     m_asking.start();
     setPart(zorvaLoadingBody(kSignInRingSize), Showing::Loading);
     fireAndForget(loadMethods(held), QStringLiteral("[sign-in] methods"));
@@ -756,6 +771,8 @@ void ZorvaSignInCard::setPart(QWidget* part, Showing showing)
         m_choices = nullptr;
     if (showing != Showing::Failure)
         m_failureView = nullptr;
+    if (showing != Showing::Unset)
+        m_unset = nullptr;
     m_showing = showing;
     m_methods->setWidget(part);
     emit showingChanged();

@@ -129,7 +129,8 @@ public:
     // A retry shows the card asking for at least this long, so that an answer that
     // comes at once still shows that it asked again.
     static constexpr int kRetryBusyMs = 700;
-    enum class Showing { Loading, Failure, Choices };
+    // Unset: this copy names no account service, so nothing is asked and no retry is offered.
+    enum class Showing { Loading, Failure, Choices, Unset };
 
     explicit ZorvaSignInCard(ZorvaAccountSession* session, std::optional<QString> text = std::nullopt,
                              QWidget* parent = nullptr);
@@ -137,6 +138,8 @@ public:
     Showing showing() const { return m_showing; }
     ZorvaSignInChoices* choices() const { return m_choices; }
     ZorvaSignInFailure* failureView() const { return m_failureView; }
+    // While Unset: the line that says no account service is set.
+    ZorvaText* unsetText() const { return m_unset; }
     ZorvaAnimatedHeight* methodsArea() const { return m_methods; }
     // Asks the session for its methods again.
     void retry();
@@ -171,6 +174,7 @@ private:
     Showing m_showing = Showing::Loading;
     ZorvaSignInChoices* m_choices = nullptr;
     ZorvaSignInFailure* m_failureView = nullptr;
+    ZorvaText* m_unset = nullptr;
     std::exception_ptr m_error;
     int m_attempt = 0;
     QElapsedTimer m_asking;

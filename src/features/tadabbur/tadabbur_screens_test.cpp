@@ -74,6 +74,63 @@ TEST_P(TadabburScreensTest, TheSignInCardAsksTheServiceForItsMethodsAndRetries)
                           u"tadabbur_card"_qs);
 }
 
+// Signed out, a surah's reflections stand behind the sign-in card. A copy that names
+// no account service says so there and offers no retry, and nothing is sent; with
+// a service the card offers its sign-in methods.
+TEST_P(TadabburScreensTest, TheSurahSignInCardSaysWhenThisCopyHasNoAccountService)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const ZorvaSessionServices loopback = world->live->accounts->services();
+    struct Case {
+        const char* name;
+        bool service;
+    };
+    for (const Case c : {Case{"no_service", false}, Case{"service", true}}) {
+        SCOPED_TRACE(c.name);
+        ZorvaSessionServices services = loopback;
+        if (!c.service) {
+            services.functionsAddress = QUrl();
+            services.signInPage = QUrl();
+        }
+        world->live->accounts->setServices(services);
+        const int sentBefore = int(world->server().calls().size());
+        navigator = std::make_unique<ZorvaNavigator>();
+        navigator->resize(900, 760);
+        auto* screen = new TadabburSurahScreen(world->parts(), 2, std::nullopt, &world->session());
+        navigator->setHome(screen, u"tadabbur_surah"_qs);
+        navigator->show();
+        ZorvaSignInCard* card = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                card = screen->findChild<ZorvaSignInCard*>();
+                return card && card->isVisible() && card->showing() != ZorvaSignInCard::Showing::Loading;
+            },
+            20000));
+        EXPECT_EQ(card->findChild<ZorvaText*>(u"signInCardText"_qs)->text(), t.tadabburSignInReason());
+        test::settleSignInCard(card);
+        if (!c.service) {
+            ASSERT_EQ(card->showing(), ZorvaSignInCard::Showing::Unset);
+            ASSERT_NE(card->unsetText(), nullptr);
+            EXPECT_EQ(card->unsetText()->text(), t.zorvaSignInNoService());
+            EXPECT_TRUE(card->unsetText()->isVisible());
+            EXPECT_EQ(card->unsetText()->visibleRegion().boundingRect(), card->unsetText()->rect()) << "cut";
+            for (const QAbstractButton* button : card->findChildren<QAbstractButton*>())
+                EXPECT_FALSE(button->isVisible()) << "nothing to press: " << button->objectName().toStdString();
+            EXPECT_EQ(card->failureView(), nullptr);
+            EXPECT_TRUE(world->server().settleCalls());
+            EXPECT_EQ(int(world->server().calls().size()), sentBefore) << "a copy with no service sent a request";
+            picture(u"tadabbur_surah_no_account_service"_qs);
+        } else {
+            ASSERT_EQ(card->showing(), ZorvaSignInCard::Showing::Choices);
+            QStringList offered;
+            for (const QAbstractButton* button : card->choices()->methodButtons())
+                offered.append(button->objectName());
+            EXPECT_EQ(offered, (QStringList{u"google"_qs, u"apple"_qs}));
+            EXPECT_EQ(world->server().callCount(u"eduAuthProviders"_qs), 1);
+        }
+    }
+}
+
 TEST_P(TadabburScreensTest, ReadsASurahFavouritesACardAndFindsItInTheFavourites)
 {
     TadabburScreen* list = openList();
