@@ -347,8 +347,13 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
         navigator->setHome(new QWidget);
         window.resize(1200, 800);
         window.show();
+        // The sixty computers all speak from 127.0.0.1 here: the cap on one address's
+        // connections, there for one computer, is lifted to the whole class's.
         auto* page = new LiveClassroomScreen(
-            profiles, Clock::system(), LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0},
+            profiles, Clock::system(),
+            LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")),
+                             .port = 0,
+                             .maxConnectionsPerAddress = LanServerOptions{}.maxConnections},
             [teacherKey]() -> QCoro::Task<DeviceIdentity> { co_return teacherKey; }, liveClassroomOpeners());
         fireAndForget(navigator->pushAndWait(page, QStringLiteral("classroom-live")), QStringLiteral("bench"));
         test::wait(page->toggle());
