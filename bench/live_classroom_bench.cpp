@@ -479,6 +479,7 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
                     "%.1f ms; all the events handled took %.1f s\n",
                     LiveBenchSliceWatch::kIntervalMs, watch.cpuOfLongestNs / 1e6, watch.longestCpuNs / 1e6,
                     app->busyNs / 1e9);
+        std::printf("the teacher's page refreshed %d times\n", page->refreshes());
         std::printf("the heaviest event: %s, %.1f ms; the start, the host screen turning to the first question: "
                     "%.1f ms\n",
                     qPrintable(app->heaviest), app->heaviestNs / 1e6, startMs);
