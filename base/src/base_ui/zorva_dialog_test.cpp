@@ -492,7 +492,7 @@ void runFor(int ms)
 TEST_P(ZorvaDialogTest, AStillDialogOverWhatSettlesStopsLookingBeneathOnceItsPictureHolds)
 {
     // A change shows at the first look, the next finds the picture holding.
-    constexpr int kHeld = 4 * ZorvaDialog::kBeneathRecheckMs;
+    constexpr int kHeld = 5 * ZorvaDialog::kBeneathRecheckMs;
     for (const bool settles : {false, true}) {
         SCOPED_TRACE(settles ? "beneath settles" : "beneath may move");
         StillWindow w = stillWindow(showWindow(QSize(900, 700)));
