@@ -3,10 +3,12 @@
 // the keys, clicks and frames are xwatch's (bench/xwatch.sh), at the X server.
 //   app_driver --choose-city WORD   at the home screen, opens the city picker, types WORD,
 //     takes the first city listed and stores it as the user's city, then ends
-//   app_driver --city [WORD]        opens the city picker over the home screen; once it
-//     rests, prints "ready" and waits for a line on its standard input (the keys are typed
-//     from outside meanwhile); then times, for each prefix of WORD (default "المدينة"), the
-//     catalogue search alone, prints it and ends
+//   app_driver --city [WORD]        opens the city picker as a user does: a click on the
+//     home's prayer card's settings button, then on its settings dialog's city button, so
+//     the picker lies over the dialog over the home; once it rests, prints "ready" and waits
+//     for a line on its standard input (the keys are typed from outside meanwhile); then
+//     times, for each prefix of WORD (default "المدينة"), the catalogue search alone,
+//     prints it and ends
 //   app_driver --search [WORD]      the same with the reader's search box, opened over the
 //     mushaf screen (default "الرحمن"), beside each prefix's Quran query alone
 //   app_driver --turns N GAP_MS curl|slide   opens the mushaf at its first page; once it
@@ -26,6 +28,7 @@
 #include "features/prayer_times/city_catalog.h"
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_settings_window.h"
 #include "host_window.h"
 #include "linux_host.h"
 #include "mushafcore/quran_ctrl.h"
@@ -40,11 +43,13 @@
 #include "utils/build_info.h"
 #include "widgets/zorva_navigator.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -114,6 +119,17 @@ void typeInProcess(QLineEdit* field, const QString& word)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(letter));
         QCoreApplication::sendEvent(field, &release);
     }
+}
+
+// A left click at the middle of `button`, as the mouse gives it: press, then release.
+void clickAsUser(QAbstractButton* button)
+{
+    const QPointF middle = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(middle);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &release);
 }
 
 // Says the screen is ready for the keys, and once told that they were typed, times
@@ -261,16 +277,31 @@ void openCityPicker(QMainWindow& window, std::function<void(zorva::CityPicker*)>
         "the city picker showed no list", std::move(then));
 }
 
-void typeIntoCityPicker(QMainWindow& window, const QString& word)
+// The user's way to the picker: the prayer card's settings button, then the settings
+// dialog's city button; the keys then go to the picker over the dialog over the home.
+void typeIntoCityPicker(zorva::PrayerCard* card, const QString& word)
 {
-    openCityPicker(window, [word](zorva::CityPicker* picker) {
-        picker->searchField()->setFocus(Qt::OtherFocusReason);
-        afterSettling(1000, [word] {
-            readyThenReference(word, "cities", [](const QString& prefix) {
-                return qsizetype(zorva::CityCatalog::instance().search(prefix).size());
+    clickAsUser(card->settingsButton());
+    whenWidget<zorva::PrayerSettingsWindow>(
+        [](zorva::PrayerSettingsWindow* w) { return w->isVisible(); }, "the prayer settings dialog did not show",
+        [word](zorva::PrayerSettingsWindow* settings) {
+            // The dialog's opening transition is done before its city button is clicked.
+            afterSettling(1000, [word, settings = QPointer<zorva::PrayerSettingsWindow>(settings)] {
+                if (!settings)
+                    fail("the prayer settings dialog went away");
+                clickAsUser(settings->cityButton());
+                whenWidget<zorva::CityPicker>(
+                    [](zorva::CityPicker* p) { return p->shown() == zorva::CityPicker::Shown::results; },
+                    "the city picker showed no list", [word](zorva::CityPicker* picker) {
+                        picker->searchField()->setFocus(Qt::OtherFocusReason);
+                        afterSettling(1000, [word] {
+                            readyThenReference(word, "cities", [](const QString& prefix) {
+                                return qsizetype(zorva::CityCatalog::instance().search(prefix).size());
+                            });
+                        });
+                    });
             });
         });
-    });
 }
 
 // The user's city, stored as the picker's caller stores it; ends once the home screen's
@@ -367,16 +398,19 @@ int main(int argc, char** argv)
     // The home screen is up and its start-up work done before the mode acts.
     whenWidget<zorva::PrayerCard>(
         [](zorva::PrayerCard* card) { return card->isVisible(); }, "the home screen did not show",
-        [&window, mode, word, turns, gapMs, curl](zorva::PrayerCard*) {
-            afterSettling(1500, [&window, mode, word, turns, gapMs, curl] {
+        [&window, mode, word, turns, gapMs, curl](zorva::PrayerCard* card) {
+            afterSettling(1500, [&window, mode, word, turns, gapMs, curl, card = QPointer<zorva::PrayerCard>(card)] {
                 if (mode == u"--turns")
                     turnReaderPages(turns, gapMs, curl);
                 else if (mode == u"--choose-city")
                     chooseCity(window, word);
                 else if (mode == u"--mushaf")
                     restInMushaf();
-                else if (mode == u"--city")
-                    typeIntoCityPicker(window, word);
+                else if (mode == u"--city") {
+                    if (!card)
+                        fail("the prayer card went away");
+                    typeIntoCityPicker(card, word);
+                }
                 else
                     openReaderSearch(word);
             });

@@ -3,9 +3,11 @@
 # from outside the program, run by hand, never by CTest:
 #   bench/app_keystroke.sh city|search [build folder, default build] [word]
 # After the welcome in a fresh home folder, build/bench/app_driver starts the
-# application on a virtual X server of 1600 x 1000 and opens, over its home screen,
-# the city picker (word "المدينة" unless given), or the mushaf and its search sheet
-# ("الرحمن"). xwatch (bench/xwatch.sh) types the word key by key at the X server, a
+# application on a virtual X server of 1600 x 1000 and opens the city picker as a user
+# does, through the home's prayer card and its settings dialog, with a city stored
+# (the first listed for ZORVA_BENCH_CITY, default "المدينة"; empty, none), so the
+# picker lies over the dialog over the ticking home (word "المدينة" unless given); or
+# the mushaf and its search sheet ("الرحمن"). xwatch (bench/xwatch.sh) types the word key by key at the X server, a
 # second apart, and times each key to the last frame it set going (the one that shows
 # its list: nothing large is drawn for 600 ms after it), with the number of frames it
 # took. Then the application times each prefix's catalogue search or Quran query
@@ -23,6 +25,7 @@ build="$(cd "${2:-$root/build}" && pwd)"
 if [ -n "${3:-}" ]; then word="$3"; elif [ "$mode" = --city ]; then word="المدينة"; else word="الرحمن"; fi
 # shellcheck source=bench/xwatch.sh
 source "$here/xwatch.sh"
+if [ "$mode" = --city ]; then city="${ZORVA_BENCH_CITY-المدينة}"; fi
 # shellcheck source=bench/welcomed_home.sh
 source "$here/welcomed_home.sh"
 

@@ -66,7 +66,16 @@ if [ "$(basename "$1")" = app_driver ]; then
 fi
 before="$(ticks "$pid")"
 started="$(date +%s.%N)"
+# ZORVA_BENCH_PERF=FILE profiles each program at rest into FILE.bare and FILE.app (the
+# figures of that run then hold the profiler's own cost).
+profiler=
+if [ -n "${ZORVA_BENCH_PERF:-}" ]; then
+  perf record -q -F 1000 -g --call-graph dwarf,16384 -p "$pid" -o "$ZORVA_BENCH_PERF.$(basename "$out")" \
+    -- sleep "$seconds" 2>/dev/null &
+  profiler=$!
+fi
 XWATCH_NOGRAB=1 "$xwatch" watch "$((seconds * 1000))" "$out/watch" >"$out.watch"
+[ -z "$profiler" ] || wait "$profiler" || true
 after="$(ticks "$pid")"
 ended="$(date +%s.%N)"
 if [ "$stat_seconds" != 0 ]; then

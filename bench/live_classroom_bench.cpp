@@ -7,11 +7,12 @@
 // game's view once a second after each reply, and, for the ten with a raised hand, the
 // floor every 1.5 s. The teacher writes to the class every second; each student writes now
 // and then and answers every question. When the game is over the teacher goes back to the
-// page, and every student hands in signed work while the chat goes on. A zero-interval
-// timer on the UI thread stands for the rest of the UI: the longest gap between its firings
-// is the longest time the UI thread was kept from its events, printed beside the 16 ms of
-// one frame, with the heaviest single event. Run from the build folder (the assets) or set
-// ZORVA_ASSETS.
+// page, and every student hands in signed work while the chat goes on. A timer on the UI
+// thread due every 5 ms stands for the rest of the UI (a key, a frame): how late each
+// firing comes is how long the UI thread kept an event due then waiting, printed beside
+// the 16 ms of one frame, with the heaviest single event. A timer so sparse does not
+// itself keep the loop turning over the sockets, as one due at once would. Run from the
+// build folder (the assets) or set ZORVA_ASSETS.
 
 #include "base/async.h"
 #include "bench_event_loop.h"
@@ -55,6 +56,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -219,15 +221,19 @@ public:
         ++m_depth;
         QElapsedTimer timer;
         timer.start();
-        const QString what = QString::fromLatin1(receiver->metaObject()->className()) + u'/' + receiver->objectName()
-            + QStringLiteral(" event ") + QString::number(int(event->type()));
+        // Named before it is handled (the receiver may be gone after), but only in
+        // words when it is the heaviest: the watch costs the loop next to nothing.
+        const char* className = receiver->metaObject()->className();
+        const QString objectName = receiver->objectName();
+        const int type = int(event->type());
         const bool handled = QApplication::notify(receiver, event);
         const qint64 took = timer.nsecsElapsed();
         --m_depth;
         busyNs += took;
         if (took > heaviestNs) {
             heaviestNs = took;
-            heaviest = what;
+            heaviest = QString::fromLatin1(className) + u'/' + objectName + QStringLiteral(" event ")
+                + QString::number(type);
         }
         return handled;
     }
@@ -239,6 +245,70 @@ public:
 
 private:
     int m_depth = 0;
+};
+
+// How long the UI thread keeps its events waiting, seen without loading its loop: a
+// precise timer armed again at each firing, due 5 ms later; the lateness of each firing
+// is how long an event due then waited (a slice that began just before the due time is
+// seen whole, one that began up to 5 ms before it that much shorter). One long slice
+// makes one late firing, so the firings later than a frame count the slices over it.
+class LiveBenchSliceWatch {
+public:
+    static constexpr int kIntervalMs = 5;
+
+    LiveBenchSliceWatch()
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kIntervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { fired(); });
+    }
+
+    void start()
+    {
+        m_clock.start();
+        arm();
+    }
+    void stop() { m_timer.stop(); }
+
+    qint64 longestLateNs = 0;
+    // Firings later than a frame.
+    int overFrame = 0;
+    // What the UI thread itself ran from the arming to the latest firing: on a loaded
+    // machine the lateness also holds the time other threads and programs had its core.
+    qint64 cpuOfLongestNs = 0;
+    qint64 longestCpuNs = 0;
+    // Called with the lateness of each firing.
+    std::function<void(qint64)> onLate;
+
+private:
+    void arm()
+    {
+        m_armedCpuNs = liveBenchThreadCpuNs();
+        m_dueNs = m_clock.nsecsElapsed() + qint64(kIntervalMs) * 1000000;
+        m_timer.start();
+    }
+
+    void fired()
+    {
+        const qint64 late = std::max<qint64>(0, m_clock.nsecsElapsed() - m_dueNs);
+        const qint64 cpu = liveBenchThreadCpuNs() - m_armedCpuNs;
+        longestCpuNs = std::max(longestCpuNs, cpu);
+        if (late > longestLateNs) {
+            longestLateNs = late;
+            cpuOfLongestNs = cpu;
+        }
+        if (late > qint64(kLiveBenchFrameGoalMs * 1e6))
+            ++overFrame;
+        if (onLate)
+            onLate(late);
+        arm();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_dueNs = 0;
+    qint64 m_armedCpuNs = 0;
 };
 
 // A teacher profile, made the active one, with the roster saved.
@@ -277,8 +347,13 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
         navigator->setHome(new QWidget);
         window.resize(1200, 800);
         window.show();
+        // The sixty computers all speak from 127.0.0.1 here: the cap on one address's
+        // connections, there for one computer, is lifted to the whole class's.
         auto* page = new LiveClassroomScreen(
-            profiles, Clock::system(), LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0},
+            profiles, Clock::system(),
+            LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")),
+                             .port = 0,
+                             .maxConnectionsPerAddress = LanServerOptions{}.maxConnections},
             [teacherKey]() -> QCoro::Task<DeviceIdentity> { co_return teacherKey; }, liveClassroomOpeners());
         fireAndForget(navigator->pushAndWait(page, QStringLiteral("classroom-live")), QStringLiteral("bench"));
         test::wait(page->toggle());
@@ -312,45 +387,20 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
             anchors.back()->moveToThread(threads.back().get());
             threads.back()->start();
         }
-        QElapsedTimer sinceLastEvent;
-        qint64 longestNs = 0;
-        // The longest slice of each phase: joining, playing, back on the page while work is handed in.
+        // The longest wait of each phase: joining, playing, back on the page while work is handed in.
         qint64 phaseLongestNs[3] = {0, 0, 0};
         int phase = 0;
-        int overFrame = 0;
         double startMs = 0;
-        QTimer probe;
-        probe.setInterval(0);
-        qint64 busyAtLastNs = 0;
-        qint64 longestBusyNs = 0;
         auto* app = static_cast<LiveBenchApplication*>(QCoreApplication::instance());
-        // What the UI thread itself ran in a slice: on a loaded machine a slice
-        // also holds the time other threads and programs had its core.
-        qint64 cpuAtLastNs = liveBenchThreadCpuNs();
-        qint64 longestCpuNs = 0;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 gap = sinceLastEvent.nsecsElapsed();
-            const qint64 cpu = liveBenchThreadCpuNs();
-            longestCpuNs = std::max(longestCpuNs, cpu - cpuAtLastNs);
-            cpuAtLastNs = cpu;
-            longestBusyNs = std::max(longestBusyNs, app->busyNs - busyAtLastNs);
-            busyAtLastNs = app->busyNs;
-            longestNs = std::max(longestNs, gap);
-            phaseLongestNs[phase] = std::max(phaseLongestNs[phase], gap);
-            if (gap > qint64(kLiveBenchFrameGoalMs * 1e6))
-                ++overFrame;
-            sinceLastEvent.restart();
-        });
+        LiveBenchSliceWatch watch;
+        watch.onLate = [&](qint64 late) { phaseLongestNs[phase] = std::max(phaseLongestNs[phase], late); };
         QTimer teacherWrites;
         teacherWrites.setInterval(1000);
         int said = 0;
         QObject::connect(&teacherWrites, &QTimer::timeout,
                          [&] { service.say(QStringLiteral("note %1 for the class").arg(++said), QString()); });
         app->heaviestNs = 0;
-        busyAtLastNs = app->busyNs;
-        cpuAtLastNs = liveBenchThreadCpuNs();
-        sinceLastEvent.start();
-        probe.start();
+        watch.start();
         teacherWrites.start();
         QElapsedTimer wall;
         wall.start();
@@ -392,7 +442,7 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
             bench::runEventsUntil([] { return liveBenchHandedIn.load() == kLiveBenchStudents; }, 20000);
             bench::runEventsUntil([] { return false; }, 2000);
         }
-        probe.stop();
+        watch.stop();
         teacherWrites.stop();
         const double seconds = wall.elapsed() / 1000.0;
 
@@ -410,24 +460,26 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
         }
         window.close();
 
-        const double longestMs = longestNs / 1e6;
-        state.counters["longest_ui_slice_ms"] = longestMs;
+        const double longestMs = watch.longestLateNs / 1e6;
+        state.counters["longest_ui_wait_ms"] = longestMs;
         state.counters["goal_ms"] = kLiveBenchFrameGoalMs;
-        state.counters["slices_over_goal"] = overFrame;
+        state.counters["waits_over_goal"] = watch.overFrame;
         state.counters["answers"] = liveBenchAnswers.load();
         state.counters["handed_in"] = liveBenchHandedIn.load();
         state.counters["failed_requests"] = liveBenchFailures.load();
         std::printf("%d students joined, %d answers counted, %d works handed in, %d requests failed, %.0f s; "
-                    "longest UI-thread slice %.1f ms (goal %.0f ms), %d slices over the goal; "
+                    "longest an event waited for the UI thread %.1f ms (goal %.0f ms), %d waits over the goal; "
                     "longest while joining %.1f ms, playing %.1f ms, back on the page %.1f ms\n",
                     liveBenchJoined.load(), liveBenchAnswers.load(), liveBenchHandedIn.load(),
                     liveBenchFailures.load(), seconds, longestMs,
-                    kLiveBenchFrameGoalMs, overFrame, phaseLongestNs[0] / 1e6, phaseLongestNs[1] / 1e6,
+                    kLiveBenchFrameGoalMs, watch.overFrame, phaseLongestNs[0] / 1e6, phaseLongestNs[1] / 1e6,
                     phaseLongestNs[2] / 1e6);
-        state.counters["longest_ui_cpu_ms"] = longestCpuNs / 1e6;
-        std::printf("of the longest slices, the most time spent handling events: %.1f ms; the most the UI thread "
-                    "ran within one slice: %.1f ms\n",
-                    longestBusyNs / 1e6, longestCpuNs / 1e6);
+        state.counters["longest_ui_cpu_ms"] = watch.longestCpuNs / 1e6;
+        std::printf("the UI thread's own CPU in the longest wait and its %d ms before: %.1f ms; the most in any: "
+                    "%.1f ms; all the events handled took %.1f s\n",
+                    LiveBenchSliceWatch::kIntervalMs, watch.cpuOfLongestNs / 1e6, watch.longestCpuNs / 1e6,
+                    app->busyNs / 1e9);
+        std::printf("the teacher's page refreshed %d times\n", page->refreshes());
         std::printf("the heaviest event: %s, %.1f ms; the start, the host screen turning to the first question: "
                     "%.1f ms\n",
                     qPrintable(app->heaviest), app->heaviestNs / 1e6, startMs);
@@ -552,22 +604,14 @@ void BM_LiveClassroomFloodOfHugeNames(benchmark::State& state)
             }(port, code, &slowestPollNs, &polls, &done), QStringLiteral("bench"));
         }, Qt::BlockingQueuedConnection);
 
-        QElapsedTimer sinceLastEvent;
-        qint64 longestNs = 0;
-        QTimer probe;
-        probe.setInterval(0);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longestNs = std::max(longestNs, sinceLastEvent.nsecsElapsed());
-            sinceLastEvent.restart();
-        });
-        sinceLastEvent.start();
-        probe.start();
+        LiveBenchSliceWatch watch;
+        watch.start();
         QElapsedTimer wall;
         wall.start();
         QMetaObject::invokeMethod(peer, [peer] { fireAndForget(peer->flood(kFloodRequests), QStringLiteral("bench")); });
         bench::runEventsUntil([&] { return peer->sent.load() == kFloodRequests; }, 120000);
         const double seconds = wall.elapsed() / 1000.0;
-        probe.stop();
+        watch.stop();
         done = true;
         bench::runEventsUntil([] { return false; }, 300);
         const qint64 rssAfter = liveBenchRssKb();
@@ -580,13 +624,13 @@ void BM_LiveClassroomFloodOfHugeNames(benchmark::State& state)
         state.counters["requests"] = peer->sent.load();
         state.counters["refused"] = peer->refused.load();
         state.counters["slowest_poll_ms"] = slowestPollNs.load() / 1e6;
-        state.counters["longest_ui_slice_ms"] = longestNs / 1e6;
+        state.counters["longest_ui_wait_ms"] = watch.longestLateNs / 1e6;
         state.counters["rss_growth_mb"] = (rssAfter - rssBefore) / 1024.0;
         std::printf("%d requests with a 4 MiB name in %.1f s, %d refused; the honest student's slowest poll "
-                    "%.1f ms over %d polls; longest UI-thread slice %.1f ms; the teacher's memory grew %.1f MB; "
+                    "%.1f ms over %d polls; longest an event waited for the UI thread %.1f ms; the teacher's memory grew %.1f MB; "
                     "%zu messages and %zu present kept\n",
                     peer->sent.load(), seconds, peer->refused.load(), slowestPollNs.load() / 1e6, polls.load(),
-                    longestNs / 1e6, (rssAfter - rssBefore) / 1024.0, service.messages().size(),
+                    watch.longestLateNs / 1e6, (rssAfter - rssBefore) / 1024.0, service.messages().size(),
                     service.presence().size());
     }
 }

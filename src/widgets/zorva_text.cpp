@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zorva {
 
@@ -232,9 +233,27 @@ void ZorvaText::setSpans(const QList<ZorvaTextSpan>& spans)
     m_seen = QApplication::palette();
     if (spans == m_spans)
         return;
+    // One line in the paragraph's own style is one line high at any width: a new
+    // text as wide and as tall as the old leaves the layout around it nothing to do
+    // (a countdown's digits each second would relayout its whole card).
+    const auto ownStyle = [](const QList<ZorvaTextSpan>& list) {
+        return std::all_of(list.begin(), list.end(), [](const ZorvaTextSpan& span) { return !span.style; });
+    };
+    const std::optional<QSize> before = m_maxLines == 1 && m_naturalWidth >= 0 && ownStyle(m_spans) && ownStyle(spans)
+        ? std::optional(sizeHint())
+        : std::nullopt;
     m_spans = spans;
     // Drawn by hand, so readers get the text through its name.
     setAccessibleName(text());
+    if (before) {
+        m_laid.reset();
+        m_heights.clear();
+        m_naturalWidth = -1;
+        if (sizeHint() == *before) {
+            update();
+            return;
+        }
+    }
     invalidate();
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/zorva_text.h"
 
 #include "support/screen_test.h"
+#include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_fonts.h"
 #include "widgets/zorva_button.h"
@@ -8,7 +9,9 @@
 #include "widgets/zorva_style.h"
 
 #include <QFontMetricsF>
+#include <QEvent>
 #include <QImage>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,6 +64,63 @@ TEST_P(ZorvaTextTest, LinesAreAsTallAsTheLineHeightSays)
     ZorvaText plain(QStringLiteral("Qibla"), amiri);
     const QFontMetricsF metrics(amiri.font());
     EXPECT_EQ(plain.heightForWidth(400), int(std::ceil(metrics.ascent() + metrics.descent() - 0.01)));
+}
+
+// Counts the layout requests a widget is sent.
+class LayoutRequests : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
+TEST_P(ZorvaTextTest, ANewTextAsLargeAsTheOldOnOneLineAsksNoRelayout)
+{
+    struct Case {
+        const char* name;
+        int maxLines;
+        QString next;
+        bool relayout;
+    };
+    const QList<Case> cases{
+        {"one line, a countdown's next second", 1, QStringLiteral("01:23:44"), false},
+        {"one line, wider", 1, QStringLiteral("1 01:23:45"), true},
+        {"any number of lines", 0, QStringLiteral("01:23:44"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        auto* column = new QVBoxLayout(&parent);
+        // Digits of one width, as a countdown draws them.
+        auto* text = new ZorvaText(QStringLiteral("01:23:45"), ZorvaEduTheme::digitStyle(bodyLarge()));
+        text->setMaxLines(c.maxLines);
+        column->addWidget(text);
+        column->addStretch(1);
+        parent.resize(300, 200);
+        parent.show();
+        test::settle();
+        LayoutRequests requests;
+        parent.installEventFilter(&requests);
+        const QSize before = text->sizeHint();
+        text->setText(c.next);
+        SCOPED_TRACE(QStringLiteral("%1x%2 then %3x%4")
+                         .arg(before.width()).arg(before.height())
+                         .arg(text->sizeHint().width()).arg(text->sizeHint().height())
+                         .toStdString());
+        test::settle();
+        EXPECT_EQ(requests.count > 0, c.relayout);
+        EXPECT_EQ(text->text(), c.next);
+        EXPECT_EQ(text->accessibleName(), c.next);
+        // Whatever the layout did, the text has the room it asks for.
+        EXPECT_GE(text->width(), text->sizeHint().width());
+        EXPECT_EQ(text->height(), text->heightForWidth(text->width()));
+    }
 }
 
 TEST_P(ZorvaTextTest, ALimitCutsTheLastLineWithAnEllipsisOrClipsIt)

@@ -268,6 +268,8 @@ void ZorvaDialog::beneathChanged()
     if (!m_options.stillBeneath || m_closed)
         return;
     m_beneathStale = true;
+    if (m_beneathRecheck && !m_beneathRecheck->isActive())
+        m_beneathRecheck->start();
     update();
 }
 
@@ -282,6 +284,8 @@ void ZorvaDialog::recheckBeneath()
     takeBeneath();
     if (m_beneath.toImage() != before.toImage())
         update();
+    else if (m_options.beneathSettles)
+        m_beneathRecheck->stop();
 }
 
 void ZorvaDialog::paintEvent(QPaintEvent*)

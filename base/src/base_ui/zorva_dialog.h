@@ -44,6 +44,13 @@ struct ZorvaDialogOptions {
     // still running as the dialog opened, a recitation's highlight) shows late
     // but never stays stale.
     bool stillBeneath = false;
+    // With stillBeneath: what lies beneath only finishes what it was doing as the
+    // dialog opened (a press's ripple, a transition) and then holds still until the
+    // dialog closes, so it stops looking again once its picture has held through a
+    // look; a change of size, palette, style, font, language or direction has it look
+    // again until the picture holds. A look renders the whole window, and a keystroke
+    // that comes while it runs waits for it.
+    bool beneathSettles = false;
 };
 
 // The result of a dialog, kept apart from the dialog so that a waiter can read

@@ -480,6 +480,57 @@ TEST_P(ZorvaDialogTest, WhatChangesBeneathAStillDialogShowsOnceTheDialogRests)
     test::settle();
 }
 
+// Runs the event loop for `ms` without painting anything itself.
+void runFor(int ms)
+{
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TEST_P(ZorvaDialogTest, AStillDialogOverWhatSettlesStopsLookingBeneathOnceItsPictureHolds)
+{
+    // A change shows at the first look, the next finds the picture holding.
+    constexpr int kHeld = 5 * ZorvaDialog::kBeneathRecheckMs;
+    for (const bool settles : {false, true}) {
+        SCOPED_TRACE(settles ? "beneath settles" : "beneath may move");
+        StillWindow w = stillWindow(showWindow(QSize(900, 700)));
+        ZorvaDialog* dialog = ZorvaDialog::open(
+            w.window.get(), withField, ZorvaDialogOptions{.stillBeneath = true, .beneathSettles = settles});
+        // What was still moving as the dialog opened, as the ripple of the click that opened it.
+        QCoreApplication::processEvents();
+        w.screen->own = QColor(20, 160, 90);
+        w.screen->update();
+        runFor(kHeld);
+        w.screen->paints = 0;
+        if (settles) {
+            runFor(3 * ZorvaDialog::kBeneathRecheckMs);
+            EXPECT_EQ(w.screen->paints, 0) << "looked beneath again after the picture held";
+        } else {
+            QElapsedTimer waited;
+            waited.start();
+            while (w.screen->paints == 0 && waited.elapsed() < 10 * ZorvaDialog::kBeneathRecheckMs)
+                runFor(50);
+            EXPECT_GT(w.screen->paints, 0) << "a dialog over what may move keeps looking";
+        }
+        EXPECT_TRUE(nearColour(w.window->grab().toImage().pixelColor(5, 5), dimmed(w.screen->own)))
+            << "the change shows once the dialog rests";
+        if (settles) {
+            // A new size has it look again until the picture holds once more.
+            w.window->resize(1000, 760);
+            QCoreApplication::processEvents();
+            w.screen->own = QColor(40, 40, 200);
+            w.screen->update();
+            runFor(kHeld);
+            EXPECT_TRUE(nearColour(w.window->grab().toImage().pixelColor(950, 700), dimmed(w.screen->own)))
+                << "after the resize";
+        }
+        dialog->dismiss();
+        test::settle();
+    }
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(ZorvaDialogTest);
 
 } // namespace

@@ -400,6 +400,12 @@ QCoro::Task<std::optional<PrayerPlace>> showCityPicker(QWidget* context, const C
 {
     ZorvaDialogOptions options;
     options.maxWidth = CityPicker::kMaxWidth;
+    // Typed into, and nothing beneath it moves while it is open (the home rests under
+    // a dialog, the settings dialog waits for it) once the click that opened it has
+    // finished its ripple: its keystrokes need not paint the home and the settings
+    // dialog again, nor its rests look at them.
+    options.stillBeneath = true;
+    options.beneathSettles = true;
     ZorvaDialog::Builder builder = [root](ZorvaDialog& dialog) -> QWidget* {
         auto* picker = new CityPicker(root);
         dialog.setInitialFocus(picker->searchField());

@@ -17,10 +17,12 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -338,6 +340,50 @@ TEST_P(CityPickerTest, EachKeystrokeDrawsTheFieldAndTheListInOneFrame)
         ASSERT_EQ(rows.size(), 1) << "after typing " << typed.toStdString();
         EXPECT_TRUE(field.contains(rows.front())) << "after typing " << typed.toStdString();
     }
+}
+
+// The screen the picker opens over, filling the window, counting its paints.
+class PaintedBeneath : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), QColor(200, 40, 40));
+    }
+};
+
+TEST_P(CityPickerTest, KeystrokesAndRestsLeaveTheScreenBeneathUnpainted)
+{
+    auto* beneath = new PaintedBeneath(window.get());
+    beneath->setGeometry(window->rect());
+    beneath->show();
+    test::settle();
+    QCoro::Task<std::optional<PrayerPlace>> shown = [] () -> QCoro::Task<std::optional<PrayerPlace>> { co_return std::nullopt; }();
+    CityPicker* picker = open(shown, &fixture.root);
+    ASSERT_NE(picker, nullptr);
+    // Once the picture of the screen has held through a look, nothing paints it.
+    const auto runFor = [](int ms) {
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    runFor(4 * ZorvaDialog::kBeneathRecheckMs);
+    beneath->paints = 0;
+    for (const QChar letter : QStringLiteral("trio")) {
+        typeInto(picker->searchField(), QString(letter));
+        test::settle();
+        runFor(2 * ZorvaDialog::kBeneathRecheckMs);
+    }
+    EXPECT_FALSE(picker->rows().isEmpty());
+    EXPECT_EQ(beneath->paints, 0);
+    // The screen still shows beneath the barrier.
+    const QColor seen = window->grab().toImage().pixelColor(3, 3);
+    EXPECT_GT(seen.red(), seen.green() + 20) << seen.name().toStdString();
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(CityPickerTest);

@@ -469,6 +469,10 @@ LiveClassroomService::LiveClassroomService(ProfileManager& profiles, Clock& cloc
         m_guessed = true;
         notifyChanged();
     });
+    // Any write to a profile, a switch of the active one or a loss may change the roster.
+    connect(&m_profiles, &ProfileManager::sectionWrites, this, &LiveClassroomService::forgetRoster);
+    connect(&m_profiles, &ProfileManager::dataLost, this, &LiveClassroomService::forgetRoster);
+    connect(&m_profiles, &Observable::changed, this, &LiveClassroomService::forgetRoster);
 }
 
 LiveClassroomService::~LiveClassroomService()
@@ -580,13 +584,35 @@ void LiveClassroomService::say(const QString& text, const QString& recipientId)
     notifyChanged();
 }
 
-QCoro::Task<std::optional<RosterStudent>> LiveClassroomService::rosterStudent(QString studentId)
+void LiveClassroomService::forgetRoster()
 {
+    ++m_rosterGeneration;
+    m_roster.reset();
+}
+
+QCoro::Task<std::shared_ptr<const std::vector<RosterStudent>>> LiveClassroomService::roster()
+{
+    const qint64 now = m_clock.nowMs();
+    if (m_roster && now >= m_rosterReadAt && now - m_rosterReadAt < kRosterFreshMs)
+        co_return m_roster;
+    QPointer<LiveClassroomService> self(this);
+    const quint64 generation = m_rosterGeneration;
     // A store of this frame's own: the service may be gone when the read ends.
     const ClassroomStore store(m_profiles);
     QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
-    const std::vector<RosterStudent> roster = co_await std::move(reading);
-    for (const RosterStudent& student : roster)
+    auto read = std::make_shared<const std::vector<RosterStudent>>(co_await std::move(reading));
+    if (self && generation == self->m_rosterGeneration) {
+        self->m_roster = read;
+        self->m_rosterReadAt = now;
+    }
+    co_return read;
+}
+
+QCoro::Task<std::optional<RosterStudent>> LiveClassroomService::rosterStudent(QString studentId)
+{
+    QCoro::Task<std::shared_ptr<const std::vector<RosterStudent>>> reading = roster();
+    const std::shared_ptr<const std::vector<RosterStudent>> roster = co_await std::move(reading);
+    for (const RosterStudent& student : *roster)
         if (student.id == studentId) {
             std::optional<RosterStudent> found = student;
             co_return found;

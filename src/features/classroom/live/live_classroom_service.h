@@ -81,6 +81,9 @@ public:
     static inline const QByteArray kTokenHeader = QByteArrayLiteral("x-classroom-token");
     // A student's name on the game's boards.
     static constexpr int kMaxGameName = 60;
+    // How long a roster read is used without reading it again, when no write to the
+    // profiles said it changed.
+    static constexpr qint64 kRosterFreshMs = 2000;
 
     using IdentitySource = std::function<QCoro::Task<DeviceIdentity>()>;
 
@@ -185,6 +188,10 @@ public:
 private:
     class Routes;
     QCoro::Task<std::optional<RosterStudent>> rosterStudent(QString studentId);
+    // The roster as read at most kRosterFreshMs ago and not written since: every
+    // request of a class's polls asks for its student.
+    QCoro::Task<std::shared_ptr<const std::vector<RosterStudent>>> roster();
+    void forgetRoster();
     QCoro::Task<DeviceIdentity> identity();
     // The joined student's entry, else the first whose name is one of the two.
     void markSubmitted(const QString& studentId, const QString& issuerName, const QString& rosterName);
@@ -223,6 +230,10 @@ private:
     qint64 m_attachmentBytes = 0;
     qint64 m_received = 0;
     bool m_guessed = false;
+    std::shared_ptr<const std::vector<RosterStudent>> m_roster;
+    qint64 m_rosterReadAt = 0;
+    // Moves at every write to the profiles: a read that began before one is not kept.
+    quint64 m_rosterGeneration = 0;
     struct Seat {
         QString studentId;
         QString studentName;

@@ -329,6 +329,21 @@ TEST_F(LiveClassroomTest, AComputerActsOnlyAsTheStudentItJoinedAs)
               401);
 }
 
+TEST_F(LiveClassroomTest, ARosterChangedDuringTheSessionCountsForTheNextRequest)
+{
+    // The clock stands still: only the write itself can tell the session of the change.
+    const AppLocalizations& t = AppLocalizations::of();
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    const ClassroomStore classroom(profiles);
+    test::wait(classroom.saveStudent(RosterStudent{u"st_3"_qs, u"Camil"_qs, {}, {}, 0}));
+    test::wait(classroom.deleteStudent(u"st_2"_qs));
+    LiveClassroomClient camil(u"127.0.0.1"_qs, port, *service.code());
+    EXPECT_EQ(failure(camil.join(u"st_3"_qs, {}, {})), QString()) << "a student added now joins at once";
+    LiveClassroomClient badr(u"127.0.0.1"_qs, port, *service.code());
+    EXPECT_EQ(failure(badr.join(u"st_2"_qs, {}, {})), t.challengeLanNotOnRoster()) << "a student taken off is refused";
+    ASSERT_EQ(service.presence().size(), 2u);
+}
+
 TEST_F(LiveClassroomTest, AFreedNameCanBeTakenByAnotherComputerAndItsHolderIsOut)
 {
     const AppLocalizations& t = AppLocalizations::of();
