@@ -18,6 +18,8 @@ QFont ZorvaTextStyle::font() const
         font.setWeight(QFont::Weight(*weight));
     if (italic)
         font.setItalic(true);
+    if (letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return font;
 }
 

@@ -21,6 +21,8 @@ struct ZorvaTextStyle {
     // Extra leading split evenly above and below the glyphs.
     bool evenLeading = false;
     bool italic = false;
+    // Extra room after every letter, in logical pixels (codes read letter by letter).
+    double letterSpacing = 0;
 
     bool operator==(const ZorvaTextStyle&) const = default;
 

@@ -16,6 +16,7 @@ namespace zorva {
 
 namespace {
 constexpr int kCloseIcon = 18;
+constexpr int kLeadIcon = 20;
 
 QList<QPointer<QWidget>>& keptClear()
 {
@@ -31,7 +32,7 @@ QList<NoticeBar*>& liveBars()
 } // namespace
 
 NoticeBar::NoticeBar(QWidget* parent)
-    : QWidget(parent), m_label(new QLabel(this)), m_action(new QToolButton(this)), m_close(new QToolButton(this))
+    : QWidget(parent), m_icon(new QLabel(this)), m_label(new QLabel(this)), m_action(new QToolButton(this)), m_close(new QToolButton(this))
 {
     setObjectName(QStringLiteral("noticeBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -42,6 +43,10 @@ NoticeBar::NoticeBar(QWidget* parent)
                                  " border: none; padding: 4px 8px; }"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
+    m_icon->setObjectName(QStringLiteral("noticeIcon"));
+    m_icon->setFixedSize(kLeadIcon, kLeadIcon);
+    m_icon->hide();
+    layout->addWidget(m_icon, 0, Qt::AlignVCenter);
     m_label->setWordWrap(true);
     layout->addWidget(m_label, 1);
     m_action->setObjectName(QStringLiteral("noticeAction"));
@@ -84,6 +89,11 @@ void NoticeBar::showNotice(const QString& text)
     present(text, false);
 }
 
+void NoticeBar::showIconNotice(const QString& icon, const QColor& tint, const QString& text)
+{
+    present(text, false, std::nullopt, Icon{icon, tint});
+}
+
 void NoticeBar::showClosableNotice(const QString& text)
 {
     present(text, true);
@@ -94,9 +104,14 @@ void NoticeBar::showActionNotice(const QString& text, NoticeAction action)
     present(text, true, std::move(action));
 }
 
-void NoticeBar::present(const QString& text, bool closable, std::optional<NoticeAction> action)
+void NoticeBar::present(const QString& text, bool closable, std::optional<NoticeAction> action,
+                        std::optional<Icon> icon)
 {
     m_label->setText(text);
+    m_icon->setPixmap(icon ? ZorvaIcons::pixmap(icon->name, icon->tint, kLeadIcon, ZorvaIconStyle::Rounded,
+                                                devicePixelRatioF())
+                           : QPixmap());
+    m_icon->setVisible(icon.has_value());
     m_run = action ? std::move(action->run) : std::function<void()>();
     m_action->setText(action ? action->label : QString());
     m_action->setVisible(action.has_value());
@@ -124,6 +139,8 @@ void NoticeBar::hideCurrentNotice()
 {
     m_dismiss.stop();
     m_label->clear();
+    m_icon->clear();
+    m_icon->hide();
     m_run = {};
     m_action->hide();
     hide();

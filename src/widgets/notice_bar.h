@@ -29,11 +29,14 @@ public:
     ~NoticeBar() override;
 
     void showNotice(const QString& text) override;
+    void showIconNotice(const QString& icon, const QColor& tint, const QString& text) override;
     void showClosableNotice(const QString& text) override;
     void showActionNotice(const QString& text, NoticeAction action) override;
     void hideCurrentNotice() override;
     bool isShowingNotice() const;
     QString currentText() const;
+    // Shown only with a notice that has an icon.
+    QLabel* iconLabel() const { return m_icon; }
     // Shown only with a closable notice.
     QToolButton* closeButton() const { return m_close; }
     // Shown only with a notice that has an action.
@@ -53,9 +56,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void present(const QString& text, bool closable, std::optional<NoticeAction> action = std::nullopt);
+    struct Icon {
+        QString name;
+        QColor tint;
+    };
+    void present(const QString& text, bool closable, std::optional<NoticeAction> action = std::nullopt,
+                 std::optional<Icon> icon = std::nullopt);
     void place();
 
+    QLabel* m_icon;
     QLabel* m_label;
     QToolButton* m_action;
     QToolButton* m_close;

@@ -4,6 +4,7 @@
 // bar provides it, either by being a NoticeHost itself (any ancestor of the
 // widget may be one) or through the locator it installs.
 
+#include <QColor>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +30,14 @@ public:
     virtual void hideCurrentNotice() = 0;
     // Shows a notice that goes away by itself after the usual time.
     virtual void showNotice(const QString& text) = 0;
+    // The same with an icon of the icon set before the text, drawn in `tint`; a host
+    // without icons shows the text alone.
+    virtual void showIconNotice(const QString& icon, const QColor& tint, const QString& text)
+    {
+        Q_UNUSED(icon);
+        Q_UNUSED(tint);
+        showNotice(text);
+    }
     // The same with a close icon beside the text; a host without one shows it plainly.
     virtual void showClosableNotice(const QString& text) { showNotice(text); }
     // A notice with a button, which stays until it is dismissed, its button pressed or

@@ -18,6 +18,13 @@ public:
     // Those of `notices` that were shown with a close icon.
     QStringList closableNotices;
     void showNotice(const QString& text) override { notices << text; }
+    void showIconNotice(const QString& icon, const QColor& tint, const QString& text) override
+    {
+        notices << text;
+        iconNotices.append({icon, tint});
+    }
+    // The icons of the notices shown with one, with their tints.
+    QList<std::pair<QString, QColor>> iconNotices;
     void showClosableNotice(const QString& text) override
     {
         notices << text;

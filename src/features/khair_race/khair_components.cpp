@@ -9,6 +9,7 @@
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_getters.h"
 #include "theme/zorva_edu_theme.h"
+#include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "widgets/notice_host.h"
 #include "widgets/zorva_button.h"
@@ -40,6 +41,7 @@ constexpr int kKhairWindowPadding = 24;
 constexpr int kKhairWindowTitleGap = 16;
 constexpr int kKhairWindowActionsGap = 24;
 constexpr int kKhairActionGap = 8;
+constexpr int kKhairShareIcon = 22;
 constexpr int kKhairAyahSize = 28;
 
 // The dialog shell: title, content, then the actions at the end.
@@ -534,7 +536,9 @@ public:
         for (KhairItem item : khairItems()) {
             auto* box = new QCheckBox(khairItemLabel(t, item));
             box->setObjectName(QStringLiteral("khairShare_") + toName(item));
-            box->setIcon(QIcon());
+            // The item's icon between the tick and the label, greyed with the box while sharing is paused.
+            box->setIcon(ZorvaIcons::icon(khairItemIcon(item), ZorvaScheme(box->palette()).ink, kKhairShareIcon));
+            box->setIconSize(QSize(kKhairShareIcon, kKhairShareIcon));
             box->setChecked(m_items.count(item) > 0);
             connect(box, &QCheckBox::toggled, this, [this, item](bool on) {
                 if (on)

@@ -12,6 +12,7 @@
 #include "features/quran_topics/quran_study_screen_test.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
+#include "theme/zorva_icons.h"
 #include "platform/app_shell.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
@@ -22,10 +23,14 @@
 #include "support/temp_dir.h"
 #include "utils/arabic_digits.h"
 #include "widgets/notice_host.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QImage>
+#include <QIcon>
 #include <QLineEdit>
 #include <QTest>
 
@@ -428,6 +433,44 @@ TEST_P(KhairScreensTest, TheSharingWindowKeepsTheTicksWhilePaused)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->items, (KhairItemSet{KhairItem::pages, KhairItem::quiz}));
     EXPECT_TRUE(answer->paused);
+}
+
+TEST_P(KhairScreensTest, EachSharingRowShowsItsItemsIconAndGreysItWhilePaused)
+{
+    const std::pair<KhairItem, const char*> icons[] = {
+        {KhairItem::khatmahs, "menu_book"},          {KhairItem::khatmah, "auto_stories"},
+        {KhairItem::pages, "description"},           {KhairItem::time, "schedule"},
+        {KhairItem::streak, "local_fire_department"}, {KhairItem::wird, "task_alt"},
+        {KhairItem::adhkar, "wb_twilight"},          {KhairItem::said, "format_quote"},
+        {KhairItem::tasbih, "radio_button_checked"}, {KhairItem::quiz, "quiz"},
+    };
+    KhairGroup group;
+    group.name = u"Family"_qs;
+    group.share = {KhairItem::pages};
+    navigator->setHome(new QWidget, u"/"_qs);
+    navigator->show();
+    QCoro::Task<std::optional<KhairSharing>> asked = askKhairSharing(navigator.get(), group);
+    const auto shown = [](QCheckBox* box, QIcon::Mode mode) {
+        return box->icon().pixmap(box->iconSize(), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    for (const auto& [item, name] : icons) {
+        QCheckBox* box = find<QCheckBox>(u"khairShare_"_qs + toName(item));
+        ASSERT_TRUE(box) << name;
+        ASSERT_FALSE(box->icon().isNull()) << name;
+        const QImage expected = ZorvaIcons::pixmap(QString::fromUtf8(name), ZorvaScheme(box->palette()).ink,
+                                                   box->iconSize().width())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull()) << name;
+        EXPECT_EQ(shown(box, QIcon::Normal), expected) << name;
+    }
+    picture(navigator.get(), u"sharing"_qs);
+    find<QAbstractButton>(u"khairPause"_qs)->click();
+    QCheckBox* pages = find<QCheckBox>(u"khairShare_pages"_qs);
+    EXPECT_NE(shown(pages, QIcon::Disabled), shown(pages, QIcon::Normal)) << "the paused rows' icons are greyed";
+    picture(navigator.get(), u"sharing-paused"_qs);
+    click(u"khairSharingSave"_qs);
+    EXPECT_TRUE(test::wait(std::move(asked)).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KhairScreensTest, ::testing::Values("ar", "en"));

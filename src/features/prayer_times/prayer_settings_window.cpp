@@ -478,8 +478,7 @@ QCoro::Task<> showPrayerSettings(QWidget* context)
     CityPickerOpener picker = [](QWidget* c) { return showCityPicker(c); };
     TimesSourceSectionFactory timesSource = [](PrayerSettings& settings) -> QWidget* {
         return new PrayerTimesSourceSection(
-            settings, [](QWidget* c, bool save) { return chooseTimetableFile(c, save); },
-            Clock::system().now().date());
+            settings, [](QWidget* c, bool save) { return chooseTimetableFile(c, save); }, Clock::system());
     };
     return showPrayerSettings(context, PrayerSettings::instance(), std::move(picker), std::move(timesSource));
 }

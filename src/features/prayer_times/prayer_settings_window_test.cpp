@@ -5,6 +5,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_source_section.h"
 #include "support/test_paths.h"
+#include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/screen_test.h"
 #include "support/wait.h"
@@ -98,6 +99,7 @@ protected:
         return open.isEmpty() ? nullptr : qobject_cast<T*>(open.last()->content());
     }
 
+    test::FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC)};
     test::FakePrayerStorage storage;
     PrayerSettings settings{storage};
     std::optional<PrayerPlace> nextPick;
@@ -145,9 +147,9 @@ int signExtent(QAbstractButton* button, bool across)
 
 TEST_P(PrayerSettingsWindowTest, TheHijriOffsetSignsAreLargeEnoughToRead)
 {
-    TimesSourceSectionFactory timesSource = [](PrayerSettings& s) -> QWidget* {
+    TimesSourceSectionFactory timesSource = [this](PrayerSettings& s) -> QWidget* {
         return new PrayerTimesSourceSection(
-            s, [](QWidget*, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, QDate(2026, 12, 16));
+            s, [](QWidget*, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, clock);
     };
     QCoro::Task<> shown = showPrayerSettings(window.get(), settings, picker, timesSource);
     auto* view = top<PrayerSettingsWindow>();
@@ -164,9 +166,9 @@ TEST_P(PrayerSettingsWindowTest, TheHijriOffsetSignsAreLargeEnoughToRead)
 
 TEST_P(PrayerSettingsWindowTest, EveryControlWritesAtOnceAndTheWindowFollows)
 {
-    TimesSourceSectionFactory timesSource = [](PrayerSettings& s) -> QWidget* {
+    TimesSourceSectionFactory timesSource = [this](PrayerSettings& s) -> QWidget* {
         return new PrayerTimesSourceSection(
-            s, [](QWidget*, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, QDate(2026, 12, 16));
+            s, [](QWidget*, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, clock);
     };
     QCoro::Task<> shown = showPrayerSettings(window.get(), settings, picker, timesSource);
     auto* view = top<PrayerSettingsWindow>();

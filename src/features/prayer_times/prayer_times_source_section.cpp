@@ -10,10 +10,12 @@
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
+#include "utils/clock.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "widgets/notice_host.h"
 #include "widgets/zorva_flow.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_overflow_bar.h"
 #include "base_ui/zorva_scroll_area.h"
@@ -22,6 +24,7 @@
 #include "widgets/zorva_file_dialog.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QButtonGroup>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +35,9 @@
 #include <QRadioButton>
 #include <QTimeZone>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
 
 #include <stdexcept>
 
@@ -77,7 +83,8 @@ void brief(QWidget* context, const QString& text)
 // scrolling body and the actions at the end edge, each closing with its value.
 QWidget* windowFrame(const QString& icon, std::optional<QColor> color, const QString& title,
                      const std::optional<QString>& subtitle, const QList<QWidget*>& body,
-                     const QList<QPair<QString, bool>>& actions, const QString& objectName)
+                     const QList<QPair<QString, bool>>& actions, const QString& objectName,
+                     bool lastOnError = false)
 {
     auto* frame = new QWidget;
     frame->setObjectName(objectName);
@@ -115,6 +122,10 @@ QWidget* windowFrame(const QString& icon, std::optional<QColor> color, const QSt
         auto* button = new QPushButton(label);
         button->setCursor(Qt::PointingHandCursor);
         button->setProperty("windowValue", value);
+        // A destructive last action stands on the error colour.
+        if (lastOnError && &label == &actions.last().first)
+            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
+                                      .arg(scheme.error.name(), QColor(Qt::white).name()));
         QObject::connect(button, &QPushButton::clicked, frame, [frame, value = value] {
             if (ZorvaDialog* dialog = ZorvaDialog::of(frame))
                 dialog->done(value);
@@ -323,9 +334,9 @@ QCoro::Task<> importPrayerTimetable(QWidget* context, PrayerSettings& settings, 
 
 // ---------------------------------------------------------------------------
 
-PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, TimetableFileChooser chooser, QDate today,
+PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, TimetableFileChooser chooser, Clock& clock,
                                                    QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_chooser(std::move(chooser)), m_today(today)
+    : QWidget(parent), m_settings(settings), m_chooser(std::move(chooser)), m_clock(clock)
 {
     setObjectName(QStringLiteral("prayerTimesSource"));
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -362,10 +373,11 @@ PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, Tim
     auto* templateButton = new QPushButton(l10n.timetableSaveTemplate());
     templateButton->setObjectName(QStringLiteral("timetableTemplate"));
     templateButton->setIcon(ZorvaIcons::icon(QStringLiteral("download"), scheme.onPrimary, 18));
-    auto* removeButton = new QPushButton(l10n.timetableRemove());
+    // Its label and icon in the error colour; it follows the theme with them.
+    auto* removeButton = new ZorvaButton(ZorvaButton::Kind::Outlined, l10n.timetableRemove(), QStringLiteral("delete"));
     removeButton->setObjectName(QStringLiteral("timetableRemove"));
-    removeButton->setIcon(ZorvaIcons::icon(QStringLiteral("delete"), scheme.error, 18));
-    for (QPushButton* b : {importButton, templateButton, removeButton}) {
+    removeButton->setTint(scheme.error);
+    for (QPushButton* b : {importButton, templateButton, static_cast<QPushButton*>(removeButton)}) {
         b->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(b);
     }
@@ -396,6 +408,25 @@ PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, Tim
             [this] { fireAndForget(removeTimetable(), QStringLiteral("timetable removal")); });
     connect(&m_settings, &Observable::changed, this, [this] { refresh(); });
     refresh();
+    followTheDate();
+}
+
+QDate PrayerTimesSourceSection::today() const
+{
+    return m_clock.now().date();
+}
+
+void PrayerTimesSourceSection::followTheDate()
+{
+    // A window left open overnight: the end notice is about the new day from its first minute.
+    const QDateTime now = m_clock.now();
+    QDateTime midnight = now;
+    midnight.setDate(now.date().addDays(1));
+    midnight.setTime(QTime(0, 0));
+    m_midnight.start(m_clock, std::chrono::milliseconds(std::max<qint64>(1, now.msecsTo(midnight))), [this] {
+        refresh();
+        followTheDate();
+    });
 }
 
 void PrayerTimesSourceSection::refresh()
@@ -409,7 +440,7 @@ void PrayerTimesSourceSection::refresh()
     const ZorvaScheme scheme(palette());
     m_notice->setVisible(inUse);
     if (inUse) {
-        const std::optional<PrayerTimetableEnd> end = stored->endOn(m_today);
+        const std::optional<PrayerTimetableEnd> end = stored->endOn(today());
         const QString last = shortDate(stored->last());
         if (end) {
             m_notice->setText(fillIn(*end == PrayerTimetableEnd::soon ? l10n.timetableEndsSoon() : l10n.timetableEnded(),
@@ -430,7 +461,7 @@ QCoro::Task<> PrayerTimesSourceSection::saveTemplate()
     const std::optional<QString> file = co_await m_chooser(this, true);
     if (!file || !self)
         co_return;
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + PrayerTimetableCsv::templateText(m_today.year()).toUtf8();
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + PrayerTimetableCsv::templateText(today().year()).toUtf8();
     try {
         writeFileAtomic(*file, bytes);
     } catch (const FileSystemError& error) {
@@ -451,7 +482,7 @@ QCoro::Task<> PrayerTimesSourceSection::removeTimetable()
                            {lineText(l10n.timetableRemoveQuestion(), ZorvaTextRole::BodyMedium,
                                      ZorvaScheme(QApplication::palette()).ink)},
                            {{l10n.commonCancel(), false}, {l10n.timetableRemove(), true}},
-                           QStringLiteral("timetableRemoveWindow"));
+                           QStringLiteral("timetableRemoveWindow"), true);
     };
     const std::optional<QVariant> chosen = co_await showZorvaDialog(this, std::move(builder));
     if (self && chosen && chosen->toBool()) {

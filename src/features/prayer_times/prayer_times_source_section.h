@@ -6,6 +6,7 @@
 // goes through the PrayerSettings setters.
 
 #include "features/prayer_times/prayer_timetable_csv.h"
+#include "utils/clock_timer.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -19,6 +20,7 @@ class QRadioButton;
 
 namespace zorva {
 
+class Clock;
 class PrayerSettings;
 class ZorvaText;
 
@@ -36,7 +38,8 @@ QCoro::Task<> importPrayerTimetable(QWidget* context, PrayerSettings& settings, 
 class PrayerTimesSourceSection : public QWidget {
     Q_OBJECT
 public:
-    PrayerTimesSourceSection(PrayerSettings& settings, TimetableFileChooser chooser, QDate today,
+    // `clock` gives the day the end notice is about; the section follows it past midnight.
+    PrayerTimesSourceSection(PrayerSettings& settings, TimetableFileChooser chooser, Clock& clock,
                              QWidget* parent = nullptr);
 
     QRadioButton* computedOption() const { return m_computed; }
@@ -49,12 +52,15 @@ public:
 
 private:
     void refresh();
+    QDate today() const;
+    void followTheDate();
     QCoro::Task<> saveTemplate();
     QCoro::Task<> removeTimetable();
 
     PrayerSettings& m_settings;
     TimetableFileChooser m_chooser;
-    QDate m_today;
+    Clock& m_clock;
+    ClockTimer m_midnight;
     QRadioButton* m_computed = nullptr;
     QRadioButton* m_timetable = nullptr;
     ZorvaText* m_timetableLine = nullptr;

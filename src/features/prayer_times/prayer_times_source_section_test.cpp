@@ -2,17 +2,22 @@
 
 #include "base_ui/zorva_dialog.h"
 #include "features/prayer_times/prayer_settings.h"
+#include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/test_paths.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
-#include "support/test_paths.h"
 #include "support/wait.h"
+#include "theme/zorva_edu_theme.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -45,7 +50,7 @@ protected:
                 ++chooserCalls;
                 co_return save ? saveTo : files.value(openIndex++);
             },
-            QDate(2026, 12, 16), window.get());
+            clock, window.get());
         section->resize(900, 400);
         section->show();
         test::settle();
@@ -81,6 +86,7 @@ protected:
         FAIL() << "no button";
     }
 
+    test::FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC)};
     test::FakePrayerStorage storage;
     PrayerSettings settings{storage};
     test::TempDir dir;
@@ -249,6 +255,62 @@ TEST_P(TimesSourceTest, ButtonsAndPreviewTimesWrapWhenNarrow)
             u"timetable_preview_%1_%2.png"_qs.arg(width).arg(rtl() ? u"ar"_qs : u"en"_qs))));
         press(false);
     }
+}
+
+// A settings window left open overnight: the end notice speaks of the new day from midnight on.
+// The removal is drawn on the theme's error colour, in the section and in its question.
+TEST_P(TimesSourceTest, TheEndNoticeFollowsMidnightAndRemovalIsOnTheErrorColour)
+{
+    clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(23, 58), Qt::UTC));
+    PrayerTimesSourceSection& view = build();
+    files = {file(QStringLiteral("mosque.csv"), kSourceCsvHeader + "2026-12-15,05:00,06:30,12:00,15:30,18:00,19:30\n"
+                                                                   "2026-12-16,05:00,06:30,12:00,15:30,18:00,19:30\n")};
+    view.importButton()->click();
+    test::settle();
+    press(true);
+    ASSERT_TRUE(settings.timetable().has_value());
+    const QString soon = en("Your timetable ends on ", "ينتهي جدولك في ");
+    const QString ended = en("Your timetable ended on ", "انتهى جدولك في ");
+    EXPECT_TRUE(view.noticeText().startsWith(soon)) << view.noticeText().toStdString();
+    clock.advanceAndSettle(std::chrono::seconds(119));
+    EXPECT_TRUE(view.noticeText().startsWith(soon)) << "still the 16th";
+    clock.advanceAndSettle(std::chrono::seconds(2));
+    test::settle();
+    EXPECT_TRUE(view.noticeText().startsWith(ended)) << view.noticeText().toStdString();
+
+    const struct {
+        ZorvaPalette palette;
+        QRgb error;
+        const char* name;
+    } themes[] = {{ZorvaPalette::Zorva, 0xFFC0392B, "light"}, {ZorvaPalette::Dark, 0xFFF07167, "dark"}};
+    auto* remove = qobject_cast<ZorvaButton*>(view.removeButton());
+    ASSERT_NE(remove, nullptr);
+    for (const auto& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        ZorvaEduTheme::themeDataFor(theme.palette).applyTo(*qApp);
+        test::settle();
+        EXPECT_EQ(remove->contentColor().rgba(), theme.error);
+        EXPECT_EQ(remove->text(), en("Remove the timetable", "حذف الجدول"));
+        view.grab().save(::test::screenshotPath(QStringLiteral("timetable_section_%1_%2.png")
+                                                    .arg(QString::fromUtf8(theme.name), rtl() ? u"ar"_qs : u"en"_qs)));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        test::settle();
+        ZorvaDialog* dialog = topDialog();
+        ASSERT_NE(dialog, nullptr);
+        QPushButton* confirm = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->property("windowValue").toBool())
+                confirm = button;
+        ASSERT_NE(confirm, nullptr);
+        const QImage drawn = confirm->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 10, drawn.height() / 2).rgba(), theme.error)
+            << "the confirmation stands on the error colour";
+        dialog->grab().save(::test::screenshotPath(QStringLiteral("timetable_remove_%1_%2.png")
+                                                      .arg(QString::fromUtf8(theme.name), rtl() ? u"ar"_qs : u"en"_qs)));
+        press(false);
+    }
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+    EXPECT_TRUE(settings.timetable().has_value());
 }
 
 TEST_P(TimesSourceTest, TheTemplateIsSavedWithAByteOrderMark)

@@ -119,6 +119,34 @@ private:
     std::function<void()> m_tapped;
 };
 
+// The teacher's avatar inside a white ring, bright while on line and faint while hidden.
+class ReadDeskAvatarRing : public QWidget {
+public:
+    ReadDeskAvatarRing(QWidget* avatar, bool online) : m_online(online)
+    {
+        setObjectName(QStringLiteral("readDeskAvatarRing"));
+        auto* inside = new QHBoxLayout(this);
+        inside->setContentsMargins(kRing, kRing, kRing, kRing);
+        inside->addWidget(avatar);
+    }
+    bool online() const { return m_online; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(withOpacity(Qt::white, m_online ? 0.9 : 0.3), kRing));
+        painter.setBrush(Qt::NoBrush);
+        const double half = kRing / 2.0;
+        painter.drawEllipse(QRectF(rect()).adjusted(half, half, -half, -half));
+    }
+
+private:
+    static constexpr int kRing = 2;
+    bool m_online;
+};
+
 ZorvaText* readDeskText(const QString& text, ZorvaTextRole role, std::optional<QColor> color = std::nullopt,
                         std::optional<int> weight = std::nullopt)
 {
@@ -680,12 +708,13 @@ QWidget* TeacherDeskScreen::makeBody()
         auto* card = new ReadDeskBox(kDeskPresenceRadius, QColor(), QColor());
         card->setGradient(gender);
         card->setObjectName(QStringLiteral("readDeskPresence"));
+        ReadListLook::castShadow(*card, gender);
         auto* inside = new QVBoxLayout(card);
         inside->setContentsMargins(18, 18, 18, 18);
         inside->setSpacing(14);
         auto* header = new QHBoxLayout;
         header->setSpacing(14);
-        header->addWidget(new ReadAvatar(profile.name, gender, 64), 0, Qt::AlignTop);
+        header->addWidget(new ReadDeskAvatarRing(new ReadAvatar(profile.name, gender, 64), on), 0, Qt::AlignTop);
         auto* who = new QVBoxLayout;
         who->setSpacing(4);
         who->addWidget(readDeskText(profile.name, ZorvaTextRole::TitleMedium, Qt::white, 700));
@@ -748,8 +777,12 @@ QWidget* TeacherDeskScreen::makeBody()
         switchRow->addLayout(words, 1);
         auto* toggle = new ZorvaSwitch(on);
         toggle->setObjectName(QStringLiteral("readDeskSwitch"));
+        // White thumbs on the gradient; the active track green, the inactive one a faint white.
         QPalette tones = toggle->palette();
         tones.setColor(QPalette::Highlight, QColor(0x1E, 0x9E, 0x63));
+        tones.setColor(QPalette::HighlightedText, Qt::white);
+        tones.setColor(QPalette::PlaceholderText, Qt::white);
+        tones.setColor(QPalette::Base, withOpacity(Qt::white, 0.24));
         toggle->setPalette(tones);
         toggle->setEnabled(!(m_busy || (desk.closed && !on)));
         connect(toggle, &QAbstractButton::clicked, this, [self, toggle, on] {

@@ -17,6 +17,8 @@
 #include "widgets/zorva_text.h"
 
 #include <QCoroSignal>
+#include <QGraphicsDropShadowEffect>
+#include <QImage>
 #include <QDir>
 #include <QTest>
 
@@ -191,6 +193,71 @@ TEST_P(ReadTeacherDeskTest, TheSessionsCountReadsAsInTheTeachersList)
         EXPECT_EQ(shown->text(), text(c.english, c.arabic));
         if (c.sessions == 103)
             shoot(u"read_desk_sessions"_qs);
+        desk.reset();
+        test::drain();
+    }
+}
+
+// The presence card floats on a shadow of the gender's deep tone, and the avatar's white ring is
+// bright while the teacher is on line and faint while hidden.
+TEST_P(ReadTeacherDeskTest, ThePresenceCardCastsItsDeepToneAndTheRingShowsThePresence)
+{
+    const struct {
+        const char* gender;
+        QRgb deep;
+    } genders[] = {{"male", 0x15477F}, {"female", 0x8C2560}};
+    for (const auto& g : genders) {
+        SCOPED_TRACE(g.gender);
+        w.tasmee.teacher(TasmeeWorld::kTeacher)->gender = QString::fromUtf8(g.gender);
+        w.tasmee.teacher(TasmeeWorld::kTeacher)->online = false;
+        open();
+        test::settle();
+        auto* card = find<QWidget>(u"readDeskPresence"_qs);
+        ASSERT_NE(card, nullptr);
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(card->graphicsEffect());
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->color().rgb() & 0xFFFFFF, g.deep);
+        EXPECT_NEAR(shadow->color().alphaF(), 0.30, 0.01);
+        EXPECT_EQ(shadow->offset(), QPointF(0, 8));
+        EXPECT_EQ(shadow->blurRadius(), 18);
+
+        // The ring's top, read from the window as the teacher sees it.
+        const auto ringTop = [this] {
+            QWidget* ring = nullptr;
+            for (QWidget* found : desk->findChildren<QWidget*>(u"readDeskAvatarRing"_qs))
+                if (found->isVisibleTo(window.get()))
+                    ring = found;
+            if (!ring)
+                return QColor();
+            const QImage seen = window->grab().toImage();
+            return seen.pixelColor(ring->mapTo(window.get(), QPoint(ring->width() / 2, 1)));
+        };
+        const QColor hidden = ringTop();
+        ASSERT_TRUE(hidden.isValid());
+        // Green is low in both deep tones: a faint white ring lifts it a little, a bright one nearly to white.
+        const int deepGreen = int((g.deep >> 8) & 0xFF);
+        EXPECT_LT(hidden.green(), 160) << "faint while hidden";
+        EXPECT_GT(hidden.green(), deepGreen + 30) << "but there";
+        // The switch's thumb is white while off too, at the start of its track.
+        const auto thumb = [this] {
+            auto* toggle = find<ZorvaSwitch>(u"readDeskSwitch"_qs);
+            const int half = toggle->height() / 2;
+            const bool atEnd = toggle->isChecked() != (toggle->layoutDirection() == Qt::RightToLeft);
+            const QPoint centre(atEnd ? toggle->width() - half : half, half);
+            return window->grab().toImage().pixelColor(toggle->mapTo(window.get(), centre));
+        };
+        EXPECT_GT(thumb().green(), 220) << "a white thumb while off";
+        shoot(u"read_desk_ring_hidden_"_qs + QString::fromUtf8(g.gender));
+        click(find<ZorvaSwitch>(u"readDeskSwitch"_qs));
+        ASSERT_TRUE(readDeskEventually([&] { return desk->online() && !desk->busy(); }));
+        test::settle();
+        const QColor seen = ringTop();
+        EXPECT_GT(seen.red(), 220) << "bright on line";
+        EXPECT_GT(seen.green(), 220);
+        EXPECT_GT(seen.blue(), 220);
+        EXPECT_GT(thumb().green(), 220) << "a white thumb while on";
+        shoot(u"read_desk_ring_online_"_qs + QString::fromUtf8(g.gender));
+        wait(desk->setOnline(false));
         desk.reset();
         test::drain();
     }

@@ -156,6 +156,15 @@ QWidget* readConfirmContent(const ReadTeacher& teacher, const ReadStudent& stude
 
 } // namespace
 
+void ReadListLook::castShadow(QWidget& card, ReadGender gender)
+{
+    auto* shadow = new QGraphicsDropShadowEffect(&card);
+    shadow->setColor(withOpacity(deep(gender), 0.30));
+    shadow->setOffset(0, 8);
+    shadow->setBlurRadius(18);
+    card.setGraphicsEffect(shadow);
+}
+
 QColor ReadListLook::deep(ReadGender gender)
 {
     return gender == ReadGender::female ? QColor(0x8C, 0x25, 0x60) : QColor(0x15, 0x47, 0x7F);
@@ -211,11 +220,7 @@ ReadTeachersBanner::ReadTeachersBanner(ReadGender gender, int available, QWidget
                                    ZorvaTextRole::BodyMedium, withOpacity(Qt::white, 0.86), false,
                                    "readBannerSubtitle"));
     row->addLayout(column, 1);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(withOpacity(ReadListLook::deep(gender), 0.30));
-    shadow->setOffset(0, 8);
-    shadow->setBlurRadius(18);
-    setGraphicsEffect(shadow);
+    ReadListLook::castShadow(*this, gender);
 }
 
 QString ReadTeachersBanner::title() const { return m_title->text(); }

@@ -36,6 +36,8 @@ struct ReadListLook {
     static QColor gradientEnd(ReadGender gender);
     // The gender's wash: its deep tone faint on the scheme.
     static QColor washOn(ReadGender gender, const QPalette& context);
+    // The soft shadow of a card on the gender's gradient: its deep tone, below it.
+    static void castShadow(QWidget& card, ReadGender gender);
 };
 
 // "1 session completed", by the interface language's number forms.

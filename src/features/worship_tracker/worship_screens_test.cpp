@@ -21,9 +21,16 @@
 #include "widgets/zorva_choice.h"
 #include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_stat_strip.h"
+#include "widgets/notice_bar.h"
 #include "widgets/zorva_text.h"
+#include "theme/zorva_edu_theme.h"
+#include "theme/zorva_icons.h"
 
 #include <QAccessible>
+#include <QPixmap>
+#include <QImage>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -112,6 +119,64 @@ protected:
     std::map<QString, int> pages;
     bool female = false;
 };
+
+// The celebration as the window's notice bar shows it: a sparkle in the gold accent before
+// the words, in both themes, replacing the notice on show; a plain notice after it has none.
+TEST_P(WorshipScreensTest, TheCelebrationCarriesAGoldSparkle)
+{
+    WorshipRecord record;
+    record.settings.since = u"2024-03-18"_qs;
+    record.settings.hidden = screenHiddenBut({"fajr", "asr"});
+    store(record);
+    WorshipTrackerScreen* screen = open();
+    ASSERT_TRUE(screen->store().loaded());
+    auto* bar = new NoticeBar(window.get());
+    NoticeHost::setLocator([bar](const QWidget*) { return bar; });
+    // Whatever happens below, later tests find no locator to this window's bar.
+    const auto restore = qScopeGuard([] {
+        NoticeHost::setLocator({});
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+    });
+    const struct {
+        ZorvaPalette palette;
+        QRgb gold;
+        const char* name;
+    } themes[] = {{ZorvaPalette::Zorva, 0xFFC9A24B, "light"}, {ZorvaPalette::Dark, 0xFFD8B86A, "dark"}};
+    for (const auto& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        ZorvaEduTheme::themeDataFor(theme.palette).applyTo(*qApp);
+        test::settle();
+        bar->showNotice(u"an earlier notice"_qs);
+        click(screen, u"prayer-asr"_qs);
+        click(screen, u"prayer-fajr"_qs);
+        ASSERT_TRUE(bar->isShowingNotice());
+        EXPECT_EQ(bar->currentText(), en("Masha'Allah! Everything on today's list is done.",
+                                         "ما شاء الله، أتممتَ قائمة اليوم كلّها."));
+        QLabel* icon = bar->iconLabel();
+        ASSERT_TRUE(icon->isVisibleTo(bar));
+        const QImage expected =
+            ZorvaIcons::pixmap(u"auto_awesome"_qs, QColor::fromRgba(theme.gold), icon->width(), ZorvaIconStyle::Rounded,
+                               icon->devicePixelRatioF())
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), expected);
+        QLabel* words = nullptr;
+        for (QLabel* label : bar->findChildren<QLabel*>())
+            if (label != icon && label->text() == bar->currentText())
+                words = label;
+        ASSERT_NE(words, nullptr);
+        const int iconX = icon->geometry().center().x();
+        const int wordsX = words->geometry().center().x();
+        EXPECT_TRUE(rtl() ? iconX > wordsX : iconX < wordsX) << "at the start of the line";
+        shoot(QStringLiteral("worship_celebration_%1").arg(QLatin1String(theme.name)));
+        // Unticked again for the next theme.
+        click(screen, u"prayer-fajr"_qs);
+        click(screen, u"prayer-asr"_qs);
+        bar->showNotice(u"a plain notice"_qs);
+        EXPECT_FALSE(icon->isVisibleTo(bar)) << "a plain notice has no sparkle";
+    }
+}
 
 TEST_P(WorshipScreensTest, TickingCelebratesWhatBecomesCompleteToday)
 {

@@ -23,6 +23,7 @@
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/handed_down.h"
+#include "widgets/notice_host.h"
 #include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_message.h"
@@ -143,8 +144,10 @@ void WorshipTrackerScreen::onChanged()
     if (fresh.empty())
         return;
     const QString message = worshipCelebration(fresh, day, m_female && m_female());
+    // A sparkle in the gold accent beside the words; the notice on show gives way to it.
     if (!message.isEmpty())
-        content_ui::notice(this, message);
+        if (NoticeHost* host = NoticeHost::of(this))
+            host->showIconNotice(QStringLiteral("auto_awesome"), ZorvaEduTheme::goldOn(palette()), message);
 }
 
 void WorshipTrackerScreen::rebuildActions()

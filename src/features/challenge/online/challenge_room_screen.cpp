@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "services/app_exit_tasks.h"
+#include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "utils/clock.h"
 #include "widgets/notice_host.h"
@@ -20,9 +21,11 @@
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_content_bounds.h"
+#include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
+#include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -44,7 +47,8 @@ namespace zorva {
 
 namespace {
 
-constexpr QRgb kRoomGold = 0xFFC9A24B;
+constexpr double kRoomCodeLetterSpacing = 4;
+constexpr int kRoomReactionGap = 4;
 
 bool roomArabic(const QWidget* widget)
 {
@@ -483,7 +487,7 @@ QWidget* ChallengeRoomScreen::playerRow(const ChallengePlayer& player, std::opti
     row->setObjectName(QStringLiteral("roomPlayer_") + player.uid);
     row->setAutoFillBackground(true);
     QPalette tint = row->palette();
-    tint.setColor(QPalette::Window, mine ? withOpacity(QColor::fromRgba(kRoomGold), 0.12) : withOpacity(scheme.ink, 0.04));
+    tint.setColor(QPalette::Window, mine ? withOpacity(ZorvaEduTheme::goldOn(palette()), 0.12) : withOpacity(scheme.ink, 0.04));
     row->setPalette(tint);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 8, 10, 8);
@@ -494,7 +498,7 @@ QWidget* ChallengeRoomScreen::playerRow(const ChallengePlayer& player, std::opti
         const bool online = player.onlineAt(now);
         auto* dot = new ZorvaIconView(QStringLiteral("circle"), 12);
         dot->setObjectName(QStringLiteral("roomOnlineDot"));
-        dot->setColor(online ? QColor(0xFF2E7D32) : scheme.hint);
+        dot->setColor(online ? ZorvaEduTheme::successOn(palette()) : scheme.hint);
         dot->setToolTip(online ? t.roomOnline() : t.roomOffline());
         line->addWidget(dot);
     }
@@ -522,7 +526,7 @@ QWidget* ChallengeRoomScreen::playerRow(const ChallengePlayer& player, std::opti
     }
     if (!inLobby) {
         ZorvaText* score = content_ui::text(arabicDigits(player.score, arabic), ZorvaTextRole::TitleMedium,
-                                            QColor::fromRgba(kRoomGold));
+                                            ZorvaEduTheme::goldOn(palette()));
         score->setObjectName(QStringLiteral("roomPlayerScore"));
         line->addWidget(score);
     }
@@ -533,6 +537,8 @@ QWidget* ChallengeRoomScreen::playerRow(const ChallengePlayer& player, std::opti
         menuButton->setIcon(QIcon::fromTheme(QStringLiteral("open-menu")));
         menuButton->setText(QStringLiteral("⋮"));
         menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setToolTip(t.commonShowMenu());
+        menuButton->setAccessibleName(t.commonShowMenu());
         auto* menu = new QMenu(menuButton);
         const ChallengePlayer shown = player;
         if (m_room->isHost(m_uid) && player.state == ChallengePlayerState::active)
@@ -608,9 +614,16 @@ QWidget* ChallengeRoomScreen::lobby()
     card->setObjectName(QStringLiteral("roomCodeCard"));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->addWidget(content_ui::text(t.roomGameCode(), ZorvaTextRole::LabelLarge, scheme.hint), 0, Qt::AlignHCenter);
-    ZorvaText* code = content_ui::text(room.code(), ZorvaTextRole::DisplaySmall);
+    // Letter by letter, and selectable so that it can be copied from the card as well as by the button.
+    ZorvaTextStyle codeStyle = scheme.text(ZorvaTextRole::DisplaySmall);
+    codeStyle.weight = 700;
+    codeStyle.letterSpacing = kRoomCodeLetterSpacing;
+    codeStyle.color = scheme.ink;
+    auto* code = new ZorvaSelectableText;
     code->setObjectName(QStringLiteral("roomCode"));
     code->setTextDirection(Qt::LeftToRight);
+    code->setMaxLines(1);
+    code->setText(room.code(), codeStyle);
     cardLayout->addWidget(code, 0, Qt::AlignHCenter);
     auto* copyRow = new QHBoxLayout;
     auto* copy = new ZorvaButton(ZorvaButton::Kind::Outlined, t.roomCopyCode(), QStringLiteral("content_copy"));
@@ -805,7 +818,7 @@ QWidget* ChallengeRoomScreen::game()
         QColor color = scheme.error;
         if (picked && room.correctIndex() == *picked) {
             verdict = t.roomCorrect();
-            color = QColor(0xFF2E7D32);
+            color = ZorvaEduTheme::successOn(palette());
         } else if (picked) {
             verdict = t.roomWrong();
         }
@@ -843,8 +856,10 @@ QWidget* ChallengeRoomScreen::game()
         statusText->setAlignment(Qt::AlignHCenter);
         column->addWidget(statusText);
     }
-    auto* reactions = new QHBoxLayout;
-    reactions->addStretch();
+    // Centred, and wrapping onto a second row when the view is narrow.
+    auto* reactionBar = new QWidget;
+    reactionBar->setObjectName(QStringLiteral("roomReactions"));
+    auto* reactions = new ZorvaFlow(kRoomReactionGap, true, reactionBar);
     ChallengeService* service = &m_service;
     const QString code = m_code;
     for (ChallengeReaction reaction : challengeReactions()) {
@@ -862,8 +877,7 @@ QWidget* ChallengeRoomScreen::game()
         });
         reactions->addWidget(button);
     }
-    reactions->addStretch();
-    column->addLayout(reactions);
+    column->addWidget(reactionBar);
     column->addStretch(1);
     return page;
 }

@@ -12,23 +12,37 @@
 #include "services/app_exit_tasks.h"
 #include "support/challenge_world.h"
 #include "support/interface_language.h"
+#include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
+#include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QClipboard>
 #include <QCoroTimer>
+#include <QGuiApplication>
 #include <QDir>
+#include <QTextDocument>
+#include <QTextCursor>
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace zorva {
 namespace {
@@ -49,8 +63,10 @@ W* roomShown(const QWidget& screen, const char* name)
 
 QString roomShownText(const QWidget& screen, const char* name)
 {
-    const ZorvaText* text = roomShown<ZorvaText>(screen, name);
-    return text ? text->text() : QString();
+    if (const ZorvaText* text = roomShown<ZorvaText>(screen, name))
+        return text->text();
+    const ZorvaSelectableText* selectable = roomShown<ZorvaSelectableText>(screen, name);
+    return selectable ? selectable->toPlainText() : QString();
 }
 
 ZorvaButton* roomButton(const QWidget& screen, const char* name)
@@ -266,6 +282,135 @@ TEST_F(ChallengeRoomScreenTest, TwoPlayersPlayFromTheLobbyToTheStandings)
     EXPECT_EQ(leaves(test::ChallengeWorld::kBilal), 0);
     wait(exitTasks.run());
     EXPECT_EQ(leaves(test::ChallengeWorld::kAmina), 1);
+}
+
+// What the players see of the room in both languages and both themes: the online dot and the
+// verdict in the theme's success colour, the row menu's tooltip, the code letter-spaced and
+// copied by selecting it, and the reactions wrapping onto a second row in a narrow view.
+TEST_F(ChallengeRoomScreenTest, TheRoomShowsTheThemesSuccessColourASelectableCodeAndWrappingReactions)
+{
+    struct Case {
+        const char* language;
+        ZorvaPalette palette;
+        QRgb success;
+        QRgb gold;
+        const char* menuTip;
+    };
+    const Case cases[] = {
+        {"en", ZorvaPalette::Zorva, 0xFF15784A, 0xFFC9A24B, "Show menu"},
+        {"en", ZorvaPalette::Dark, 0xFF4CD08C, 0xFFD8B86A, "Show menu"},
+        {"ar", ZorvaPalette::Zorva, 0xFF15784A, 0xFFC9A24B, "عرض القائمة"},
+        {"ar", ZorvaPalette::Dark, 0xFF4CD08C, 0xFFD8B86A, "عرض القائمة"},
+    };
+    for (const Case& c : cases) {
+        const QString label = QString::fromUtf8(c.language) + (c.palette == ZorvaPalette::Dark ? u"_dark"_qs : QString());
+        SCOPED_TRACE(label.toStdString());
+        test::useInterfaceLanguage(QString::fromUtf8(c.language));
+        ZorvaEduTheme::themeDataFor(c.palette).applyTo(*qApp);
+        const Qt::LayoutDirection direction = QString::fromUtf8(c.language) == u"ar" ? Qt::RightToLeft : Qt::LeftToRight;
+        const QString code = wait(amina->create({2, ChallengeCategory::all, ChallengeLevel::easy}, false, {}));
+        wait(bilal->join(code, {}));
+        auto host = screen(amina, code);
+        host->setLayoutDirection(direction);
+        auto guest = screen(bilal, code);
+        roomReadAfresh(*host);
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+
+        QWidget* guestRow = roomShown<QWidget>(*host, "roomPlayer_uid-bilal");
+        ASSERT_TRUE(guestRow);
+        auto* dot = guestRow->findChild<ZorvaIconView*>(u"roomOnlineDot"_qs);
+        ASSERT_TRUE(dot);
+        EXPECT_EQ(dot->tint().rgba(), c.success);
+        auto* menu = guestRow->findChild<QToolButton*>(u"roomPlayerMenu"_qs);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->toolTip(), QString::fromUtf8(c.menuTip));
+
+        // The code: letter-spaced, always left to right, and copied by selecting it and pressing the copy keys.
+        auto* codeText = roomShown<ZorvaSelectableText>(*host, "roomCode");
+        ASSERT_TRUE(codeText);
+        EXPECT_EQ(codeText->toPlainText(), code);
+        const QFont shownFont = codeText->document()->begin().begin().fragment().charFormat().font();
+        EXPECT_EQ(shownFont.letterSpacingType(), QFont::AbsoluteSpacing);
+        EXPECT_GE(shownFont.letterSpacing(), 2);
+        QFont unspaced = shownFont;
+        unspaced.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        EXPECT_GE(codeText->width(), QFontMetrics(unspaced).horizontalAdvance(code) + 2 * (code.size() - 1));
+        QGuiApplication::clipboard()->clear();
+        const QPoint middle = codeText->viewport()->rect().center();
+        QTest::mouseDClick(codeText->viewport(), Qt::LeftButton, {}, middle);
+        EXPECT_EQ(codeText->textCursor().selectedText(), code);
+        QTest::keyClick(codeText, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), code);
+        roomShoot(*host, u"room_lobby_"_qs + label);
+
+        // Playing: host picks the right answer, the guest a wrong one.
+        ASSERT_TRUE(roomButton(*guest, "roomReadyButton"));
+        roomButton(*guest, "roomReadyButton")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guest->room()->player(test::ChallengeWorld::kBilal)->ready; }, 10000));
+        roomReadAfresh(*host);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return roomButton(*host, "roomReadyButton") != nullptr; }, 5000));
+        roomButton(*host, "roomReadyButton")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->room()->status() == ChallengeStatus::playing; }, 10000));
+        host->frame();
+        test::drain();
+        // The scores in the theme's gold.
+        QWidget* ownRow = roomShown<QWidget>(*host, "roomPlayer_uid-amina");
+        ASSERT_TRUE(ownRow);
+        auto* score = ownRow->findChild<ZorvaText*>(u"roomPlayerScore"_qs);
+        ASSERT_TRUE(score);
+        EXPECT_EQ(score->textStyle().color.rgba(), c.gold);
+        auto* bar = roomShown<QWidget>(*host, "roomReactions");
+        ASSERT_TRUE(bar);
+        // Rows of reactions, told apart by where each button starts against the ones above it.
+        const auto rows = [bar] {
+            QList<QRect> placed;
+            for (QToolButton* button : bar->findChildren<QToolButton*>())
+                placed.append(button->geometry());
+            std::sort(placed.begin(), placed.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+            int count = 0;
+            int bottom = std::numeric_limits<int>::min();
+            for (const QRect& r : placed) {
+                if (r.top() > bottom) {
+                    ++count;
+                    bottom = r.bottom();
+                } else {
+                    bottom = std::max(bottom, r.bottom());
+                }
+            }
+            return count;
+        };
+        EXPECT_EQ(bar->findChildren<QToolButton*>().size(), 5);
+        EXPECT_EQ(rows(), 1);
+        QRect spanned;
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            spanned |= button->geometry();
+        EXPECT_LE(std::abs(spanned.left() - (bar->width() - spanned.right() - 1)), 2) << "centred";
+        roomShoot(*host, u"room_play_"_qs + label);
+        // Where the bar is narrower than its five reactions (large type), they go on in a second row.
+        ASSERT_TRUE(bar->layout() && bar->layout()->hasHeightForWidth());
+        const int narrow = spanned.width() * 3 / 5;
+        EXPECT_GT(bar->layout()->heightForWidth(narrow), bar->layout()->heightForWidth(bar->width()));
+        bar->layout()->setGeometry(QRect(0, 0, narrow, bar->layout()->heightForWidth(narrow)));
+        EXPECT_GE(rows(), 2) << "a narrow bar wraps the reactions";
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            EXPECT_LE(button->geometry().right(), narrow) << "no reaction is cut off";
+        bar->layout()->setGeometry(bar->rect());
+        wait(host->answer(2));
+        wait(guest->answer(0));
+        roomReadAfresh(*host);
+        ASSERT_TRUE(host->room()->reveal());
+        ZorvaText* verdict = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (verdict = roomShown<ZorvaText>(*host, "roomVerdict")) != nullptr; }, 5000));
+        EXPECT_EQ(verdict->text(), AppLocalizations::of().roomCorrect());
+        EXPECT_EQ(verdict->textStyle().color.rgba(), c.success);
+        roomShoot(*host, u"room_verdict_"_qs + label);
+        guest.reset();
+        host.reset();
+        test::drain();
+    }
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+    test::useInterfaceLanguage(u"en"_qs);
 }
 
 TEST_F(ChallengeRoomScreenTest, AKickedPlayerLeavesWithoutALeaveAndAClosedLobbyTellsTheServer)

@@ -20,6 +20,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -31,6 +34,38 @@ namespace {
 
 constexpr int kFiqhCardRadius = 16;
 constexpr int kFiqhBadge = 44;
+constexpr double kFiqhIntroGold = 0.16;
+constexpr double kFiqhIntroPrimary = 0.10;
+
+// The introduction's tint: gold at the start corner turning to the primary colour at the
+// opposite one, under the gold outline of the card.
+class FiqhIntroCard : public ZorvaCard {
+public:
+    FiqhIntroCard()
+        : ZorvaCard(Look{.radius = kFiqhCardRadius,
+                         .fill = {},
+                         .border = [](const QPalette& p) { return withOpacity(ZorvaEduTheme::goldOn(p), 0.55); }})
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF box(rect());
+            const bool rtl = layoutDirection() == Qt::RightToLeft;
+            QLinearGradient tint(rtl ? box.topRight() : box.topLeft(), rtl ? box.bottomLeft() : box.bottomRight());
+            tint.setColorAt(0, withOpacity(ZorvaEduTheme::goldOn(palette()), kFiqhIntroGold));
+            tint.setColorAt(1, withOpacity(ZorvaEduTheme::emeraldOn(palette()), kFiqhIntroPrimary));
+            QPainterPath shape;
+            shape.addRoundedRect(box, kFiqhCardRadius, kFiqhCardRadius);
+            painter.fillPath(shape, tint);
+        }
+        ZorvaCard::paintEvent(event);
+    }
+};
 
 QWidget* fiqhScrolled(QWidget* page)
 {
@@ -134,10 +169,7 @@ void FiqhScreen::rebuild()
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
 
-    auto* intro = new ZorvaCard(ZorvaCard::Look{
-        .radius = kFiqhCardRadius,
-        .fill = [](const QPalette& p) { return withOpacity(ZorvaEduTheme::goldOn(p), 0.12); },
-        .border = [](const QPalette& p) { return withOpacity(ZorvaEduTheme::goldOn(p), 0.55); }});
+    auto* intro = new FiqhIntroCard;
     intro->setObjectName(QStringLiteral("fiqhIntro"));
     auto* introLayout = new QVBoxLayout(intro);
     introLayout->setContentsMargins(18, 16, 18, 16);

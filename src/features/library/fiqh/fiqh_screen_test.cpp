@@ -9,13 +9,17 @@
 #include "features/prayer/guide_pack_fixture.h"
 #include "l10n/install_localizations.h"
 #include "support/shown_texts.h"
+#include "theme/zorva_edu_theme.h"
 #include "support/window_screen_test.h"
 #include "widgets/handed_down.h"
 #include "widgets/quran_quoted_text.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
 
+#include <QImage>
 #include <QTest>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +100,58 @@ TEST_P(FiqhScreenTest, TilesFollowTheLanguageWhileTheIntroductionStays)
                     : QStringLiteral("أحكام الحيض (الصلاة والصوم والطواف وقراءة القرآن)"));
     EXPECT_EQ(visibleTexts(guide, "fiqhIntroText"), before);
     installAppLocalizations(QLocale(rtl() ? QStringLiteral("ar") : QStringLiteral("en")));
+}
+
+// The introduction card is tinted gold at its start corner, turning to the primary colour at the
+// opposite one, in both themes.
+TEST_P(FiqhScreenTest, TheIntroductionTurnsFromGoldAtTheStartToPrimaryAtTheEnd)
+{
+    auto* guide = new FiqhScreen(FiqhAudience::men, fiqhGuideTitle(FiqhAudience::men), packs.root.get(), service);
+    showInWindow(guide);
+    test::drain();
+    ASSERT_TRUE(guide->isReady());
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const auto over = [](const QColor& ground, const QColor& ink, double alpha) {
+        return QColor::fromRgbF(float(ground.redF() * (1 - alpha) + ink.redF() * alpha),
+                                float(ground.greenF() * (1 - alpha) + ink.greenF() * alpha),
+                                float(ground.blueF() * (1 - alpha) + ink.blueF() * alpha));
+    };
+    const struct {
+        ZorvaPalette palette;
+        QColor gold;
+        const char* name;
+    } themes[] = {{ZorvaPalette::Zorva, QColor(0xC9A24B), "light"}, {ZorvaPalette::Dark, QColor(0xD8B86A), "dark"}};
+    for (const auto& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        ZorvaEduTheme::themeDataFor(theme.palette).applyTo(*qApp);
+        test::drain();
+        QWidget* card = nullptr;
+        for (QWidget* found : guide->findChildren<QWidget*>(QStringLiteral("fiqhIntro")))
+            if (found->isVisibleTo(window.get()))
+                card = found;
+        ASSERT_NE(card, nullptr);
+        const QImage page = window->grab().toImage();
+        const QPoint corner = card->mapTo(window.get(), QPoint(0, 0));
+        const QColor ground = page.pixelColor(corner + QPoint(card->width() / 2, -4));
+        const QColor primary = qApp->palette().color(QPalette::Highlight);
+        const QColor goldTint = over(ground, theme.gold, 0.16);
+        const QColor primaryTint = over(ground, primary, 0.10);
+        ASSERT_GT(distance(goldTint, primaryTint), 6) << "the two ends can be told apart";
+        const bool rtl = card->layoutDirection() == Qt::RightToLeft;
+        const int inset = 6;
+        // Along the middle line, just inside the outline at each side.
+        const int startX = rtl ? card->width() - 1 - inset : inset;
+        const int endX = rtl ? inset : card->width() - 1 - inset;
+        const QColor start = page.pixelColor(corner + QPoint(startX, card->height() / 2));
+        const QColor end = page.pixelColor(corner + QPoint(endX, card->height() / 2));
+        EXPECT_GE(distance(start, end), 5) << "a gradient, not one tint";
+        EXPECT_LT(distance(start, goldTint), distance(start, primaryTint)) << "gold at the start";
+        EXPECT_LT(distance(end, primaryTint), distance(end, goldTint)) << "primary at the end";
+        shoot(QStringLiteral("fiqh_intro_%1").arg(QLatin1String(theme.name)));
+    }
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, FiqhScreenTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),

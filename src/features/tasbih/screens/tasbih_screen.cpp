@@ -205,6 +205,61 @@ QWidget* rosaryStatCell(const QString& caption, ZorvaText*& value, QWidget* pare
 
 } // namespace
 
+// The dhikr's full text in a band of fixed height: wrapped at most kWidth wide and
+// scaled down, never up, until the whole text fits the band and the width it is given.
+class RosaryHeaderBand : public QWidget {
+public:
+    static constexpr int kHeight = 84;
+    static constexpr int kWidth = 560;
+
+    RosaryHeaderBand(ZorvaText* text, QWidget* parent) : QWidget(parent), m_text(text), m_style(text->textStyle())
+    {
+        setObjectName(QStringLiteral("tasbihHeaderBand"));
+        setFixedHeight(kHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_text->setParent(this);
+    }
+    void setText(const QString& text)
+    {
+        m_text->setText(text);
+        m_text->setVisible(!text.isEmpty());
+        fit();
+    }
+    double scale() const { return m_scale; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { fit(); }
+
+private:
+    void fit()
+    {
+        // The colour as the text has followed the theme to.
+        m_style.color = m_text->textStyle().color;
+        m_text->setTextStyle(m_style);
+        const int natural = std::max(1, std::min(kWidth, m_text->sizeHint().width()));
+        const int tall = std::max(1, m_text->heightForWidth(natural));
+        double scale = std::min({1.0, double(std::max(1, width())) / natural, double(kHeight) / tall});
+        // A smaller type wraps a little differently: shrink on until it fits.
+        for (int step = 0; step < 12; ++step) {
+            ZorvaTextStyle scaled = m_style;
+            scaled.size = m_style.size * scale;
+            m_text->setTextStyle(scaled);
+            const int across = std::max(1, int(std::floor(natural * scale)));
+            if (m_text->heightForWidth(across) <= kHeight || scale <= 0.2)
+                break;
+            scale *= 0.95;
+        }
+        m_scale = scale;
+        const int across = std::min(width(), std::max(1, int(std::ceil(natural * scale))));
+        const int high = std::min(kHeight, m_text->heightForWidth(across));
+        m_text->setGeometry((width() - across) / 2, (kHeight - high) / 2, across, high);
+    }
+
+    ZorvaText* m_text;
+    ZorvaTextStyle m_style;
+    double m_scale = 1;
+};
+
 // --- picker ---
 
 TasbihDhikrPicker::TasbihDhikrPicker(const std::vector<TasbihEntry>& entries, const TasbihEntry& current,
@@ -567,10 +622,8 @@ QWidget* TasbihScreen::buildCounter()
     m_header = new ZorvaText(QString(), headerStyle, body);
     m_header->setObjectName(QStringLiteral("tasbihHeader"));
     m_header->setAlignment(Qt::AlignHCenter);
-    m_header->setMaxLines(3);
-    m_header->setOverflow(ZorvaTextOverflow::Ellipsis);
-    m_header->setMaximumWidth(560);
-    column->addWidget(m_header, 0, Qt::AlignHCenter);
+    m_headerBand = new RosaryHeaderBand(m_header, body);
+    column->addWidget(m_headerBand);
 
     m_dial = new TasbihDial(body);
     connect(m_dial, &TasbihDial::countAsked, this, [this] {
@@ -651,8 +704,7 @@ void TasbihScreen::refresh()
     const TasbihTally tally = m_store->stateFor(entry);
     const QString shown = entry.shown(t);
     static_cast<RosarySelectorBar*>(m_selector)->setLabel(shown);
-    m_header->setText(entry.display(t));
-    m_header->setVisible(!entry.display(t).isEmpty());
+    m_headerBand->setText(entry.display(t));
     m_dial->setCount(tally.count, m_store->shownTargetOf(entry));
     m_dial->setAccessibleName(shown.isEmpty() ? t.tasbihCounter()
                                               : fillIn(t.tasbihCounterWithLabel(), {{u"label", shown}}));

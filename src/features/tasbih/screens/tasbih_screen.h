@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace zorva {
 
+class RosaryHeaderBand;
 class Clock;
 class ProfileToolData;
 class TasbihStore;
@@ -124,6 +125,7 @@ private:
     QAbstractButton* m_menu = nullptr;
     QAbstractButton* m_selector = nullptr;
     ZorvaText* m_header = nullptr;
+    RosaryHeaderBand* m_headerBand = nullptr;
     TasbihDial* m_dial = nullptr;
     ZorvaText* m_rounds = nullptr;
     ZorvaText* m_total = nullptr;

@@ -23,6 +23,7 @@
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -372,6 +374,89 @@ TEST_P(TasbihScreensTest, TheDhikrEditorSavesOnlyWhatIsValid)
     EXPECT_TRUE(removed[0][0].value<TasbihDhikrEdit>().remove);
 }
 
+// A long dhikr of the user's own: its field grows a line at a time up to three, holds
+// 120 characters, and Enter moves on; the counter's header then scales the whole text
+// down into its band, while a short text keeps its size and free counting an empty band.
+TEST_P(TasbihScreensTest, TheDhikrFieldGrowsToThreeLinesAndTheHeaderFitsTheWholeTextInItsBand)
+{
+    open();
+    auto* band = child(screen, u"tasbihHeaderBand"_qs);
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(band->isVisibleTo(screen)) << "free counting keeps the band";
+    EXPECT_EQ(band->height(), 84);
+    EXPECT_TRUE(shownText(screen, u"tasbihHeader"_qs).isEmpty());
+    const double base = ZorvaScheme::of(*screen).text(ZorvaTextRole::TitleLarge).size;
+
+    fireAndForget(screen->pickDhikr(), u"test"_qs);
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"tasbihAddDhikr"_qs), Qt::LeftButton);
+    TasbihDhikrField* field = nullptr;
+    ZorvaDialog* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        editor = test::topDialog(window.get());
+        return editor && (field = editor->findChild<TasbihDhikrField*>(u"tasbihDhikrText"_qs)) != nullptr;
+    }));
+    test::settle();
+    EXPECT_TRUE(field->hasFocus()) << "the words take the focus";
+    const int lineSpacing = field->fontMetrics().lineSpacing();
+    QMap<int, int> heights; // lines taken -> the field's height
+    QString typed;
+    for (int word = 0; word < 40 && typed.size() < 130; ++word) {
+        // Wide letters, so that 120 of them take more than three lines.
+        const QString next = QStringLiteral("WWWWWWW%1 ").arg(word % 10);
+        QTest::keyClicks(field, next);
+        typed += next;
+        test::settle();
+        const int lines = field->lineCount();
+        if (!heights.contains(lines))
+            heights.insert(lines, field->height());
+        EXPECT_GE(field->viewport()->height(), std::min(lines, 3) * lineSpacing) << "every line shows, up to three";
+    }
+    ASSERT_GE(heights.lastKey(), 4) << "the words ran past three lines";
+    EXPECT_LT(heights.value(1), heights.value(2));
+    EXPECT_LT(heights.value(2), heights.value(3));
+    EXPECT_EQ(heights.value(4), heights.value(3)) << "no taller than three lines";
+    EXPECT_EQ(field->text(), typed.left(120)) << "typing stops at 120 characters";
+    shootBothThemes(u"tasbih_dhikr_editor_long"_qs);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(field->text().contains(u'\n'));
+    EXPECT_TRUE(editor->findChild<QLineEdit*>(u"tasbihDhikrCount"_qs)->hasFocus()) << "Enter moves on";
+    QTest::keyClick(editor->findChild<QLineEdit*>(u"tasbihDhikrCount"_qs), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().current().isCustom(); }));
+    test::settle();
+
+    auto* header = child<ZorvaText>(screen, u"tasbihHeader"_qs);
+    EXPECT_EQ(header->text(), typed.left(120).trimmed());
+    const auto fitsBand = [&] {
+        const QRect inBand = QRect(header->mapTo(band, QPoint()), header->size());
+        EXPECT_EQ(band->height(), 84);
+        EXPECT_TRUE(band->rect().contains(inBand)) << "inside the band";
+        EXPECT_FALSE(header->isCutAt(header->width())) << "the whole text, no ellipsis";
+        EXPECT_LE(header->heightForWidth(header->width()), 84);
+        EXPECT_LE(header->width(), 560);
+    };
+    fitsBand();
+    EXPECT_DOUBLE_EQ(header->textStyle().size, base) << "room enough: the header's own size";
+    shootBothThemes(u"tasbih_header_long"_qs);
+    // Narrower than its 560: the same lines, scaled down to the width.
+    const int linesWide = header->lineCountAt(header->width());
+    window->resize(420, window->height());
+    test::settle();
+    fitsBand();
+    EXPECT_LT(header->textStyle().size, base) << "scaled down to fit";
+    EXPECT_EQ(header->lineCountAt(header->width()), linesWide) << "scaled, not wrapped again";
+    shoot(u"tasbih_header_long_narrow"_qs);
+    window->resize(900, 700);
+    test::settle();
+
+    store().select(TasbihDhikr::alhamdulillah);
+    test::settle();
+    EXPECT_EQ(shownText(screen, u"tasbihHeader"_qs), tr("Al-ḥamdu lillāh", "الحمد لله"));
+    EXPECT_DOUBLE_EQ(header->textStyle().size, base) << "never scaled up";
+    fitsBand();
+}
+
 TEST_P(TasbihScreensTest, ThePickerAddsSelectsAndEditsDhikrs)
 {
     open();
@@ -389,9 +474,9 @@ TEST_P(TasbihScreensTest, ThePickerAddsSelectsAndEditsDhikrs)
     ZorvaDialog* editor = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         editor = test::topDialog(window.get());
-        return editor && editor->findChild<QLineEdit*>(u"tasbihDhikrText"_qs);
+        return editor && editor->findChild<TasbihDhikrField*>(u"tasbihDhikrText"_qs);
     }));
-    editor->findChild<QLineEdit*>(u"tasbihDhikrText"_qs)->setText(u" placeholder words "_qs);
+    editor->findChild<TasbihDhikrField*>(u"tasbihDhikrText"_qs)->setText(u" placeholder words "_qs);
     editor->findChild<QLineEdit*>(u"tasbihDhikrCount"_qs)->setText(u"7"_qs);
     QTest::mouseClick(editor->findChild<QAbstractButton*>(u"tasbihSave"_qs), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return store().current().isCustom(); }));

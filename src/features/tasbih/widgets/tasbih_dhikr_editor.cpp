@@ -8,12 +8,19 @@
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_text.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zorva {
 
@@ -43,6 +50,92 @@ QHBoxLayout* editorButtonRow()
 
 } // namespace
 
+TasbihDhikrField::TasbihDhikrField(const QString& text, int limit, QWidget* parent)
+    : QPlainTextEdit(parent), m_limit(limit)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setText(text);
+    // Typing that reached past the limit some other way (an input method) is cut back.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (toPlainText().size() > m_limit) {
+            QTextCursor cursor(document());
+            cursor.setPosition(m_limit);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        fit();
+    });
+    fit();
+}
+
+void TasbihDhikrField::setText(const QString& text)
+{
+    setPlainText(text.left(m_limit));
+    moveCursor(QTextCursor::End);
+}
+
+int TasbihDhikrField::lineCount() const
+{
+    // The plain text layout measures its document in lines.
+    return std::max(1, int(std::lround(document()->documentLayout()->documentSize().height())));
+}
+
+int TasbihDhikrField::room() const
+{
+    return m_limit - int(toPlainText().size()) + int(textCursor().selectedText().size());
+}
+
+void TasbihDhikrField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_onEnter)
+            m_onEnter();
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+    if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && room() < typed.size()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TasbihDhikrField::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText())
+        return;
+    // One paragraph: line breaks in what is pasted become spaces, and only what fits goes in.
+    QString words = source->text();
+    words.replace(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+")), QStringLiteral(" "));
+    insertPlainText(words.left(std::max(0, room())));
+}
+
+void TasbihDhikrField::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fit();
+}
+
+void TasbihDhikrField::fit()
+{
+    const int lines = std::clamp(lineCount(), 1, kMaxLines);
+    // The frame, the style's padding and the margins around the lines, as laid out now.
+    const QMargins margins = contentsMargins();
+    const int around = viewport()->height() > 0 && height() > viewport()->height()
+                           ? height() - viewport()->height()
+                           : margins.top() + margins.bottom() + 2 * frameWidth();
+    const int height = lines * fontMetrics().lineSpacing() + int(std::ceil(2 * document()->documentMargin())) + around;
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
+}
+
 std::optional<int> tasbihTypedCount(const QString& text)
 {
     const std::optional<qint64> n = parseTypedInt(text);
@@ -67,9 +160,8 @@ TasbihDhikrEditor::TasbihDhikrEditor(std::optional<TasbihCustomDhikr> existing, 
     column->setSpacing(16);
     column->addWidget(tasbih_ui::text(existing ? t.tasbihEditDhikr() : t.tasbihAddDhikr(), ZorvaTextRole::TitleLarge,
                                       std::nullopt, this));
-    m_text = new QLineEdit(existing ? existing->text : QString());
+    m_text = new TasbihDhikrField(existing ? existing->text : QString(), kDhikrTextLimit);
     m_text->setObjectName(QStringLiteral("tasbihDhikrText"));
-    m_text->setMaxLength(kDhikrTextLimit);
     column->addWidget(editorLabelled(t.tasbihDhikrText(), m_text));
     m_count = new QLineEdit(QString::number(existing ? existing->target : 33));
     m_count->setObjectName(QStringLiteral("tasbihDhikrCount"));
@@ -95,9 +187,9 @@ TasbihDhikrEditor::TasbihDhikrEditor(std::optional<TasbihCustomDhikr> existing, 
     column->addLayout(row);
 
     const auto follow = [this] { m_save->setEnabled(valid()); };
-    connect(m_text, &QLineEdit::textChanged, this, follow);
+    connect(m_text, &QPlainTextEdit::textChanged, this, follow);
     connect(m_count, &QLineEdit::textChanged, this, follow);
-    connect(m_text, &QLineEdit::returnPressed, m_count, [this] { m_count->setFocus(Qt::TabFocusReason); });
+    m_text->setOnEnter([this] { m_count->setFocus(Qt::TabFocusReason); });
     connect(m_count, &QLineEdit::returnPressed, this, &TasbihDhikrEditor::submit);
     follow();
 }

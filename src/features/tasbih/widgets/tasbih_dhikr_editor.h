@@ -5,9 +5,11 @@
 #include "features/tasbih/models/tasbih_dhikr.h"
 
 #include <QCoroTask>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -27,12 +29,42 @@ std::optional<int> tasbihTypedCount(const QString& text);
 // Lets through only the three kinds of digits, at most `length` of them.
 void tasbihCountField(QLineEdit* field, int length = 5);
 
+// The dhikr's words: one line at first, growing with the text to kMaxLines and
+// scrolling past them. It holds at most `limit` characters (typing and pasting
+// beyond are refused), and Enter moves on instead of breaking the line.
+class TasbihDhikrField : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    static constexpr int kMaxLines = 3;
+
+    TasbihDhikrField(const QString& text, int limit, QWidget* parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+    void setText(const QString& text);
+    // What Enter does.
+    void setOnEnter(std::function<void()> action) { m_onEnter = std::move(action); }
+    // The lines the words take at the field's width, whatever the limit.
+    int lineCount() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit();
+    int room() const;
+
+    int m_limit;
+    std::function<void()> m_onEnter;
+};
+
 class TasbihDhikrEditor : public QWidget {
     Q_OBJECT
 public:
     explicit TasbihDhikrEditor(std::optional<TasbihCustomDhikr> existing, QWidget* parent = nullptr);
 
-    QLineEdit* textField() const { return m_text; }
+    TasbihDhikrField* textField() const { return m_text; }
     QLineEdit* countField() const { return m_count; }
     QPushButton* saveButton() const { return m_save; }
     QPushButton* deleteButton() const { return m_delete; }
@@ -47,7 +79,7 @@ signals:
 private:
     void submit();
 
-    QLineEdit* m_text;
+    TasbihDhikrField* m_text;
     QLineEdit* m_count;
     QPushButton* m_save;
     QPushButton* m_delete = nullptr;
