@@ -3,9 +3,17 @@
 
 #include "features/qiyam/qiyam_surah_index.h"
 
+#include "mushafcore/packaged_assets.h"
 #include "mushafcore/testing/quran_fixture.h"
+#include "mushafcore/ui/tool_widgets.h"
+#include "support/screen_test.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
+#include "widgets/zorva_style.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -79,6 +87,74 @@ TEST(QiyamSurahIndexTest, TheCurrentSurahStandsThirdFromTheTop)
         EXPECT_GT(bar->maximum(), 0);
     }
 }
+
+class QiyamSurahIndexLook : public test::ScreenTest {};
+
+// Pixels nearer to `ink` than to `ground` and the row's other colours: the
+// strokes of text drawn in `ink`.
+int strokesOf(const QImage& picture, const QColor& ink, const QList<QColor>& others)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const auto distance = [](QRgb p, const QColor& c) {
+        return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue());
+    };
+    int strokes = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            bool nearest = distance(p, ink) < 60;
+            for (const QColor& other : others)
+                nearest = nearest && distance(p, ink) < distance(p, other);
+            strokes += nearest;
+        }
+    return strokes;
+}
+
+// The names in the Arabic list are set in the reader's Quran face; each row shows
+// its name whole, as much of it as the same name drawn with room all round.
+TEST_P(QiyamSurahIndexLook, SurahNamesAreDrawnWhole)
+{
+    const QString savedAssets = mushafcore::PackagedAssets::root();
+    mushafcore::PackagedAssets::setRoot(mushafcore::test::generatedAssets());
+    const auto restore = qScopeGuard([&] { mushafcore::PackagedAssets::setRoot(savedAssets); });
+    QiyamSurahIndex::SurahLoader loader = []() -> QCoro::Task<std::vector<mushafcore::SurahNamesModel>> {
+        co_return mushafcore::test::generatedSurahNames();
+    };
+    QiyamSurahIndex index(1, loader);
+    index.setLayoutDirection(GetParam());
+    index.resize(520, 900);
+    index.show();
+    test::settle();
+    ASSERT_EQ(index.state(), u"list");
+    index.grab().save(::test::screenshotPath(rtl() ? u"qiyam_surah_index_ar.png"_qs : u"qiyam_surah_index_en.png"_qs));
+    const ZorvaScheme scheme = ZorvaScheme::of(index);
+    for (const int number : {2, 3, 7, 9, 10, 11, 12}) {
+        auto* row = qobject_cast<QAbstractButton*>(index.findChild<QWidget*>(QStringLiteral("qiyamIndexRow%1").arg(number)));
+        ASSERT_NE(row, nullptr) << number;
+        SCOPED_TRACE(row->text().toStdString());
+        const QImage drawn = row->grab().toImage();
+        const QColor ground = drawn.pixelColor(2, 2);
+        // The same name in the row's face, with room all round.
+        const QFont face = rtl() ? mushafcore::tools::quranFont(row->font().pixelSize() > 0 ? row->font().pixelSize() + 4 : 18)
+                                 : row->font();
+        QFont font = face;
+        font.setWeight(QFont::DemiBold);
+        const QFontMetrics metrics(font);
+        QImage whole(metrics.horizontalAdvance(row->text()) + 80, 6 * metrics.height(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(ground);
+        QPainter painter(&whole);
+        painter.setFont(font);
+        painter.setPen(scheme.ink);
+        painter.drawText(QPointF(40, 3 * metrics.height()), row->text());
+        painter.end();
+        const QList<QColor> others{ground, scheme.hint, scheme.primary};
+        const int expected = strokesOf(whole, scheme.ink, others);
+        ASSERT_GT(expected, 0);
+        EXPECT_GE(strokesOf(drawn, scheme.ink, others), expected * 95 / 100) << "of " << expected;
+    }
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(QiyamSurahIndexLook);
 
 } // namespace
 } // namespace zorva
