@@ -85,12 +85,7 @@ protected:
         p.setFont(nameFont);
         p.setPen(m_current ? scheme.primary : scheme.ink);
         const Qt::Alignment start = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        const QString shown = QFontMetrics(nameFont).elidedText(name(), Qt::ElideRight, nameRect.width());
-        if (m_english)
-            p.drawText(nameRect, start, shown);
-        else
-            p.drawText(mushafcore::tools::quranLineBox(nameFont, nameRect),
-                       (start & ~Qt::AlignVertical_Mask) | Qt::AlignTop | Qt::TextDontClip, shown);
+        p.drawText(nameRect, start, QFontMetrics(nameFont).elidedText(name(), Qt::ElideRight, nameRect.width()));
         p.setFont(font());
         p.setPen(scheme.hint);
         p.drawText(detailRect, start, QiyamSurahIndex::detailLine(m_surah, m_english));

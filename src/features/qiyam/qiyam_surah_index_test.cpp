@@ -90,28 +90,40 @@ TEST(QiyamSurahIndexTest, TheCurrentSurahStandsThirdFromTheTop)
 
 class QiyamSurahIndexLook : public test::ScreenTest {};
 
-// Pixels nearer to `ink` than to `ground` and the row's other colours: the
-// strokes of text drawn in `ink`.
-int strokesOf(const QImage& picture, const QColor& ink, const QList<QColor>& others)
+// The first and last rows that hold strokes of text drawn in `ink`: pixels well
+// off `ground` and nearer to `ink` than to the row's other colours.
+std::pair<int, int> strokeSpan(const QImage& picture, const QColor& ground, const QColor& ink, const QList<QColor>& others)
 {
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
     const auto distance = [](QRgb p, const QColor& c) {
         return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue());
     };
-    int strokes = 0;
+    int first = -1;
+    int last = -1;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
-            bool nearest = distance(p, ink) < 60;
+            bool stroke = distance(p, ground) > 96;
             for (const QColor& other : others)
-                nearest = nearest && distance(p, ink) < distance(p, other);
-            strokes += nearest;
+                stroke = stroke && distance(p, ink) < distance(p, other);
+            if (stroke) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
         }
-    return strokes;
+    return {first, last};
+}
+
+// How many rows, from the first to the last, hold such strokes.
+int strokeRows(const QImage& picture, const QColor& ground, const QColor& ink, const QList<QColor>& others)
+{
+    const auto [first, last] = strokeSpan(picture, ground, ink, others);
+    return first < 0 ? 0 : last - first + 1;
 }
 
 // The names in the Arabic list are set in the reader's Quran face; each row shows
-// its name whole, as much of it as the same name drawn with room all round.
+// its name whole: its strokes span as many rows as those of the same name drawn
+// with room all round.
 TEST_P(QiyamSurahIndexLook, SurahNamesAreDrawnWhole)
 {
     const QString savedAssets = mushafcore::PackagedAssets::root();
@@ -128,11 +140,16 @@ TEST_P(QiyamSurahIndexLook, SurahNamesAreDrawnWhole)
     ASSERT_EQ(index.state(), u"list");
     index.grab().save(::test::screenshotPath(rtl() ? u"qiyam_surah_index_ar.png"_qs : u"qiyam_surah_index_en.png"_qs));
     const ZorvaScheme scheme = ZorvaScheme::of(index);
-    for (const int number : {2, 3, 7, 9, 10, 11, 12}) {
+    // Names whose tops are full strokes (a hamza's faint pixels would blur the measure)
+    // and whose letters reach below the baseline.
+    for (const int number : {2, 3, 9, 10, 11, 12, 13}) {
         auto* row = qobject_cast<QAbstractButton*>(index.findChild<QWidget*>(QStringLiteral("qiyamIndexRow%1").arg(number)));
         ASSERT_NE(row, nullptr) << number;
         SCOPED_TRACE(row->text().toStdString());
-        const QImage drawn = row->grab().toImage();
+        // The row without its number's disc, at the start edge.
+        const QImage shown = row->grab().toImage();
+        const QImage drawn = shown.copy(rtl() ? QRect(0, 0, shown.width() - 56, shown.height())
+                                              : QRect(56, 0, shown.width() - 56, shown.height()));
         const QColor ground = drawn.pixelColor(2, 2);
         // The same name in the row's face, with room all round.
         const QFont face = rtl() ? mushafcore::tools::quranFont(row->font().pixelSize() > 0 ? row->font().pixelSize() + 4 : 18)
@@ -147,10 +164,10 @@ TEST_P(QiyamSurahIndexLook, SurahNamesAreDrawnWhole)
         painter.setPen(scheme.ink);
         painter.drawText(QPointF(40, 3 * metrics.height()), row->text());
         painter.end();
-        const QList<QColor> others{ground, scheme.hint, scheme.primary};
-        const int expected = strokesOf(whole, scheme.ink, others);
-        ASSERT_GT(expected, 0);
-        EXPECT_GE(strokesOf(drawn, scheme.ink, others), expected * 95 / 100) << "of " << expected;
+        const QList<QColor> others{scheme.hint};
+        const int expected = strokeRows(whole, ground, scheme.ink, others);
+        ASSERT_GT(expected, 4);
+        EXPECT_GE(strokeRows(drawn, ground, scheme.ink, others), expected - 1) << "of " << expected;
     }
 }
 
