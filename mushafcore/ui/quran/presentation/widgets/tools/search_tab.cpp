@@ -165,6 +165,7 @@ protected:
         p.setPen(secondary);
         const int nameW = QFontMetrics(nameFont).horizontalAdvance(m_subtitle);
         const QRectF line(8, y, w, 26);
+        // The name keeps the room its face needs below the baseline.
         p.drawText(quranLineBox(nameFont, line), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip,
                    m_subtitle);
         p.setFont(toolFont(QStringLiteral("ar"), 13));
