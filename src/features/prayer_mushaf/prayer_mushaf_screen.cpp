@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QPalette>
 #include <QToolButton>
 
 #include <optional>

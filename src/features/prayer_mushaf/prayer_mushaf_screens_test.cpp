@@ -26,12 +26,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QComboBox>
 #include <QCoroSignal>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace zorva {
 namespace {

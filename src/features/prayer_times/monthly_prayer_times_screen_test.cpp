@@ -14,11 +14,15 @@
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QCoroTimer>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 #include <QTimeZone>
-#include <QCoroTimer>
+
+#include <cstdlib>
+#include <utility>
 
 #include <gtest/gtest.h>
 

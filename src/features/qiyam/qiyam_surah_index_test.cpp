@@ -11,11 +11,18 @@
 #include "support/wait.h"
 #include "widgets/zorva_style.h"
 
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <cstdlib>
+#include <utility>
 
 #include <gtest/gtest.h>
 
