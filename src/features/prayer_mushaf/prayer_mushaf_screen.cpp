@@ -20,6 +20,7 @@
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
+#include "widgets/zorva_rounded_box.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -30,8 +31,10 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QPalette>
 #include <QToolButton>
 
+#include <optional>
 #include <stdexcept>
 
 namespace zorva {
@@ -43,15 +46,31 @@ constexpr int kEntryGap = 12;
 constexpr int kEntryNoteIcon = 18;
 constexpr int kEntryMicsRing = 20;
 
-ZorvaActionTile* entryCard(const QString& name, const QString& icon, const QString& title, const QString& subtitle,
-                           std::function<void()> onTap, QWidget* footer = nullptr)
+// The cards' icon: the primary colour on a round light tint of it.
+QWidget* entryBadge(const QString& icon)
+{
+    auto* badge = new ZorvaRoundedBox(ZorvaActionTile::kIconBox / 2.0, [](const QPalette& palette) {
+        return withOpacity(ZorvaScheme(palette).primary, ZorvaActionTile::kIconBoxOpacity);
+    });
+    badge->setObjectName(QStringLiteral("badge"));
+    badge->setFixedSize(ZorvaActionTile::kIconBox, ZorvaActionTile::kIconBox);
+    auto* glyph = new ZorvaIconView(icon, ZorvaActionTile::kIconSize, badge);
+    glyph->setColorRole(QPalette::Highlight);
+    const int inset = (ZorvaActionTile::kIconBox - ZorvaActionTile::kIconSize) / 2;
+    glyph->move(inset, inset);
+    return badge;
+}
+
+ZorvaActionTile* entryCard(const QString& name, const QString& icon, const QString& title, std::optional<QString> subtitle,
+                           std::function<void()> onTap, QWidget* footer = nullptr, bool footerDivider = true)
 {
     ZorvaActionTile::Props props;
-    props.icon = icon;
+    props.leading = entryBadge(icon);
     props.title = title;
-    props.subtitle = subtitle;
+    props.subtitle = std::move(subtitle);
     props.onTap = std::move(onTap);
     props.footer = footer;
+    props.footerDivider = footerDivider;
     // A card that is no choice has no chevron; a choice's chevron points left in
     // both languages, as the door leads on into the reader.
     if (!props.onTap) {
@@ -371,12 +390,11 @@ void PrayerMushafScreen::rebuild()
                                  [this] { fireAndForget(quickStart(), QStringLiteral("[prayer_mushaf] open")); });
         m_column->addWidget(m_quickStart);
 
-        // The microphone card.
-        auto* micCard = new QWidget;
-        micCard->setObjectName(QStringLiteral("prayerMicCard"));
-        micCard->setProperty("zorvaRole", QStringLiteral("card"));
-        auto* micRow = new QHBoxLayout(micCard);
-        micRow->setContentsMargins(14, 10, 14, 10);
+        // The microphone card: the cards' look, with the choice under its title.
+        auto* micPicker = new QWidget;
+        micPicker->setObjectName(QStringLiteral("prayerMicPicker"));
+        auto* micRow = new QHBoxLayout(micPicker);
+        micRow->setContentsMargins(ZorvaActionTile::kPaddingH, 0, ZorvaActionTile::kPaddingH, ZorvaActionTile::kPaddingV);
         if (!m_mics) {
             auto* listing = new ZorvaProgressRing(kEntryMicsRing);
             listing->setObjectName(QStringLiteral("prayerMicsLoading"));
@@ -389,10 +407,9 @@ void PrayerMushafScreen::rebuild()
             m_micMessage->setObjectName(QStringLiteral("prayerMicMessage"));
             micRow->addWidget(m_micMessage, 1);
         } else {
-            auto* label = new ZorvaText(l10n.prayerMushafMicrophone(), scheme.text(ZorvaTextRole::LabelLarge));
-            micRow->addWidget(label);
             m_micMenu = new QComboBox;
             m_micMenu->setObjectName(QStringLiteral("prayerMicMenu"));
+            m_micMenu->setAccessibleName(l10n.prayerMushafMicrophone());
             m_micMenu->addItem(l10n.prayerMushafMicDefaultForHost(), QString());
             for (const SpeechMicrophone& mic : *m_mics)
                 m_micMenu->addItem(mic.label, mic.id);
@@ -418,7 +435,8 @@ void PrayerMushafScreen::rebuild()
         connect(refresh, &QAbstractButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { refreshMicrophones(); }); });
         m_refreshMics = refresh;
         micRow->addWidget(refresh);
-        m_column->addWidget(micCard);
+        m_column->addWidget(entryCard(QStringLiteral("prayerMicCard"), QStringLiteral("settings_voice"),
+                                      l10n.prayerMushafMicrophone(), std::nullopt, {}, micPicker, false));
     } else {
         m_recognizerCard = entryCard(QStringLiteral("prayerRecognizerCard"), QStringLiteral("mic"),
                                      l10n.prayerMushafNotInstalled(), l10n.prayerMushafNotInstalledHint(), {},

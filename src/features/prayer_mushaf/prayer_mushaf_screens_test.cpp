@@ -26,12 +26,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QComboBox>
 #include <QCoroSignal>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace zorva {
 namespace {
@@ -340,6 +342,45 @@ TEST_P(PrayerMushafScreensTest, TheEntryWaitsWithRingsAndItsChoicesPointLeft)
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen.microphoneMenu() != nullptr; }, 20000));
     test::settle();
     EXPECT_EQ(test::shownOne<ZorvaProgressRing>(&screen, QStringLiteral("prayerMicsLoading")), nullptr);
+}
+
+// The microphone card looks like the cards around it: an outlined box with a
+// round tinted badge before its title, and the drop-down inside the box.
+TEST_P(PrayerMushafScreensTest, TheMicrophoneCardIsOutlinedWithARoundBadgeAsTheOthers)
+{
+    m_present = {{QStringLiteral("usb-1"), QStringLiteral("USB")}};
+    PrayerMushafScreen screen(services(true));
+    screen.setLayoutDirection(GetParam());
+    screen.resize(800, 900);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.microphoneMenu() != nullptr; }, 20000));
+    test::settle();
+    auto* micCard = test::shownOne<QWidget>(&screen, QStringLiteral("prayerMicCard"));
+    ASSERT_NE(micCard, nullptr);
+    ASSERT_TRUE(micCard->isAncestorOf(screen.microphoneMenu())) << "the drop-down stands inside the card";
+    const QImage drawn = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    drawn.save(::test::screenshotPath(rtl() ? u"prayer_mushaf_entry_mic_card_ar.png"_qs : u"prayer_mushaf_entry_mic_card_en.png"_qs));
+    const auto differ = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 12;
+    };
+    for (QWidget* card : {screen.quickStartCard(), micCard, screen.chooseCard()}) {
+        SCOPED_TRACE(card->objectName().toStdString());
+        const QRect box(card->mapTo(&screen, QPoint(0, 0)), card->size());
+        const QColor inside = drawn.pixelColor(box.center().x(), box.top() + 4);
+        EXPECT_TRUE(differ(drawn.pixelColor(box.center().x(), box.top()), inside)) << "an outline along the top";
+        EXPECT_TRUE(differ(drawn.pixelColor(box.left(), box.center().y()), inside)) << "an outline along the side";
+        // The badge: the primary tint at its edges' middles, the card's ground at its corners.
+        QWidget* badge = nullptr;
+        for (QWidget* child : card->findChildren<QWidget*>())
+            if (child->isVisible() && child->width() == 44 && child->height() == 44)
+                badge = child;
+        ASSERT_NE(badge, nullptr) << "no icon badge";
+        const QRect round(badge->mapTo(&screen, QPoint(0, 0)), badge->size());
+        const QColor tint = drawn.pixelColor(round.left() + 2, round.center().y());
+        EXPECT_TRUE(differ(tint, inside)) << "the badge is tinted";
+        for (const QPoint corner : {round.topLeft() + QPoint(2, 2), round.bottomRight() - QPoint(2, 2)})
+            EXPECT_FALSE(differ(drawn.pixelColor(corner), inside)) << "the badge is round";
+    }
 }
 
 TEST_P(PrayerMushafScreensTest, TheEntryListsMicrophonesOnceAndAnUnpluggedOneIsTheDefault)

@@ -8,6 +8,7 @@
 #include "features/prayer_alerts/prayer_alerts_panel.h"
 #include "features/prayer_times/app_hijri.h"
 #include "widgets/zorva_choice.h"
+#include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_flow.h"
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_countdown.h"
@@ -245,21 +246,22 @@ MonthlyPrayerTimesScreen::MonthlyPrayerTimesScreen(Services services, QWidget* p
     m_monthTitle->setObjectName(QStringLiteral("monthlyMonthTitle"));
     m_thisMonth = new QPushButton;
     m_thisMonth->setObjectName(QStringLiteral("monthlyThisMonth"));
-    m_gregorian = new ZorvaChoiceChip(QString());
-    m_gregorian->setObjectName(QStringLiteral("monthlyGregorian"));
-    m_hijri = new ZorvaChoiceChip(QString());
-    m_hijri->setObjectName(QStringLiteral("monthlyHijri"));
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{m_thisMonth, m_gregorian, m_hijri}) {
+    // The calendar shown is told by the tint alone: a check mark beside it would
+    // read as one more thing to choose.
+    m_calendars = new ZorvaSegmented({QString(), QString()}, 0);
+    m_calendars->setObjectName(QStringLiteral("monthlyCalendars"));
+    m_calendars->setCheckMark(false);
+    m_calendars->segment(0)->setObjectName(QStringLiteral("monthlyGregorian"));
+    m_calendars->segment(1)->setObjectName(QStringLiteral("monthlyHijri"));
+    for (QAbstractButton* button :
+         std::initializer_list<QAbstractButton*>{m_thisMonth, m_calendars->segment(0), m_calendars->segment(1)}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
     }
-    m_gregorian->setCheckable(true);
-    m_hijri->setCheckable(true);
     connect(m_previous, &QToolButton::clicked, this, [this] { go(-1); });
     connect(m_next, &QToolButton::clicked, this, [this] { go(1); });
     connect(m_thisMonth, &QPushButton::clicked, this, [this] { showCalendar(m_month.hijri); });
-    connect(m_gregorian, &QAbstractButton::clicked, this, [this] { showCalendar(false); });
-    connect(m_hijri, &QAbstractButton::clicked, this, [this] { showCalendar(true); });
+    connect(m_calendars, &ZorvaSegmented::chosen, this, [this](int index) { showCalendar(index == 1); });
     // The month and its arrows stay together; on a narrow window "This month" and
     // the calendar choice wrap under them.
     auto* stepper = new QWidget;
@@ -269,23 +271,19 @@ MonthlyPrayerTimesScreen::MonthlyPrayerTimesScreen(Services services, QWidget* p
     stepperRow->addWidget(m_previous);
     stepperRow->addWidget(m_monthTitle);
     stepperRow->addWidget(m_next);
-    auto* calendars = new QWidget;
-    auto* calendarsRow = new QHBoxLayout(calendars);
-    calendarsRow->setContentsMargins(0, 0, 0, 0);
-    calendarsRow->addWidget(m_gregorian);
-    calendarsRow->addWidget(m_hijri);
     auto* monthBarBox = new QWidget;
     monthBarBox->setObjectName(QStringLiteral("monthlyMonthBar"));
     auto* monthBar = new ZorvaFlow(kMonthBarGap, false, monthBarBox);
     monthBar->addWidget(stepper);
     monthBar->addWidget(m_thisMonth);
-    monthBar->addWidget(calendars);
+    monthBar->addWidget(m_calendars);
     content->addWidget(monthBarBox);
     m_card = new TableCard;
     m_card->setObjectName(QStringLiteral("monthlyTableCard"));
     content->addWidget(m_card);
     content->addStretch();
-    m_body->addWidget(new ZorvaScrollArea(m_content));
+    // The bar and the table keep to the width of a grid page and stand centred on a wide window.
+    m_body->addWidget(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Grid, m_content)));
     column->addWidget(bodyHolder, 1);
 
     connect(&m_services.settings, &Observable::changed, this, [this] { refresh(); });
@@ -324,8 +322,7 @@ void MonthlyPrayerTimesScreen::refresh()
     m_monthTitle->setText(m_month.title(language));
     m_previous->setEnabled(m_month.shifted(-1).has_value());
     m_next->setEnabled(m_month.shifted(1).has_value());
-    m_gregorian->setChecked(!m_month.hijri);
-    m_hijri->setChecked(m_month.hijri);
+    m_calendars->setSelected(m_month.hijri ? 1 : 0);
 
     const AppHijri calendar(m_services.settings);
     const QList<QDate> days = m_month.days(calendar);
@@ -407,8 +404,7 @@ void MonthlyPrayerTimesScreen::restyle()
     m_next->setToolTip(AppLocalizations::of().prayerMonthNextMonth());
     m_monthTitle->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kMonthBold));
     m_thisMonth->setText(AppLocalizations::of().prayerMonthThisMonth());
-    m_gregorian->setText(AppLocalizations::of().prayerMonthGregorianCalendar());
-    m_hijri->setText(AppLocalizations::of().prayerMonthHijriCalendar());
+    m_calendars->setLabels({AppLocalizations::of().prayerMonthGregorianCalendar(), AppLocalizations::of().prayerMonthHijriCalendar()});
 }
 
 void MonthlyPrayerTimesScreen::changeEvent(QEvent* event)
@@ -476,8 +472,8 @@ QString MonthlyPrayerTimesScreen::noteText() const { return m_note; }
 QAbstractButton* MonthlyPrayerTimesScreen::previousButton() const { return m_previous; }
 QAbstractButton* MonthlyPrayerTimesScreen::nextButton() const { return m_next; }
 QAbstractButton* MonthlyPrayerTimesScreen::thisMonthButton() const { return m_thisMonth; }
-QAbstractButton* MonthlyPrayerTimesScreen::gregorianButton() const { return m_gregorian; }
-QAbstractButton* MonthlyPrayerTimesScreen::hijriButton() const { return m_hijri; }
+QAbstractButton* MonthlyPrayerTimesScreen::gregorianButton() const { return m_calendars->segment(0); }
+QAbstractButton* MonthlyPrayerTimesScreen::hijriButton() const { return m_calendars->segment(1); }
 QAbstractButton* MonthlyPrayerTimesScreen::saveButton() const { return m_save; }
 QAbstractButton* MonthlyPrayerTimesScreen::chooseCityButton() const { return m_chooseCity; }
 QWidget* MonthlyPrayerTimesScreen::tableCard() const { return m_card; }

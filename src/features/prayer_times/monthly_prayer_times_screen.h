@@ -26,7 +26,7 @@ class QToolButton;
 
 namespace zorva {
 
-class ZorvaChoiceChip;
+class ZorvaSegmented;
 
 class PrayerAlertSettings;
 class PrayerSettings;
@@ -112,8 +112,7 @@ private:
     ZorvaText* m_monthTitle = nullptr;
     QPushButton* m_thisMonth = nullptr;
     // Chips, so the calendar in use is marked as chosen.
-    ZorvaChoiceChip* m_gregorian = nullptr;
-    ZorvaChoiceChip* m_hijri = nullptr;
+    ZorvaSegmented* m_calendars = nullptr;
     TableCard* m_card = nullptr;
     QString m_cardTitle;
 };

@@ -14,11 +14,15 @@
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QCoroTimer>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 #include <QTimeZone>
-#include <QCoroTimer>
+
+#include <cstdlib>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +241,65 @@ TEST_P(MonthlyPrayerTimesTest, TheMonthBarWrapsOnANarrowWindow)
     }
     ASSERT_TRUE(view.grab(QRect(0, 0, view.width(), 260))
                     .save(::test::screenshotPath(QStringLiteral("monthly_narrow_bar_%1.png").arg(language()))));
+}
+
+// The calendar shown is told by its tint alone: the selected segment carries no
+// check mark, so its ink spans the label as it does when the other calendar is
+// shown. On a wide window the bar and the table keep to a grid page's width
+// (seven tenths of the space, between 1100 and 1440) and stand centred.
+TEST_P(MonthlyPrayerTimesTest, TheCalendarChoiceHasNoCheckMarkAndThePageKeepsToTheGridWidth)
+{
+    MonthlyPrayerTimesScreen& view = build();
+    QTest::mouseClick(view.chooseCityButton(), Qt::LeftButton);
+    test::settle();
+    ASSERT_FALSE(view.showsChooseCity());
+    // The columns where the segment's label (and any mark) is drawn, on its own ground.
+    const auto inkColumns = [&view](QAbstractButton* segment) {
+        const QImage image = view.grab(QRect(segment->mapTo(&view, QPoint(0, 0)), segment->size())).toImage();
+        const QColor ground = image.pixelColor(image.width() / 2, 3);
+        int first = -1;
+        int last = -1;
+        for (int x = image.height() / 2; x < image.width() - image.height() / 2; ++x)
+            for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                        + std::abs(c.blue() - ground.blue()) > 90) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            }
+        return std::pair{first, last};
+    };
+    QAbstractButton* gregorian = view.gregorianButton();
+    ASSERT_TRUE(gregorian->isChecked());
+    const auto selected = inkColumns(gregorian);
+    ASSERT_TRUE(view.grab(QRect(gregorian->parentWidget()->mapTo(&view, QPoint(0, 0)), gregorian->parentWidget()->size()))
+                    .save(::test::screenshotPath(QStringLiteral("monthly_calendars_%1.png").arg(language()))));
+    QTest::mouseClick(view.hijriButton(), Qt::LeftButton);
+    test::settle();
+    ASSERT_TRUE(view.month().hijri);
+    ASSERT_FALSE(gregorian->isChecked());
+    const auto plain = inkColumns(gregorian);
+    ASSERT_GE(plain.first, 0);
+    EXPECT_LE(std::abs((selected.second - selected.first) - (plain.second - plain.first)), 2)
+        << "the selected Gregorian segment draws " << selected.second - selected.first << " columns of ink against "
+        << plain.second - plain.first << " unselected";
+    QTest::mouseClick(gregorian, Qt::LeftButton);
+    test::settle();
+    EXPECT_FALSE(view.month().hijri);
+
+    window->resize(1800, 1400);
+    view.setGeometry(window->rect());
+    test::settle();
+    const QRect card(view.tableCard()->mapTo(&view, QPoint(0, 0)), view.tableCard()->size());
+    const int available = view.width() - 32; // the screen's margins of 16
+    EXPECT_EQ(card.width(), int(0.7 * available));
+    EXPECT_LE(std::abs(card.center().x() - view.width() / 2), 1);
+    const QRect bar(view.previousButton()->mapTo(&view, QPoint(0, 0)), view.previousButton()->size());
+    EXPECT_GE(bar.left(), card.left());
+    EXPECT_LE(bar.right(), card.right());
+    ASSERT_TRUE(view.grab(QRect(0, 0, view.width(), 400))
+                    .save(::test::screenshotPath(QStringLiteral("monthly_wide_%1.png").arg(language()))));
 }
 
 TEST_P(MonthlyPrayerTimesTest, TimetableDaysAndComputedDays)

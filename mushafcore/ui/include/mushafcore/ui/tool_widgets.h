@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QMarginsF>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,12 @@ QFont familyFont(const QString& family, qreal pixelSize, int weight = 400);
 QFont toolFont(const QString& languageCode, qreal pixelSize, int weight = 400);
 // The Quran-script font.
 QFont quranFont(qreal pixelSize, int weight = 400);
+// Where a line of `font` goes in `box` when the box is shared out in proportion to
+// the face's ascent and descent. The Quran face keeps far more room above its
+// baseline than below it, so its full height centred in a shorter box leaves the
+// letters that reach below the baseline (ر, و, ي) cut off. Draw in the result with
+// Qt::AlignTop and Qt::TextDontClip.
+QRectF quranLineBox(const QFont& font, const QRectF& box);
 // The surah-name glyph font, or none when the asset cannot be read.
 std::optional<QFont> surahNameFont(qreal pixelSize);
 // The text that the surah-name font draws as the calligraphic name of surah `number`.

@@ -3,6 +3,7 @@
 #include "mushafcore/ui/reader_tools_sheet.h"
 #include "mushafcore/ui/search_tab.h"
 #include "mushafcore/ui/surah_info_window.h"
+#include "mushafcore/ui/tool_widgets.h"
 
 #include "base/gzip.h"
 #include "mushafcore/app_colors.h"
@@ -19,8 +20,11 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -330,6 +334,76 @@ TEST_F(ReaderToolsTest, TheSearchPlaceholderKeepsClearOfTheButtonAtTheFieldsEnd)
         settle();
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// Under each ayah found, its surah's name in the Quran face is drawn whole: its
+// ink reaches as far down as that of the same name drawn with room all round.
+TEST_F(ReaderToolsTest, TheSurahNameUnderAnAyahFoundIsDrawnWhole)
+{
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        SCOPED_TRACE(lang.toStdString());
+        QuranReaderTools::openSearch(m_window.get(), lang);
+        settle();
+        zorva::ZorvaDialog* sheet = openDialog();
+        ASSERT_NE(sheet, nullptr);
+        auto* tab = sheet->findChild<SearchTab*>();
+        ASSERT_NE(tab, nullptr);
+        tab->field()->clear();
+        typeInto(tab->field(), QStringLiteral("الرحمن"));
+        settle();
+        int checked = 0;
+        for (QWidget* row : tab->resultRows()) {
+            if (!row->objectName().startsWith(QStringLiteral("ayahResult")) || checked >= 6)
+                continue;
+            ++checked;
+            const QStringList parts = row->accessibleName().split(QStringLiteral(", "));
+            ASSERT_GE(parts.size(), 3);
+            const QString name = parts[parts.size() - 2];
+            SCOPED_TRACE(name.toStdString());
+            const QFont font = tools::quranFont(16);
+            const int nameWidth = QFontMetrics(font).horizontalAdvance(name);
+            // The name's line: the row's last 32 pixels, at its right end.
+            const QImage drawn = row->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect line(row->width() - 8 - nameWidth, row->height() - 32, nameWidth, 32);
+            const QColor ground = drawn.pixelColor(line.left(), row->height() - 2);
+            const auto distance = [&ground](const QColor& c) {
+                return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue());
+            };
+            QColor full = ground;
+            for (int y = line.top(); y <= line.bottom(); ++y)
+                for (int x = line.left(); x <= line.right(); ++x)
+                    if (distance(drawn.pixelColor(x, y)) > distance(full))
+                        full = drawn.pixelColor(x, y);
+            const int threshold = distance(full) / 3;
+            ASSERT_GT(threshold, 20) << "no name drawn";
+            // The rows from the first that holds ink to the last.
+            const auto inkRows = [&](const QImage& image, const QRect& area) {
+                int first = -1;
+                int last = -1;
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x)
+                        if (distance(image.pixelColor(x, y)) > threshold) {
+                            first = first < 0 ? y : first;
+                            last = y;
+                        }
+                return first < 0 ? 0 : last - first + 1;
+            };
+            QImage whole(nameWidth + 60, 120, QImage::Format_RGB32);
+            whole.fill(ground);
+            QPainter painter(&whole);
+            painter.setFont(font);
+            painter.setPen(full);
+            painter.drawText(QPointF(30, 70), name);
+            painter.end();
+            const int expected = inkRows(whole, whole.rect());
+            ASSERT_GT(expected, 8);
+            EXPECT_GE(inkRows(drawn, line), expected - 1) << "of " << expected;
+        }
+        EXPECT_EQ(checked, 6);
+        sheet->grab().save(::test::screenshotPath(QStringLiteral("search_surah_names_%1.png").arg(lang)));
+        sheet->dismiss();
+        settle();
+    }
 }
 
 TEST_F(ReaderToolsTest, VoiceAndNotesButtonsNeedBothOfTheirSlots)

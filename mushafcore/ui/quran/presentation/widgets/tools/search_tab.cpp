@@ -236,7 +236,9 @@ protected:
         p.setPen(secondary);
         const int nameW = QFontMetrics(nameFont).horizontalAdvance(m_subtitle);
         const QRectF line(8, y, w, 26);
-        p.drawText(line, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, m_subtitle);
+        // The name keeps the room its face needs below the baseline.
+        p.drawText(quranLineBox(nameFont, line), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip,
+                   m_subtitle);
         p.setFont(toolFont(QStringLiteral("ar"), 13));
         p.drawText(line.adjusted(0, 0, -(nameW + 8), 0), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, m_pageText);
     }

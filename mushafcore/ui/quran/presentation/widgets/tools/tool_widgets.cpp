@@ -5,6 +5,7 @@
 #include "mushafcore/mushaf_paragraph.h"
 #include "mushafcore/reader_icons.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -24,6 +25,17 @@ QFont toolFont(const QString& languageCode, qreal pixelSize, int weight)
 }
 
 QFont quranFont(qreal pixelSize, int weight) { return familyFont(QStringLiteral("hafs"), pixelSize, weight); }
+
+QRectF quranLineBox(const QFont& font, const QRectF& box)
+{
+    const QFontMetricsF metrics(font);
+    const qreal ascent = metrics.ascent();
+    const qreal descent = metrics.descent();
+    if (ascent + descent <= 0)
+        return box;
+    const qreal baseline = box.top() + box.height() * ascent / (ascent + descent);
+    return QRectF(box.left(), baseline - ascent, box.width(), ascent + descent);
+}
 
 std::optional<QFont> surahNameFont(qreal pixelSize)
 {
