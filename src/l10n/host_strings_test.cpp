@@ -18,13 +18,29 @@ TEST(HostStrings, EachCatalogueGivesItsOwnLanguage)
     EXPECT_EQ(s(ar.notifStartupForHost()), s(QStringLiteral(u"الفتح عند تسجيل الدخول")));
     // The system's name stays in Latin letters inside the Arabic text.
     EXPECT_EQ(s(ar.readTeacherMicTitleForHost()), s(QStringLiteral(u"macOS يمنع الميكروفون")));
-    EXPECT_EQ(s(ar.prayerMushafMicDefaultForHost()), s(QStringLiteral(u"الافتراضي في macOS")));
+    EXPECT_EQ(s(ar.prayerMushafMicDefaultForHost()), s(QStringLiteral(u"الافتراضي في خادم الصوت")));
     EXPECT_EQ(s(en.readTeacherMicUserForHost()),
               "Turn on \"Zorva Desktop\" in: System Settings → Privacy & Security → Microphone.");
     // This desktop shows the prayer clock in the tray icon's tooltip.
     EXPECT_EQ(s(en.settingsTaskbarPrayerClockForHost()), "Next prayer on the tray icon");
     EXPECT_EQ(s(ar.settingsTaskbarPrayerClockHintForHost()),
               s(QStringLiteral(u"اسم الصلاة القادمة والعدّ التنازلي في تلميح أيقونة علبة النظام")));
+}
+
+// A missing microphone, a recording that cannot start and the default input are
+// what this desktop has: a sound server's input devices, and no permission to grant.
+TEST(HostStrings, TheMicrophoneTextsSpeakOfThisDesktop)
+{
+    const AppLocalizationsEn en;
+    const AppLocalizationsAr ar;
+    const QString texts[] = {en.voiceSearchNoMicrophoneForHost(), en.prayerMushafNoMicrophoneForHost(),
+                             en.memRecordNoPermissionForHost(),    en.prayerMushafMicDefaultForHost(),
+                             ar.voiceSearchNoMicrophoneForHost(), ar.prayerMushafNoMicrophoneForHost(),
+                             ar.memRecordNoPermissionForHost(),    ar.prayerMushafMicDefaultForHost()};
+    for (const QString& text : texts)
+        for (const QString& foreign : {QStringLiteral("macOS"), QStringLiteral("Privacy & Security"),
+                                       QStringLiteral(u"الخصوصية والأمان"), QStringLiteral("System Settings")})
+            EXPECT_FALSE(text.contains(foreign)) << s(text);
 }
 
 TEST(HostStrings, TheAlertAndReminderNotesSpeakOfThisDesktop)
