@@ -92,6 +92,7 @@
 #include "mushafcore/packaged_assets.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_library.h"
+#include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_icons.h"
 #include "mushafcore/reader_motion.h"
 #include "platform/app_shell.h"
@@ -730,6 +731,10 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     auto* shell = new AppShell(channel.app(), &channel);
     AppShell::installInstance(shell);
     shell->initialize(arguments);
+
+    // The reader's text is read and its surahs made in a worker while the first
+    // steps run; the reader's step takes them (or reads them itself if this failed).
+    mushafcore::QuranRepository().readSurahModelsAhead(QString::fromUtf8(buildinfo::packagedAssetsDir()));
 
     // The entries live in this frame while their coroutines run (see utils/async.h).
     const std::vector<StartupEntry> sequence = startupSequence(*shell, window, startup, clock);
