@@ -131,6 +131,7 @@
 #include "widgets/zorva_navigator.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStandardPaths>
@@ -774,6 +775,9 @@ void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& w
         if (const int changed = makeTreePrivate(dataFolder))
             logLine(QStringLiteral("Zorva startup: %1 entries of the data folder were closed to other users").arg(changed));
     });
+    // The image plugins are found and loaded in a worker while the first steps run:
+    // the home's first pictures and the drop-down arrow's file would wait on them.
+    (void)QtConcurrent::run([] { (void)QImageReader::supportedImageFormats(); });
     // Deferred to the event loop so that exit(1) on failure always reaches a running loop.
     QMetaObject::invokeMethod(qApp, [arguments, &channel, &window, &clock] {
         appMain(arguments, channel, window, clock).then([] {}, [&window](const std::exception& error) {
