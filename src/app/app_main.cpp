@@ -92,6 +92,7 @@
 #include "mushafcore/packaged_assets.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_library.h"
+#include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_icons.h"
 #include "mushafcore/reader_motion.h"
 #include "platform/app_shell.h"
@@ -130,6 +131,7 @@
 #include "widgets/zorva_navigator.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStandardPaths>
@@ -731,6 +733,10 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     AppShell::installInstance(shell);
     shell->initialize(arguments);
 
+    // The reader's text is read and its surahs made in a worker while the first
+    // steps run; the reader's step takes them (or reads them itself if this failed).
+    mushafcore::QuranRepository().readSurahModelsAhead(QString::fromUtf8(buildinfo::packagedAssetsDir()));
+
     // The entries live in this frame while their coroutines run (see utils/async.h).
     const std::vector<StartupEntry> sequence = startupSequence(*shell, window, startup, clock);
     for (const StartupEntry& entry : sequence) {
@@ -769,6 +775,9 @@ void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& w
         if (const int changed = makeTreePrivate(dataFolder))
             logLine(QStringLiteral("Zorva startup: %1 entries of the data folder were closed to other users").arg(changed));
     });
+    // The image plugins are found and loaded in a worker while the first steps run:
+    // the home's first pictures and the drop-down arrow's file would wait on them.
+    (void)QtConcurrent::run([] { (void)QImageReader::supportedImageFormats(); });
     // Deferred to the event loop so that exit(1) on failure always reaches a running loop.
     QMetaObject::invokeMethod(qApp, [arguments, &channel, &window, &clock] {
         appMain(arguments, channel, window, clock).then([] {}, [&window](const std::exception& error) {

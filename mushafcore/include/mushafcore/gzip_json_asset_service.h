@@ -7,10 +7,12 @@
 // a damaged or foreign copy never outlives one start.
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -57,6 +59,11 @@ struct GzipJsonAssetService {
     // is deleted and the asset read again; what the asset fails with reaches the
     // caller, text that is not JSON as FormatError "Invalid JSON in <path>: <why>".
     QCoro::Task<void> readTextInWorker(QString assetPath, TextReader reader) const;
+    // The text of the asset under `root` read by `reader` in a worker started now,
+    // beside the texts kept in memory: for a reading started before its caller
+    // needs it. The answer is what refused the text, nothing when it was taken; on
+    // a refusal the caller reads the asset the usual way, which replaces a bad copy.
+    QFuture<std::exception_ptr> readAheadInWorker(QString root, QString assetPath, TextReader reader) const;
     // Throws FormatError "Expected JSON Map in <path>" for any other value.
     QCoro::Task<AssetJson> loadJsonMap(QString assetPath, ShapeCheck check = {}) const;
 

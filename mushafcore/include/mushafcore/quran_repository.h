@@ -34,8 +34,13 @@ public:
     QCoro::Task<AssetJson> getQuranDataV3() const;
     // The whole surah metadata document.
     QCoro::Task<AssetJson> getSurahs() const;
-    // All 114 surahs, read.
+    // All 114 surahs, read. Taken from the reading ahead when one from the same
+    // assets is held, else read now.
     QCoro::Task<std::vector<SurahModel>> loadSurahModels() const;
+    // Starts reading the surahs under `root` (the packaged assets' root) in a worker,
+    // so that a start-up can overlap it with its other steps; the next
+    // loadSurahModels() takes what it read. A newer start replaces an older one.
+    void readSurahModelsAhead(const QString& root) const;
 
     std::optional<int> getLastPage() const;
     void saveLastPage(int page) const;

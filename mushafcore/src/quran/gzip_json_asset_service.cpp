@@ -273,6 +273,19 @@ QCoro::Task<void> GzipJsonAssetService::readTextInWorker(QString assetPath, Text
     co_await readAssetTextReplacingCopy(*this, assetPath, std::move(readInWorker));
 }
 
+QFuture<std::exception_ptr> GzipJsonAssetService::readAheadInWorker(QString root, QString assetPath,
+                                                                    TextReader reader) const
+{
+    const std::optional<QString> diskPath = useDiskCache ? diskCopyPath(assetPath) : std::nullopt;
+    return QtConcurrent::run([root = std::move(root), assetPath = std::move(assetPath), diskPath,
+                              reader = std::move(reader)]() -> std::exception_ptr {
+        const InnerLoad loaded = innerLoad(root, assetPath, std::nullopt, diskPath);
+        if (!loaded.error.isEmpty())
+            return std::make_exception_ptr(AssetLoadError(loaded.error));
+        return readWithReader(loaded.text, assetPath, reader);
+    });
+}
+
 QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonMap(QString assetPath, ShapeCheck check) const
 {
     ShapeCheck mapCheck = [assetPath, check](const AssetJson& document) {

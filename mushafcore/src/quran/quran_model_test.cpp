@@ -7,6 +7,10 @@
 #include "support/log_capture.h"
 #include "support/wait.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -60,6 +64,60 @@ TEST_F(QuranModelAssets, TheRepositoryLoadsEverySurahAndAyahOfTheGeneratedText)
     const SurahNamesModel baqarah = SurahNamesModel::fromJson(names["data"]["surahs"][1]);
     EXPECT_EQ(baqarah.ayahsNumber, 286);
     EXPECT_EQ(baqarah.revelationType, QStringLiteral("Medinan"));
+}
+
+// The surahs read ahead in a worker are the ones the usual read gives, taken once;
+// a reading ahead that failed, or one over other assets, leaves the usual read to
+// answer (and to replace a damaged disk copy).
+TEST_F(QuranModelAssets, TheSurahsReadAheadAreTheSurahsOfTheUsualRead)
+{
+    const QString root = test::generatedAssets();
+    PackagedAssets::setRoot(root);
+    const std::vector<SurahModel> usual = wait(QuranRepository().loadSurahModels());
+    ASSERT_EQ(usual.size(), 114u);
+
+    int loads = GzipJsonAssetService::innerLoadCount();
+    QuranRepository().readSurahModelsAhead(root);
+    EXPECT_EQ(wait(QuranRepository().loadSurahModels()), usual);
+    EXPECT_EQ(GzipJsonAssetService::innerLoadCount() - loads, 1) << "the load read the text again";
+    EXPECT_EQ(wait(QuranRepository().loadSurahModels()), usual);
+    EXPECT_EQ(GzipJsonAssetService::innerLoadCount() - loads, 2) << "a reading ahead was taken twice";
+
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    const std::optional<QString> copy = GzipJsonAssetService().diskCopyPath(QuranRepository::kQuranAsset);
+    ASSERT_TRUE(copy.has_value());
+    const QByteArray good = [&] {
+        QFile file(*copy);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(good.isEmpty());
+    struct Case {
+        const char* what;
+        QString aheadRoot;
+        QByteArray diskCopy;
+    };
+    const Case cases[] = {
+        {"over a folder without the text", empty.path(), good},
+        {"from a damaged disk copy", root, QByteArray(R"({"data": {"surahs": [)")},
+        {"from a disk copy of another document", root, QByteArray(R"({"data": {"surahs": []}})")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile file(*copy);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.diskCopy);
+        }
+        if (c.diskCopy == good) {
+            ASSERT_TRUE(QFile::remove(*copy));
+        }
+        QuranRepository().readSurahModelsAhead(c.aheadRoot);
+        EXPECT_EQ(wait(QuranRepository().loadSurahModels()), usual);
+        QFile file(*copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), good) << "the disk copy was not written again from the asset";
+    }
 }
 
 TEST(QuranModelReading, AyahFieldsAndTheirCorrections)

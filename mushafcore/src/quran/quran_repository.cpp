@@ -2,10 +2,16 @@
 
 #include "base/json_number.h"
 #include "base/strict_json.h"
+#include "mushafcore/packaged_assets.h"
 #include "mushafcore/reader_box.h"
 #include "quran/reader_log.h"
 
+#include <QCoroFuture>
+#include <QFuture>
+
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <limits>
 
 namespace mushafcore {
@@ -77,6 +83,35 @@ const AssetJson& surahList(const AssetJson& document)
     return surahs;
 }
 
+// The surahs read from the text's document.
+std::vector<SurahModel> surahModelsOf(const AssetJson& document)
+{
+    if (!document.is_object())
+        throw FormatError(QStringLiteral("Expected JSON Map in ") + QuranRepository::kQuranAsset);
+    const AssetJson& list = surahList(document);
+    std::vector<SurahModel> surahs;
+    surahs.reserve(list.size());
+    for (const AssetJson& surah : list)
+        surahs.push_back(SurahModel::fromDownloadedFontsJson(surah));
+    if (surahs.empty())
+        throw FormatError(QStringLiteral("\"surahs\" is empty"));
+    return surahs;
+}
+
+// A reading of the surahs started ahead, with what it was started over.
+struct SurahsReadAhead {
+    QString root;
+    std::optional<QString> diskPath;
+    QFuture<std::exception_ptr> done;
+    std::shared_ptr<std::vector<SurahModel>> surahs;
+};
+
+std::optional<SurahsReadAhead>& surahsReadAhead()
+{
+    static std::optional<SurahsReadAhead> held;
+    return held;
+}
+
 } // namespace
 
 QCoro::Task<AssetJson> QuranRepository::getQuranDataV3() const
@@ -102,20 +137,36 @@ QCoro::Task<AssetJson> QuranRepository::getSurahs() const
     co_return co_await m_assets.loadJsonMap(kSurahNamesAsset, std::move(check));
 }
 
+void QuranRepository::readSurahModelsAhead(const QString& root) const
+{
+    auto surahs = std::make_shared<std::vector<SurahModel>>();
+    GzipJsonAssetService::TextReader reader = [surahs](std::string_view utf8) -> std::optional<std::string> {
+        std::string error;
+        const std::optional<AssetJson> document = zorva::decodeStrictJson<AssetJson>(utf8, &error);
+        if (!document)
+            return error;
+        *surahs = surahModelsOf(*document);
+        return std::nullopt;
+    };
+    surahsReadAhead() = SurahsReadAhead{root, m_assets.useDiskCache ? m_assets.diskCopyPath(kQuranAsset) : std::nullopt,
+                                        m_assets.readAheadInWorker(root, kQuranAsset, std::move(reader)), surahs};
+}
+
 QCoro::Task<std::vector<SurahModel>> QuranRepository::loadSurahModels() const
 {
+    if (std::optional<SurahsReadAhead> ahead = std::exchange(surahsReadAhead(), std::nullopt)) {
+        QFuture<std::exception_ptr> done = ahead->done;
+        const std::exception_ptr refused = co_await done;
+        // Read from other assets, or refused: read again the usual way, which also
+        // replaces a damaged disk copy and says what failed.
+        const std::optional<QString> diskPath = m_assets.useDiskCache ? m_assets.diskCopyPath(kQuranAsset) : std::nullopt;
+        if (!refused && ahead->root == PackagedAssets::root() && ahead->diskPath == diskPath && !ahead->surahs->empty())
+            co_return std::move(*ahead->surahs);
+    }
     std::vector<SurahModel> surahs;
     // Read inside the shape check, so a cached copy that reads as no surahs (an
     // empty list, another document) is replaced from the asset.
-    GzipJsonAssetService::ShapeCheck read = [&surahs](const AssetJson& document) {
-        const AssetJson& list = surahList(document);
-        surahs.clear();
-        surahs.reserve(list.size());
-        for (const AssetJson& surah : list)
-            surahs.push_back(SurahModel::fromDownloadedFontsJson(surah));
-        if (surahs.empty())
-            throw FormatError(QStringLiteral("\"surahs\" is empty"));
-    };
+    GzipJsonAssetService::ShapeCheck read = [&surahs](const AssetJson& document) { surahs = surahModelsOf(document); };
     co_await m_assets.loadJsonMap(kQuranAsset, std::move(read));
     // The models hold what the reader needs of the text.
     GzipJsonAssetService::releaseText(kQuranAsset);

@@ -986,6 +986,42 @@ TEST_P(HomePrayerCardTest, EachSecondPaintsOnlyTheCounterAndNothingWhileCovered)
     EXPECT_EQ(counterSeconds(), start - 6) << "uncovered, the counter is stale";
 }
 
+// A home that started with a stored city asks for one as soon as the city goes
+// (another profile's settings, a reset), and its prompt still leads to the settings.
+TEST_P(HomePrayerCardTest, TheChooseCityPromptAppearsOnceTheStoredCityGoes)
+{
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->showsChooseCity());
+    ASSERT_TRUE(card->countdown().has_value());
+
+    wait(storage.remove(PrayerSettings::kPlaceKey));
+    wait(settings.load(true));
+    test::settle();
+    ASSERT_FALSE(settings.place().has_value());
+    ASSERT_TRUE(card->showsChooseCity());
+    EXPECT_EQ(card->countdown(), std::nullopt);
+    const AppLocalizations& l10n = AppLocalizations::of();
+    EXPECT_EQ(card->chooseCityMessage(), l10n.homePrayerChooseCityText());
+    ASSERT_NE(card->chooseCityButton(), nullptr);
+    EXPECT_EQ(card->chooseCityButton()->text(), l10n.homePrayerChooseCityButton());
+    ASSERT_TRUE(window->grab().toImage().save(
+        ::test::screenshotPath(QStringLiteral("home_city_removed_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs))));
+
+    // Without a settings window here, the prompt tells the user so.
+    card->chooseCityButton()->click();
+    ZorvaNotice* notice = test::waitForNotice(window.get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->titleText()->text(), l10n.homePrayerSettings());
+    notice->closeButton()->click();
+    test::settle();
+
+    // A city stored again brings its times back.
+    wait(settings.setPlace(kMakkah));
+    test::settle();
+    EXPECT_FALSE(card->showsChooseCity());
+    EXPECT_TRUE(card->countdown().has_value());
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(HomePrayerCardTest);
 
 // The home tiles and the global search open a feature through the same openers; a

@@ -536,7 +536,8 @@ PrayerCard::PrayerCard(PrayerSettings& settings, PrayerAlertSettings& alertSetti
 
     auto* bodyHost = new QWidget(this);
     m_body = new QStackedLayout(bodyHost);
-    m_body->addWidget(buildChooseCity());
+    // The choose-city panel is built when it is first shown: with a stored city it
+    // seldom is, and it costs a scaled stage of its own.
     m_body->addWidget(buildPanel());
     bodyHost->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
@@ -646,10 +647,19 @@ QWidget* PrayerCard::buildChooseCity()
     m_chooseCityButton = button;
     column->addWidget(button, 0, Qt::AlignHCenter);
 
+    m_chooseCityText->setTextStyle(styled(skyPalette(), ZorvaTextRole::TitleSmall, ZorvaScheme(skyPalette()).ink));
+
     auto* fit = new FitBox(content, 360, nullptr);
     auto* frame = new SkyFrame(fit, nullptr);
     m_chooseCity = frame;
     return frame;
+}
+
+void PrayerCard::showChooseCity()
+{
+    if (!m_chooseCity)
+        m_body->addWidget(buildChooseCity());
+    m_body->setCurrentWidget(m_chooseCity);
 }
 
 QWidget* PrayerCard::buildPanel()
@@ -757,7 +767,8 @@ void PrayerCard::restyleHeader()
     m_placeName->setTextStyle(styled(context, ZorvaTextRole::LabelLarge, scheme.ink, kMedium));
     static_cast<QToolButton*>(m_saveButton)->setIcon(ZorvaIcons::icon(QStringLiteral("image"), scheme.ink, 22));
     static_cast<QToolButton*>(m_settingsButton)->setIcon(ZorvaIcons::icon(QStringLiteral("settings"), scheme.ink, 22));
-    m_chooseCityText->setTextStyle(styled(skyPalette(), ZorvaTextRole::TitleSmall, ZorvaScheme(skyPalette()).ink));
+    if (m_chooseCityText)
+        m_chooseCityText->setTextStyle(styled(skyPalette(), ZorvaTextRole::TitleSmall, ZorvaScheme(skyPalette()).ink));
 }
 
 namespace {
@@ -809,10 +820,15 @@ void PrayerCard::refresh()
         m_body->setCurrentWidget(m_panel);
         refreshPanel(*m_day);
     } else {
-        m_body->setCurrentWidget(m_chooseCity);
         m_countdown.reset();
+        // Before its first moment a card with a stored city waits on the panel: the
+        // moment comes before anything paints, and it has the day's times.
+        if (place && !m_now.isValid())
+            m_body->setCurrentWidget(m_panel);
+        else
+            showChooseCity();
     }
-    if (place) {
+    if (m_chooseCity && place) {
         // Near the poles a chosen city can have days with no sunrise or sunset;
         // asking for a city there would send the user looking for a fault that is not one.
         const QString city = place->displayName(language);
@@ -820,7 +836,7 @@ void PrayerCard::refresh()
                                       ? fillIn(l10n.homePrayerPolarDay(), {{u"city", city}})
                                       : fillIn(l10n.homePrayerNoTimesToday(), {{u"city", city}}));
         m_chooseCityButton->setText(l10n.homePrayerChangeCity());
-    } else {
+    } else if (m_chooseCity) {
         m_chooseCityText->setText(l10n.homePrayerChooseCityText());
         m_chooseCityButton->setText(l10n.homePrayerChooseCityButton());
     }
@@ -894,7 +910,7 @@ QString PrayerCard::placeText() const
 
 QString PrayerCard::chooseCityMessage() const
 {
-    return m_chooseCityText->text();
+    return m_chooseCityText ? m_chooseCityText->text() : QString();
 }
 
 bool PrayerCard::showsChooseCity() const

@@ -90,6 +90,7 @@ public:
     QAbstractButton* settingsButton() const { return m_settingsButton; }
 
     bool showsChooseCity() const;
+    // Null until the choose-city panel is first shown.
     QAbstractButton* chooseCityButton() const { return m_chooseCityButton; }
     // What the panel shown without times says: choose a city, or why the chosen
     // city has no times today.
@@ -114,6 +115,7 @@ private:
 
     QHBoxLayout* buildHeader();
     QWidget* buildChooseCity();
+    void showChooseCity();
     QWidget* buildPanel();
     void retranslate();
     void restyleHeader();

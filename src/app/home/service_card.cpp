@@ -124,12 +124,20 @@ void ServiceCard::updateShadows()
 
 void ServiceCard::makeShadows()
 {
+    // A paint that came first made them already, and drew them.
+    if (!m_shadowsPending)
+        return;
+    drawShadows();
+    update();
+}
+
+void ServiceCard::drawShadows()
+{
     m_shadowsPending = false;
     QColor iconShadow = Qt::black;
     iconShadow.setAlphaF(float(kIconShadowOpacity));
     m_titleShadow = shadowOf(m_title, Qt::black, kTitleShadowBlur);
     m_iconShadow = shadowOf(m_icon, iconShadow, kIconShadowBlur);
-    update();
 }
 
 ServiceCard::ServiceCard(const ResolvedCategory& category, double textScale, QWidget* parent)
@@ -317,6 +325,10 @@ void ServiceCard::placeParts()
 
 void ServiceCard::paintEvent(QPaintEvent*)
 {
+    // The children are laid out by now: a first paint draws the card with its
+    // shadows, not a frame without them and another one after.
+    if (m_shadowsPending)
+        drawShadows();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

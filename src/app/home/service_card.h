@@ -97,6 +97,7 @@ private:
     void fetchPicture();
     void updateShadows();
     void makeShadows();
+    void drawShadows();
     void setHovered(bool hovered);
     // 0 at rest, 1 hovered; between while the border animates.
     double hoverLook() const;

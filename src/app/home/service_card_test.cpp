@@ -126,6 +126,21 @@ TEST_P(ServiceCardTest, ShowsTheTitleAndIsOneButtonNamedAfterIt)
     EXPECT_EQ(card->showsPicture(), !AppPictures::picture(card->category().image()).isNull());
 }
 
+// The card's first paint already has the title's and the icon's shadows: a home
+// whose first frame lacked them would draw a second, whole frame after it.
+TEST_P(ServiceCardTest, TheFirstPaintCarriesTheShadows)
+{
+    window = showWindow(QSize(900, 700));
+    card = new ServiceCard(resolved(QStringLiteral("media"), {feature(QStringLiteral("media"), log)}), 1, window.get());
+    card->setGeometry(20, 20, 300, ServiceCard::heightFor(300, 1));
+    // Painted before any queued work of its layout has run, as a first frame is.
+    const QImage first = card->grab().toImage();
+    test::settle();
+    const QImage settled = card->grab().toImage();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first, settled) << "the first paint differs from the card at rest";
+}
+
 // The card keeps its picture at the size it draws it, and fetches it again when it
 // grows, so that a large window does not draw a small copy blown up.
 TEST_P(ServiceCardTest, ThePictureIsHeldAtTheSizeTheCardDrawsIt)
