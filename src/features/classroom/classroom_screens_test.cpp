@@ -294,8 +294,12 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     EXPECT_EQ(finished.last().at(0).toString(), en("Nothing new in that file.", "لا جديد في هذا الملف."));
     QSignalSpy reloaded(work, &MyWorkScreen::loaded);
     work->checks()[0]->click();
+    // Until the tick is kept, the work cannot be sent without it.
+    EXPECT_FALSE(work->sendButton()->isEnabled());
+    EXPECT_FALSE(work->importButton()->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return reloaded.size() >= 1; }, kSlowWait));
     ASSERT_TRUE(work->checks()[0]->isChecked());
+    EXPECT_TRUE(work->sendButton()->isEnabled());
     shoot(work, "mywork");
     work->sendButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() >= 3; }, kSlowWait));

@@ -81,11 +81,13 @@ MyWorkScreen::MyWorkScreen(ProfileManager& profiles, OpenPage openPage, QWidget*
 void MyWorkScreen::setBusy(bool busy)
 {
     m_busy = busy;
-    m_import->setEnabled(!busy);
-    m_send->setEnabled(!busy && paired());
-    m_getOverLan->setEnabled(!busy);
+    // Work sent or taken in while a tick is still being kept would leave that tick out.
+    const bool held = busy || m_doneSaves > 0;
+    m_import->setEnabled(!held);
+    m_send->setEnabled(!held && paired());
+    m_getOverLan->setEnabled(!held);
     for (ZorvaButton* pairedOnly : {m_chat, m_liveTasmee, m_sendOverLan})
-        pairedOnly->setEnabled(!busy && paired());
+        pairedOnly->setEnabled(!held && paired());
 }
 
 QCoro::Task<> MyWorkScreen::load()
@@ -187,10 +189,23 @@ void MyWorkScreen::showList()
 QCoro::Task<> MyWorkScreen::toggleDone(Assignment assignment, bool done)
 {
     QPointer<MyWorkScreen> alive(this);
-    QCoro::Task<> saving = m_store.setDone(assignment.id, done);
-    co_await std::move(saving);
-    if (alive)
-        co_await alive->load();
+    ++m_doneSaves;
+    setBusy(m_busy);
+    try {
+        QCoro::Task<> saving = m_store.setDone(assignment.id, done);
+        co_await std::move(saving);
+    } catch (...) {
+        if (alive) {
+            --m_doneSaves;
+            setBusy(m_busy);
+        }
+        throw;
+    }
+    if (!alive)
+        co_return;
+    --m_doneSaves;
+    setBusy(m_busy);
+    co_await alive->load();
 }
 
 QCoro::Task<> MyWorkScreen::unpair()

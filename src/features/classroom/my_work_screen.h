@@ -91,6 +91,8 @@ private:
     StudentWorkStore m_store;
     bool m_loading = true;
     bool m_busy = false;
+    // Ticks of done being kept: sending waits for them.
+    int m_doneSaves = 0;
     std::vector<Assignment> m_assignments;
     QStringList m_done;
     PairedTeacher m_teacher;
