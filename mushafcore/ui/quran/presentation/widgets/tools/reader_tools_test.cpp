@@ -1041,46 +1041,37 @@ TEST_F(ReaderToolsTest, EachKeystrokePaintsTheResultListOnce)
     auto* scroll = tab->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     QWidget* list = scroll->viewport();
-    // The first time, rows of a page whose font has not loaded yet are drawn in the
-    // Quran text font, and again in the page's glyphs once it has, a page at a time:
-    // the key's own frame, then for each font loaded its rows drawn again and, as
-    // they change height, the list laid out once more.
-    QString typed;
-    for (const QChar letter : QStringLiteral("الرحمن")) {
-        typed += letter;
-        const int fontsBefore = QuranFontsService::loadedPageCount();
-        PaintCounter counter(list);
-        typeInto(tab->field(), QString(letter));
-        settle();
-        EXPECT_TRUE(QTest::qWaitFor([tab] { return everyRowsFontLoaded(tab); }, 10000)) << typed.toStdString();
-        settle();
-        const int fontsLoaded = QuranFontsService::loadedPageCount() - fontsBefore;
-        EXPECT_GE(counter.paints, 1) << typed.toStdString();
-        EXPECT_LE(counter.paints, 1 + 2 * fontsLoaded) << "after typing " << typed.toStdString();
-    }
+    // Each key paints the list once; a row of a page whose font has not loaded yet is
+    // drawn in the Quran text font, and again in the page's glyphs once it has, a page
+    // at a time: for each font loaded its rows drawn again and, as they change height,
+    // the list laid out once more. The first time most fonts arrive so; typed again
+    // they are at hand (but for one the reader let go meanwhile, as it may).
+    const auto typeCountingPaints = [&](bool listRunsPastTheView) {
+        QString typed;
+        for (const QChar letter : QStringLiteral("الرحمن")) {
+            typed += letter;
+            const int fontsBefore = QuranFontsService::loadedPageCount();
+            PaintCounter counter(list);
+            typeInto(tab->field(), QString(letter));
+            settle();
+            EXPECT_TRUE(QTest::qWaitFor([tab] { return everyRowsFontLoaded(tab); }, 10000)) << typed.toStdString();
+            settle();
+            const int fontsLoaded = std::max(0, QuranFontsService::loadedPageCount() - fontsBefore);
+            ASSERT_FALSE(tab->resultRows().isEmpty()) << typed.toStdString();
+            EXPECT_GE(counter.paints, 1) << typed.toStdString();
+            EXPECT_LE(counter.paints, 1 + 2 * fontsLoaded)
+                << "after typing " << typed.toStdString() << ", with " << fontsLoaded << " page fonts loaded meanwhile";
+            if (listRunsPastTheView) {
+                // The list runs past the view, and the bar that scrolls it is there.
+                EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << typed.toStdString();
+                EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << typed.toStdString();
+            }
+        }
+    };
+    typeCountingPaints(false);
     tab->field()->clear();
     settle();
-    // Typed again, every font at hand: each key paints the list once. (A page font
-    // the reader let go meanwhile, as it may when it moves on, is loaded again and
-    // its rows drawn again, as on the first pass.)
-    typed.clear();
-    for (const QChar letter : QStringLiteral("الرحمن")) {
-        typed += letter;
-        const int fontsBefore = QuranFontsService::loadedPageCount();
-        PaintCounter counter(list);
-        typeInto(tab->field(), QString(letter));
-        settle();
-        EXPECT_TRUE(QTest::qWaitFor([tab] { return everyRowsFontLoaded(tab); }, 10000)) << typed.toStdString();
-        settle();
-        const int fontsLoaded = std::max(0, QuranFontsService::loadedPageCount() - fontsBefore);
-        ASSERT_FALSE(tab->resultRows().isEmpty()) << typed.toStdString();
-        EXPECT_GE(counter.paints, 1) << typed.toStdString();
-        EXPECT_LE(counter.paints, 1 + 2 * fontsLoaded)
-            << "after typing " << typed.toStdString() << ", with " << fontsLoaded << " page fonts loaded meanwhile";
-        // The list runs past the view, and the bar that scrolls it is there.
-        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << typed.toStdString();
-        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << typed.toStdString();
-    }
+    typeCountingPaints(true);
 
     // A query with a single result: the row takes the whole width, and no bar shows.
     const AyahModel& only = source(112, 1);
