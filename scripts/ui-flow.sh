@@ -67,7 +67,8 @@ start_sound() {
   sound_folder="$(mktemp -d /tmp/zorva-flow-pulse-XXXXXX)"
   local folder="$sound_folder"
   local socket="$folder/native"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+  # No shared memory: PulseAudio 16 can abort on its shared-memory import count when a client leaves.
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
     -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" \
     -L "module-null-sink sink_name=zorva_out" \
     -L "module-sine-source source_name=zorva_mic rate=44100 frequency=440" >"$folder/pulseaudio.log" 2>&1 &

@@ -23,8 +23,11 @@ bool SoundServer::start()
 {
     m_socket = m_folder.filePath(QStringLiteral("native"));
     m_daemon.setProgram(QStringLiteral("pulseaudio"));
+    // Without shared memory: PulseAudio 16 can abort on an assertion of its shared-memory import count when
+    // a client leaves while the server still holds its blocks, and the test's server dies mid-run. Over the
+    // socket the same sound arrives, a little more slowly.
     m_daemon.setArguments({QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                           QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
+                           QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
                            QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + m_socket,
                            QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=") + kOutput});
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
