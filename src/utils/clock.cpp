@@ -15,6 +15,11 @@ QDateTime SystemClock::now() const
     return QDateTime::currentDateTime();
 }
 
+qint64 SystemClock::nowMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 SystemClock::SystemClock(QObject* parent) : Clock(parent), m_sleeps(std::make_unique<TimerSleeps>(Qt::PreciseTimer)) {}
 
 SystemClock::~SystemClock() = default;

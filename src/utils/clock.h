@@ -18,7 +18,8 @@ public:
     ~Clock() override = default;
 
     virtual QDateTime now() const = 0;
-    qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
+    // The instant of now, in milliseconds since the epoch.
+    virtual qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
 
     // Completes once the clock has moved on by at least `duration`.
     virtual QCoro::Task<> sleep(std::chrono::milliseconds duration) = 0;
@@ -33,6 +34,8 @@ public:
     explicit SystemClock(QObject* parent = nullptr);
     ~SystemClock() override;
     QDateTime now() const override;
+    // Read without working out the local time: that asks the system's zone file again.
+    qint64 nowMs() const override;
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
 
 private:

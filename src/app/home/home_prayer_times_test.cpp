@@ -5,8 +5,10 @@
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
+#include "l10n/app_localizations.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/paint_recorder.h"
 #include "support/home_services.h"
 #include "support/contrast.h"
 #include "support/screen_test.h"
@@ -208,6 +210,146 @@ TEST_P(HomePrayerTimesTest, TimesInAnotherZoneThanTheCitysSayWhoseTheyAre)
     EXPECT_NEAR(minutesOfClock(tiles[0].time), 3 * 60 + 11, 2) << tiles[0].time.toStdString();
     ASSERT_TRUE(window->grab().toImage().save(
         ::test::screenshotPath(QStringLiteral("home_cairo_on_utc_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs))));
+}
+
+// Seconds of a countdown as the panel shows it ("04:12:09", "٠٤:١٢:٠٩"), or -1.
+int secondsOfCountdown(const QString& text)
+{
+    QList<int> parts{0};
+    for (const QChar c : text) {
+        if (c == u':')
+            parts.append(0);
+        else if (c.digitValue() >= 0)
+            parts.back() = parts.back() * 10 + c.digitValue();
+        else
+            return -1;
+    }
+    if (parts.size() != 3)
+        return -1;
+    return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
+QWidget* shownWidget(const char* name)
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// Cairo, where the clock went forward at the midnight that began Friday 24 April 2026
+// (23:59:59 EET, then 01:00:00 EEST) and back an hour before the midnight that began
+// Friday 30 October (23:59:59 EEST, then 23:00:00 EET). Second by second through both,
+// the countdown loses exactly a second each tick, lands on the time its bar names
+// (the zone's own rules, from the time zone database, turn the instant into a wall
+// clock), and dhuhr becomes the Friday prayer at the local midnight, not an hour off.
+TEST_P(HomePrayerTimesTest, TheCountdownKeepsTheSecondAcrossMidnightAndTheDaysTheClocksChange)
+{
+    const QTimeZone cairo("Africa/Cairo");
+    ASSERT_TRUE(cairo.isValid());
+    const PrayerTimesService inCairo{settings, prayercalc::MethodTables::builtIn(), cairo};
+    wait(settings.setMethod(prayercalc::PrayerCalcMethod::egyptian));
+    wait(settings.setPlace(PrayerPlace{QStringLiteral("Cairo"), QStringLiteral("EG"), 30.0444, 31.2357,
+                                       QStringLiteral("القاهرة"), QStringLiteral("ar")}));
+    const AppLocalizations& l10n = AppLocalizations::of();
+    struct Tick {
+        QDateTime utc;
+        QTime wall;
+        bool friday;
+    };
+    const auto at = [](int month, int day, int hour, int minute, int second) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute, second), Qt::UTC);
+    };
+    const std::vector<std::vector<Tick>> cases = {
+        // Forward at the midnight.
+        {{at(4, 23, 21, 59, 58), QTime(23, 59, 58), false},
+         {at(4, 23, 21, 59, 59), QTime(23, 59, 59), false},
+         {at(4, 23, 22, 0, 0), QTime(1, 0, 0), true},
+         {at(4, 23, 22, 0, 1), QTime(1, 0, 1), true}},
+        // Back an hour on Thursday evening, then the midnight of Friday.
+        {{at(10, 29, 20, 59, 59), QTime(23, 59, 59), false},
+         {at(10, 29, 21, 0, 0), QTime(23, 0, 0), false},
+         {at(10, 29, 21, 0, 1), QTime(23, 0, 1), false}},
+        {{at(10, 29, 21, 59, 59), QTime(23, 59, 59), false},
+         {at(10, 29, 22, 0, 0), QTime(0, 0, 0), true},
+         {at(10, 29, 22, 0, 1), QTime(0, 0, 1), true}},
+    };
+    for (const std::vector<Tick>& ticks : cases) {
+        test::FakeClock cairoClock{ticks.front().utc.addSecs(-1)};
+        build(&inCairo, &cairoClock);
+        ASSERT_NE(card, nullptr);
+        int last = -1;
+        for (const Tick& tick : ticks) {
+            cairoClock.runUntil(tick.utc);
+            SCOPED_TRACE(tick.utc.toString(Qt::ISODate).toStdString());
+            // The wall clock of the reference, as the user in Cairo reads it.
+            ASSERT_EQ(tick.utc.toTimeZone(cairo).time(), tick.wall);
+            const QString counter = shown("countdownCounter");
+            const int left = secondsOfCountdown(counter);
+            ASSERT_GT(left, 0) << counter.toStdString();
+            if (last >= 0) {
+                EXPECT_EQ(left, last - 1) << counter.toStdString();
+            }
+            last = left;
+            // The bar's far edge is the minute the countdown runs out at.
+            const QDateTime end = tick.utc.addSecs(left).toTimeZone(cairo);
+            EXPECT_EQ(minutesOfClock(shown("barEndTime")), end.time().hour() * 60 + end.time().minute())
+                << shown("barEndTime").toStdString() << " for " << counter.toStdString();
+            const auto tiles = card->tiles();
+            ASSERT_EQ(tiles.size(), 6);
+            ASSERT_EQ(tiles[2].event, PrayerEvent::dhuhr);
+            EXPECT_EQ(tiles[2].name, l10n.prayerName(tick.friday ? QStringLiteral("jumua") : QStringLiteral("dhuhr")));
+        }
+    }
+}
+
+// At rest, each second's tick paints the countdown again, every second, and nothing
+// beyond the countdown's own place on the screen (the counter and, while there is
+// one, the second countdown under it, which also counts the seconds): not the rest
+// of the panel, not the column the panel lies in.
+TEST_P(HomePrayerTimesTest, EachSecondRepaintsOnlyTheCountdown)
+{
+    wait(settings.setPlace(kLondon));
+    build();
+    window->resize(1600, 1000);
+    shell->setGeometry(window->rect());
+    // A moment well inside a phase: no title, colour or bar edge changes within these seconds.
+    clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(20, 0, 0), zone));
+    test::settle();
+    QWidget* counter = shownWidget("countdownCounter");
+    ASSERT_NE(counter, nullptr);
+    QWidget* secondary = shownWidget("countdownSecondary");
+    QRectF place = test::onWindow(counter, QRectF(counter->rect()));
+    if (secondary)
+        place |= test::onWindow(secondary, QRectF(secondary->rect()));
+    // With the few pixels each scaled stage adds around a change for antialiasing.
+    const QRect around = place.adjusted(-6, -6, 6, 6).toAlignedRect();
+    for (int second = 0; second < 5; ++second) {
+        const QString before = shown("countdownCounter");
+        const QString secondBefore = shown("countdownSecondary");
+        test::PaintRecorder recorder;
+        clock.advanceAndSettle(std::chrono::seconds(1));
+        recorder.stop();
+        SCOPED_TRACE(second);
+        EXPECT_EQ(secondsOfCountdown(shown("countdownCounter")), secondsOfCountdown(before) - 1);
+        int counterPaints = 0;
+        int secondaryPaints = 0;
+        for (const test::PaintRecorder::Paint& paint : std::as_const(recorder.paints)) {
+            ASSERT_FALSE(paint.widget.isNull());
+            counterPaints += paint.widget == counter;
+            secondaryPaints += secondary && paint.widget == secondary;
+            const QRect painted = test::onWindow(paint.widget, QRectF(paint.region)).toAlignedRect();
+            EXPECT_TRUE(around.contains(painted))
+                << paint.widget->metaObject()->className() << " " << paint.widget->objectName().toStdString()
+                << " painted " << painted.x() << "," << painted.y() << " " << painted.width() << "x"
+                << painted.height() << " beyond the countdown at " << around.x() << "," << around.y() << " "
+                << around.width() << "x" << around.height();
+        }
+        EXPECT_EQ(counterPaints, 1);
+        if (secondary) {
+            EXPECT_EQ(secondaryPaints, shown("countdownSecondary") != secondBefore ? 1 : 0);
+        }
+    }
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(HomePrayerTimesTest);

@@ -113,6 +113,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPainter>
+#include <QTimeZone>
 #include <QScrollArea>
 #include <QStyle>
 
@@ -402,7 +403,7 @@ HomeShell::HomeShell(Services services, QWidget* parent)
     : ZorvaThemedWidget(parent),
       m_services(std::move(services)),
       m_prayerDay(new PrayerDay(m_services.prayerSettings, m_services.prayerService, m_services.clock, this)),
-      m_now(m_services.clock.now().toLocalTime())
+      m_now(localNow())
 {
     m_services.textScale = std::max(1.0, m_services.textScale);
 
@@ -723,9 +724,21 @@ bool HomeShell::eventFilter(QObject* watched, QEvent* event)
     return ZorvaThemedWidget::eventFilter(watched, event);
 }
 
+QDateTime HomeShell::localNow() const
+{
+    // In the zone the prayer times are given in, the system's own: a time kept as
+    // local time (Qt::LocalTime) works its offset out again through mktime, reading
+    // the zone file, at every comparison with a prayer time, dozens a second; a time
+    // in a zone keeps its offset, and the tick compares plain instants.
+    const QTimeZone& zone = m_services.prayerService.zone();
+    if (!zone.isValid())
+        return m_services.clock.now().toLocalTime();
+    return QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs(), zone);
+}
+
 void HomeShell::tick()
 {
-    const QDateTime now = m_services.clock.now().toLocalTime();
+    const QDateTime now = localNow();
     m_prayerDay->refreshIfExpired(now);
     m_now = now;
     refreshCategoriesIfMoved();

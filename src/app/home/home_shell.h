@@ -198,6 +198,8 @@ private:
     // Starts or stops the ticker by inSight(); true when it runs.
     bool followSight();
     void tick();
+    // The time the cards are shown.
+    QDateTime localNow() const;
     void refreshCategories();
     // The tick's check: the categories are resolved again only when an answer they
     // were resolved from has changed.

@@ -26,6 +26,7 @@
 #include "support/account_screens.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/paint_recorder.h"
 #include "support/release_note.h"
 #include "support/dialogs.h"
 #include "support/screen_test.h"
@@ -53,6 +54,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zorva {
 namespace {
@@ -464,25 +467,6 @@ TEST_P(HomeShellTest, CornerButtonsRunTheirOpenersOrSayTheScreenIsMissing)
     test::settle();
 }
 
-// Paints that reach the window, and what each covered.
-class PaintRecorder : public QObject {
-public:
-    struct Paint {
-        QWidget* widget;
-        QRect region;
-    };
-    QList<Paint> paints;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            if (auto* widget = qobject_cast<QWidget*>(watched))
-                paints.append({widget, static_cast<QPaintEvent*>(event)->region().boundingRect()});
-        return false;
-    }
-};
-
 TEST_P(HomeShellTest, AnIdleHomeScreenRepaintsOnlyTheDriftingLockup)
 {
     HomeShell& home = build(QSize(1600, 1000));
@@ -493,13 +477,12 @@ TEST_P(HomeShellTest, AnIdleHomeScreenRepaintsOnlyTheDriftingLockup)
         if (auto* dot = qobject_cast<ContestAlertDot*>(widget))
             dot->hide();
     test::settle();
-    PaintRecorder recorder;
-    qApp->installEventFilter(&recorder);
+    test::PaintRecorder recorder;
     for (int ms = 0; ms < 2000; ms += ZorvaAnimationController::kFrameMs) {
         ZorvaAnimationController::advanceClock(ZorvaAnimationController::kFrameMs);
         test::settle();
     }
-    qApp->removeEventFilter(&recorder);
+    recorder.stop();
     ASSERT_FALSE(recorder.paints.isEmpty()) << "the lockup moved";
 
     // Where the lockup is on the screen: its box through the scaled stage.
@@ -511,7 +494,7 @@ TEST_P(HomeShellTest, AnIdleHomeScreenRepaintsOnlyTheDriftingLockup)
     const QRect onStage = stage->childTransform(column).mapRect(inColumn).toAlignedRect().adjusted(-2, -2, 2, 2);
     const QRect inWindow(stage->viewport()->mapTo(window.get(), onStage.topLeft()), onStage.size());
     int lockupPaints = 0;
-    for (const PaintRecorder::Paint& paint : recorder.paints) {
+    for (const test::PaintRecorder::Paint& paint : recorder.paints) {
         if (paint.widget == lockup) {
             ++lockupPaints;
             continue;
@@ -526,6 +509,54 @@ TEST_P(HomeShellTest, AnIdleHomeScreenRepaintsOnlyTheDriftingLockup)
     // Far fewer paints than the 125 frames that passed.
     EXPECT_GT(lockupPaints, 0);
     EXPECT_LT(lockupPaints, 30);
+}
+
+// Through a whole drift, up and back down, on the column as the home scales it
+// to the window: each paint of the logo moves it on the screen by at least the half
+// pixel of the screen a move must reach to be painted, and changes what the screen
+// shows of it; no frame paints a picture the screen already shows.
+TEST_P(HomeShellTest, TheLogoPaintsOnlyWhenItVisiblyMoves)
+{
+    HomeShell& home = build(QSize(1600, 1000));
+    FloatingLockup* lockup = home.lockup();
+    ASSERT_NE(lockup, nullptr);
+    test::settle();
+    ASSERT_TRUE(lockup->isMoving());
+    // Screen pixels to one of the lockup's, through the stage the home scales its column on.
+    const double scale = test::onWindow(lockup, QRectF(lockup->rect())).height() / lockup->height();
+    ASSERT_GT(scale, 0.2);
+    // The logo's place on the screen, with the room it drifts in.
+    const QRect place = test::onWindow(lockup, QRectF(lockup->rect()).adjusted(0, -FloatingLockup::kDrift - 1, 0,
+                                                                                 FloatingLockup::kDrift + 1))
+                            .toAlignedRect();
+    QImage shown = window->grab(place).toImage();
+    double drawnAt = lockup->paintedDrift() * scale;
+    int paints = 0;
+    int unchanged = 0;
+    for (int ms = 0; ms < 2 * FloatingLockup::kHalfCycleMs; ms += 10) {
+        test::PaintRecorder recorder;
+        ZorvaAnimationController::advanceClock(10);
+        test::settle();
+        recorder.stop();
+        const bool painted = std::any_of(recorder.paints.cbegin(), recorder.paints.cend(),
+                                         [&](const test::PaintRecorder::Paint& paint) { return paint.widget == lockup; });
+        if (!painted)
+            continue;
+        ++paints;
+        const double onScreen = lockup->paintedDrift() * scale;
+        EXPECT_GE(std::abs(onScreen - drawnAt), FloatingLockup::kPaintStep - 1e-6)
+            << "moved " << std::abs(onScreen - drawnAt) << " screen pixels at " << ms << " ms";
+        drawnAt = onScreen;
+        const QImage now = window->grab(place).toImage();
+        if (now == shown)
+            ++unchanged;
+        shown = now;
+    }
+    // Six pixels of its own up and down, seen through the stage's scale, in half pixels of the screen.
+    const double halfPixels = 2 * 2 * FloatingLockup::kDrift * scale / FloatingLockup::kPaintStep;
+    EXPECT_GT(paints, halfPixels / 2);
+    EXPECT_LE(paints, std::ceil(halfPixels) + 2);
+    EXPECT_EQ(unchanged, 0) << unchanged << " of " << paints << " paints showed the same picture";
 }
 
 TEST_P(HomeShellTest, TheActiveProfileShowsItsButtonFirst)

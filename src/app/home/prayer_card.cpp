@@ -717,6 +717,9 @@ QWidget* PrayerCard::buildPanel()
     rows->addLayout(edges);
     m_startLabel->setObjectName(QStringLiteral("barStartLabel"));
     m_startTime->setObjectName(QStringLiteral("barStartTime"));
+    m_endTime->setObjectName(QStringLiteral("barEndTime"));
+    m_counter->setObjectName(QStringLiteral("countdownCounter"));
+    m_secondary->setObjectName(QStringLiteral("countdownSecondary"));
 
     m_note = new ZorvaText(QString(), {}, column);
     m_note->setAlignment(Qt::AlignHCenter);
