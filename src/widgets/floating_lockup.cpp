@@ -8,6 +8,9 @@
 #include "widgets/zorva_animation.h"
 
 #include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 
@@ -65,9 +68,26 @@ double FloatingLockup::driftAt(double cycle) const
     return -kDrift + 2 * kDrift * m_curve.valueForProgress(valueAt(cycle));
 }
 
+double FloatingLockup::screenScale() const
+{
+    // On a scaled stage the lockup is a window of its own to Qt, drawn through the
+    // stage's transform: a pixel of its own is less than a pixel of the screen.
+    double scale = devicePixelRatioF();
+    const QWidget* widget = this;
+    for (int depth = 0; depth < kMaxStages; ++depth) {
+        const QGraphicsProxyWidget* proxy = widget->window()->graphicsProxyWidget();
+        if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
+            break;
+        const QGraphicsView* view = proxy->scene()->views().front();
+        scale *= std::abs((proxy->sceneTransform() * view->viewportTransform()).m22());
+        widget = view;
+    }
+    return scale;
+}
+
 double FloatingLockup::stepped(double drift) const
 {
-    const double step = kPaintStep / std::max(1.0, devicePixelRatioF());
+    const double step = kPaintStep / std::max(kSmallestScale, screenScale());
     return std::round(drift / step) * step;
 }
 
@@ -162,34 +182,46 @@ void FloatingLockup::paintEvent(QPaintEvent*)
 {
     m_painted = steppedDrift();
     const QRectF picture = LogoLockup::containedIn(QRectF(rect()));
-    const double ratio = devicePixelRatioF();
     const bool dark = drawsDarkVariant();
-    // Where the drawing lands, in device pixels: the whole pixels are a plain copy of
-    // a picture drawn once with the fraction inside it. A copy at a fractional offset
-    // was filtered on every drift step, on all the pool's threads.
-    const QPointF at = (picture.topLeft() + QPointF(0, m_painted)) * ratio;
+    QPainter painter(this);
+    painter.resetTransform();
+    // From the lockup's own pixels to the screen's: the screen's ratio and the scale
+    // of any stage the lockup lies on.
+    const QTransform toScreen = painter.deviceTransform();
+    const QSizeF scale(std::abs(toScreen.m11()), std::abs(toScreen.m22()));
+    // Where the drawing lands, in screen pixels: the whole pixels are a plain copy of
+    // a picture drawn once, at the screen's own size, with the fraction inside it. A
+    // copy at a fractional offset, or scaled by the stage, was filtered on every drift
+    // step, on all the pool's threads.
+    const QPointF at = toScreen.map(picture.topLeft() + QPointF(0, m_painted));
     const QPointF whole(std::floor(at.x()), std::floor(at.y()));
-    const QPointF fraction = at - whole;
-    const QSize pixels = (picture.size() * ratio).toSize() + QSize(1, 1);
-    Shifted& shifted = fraction.y() < 0.5 - 1e-6 ? m_pictures[0] : m_pictures[1];
-    if (shifted.picture.size() != pixels || shifted.ratio != ratio || shifted.dark != dark ||
-        shifted.fraction != fraction) {
+    // On the paint step the fraction takes two values; kept to a 64th of a pixel, the
+    // sums that reach them do not draw the picture again for a rounding error.
+    const QPointF fraction(std::round((at.x() - whole.x()) * 64) / 64, std::round((at.y() - whole.y()) * 64) / 64);
+    const QSize pixels(int(std::ceil(picture.width() * scale.width())) + 1,
+                       int(std::ceil(picture.height() * scale.height())) + 1);
+    Shifted* shifted = &m_pictures[m_nextPicture];
+    for (Shifted& kept : m_pictures)
+        if (kept.fraction == fraction && kept.scale == scale)
+            shifted = &kept;
+    if (shifted->picture.size() != pixels || shifted->scale != scale || shifted->dark != dark ||
+        shifted->fraction != fraction) {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter drawing(&image);
         drawing.translate(fraction);
-        drawing.scale(ratio, ratio);
+        drawing.scale(scale.width(), scale.height());
         LogoLockup::paint(drawing, QRectF(QPointF(0, 0), picture.size()), dark);
         drawing.end();
-        shifted.picture = QPixmap::fromImage(std::move(image));
-        shifted.ratio = ratio;
-        shifted.dark = dark;
-        shifted.fraction = fraction;
+        shifted->picture = QPixmap::fromImage(std::move(image));
+        shifted->scale = scale;
+        shifted->dark = dark;
+        shifted->fraction = fraction;
+        m_nextPicture = (m_nextPicture + 1) % int(m_pictures.size());
     }
-    QPainter painter(this);
-    painter.resetTransform();
-    painter.scale(1 / ratio, 1 / ratio);
-    painter.drawPixmap(QPoint(int(whole.x()), int(whole.y())), shifted.picture);
+    // Drawn in the screen's pixels, one to one.
+    painter.setWorldTransform(QTransform::fromTranslate(whole.x(), whole.y()) * toScreen.inverted());
+    painter.drawPixmap(QPoint(0, 0), shifted->picture);
 }
 
 } // namespace zorva

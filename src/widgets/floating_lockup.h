@@ -3,8 +3,9 @@
 // every 8 s, easing at both ends. It rests in the middle while motion is reduced
 // and pauses while tickers are off or a dialog covers it. Only the drawing moves, never the layout, and
 // only the lockup's own box is painted again, and only when the drawing has
-// moved by a visible step (half a device pixel): an idle home screen
-// repaints a few times a second, not at every animation frame.
+// moved by a visible step (half a pixel of the screen, through any scaled stage
+// it lies on): an idle home screen repaints a few times a second, not at every
+// animation frame.
 
 #include <QEasingCurve>
 #include <QPixmap>
@@ -60,6 +61,9 @@ private:
     void onFrame();
     // The drift at a point of the cycle (0 to 1 of the controller's run).
     double driftAt(double cycle) const;
+    // Screen pixels to one of the lockup's own: the screen's ratio times the scale
+    // of every stage it is drawn through.
+    double screenScale() const;
     // A drift rounded to the paint step of this screen.
     double stepped(double drift) const;
     double steppedDrift() const { return stepped(drift()); }
@@ -69,16 +73,21 @@ private:
     // Created on first use; one run is a full cycle, up and back down.
     std::unique_ptr<ZorvaAnimationController> m_controller;
     QEasingCurve m_curve;
-    // The drawing at its size, at the two half-pixel phases of the drift, each
-    // redrawn only when its size, variant or screen changes: from step to step only
-    // its whole-pixel offset moves.
+    // Stages within stages followed up to this depth.
+    static constexpr int kMaxStages = 8;
+    // A stage drawing nothing has scale 0; the step stays finite.
+    static constexpr double kSmallestScale = 0.05;
+    // The drawing at its size on the screen, at the two half-pixel phases of the
+    // drift, each redrawn only when its size, variant or scale changes: from step to
+    // step only its whole-pixel offset moves.
     struct Shifted {
         QPixmap picture;
-        double ratio = 0;
+        QSizeF scale;
         bool dark = false;
-        QPointF fraction;
+        QPointF fraction{-1, -1};
     };
     std::array<Shifted, 2> m_pictures;
+    int m_nextPicture = 0;
     double m_painted = 0;
     int m_repaints = 0;
     bool m_heldStill = false;
