@@ -85,9 +85,13 @@ double FloatingLockup::screenScale() const
     return scale;
 }
 
-double FloatingLockup::stepped(double drift) const
+double FloatingLockup::paintStep() const
 {
-    const double step = kPaintStep / std::max(kSmallestScale, screenScale());
+    return kPaintStep / std::max(kSmallestScale, screenScale());
+}
+
+double FloatingLockup::stepped(double drift, double step)
+{
     return std::round(drift / step) * step;
 }
 
@@ -102,12 +106,13 @@ int FloatingLockup::msToNextStep() const
     // of time and the clock sleeps until then instead of ticking through the frames
     // that would paint nothing.
     const double now = m_controller->value();
-    const double current = stepped(driftAt(now));
+    const double step = paintStep();
+    const double current = stepped(driftAt(now), step);
     constexpr double kCycleMs = 2.0 * kHalfCycleMs;
     for (int ms = kStepSearchMs; ms < kHalfCycleMs; ms += kStepSearchMs) {
         double cycle = now + ms / kCycleMs;
         cycle -= std::floor(cycle);
-        if (stepped(driftAt(cycle)) != current)
+        if (stepped(driftAt(cycle), step) != current)
             return ms;
     }
     return kHalfCycleMs;

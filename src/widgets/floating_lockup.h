@@ -64,9 +64,11 @@ private:
     // Screen pixels to one of the lockup's own: the screen's ratio times the scale
     // of every stage it is drawn through.
     double screenScale() const;
-    // A drift rounded to the paint step of this screen.
-    double stepped(double drift) const;
-    double steppedDrift() const { return stepped(drift()); }
+    // The smallest painted move in the lockup's own pixels, on this screen.
+    double paintStep() const;
+    // A drift rounded to a paint step.
+    static double stepped(double drift, double step);
+    double steppedDrift() const { return stepped(drift(), paintStep()); }
     int msToNextStep() const;
     ZorvaAnimationController& controller();
 
