@@ -131,7 +131,8 @@ QWidget* liveRoomLine(const QString& icon, const QColor& tint, const QString& ti
 // new row shown would lay the page out again at once, up to the window, and a row
 // moving to the top would move every row through the layout; here a row shown lays
 // out only itself, only rows whose place changed move, and the page hears of a new
-// height once.
+// height once. The rows' heights are kept between changes: a new order of the
+// same rows measures nothing.
 class LiveRoomStack : public QWidget {
 public:
     LiveRoomStack(int spacing, QWidget* parent) : QWidget(parent), m_spacing(spacing)
@@ -144,11 +145,22 @@ public:
     // The rows, top first; every one is this stack's child.
     void setRows(std::vector<QWidget*> rows)
     {
+        const bool sameRows = rows.size() == m_rows.size()
+            && std::all_of(rows.begin(), rows.end(), [this](QWidget* row) { return m_heights.contains(row); });
         m_rows = std::move(rows);
-        changed();
+        if (sameRows) {
+            place();
+            return;
+        }
+        remeasure();
     }
 
-    QSize sizeHint() const override { return total(&QWidget::sizeHint); }
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid())
+            m_hint = total(&QWidget::sizeHint);
+        return m_hint;
+    }
     QSize minimumSizeHint() const override { return total(&QWidget::minimumSizeHint); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
@@ -157,7 +169,7 @@ public:
         int shown = 0;
         for (const QWidget* row : m_rows)
             if (!row->isHidden()) {
-                height += rowHeight(*row, width);
+                height += width == this->width() ? heightOf(*row) : rowHeight(*row, width);
                 ++shown;
             }
         return height + m_spacing * std::max(0, shown - 1);
@@ -168,13 +180,15 @@ protected:
     {
         // A row's own size changed (a new text in it, say).
         if (event->type() == QEvent::LayoutRequest)
-            changed();
+            remeasure();
         return QWidget::event(event);
     }
 
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            m_heights.clear();
         place();
     }
 
@@ -184,6 +198,17 @@ private:
     {
         const int height = row.hasHeightForWidth() ? row.heightForWidth(width) : row.sizeHint().height();
         return std::clamp(height, row.minimumHeight(), row.maximumHeight());
+    }
+
+    // The row's height at the stack's width, measured once.
+    int heightOf(const QWidget& row) const
+    {
+        const auto known = m_heights.constFind(&row);
+        if (known != m_heights.constEnd())
+            return *known;
+        const int height = rowHeight(row, width());
+        m_heights.insert(&row, height);
+        return height;
     }
 
     QSize total(QSize (QWidget::*hint)() const) const
@@ -203,12 +228,15 @@ private:
 
     void place()
     {
+        // Not laid out yet: the first width it is given places the rows.
         const int width = this->width();
+        if (width <= 0)
+            return;
         int y = 0;
         for (QWidget* row : m_rows) {
             if (row->isHidden())
                 continue;
-            const int height = rowHeight(*row, width);
+            const int height = heightOf(*row);
             const QRect at(0, y, width, height);
             if (row->geometry() != at)
                 row->setGeometry(at);
@@ -216,19 +244,27 @@ private:
         }
     }
 
-    void changed()
+    // Rows came, went or changed size: measured again, and the page told when the
+    // stack's own size changed.
+    void remeasure()
     {
+        m_heights.clear();
+        // Every row is known, shown or not, so that the same rows again are seen as such.
+        for (const QWidget* row : m_rows)
+            if (row->isHidden())
+                m_heights.insert(row, 0);
+        const QSize before = m_hint;
+        m_hint = QSize();
         place();
-        const QSize hint = sizeHint();
-        if (hint == m_toldHint && heightForWidth(width()) == height())
+        if (sizeHint() == before && (width() <= 0 || heightForWidth(width()) == height()))
             return;
-        m_toldHint = hint;
         updateGeometry();
     }
 
     int m_spacing;
     std::vector<QWidget*> m_rows;
-    QSize m_toldHint;
+    mutable QHash<const QWidget*, int> m_heights;
+    mutable QSize m_hint;
 };
 
 // Rows that follow a list: a row is made for an item not shown yet, brought up
