@@ -97,6 +97,13 @@ public:
         });
     }
 
+    // What is still on its way comes back now, while the timers it starts again stand.
+    ~LiveBenchStudent() override
+    {
+        end();
+        m_client.abandonUnderWay();
+    }
+
     QCoro::Task<> begin()
     {
         try {
