@@ -10,9 +10,10 @@
 // page, and every student hands in signed work while the chat goes on. A timer on the UI
 // thread due every 5 ms stands for the rest of the UI (a key, a frame): how late each
 // firing comes is how long the UI thread kept an event due then waiting, printed beside
-// the 16 ms of one frame, with the heaviest single event. A timer so sparse does not
-// itself keep the loop turning over the sockets, as one due at once would. Run from the
-// build folder (the assets) or set ZORVA_ASSETS.
+// the 16 ms of one frame, with the heaviest single event and the longest one in which the
+// teacher's page refreshed. A timer so sparse does not itself keep the loop turning over
+// the sockets, as one due at once would. Run from the build folder (the assets) or set
+// ZORVA_ASSETS.
 
 #include "base/async.h"
 #include "bench_event_loop.h"
@@ -53,6 +54,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -93,6 +95,13 @@ public:
             if (m_inbox)
                 fireAndForget(m_inbox->send(QStringLiteral("a note from ") + m_id), QStringLiteral("bench"));
         });
+    }
+
+    // What is still on its way comes back now, while the timers it starts again stand.
+    ~LiveBenchStudent() override
+    {
+        end();
+        m_client.abandonUnderWay();
     }
 
     QCoro::Task<> begin()
@@ -226,10 +235,16 @@ public:
         const char* className = receiver->metaObject()->className();
         const QString objectName = receiver->objectName();
         const int type = int(event->type());
+        const int refreshed = refreshCount ? refreshCount() : 0;
         const bool handled = QApplication::notify(receiver, event);
         const qint64 took = timer.nsecsElapsed();
         --m_depth;
         busyNs += took;
+        if (refreshCount && refreshCount() != refreshed) {
+            refreshEventNs += took;
+            ++refreshEvents;
+            heaviestRefreshNs = std::max(heaviestRefreshNs, took);
+        }
         if (took > heaviestNs) {
             heaviestNs = took;
             heaviest = QString::fromLatin1(className) + u'/' + objectName + QStringLiteral(" event ")
@@ -242,6 +257,11 @@ public:
     QString heaviest;
     // All the time spent handling events so far.
     qint64 busyNs = 0;
+    // The teacher's page's count of refreshes: the events in which it moved are timed apart.
+    std::function<int()> refreshCount;
+    qint64 heaviestRefreshNs = 0;
+    qint64 refreshEventNs = 0;
+    int refreshEvents = 0;
 
 private:
     int m_depth = 0;
@@ -400,6 +420,10 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
         QObject::connect(&teacherWrites, &QTimer::timeout,
                          [&] { service.say(QStringLiteral("note %1 for the class").arg(++said), QString()); });
         app->heaviestNs = 0;
+        app->heaviestRefreshNs = 0;
+        app->refreshEventNs = 0;
+        app->refreshEvents = 0;
+        app->refreshCount = [page] { return page->refreshes(); };
         watch.start();
         teacherWrites.start();
         QElapsedTimer wall;
@@ -444,6 +468,7 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
         }
         watch.stop();
         teacherWrites.stop();
+        app->refreshCount = nullptr;
         const double seconds = wall.elapsed() / 1000.0;
 
         for (int t = 0; t < kLiveBenchThreads; ++t) {
@@ -479,7 +504,11 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
                     "%.1f ms; all the events handled took %.1f s\n",
                     LiveBenchSliceWatch::kIntervalMs, watch.cpuOfLongestNs / 1e6, watch.longestCpuNs / 1e6,
                     app->busyNs / 1e9);
-        std::printf("the teacher's page refreshed %d times\n", page->refreshes());
+        std::printf("the teacher's page refreshed %d times; the longest event that refreshed it %.1f ms, on "
+                    "average %.1f ms\n",
+                    page->refreshes(), app->heaviestRefreshNs / 1e6,
+                    app->refreshEvents > 0 ? app->refreshEventNs / 1e6 / app->refreshEvents : 0.0);
+        state.counters["longest_refresh_ms"] = app->heaviestRefreshNs / 1e6;
         std::printf("the heaviest event: %s, %.1f ms; the start, the host screen turning to the first question: "
                     "%.1f ms\n",
                     qPrintable(app->heaviest), app->heaviestNs / 1e6, startMs);

@@ -14,11 +14,13 @@
 #include "widgets/zorva_text.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEnterEvent>
 #include <QImage>
 #include <cmath>
 #include <QLabel>
+#include <QList>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -246,6 +248,34 @@ TEST_P(SharedComponentsTest, StatStripSharesTheWidthBetweenItsStats)
     EXPECT_EQ(strip->labelText(0)->text(), QStringLiteral("Days"));
     EXPECT_EQ(strip->labelText(0)->textStyle().color, ZorvaScheme::of(*strip).hint);
     EXPECT_EQ(strip->height(), 2 * 18 + strip->cells()[0]->height());
+}
+
+// A figure changed in place reads and looks as a strip made with it; the other
+// figures, the labels and the cells stay.
+TEST_P(SharedComponentsTest, StatStripTakesANewFigureInItsCell)
+{
+    auto window = showWindow(QSize(500, 200));
+    const QColor emerald(0x0E, 0x7A, 0x5F);
+    auto* strip = placed(*window, new ZorvaStatStrip({{QStringLiteral("9"), QStringLiteral("Days"), emerald},
+                                                      {QStringLiteral("3"), QStringLiteral("Khatmahs"), Qt::blue}}));
+    const QList<QWidget*> cells = strip->cells();
+    ZorvaText* value = strip->valueText(0);
+    strip->setValue(0, QStringLiteral("10"));
+    strip->setValue(5, QStringLiteral("7"));
+    QApplication::processEvents();
+    EXPECT_EQ(strip->cells(), cells);
+    EXPECT_EQ(strip->valueText(0), value);
+    EXPECT_EQ(value->text(), QStringLiteral("10"));
+    EXPECT_EQ(strip->stats()[0].value, QStringLiteral("10"));
+    EXPECT_EQ(strip->valueText(1)->text(), QStringLiteral("3"));
+    EXPECT_EQ(strip->labelText(0)->text(), QStringLiteral("Days"));
+
+    auto window2 = showWindow(QSize(500, 200));
+    auto* made = placed(*window2, new ZorvaStatStrip({{QStringLiteral("10"), QStringLiteral("Days"), emerald},
+                                                      {QStringLiteral("3"), QStringLiteral("Khatmahs"), Qt::blue}}));
+    QApplication::processEvents();
+    ASSERT_EQ(made->size(), strip->size());
+    EXPECT_EQ(strip->grab().toImage(), made->grab().toImage());
 }
 
 TEST_P(SharedComponentsTest, EmptyStatStripIsASurfaceBandWithoutCells)

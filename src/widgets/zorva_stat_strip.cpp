@@ -55,6 +55,14 @@ ZorvaStatStrip::ZorvaStatStrip(QList<ZorvaStat> stats, std::optional<QColor> bac
     restyle();
 }
 
+void ZorvaStatStrip::setValue(int index, const QString& value)
+{
+    if (index < 0 || index >= m_stats.size() || m_stats[index].value == value)
+        return;
+    m_stats[index].value = value;
+    m_values[index]->setText(value);
+}
+
 QColor ZorvaStatStrip::backgroundColor() const
 {
     if (m_background)

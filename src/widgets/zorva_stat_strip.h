@@ -38,6 +38,8 @@ public:
                             QWidget* parent = nullptr);
 
     const QList<ZorvaStat>& stats() const { return m_stats; }
+    // A new figure in its cell, the cell and its label staying as they are.
+    void setValue(int index, const QString& value);
     // The band's colour in the current scheme.
     QColor backgroundColor() const;
     // One cell per stat, and the separators between them, in display order.

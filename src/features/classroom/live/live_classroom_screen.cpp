@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base_ui/zorva_scroll_area.h"
+#include "features/challenge/classroom/classroom_game.h"
 #include "features/challenge/classroom/classroom_game_host_opener.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/live/live_tasmee_screen.h"
@@ -26,18 +27,25 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QSizePolicy>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace zorva {
 namespace {
@@ -119,18 +127,166 @@ QWidget* liveRoomLine(const QString& icon, const QColor& tint, const QString& ti
     return row;
 }
 
-// Rows of a column that follow a list: a row is made for an item not shown yet,
-// made again when its item changed, dropped when its item went, and moved to the
-// list's order; every other row stays the widget it was.
+// Rows of the full width, one under another, placed by hand. Under a layout each
+// new row shown would lay the page out again at once, up to the window, and a row
+// moving to the top would move every row through the layout; here a row shown lays
+// out only itself, only rows whose place changed move, and the page hears of a new
+// height once. The rows' heights are kept between changes: a new order of the
+// same rows measures nothing.
+class LiveRoomStack : public QWidget {
+public:
+    LiveRoomStack(int spacing, QWidget* parent) : QWidget(parent), m_spacing(spacing)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    // The rows, top first; every one is this stack's child.
+    void setRows(std::vector<QWidget*> rows)
+    {
+        const bool sameRows = rows.size() == m_rows.size()
+            && std::all_of(rows.begin(), rows.end(), [this](QWidget* row) { return m_heights.contains(row); });
+        m_rows = std::move(rows);
+        if (sameRows) {
+            place();
+            return;
+        }
+        remeasure();
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid())
+            m_hint = total(&QWidget::sizeHint);
+        return m_hint;
+    }
+    QSize minimumSizeHint() const override { return total(&QWidget::minimumSizeHint); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        int height = 0;
+        int shown = 0;
+        for (const QWidget* row : m_rows)
+            if (!row->isHidden()) {
+                height += width == this->width() ? heightOf(*row) : rowHeight(*row, width);
+                ++shown;
+            }
+        return height + m_spacing * std::max(0, shown - 1);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // A row's own size changed (a new text in it, say).
+        if (event->type() == QEvent::LayoutRequest)
+            remeasure();
+        return QWidget::event(event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            m_heights.clear();
+        place();
+    }
+
+private:
+    // As tall as a column of the page would make it at that width.
+    static int rowHeight(const QWidget& row, int width)
+    {
+        const int height = row.hasHeightForWidth() ? row.heightForWidth(width) : row.sizeHint().height();
+        return std::clamp(height, row.minimumHeight(), row.maximumHeight());
+    }
+
+    // The row's height at the stack's width, measured once.
+    int heightOf(const QWidget& row) const
+    {
+        const auto known = m_heights.constFind(&row);
+        if (known != m_heights.constEnd())
+            return *known;
+        const int height = rowHeight(row, width());
+        m_heights.insert(&row, height);
+        return height;
+    }
+
+    QSize total(QSize (QWidget::*hint)() const) const
+    {
+        int width = 0;
+        int height = 0;
+        int shown = 0;
+        for (const QWidget* row : m_rows)
+            if (!row->isHidden()) {
+                const QSize size = (row->*hint)();
+                width = std::max(width, size.width());
+                height += size.height();
+                ++shown;
+            }
+        return QSize(width, height + m_spacing * std::max(0, shown - 1));
+    }
+
+    void place()
+    {
+        // Not laid out yet: the first width it is given places the rows.
+        const int width = this->width();
+        if (width <= 0)
+            return;
+        int y = 0;
+        for (QWidget* row : m_rows) {
+            if (row->isHidden())
+                continue;
+            const int height = heightOf(*row);
+            const QRect at(0, y, width, height);
+            if (row->geometry() != at)
+                row->setGeometry(at);
+            y += height + m_spacing;
+        }
+    }
+
+    // Rows came, went or changed size: measured again, and the page told when the
+    // stack's own size changed.
+    void remeasure()
+    {
+        m_heights.clear();
+        // Every row is known, shown or not, so that the same rows again are seen as such.
+        for (const QWidget* row : m_rows)
+            if (row->isHidden())
+                m_heights.insert(row, 0);
+        const QSize before = m_hint;
+        m_hint = QSize();
+        place();
+        if (sizeHint() == before && (width() <= 0 || heightForWidth(width()) == height()))
+            return;
+        updateGeometry();
+    }
+
+    int m_spacing;
+    std::vector<QWidget*> m_rows;
+    mutable QHash<const QWidget*, int> m_heights;
+    mutable QSize m_hint;
+};
+
+// Rows that follow a list: a row is made for an item not shown yet, brought up
+// to date in place or made again when its item changed, dropped when its item
+// went, and moved to the list's order; every other row stays the widget it was.
 template <typename Item>
 class LiveRoomRows {
 public:
     using Key = std::function<QString(const Item&)>;
     using Make = std::function<QWidget*(const Item&)>;
+    // Shows `now` in the row made for `was`; false: the row is made again.
+    using Update = std::function<bool(QWidget* row, const Item& was, const Item& now)>;
 
     // The rows follow what `column` holds already.
     LiveRoomRows(QVBoxLayout* column, Key key, Make make)
         : m_column(column), m_first(column->count()), m_key(std::move(key)), m_make(std::move(make))
+    {
+    }
+
+    // The rows are all `stack` holds.
+    LiveRoomRows(LiveRoomStack* stack, Key key, Make make, Update update = {})
+        : m_stack(stack), m_key(std::move(key)), m_make(std::move(make)), m_update(std::move(update))
     {
     }
 
@@ -146,7 +302,8 @@ public:
         for (const Item& item : items) {
             QString key = m_key(item);
             const auto at = old.find(key);
-            if (at != old.end() && at->item == item) {
+            if (at != old.end() && (at->item == item || (m_update && m_update(at->widget, at->item, item)))) {
+                at->item = item;
                 next.push_back(std::move(*at));
                 old.erase(at);
                 continue;
@@ -164,8 +321,39 @@ public:
         for (const Row& row : std::as_const(old))
             drop(row.widget);
         changed = changed || !old.isEmpty();
-        for (int i = 0; i < int(next.size()); ++i) {
-            QWidget* widget = next[size_t(i)].widget;
+        m_rows = std::move(next);
+        arrange();
+        return changed;
+    }
+
+    // Every row goes, to be made again in the current colours.
+    void clear()
+    {
+        for (const Row& row : m_rows)
+            drop(row.widget);
+        m_rows.clear();
+        arrange();
+    }
+
+private:
+    struct Row {
+        QString key;
+        Item item;
+        QWidget* widget = nullptr;
+    };
+
+    void arrange()
+    {
+        if (m_stack) {
+            std::vector<QWidget*> widgets;
+            widgets.reserve(m_rows.size());
+            for (const Row& row : m_rows)
+                widgets.push_back(row.widget);
+            m_stack->setRows(std::move(widgets));
+            return;
+        }
+        for (int i = 0; i < int(m_rows.size()); ++i) {
+            QWidget* widget = m_rows[size_t(i)].widget;
             const int at = m_column->indexOf(widget);
             if (at == m_first + i)
                 continue;
@@ -176,37 +364,23 @@ public:
             // The row's layout item moves with the sizes it has worked out.
             m_column->insertItem(m_first + i, m_column->takeAt(at));
         }
-        m_rows = std::move(next);
-        return changed;
     }
-
-    // Every row goes, to be made again in the current colours.
-    void clear()
-    {
-        for (const Row& row : m_rows)
-            drop(row.widget);
-        m_rows.clear();
-    }
-
-private:
-    struct Row {
-        QString key;
-        Item item;
-        QWidget* widget = nullptr;
-    };
 
     // A click that caused the change may still be running inside the row.
     void drop(QWidget* widget)
     {
-        m_column->removeWidget(widget);
+        if (m_column)
+            m_column->removeWidget(widget);
         widget->hide();
         widget->deleteLater();
     }
 
-    QVBoxLayout* m_column;
-    int m_first;
+    QVBoxLayout* m_column = nullptr;
+    int m_first = 0;
+    LiveRoomStack* m_stack = nullptr;
     Key m_key;
     Make m_make;
+    Update m_update;
     std::vector<Row> m_rows;
 };
 
@@ -393,10 +567,13 @@ public:
         column->addWidget(content_ui::text(l10n.liveRoomSeatsTitle(), ZorvaTextRole::TitleMedium, std::nullopt, this));
         m_hint = content_ui::text(l10n.liveRoomSeatsHint(), ZorvaTextRole::BodySmall, ZorvaScheme::of(*this).hint, this);
         column->addWidget(m_hint);
+        // A class joining takes sixty seats in a few seconds.
+        auto* stack = new LiveRoomStack(column->spacing(), this);
+        column->addWidget(stack);
         QPointer<LiveClassroomScreen> page(&screen);
         m_rows = std::make_unique<LiveRoomRows<LiveClassroomSeat>>(
-            column, [](const LiveClassroomSeat& seat) { return seat.studentId; },
-            [this, page](const LiveClassroomSeat& seat) {
+            stack, [](const LiveClassroomSeat& seat) { return seat.studentId; },
+            [this, stack, page](const LiveClassroomSeat& seat) {
                 const AppLocalizations& l10n = AppLocalizations::of();
                 auto* free = new ZorvaButton(ZorvaButton::Kind::Text, l10n.liveRoomFreeSeat(), u"person_remove"_qs);
                 free->setObjectName(u"liveRoomFreeSeat"_qs);
@@ -408,7 +585,7 @@ public:
                 });
                 return liveRoomLine(u"chair"_qs, ZorvaScheme::of(*this).primary, seat.studentName,
                                     ZorvaTextRole::BodyLarge, u"liveRoomSeatName"_qs,
-                                    fillIn(l10n.liveRoomSeatFrom(), {{u"address", seat.peer}}), free, this);
+                                    fillIn(l10n.liveRoomSeatFrom(), {{u"address", seat.peer}}), free, stack);
             });
     }
 
@@ -430,17 +607,19 @@ private:
     std::unique_ptr<LiveRoomRows<LiveClassroomSeat>> m_rows;
 };
 
-// A card for each connected student, most recently seen first.
-class LiveClassroomScreen::PresenceTiles : public QWidget {
+// A card for each connected student, most recently seen first. About three times
+// a second a hello moves a card to the top or a hand-in changes one: the other
+// cards stay where they are, and a card changed is changed in place.
+class LiveClassroomScreen::PresenceTiles : public LiveRoomStack {
 public:
-    explicit PresenceTiles(QWidget* parent = nullptr) : QWidget(parent)
+    explicit PresenceTiles(QWidget* parent = nullptr) : LiveRoomStack(8, parent)
     {
-        auto* tileColumn = new QVBoxLayout(this);
-        tileColumn->setContentsMargins(0, 0, 0, 0);
-        tileColumn->setSpacing(8);
         m_rows = std::make_unique<LiveRoomRows<LiveRoomPresenceCard>>(
-            tileColumn, [](const LiveRoomPresenceCard& card) { return card.studentId; },
-            [this](const LiveRoomPresenceCard& entry) { return card(entry); });
+            this, [](const LiveRoomPresenceCard& card) { return card.studentId; },
+            [this](const LiveRoomPresenceCard& entry) { return card(entry); },
+            [this](QWidget* row, const LiveRoomPresenceCard& was, const LiveRoomPresenceCard& now) {
+                return update(row, was, now);
+            });
     }
 
     void showPresent(const std::vector<ClassroomPresence>& present)
@@ -455,24 +634,47 @@ public:
     void recolour() { m_rows->clear(); }
 
 private:
-    QWidget* card(const LiveRoomPresenceCard& entry)
+    // The mark and the state at the end: submitted or connected.
+    struct Look {
+        QString icon;
+        QColor tint;
+        QString state;
+    };
+
+    Look look(const LiveRoomPresenceCard& entry) const
     {
         const AppLocalizations& l10n = AppLocalizations::of();
-        const ZorvaScheme scheme = ZorvaScheme::of(*this);
+        if (entry.submittedAtMillis > 0)
+            return {u"check_circle"_qs, ZorvaEduTheme::successOn(palette()),
+                    fillIn(l10n.liveRoomSubmitted(),
+                           {{u"time", liveRoomTime(QDateTime::fromMSecsSinceEpoch(entry.submittedAtMillis))}})};
+        return {u"radio_button_checked"_qs, ZorvaScheme::of(*this).primary, l10n.liveRoomConnected()};
+    }
+
+    QWidget* card(const LiveRoomPresenceCard& entry)
+    {
+        const Look shown = look(entry);
         auto* card = new LiveRoomCard(this);
         card->setObjectName(u"liveRoomPresence"_qs);
-        const bool submitted = entry.submittedAtMillis > 0;
-        ZorvaText* state = content_ui::text(
-            submitted ? fillIn(l10n.liveRoomSubmitted(),
-                               {{u"time", liveRoomTime(QDateTime::fromMSecsSinceEpoch(entry.submittedAtMillis))}})
-                      : l10n.liveRoomConnected(),
-            ZorvaTextRole::BodySmall, scheme.hint);
+        ZorvaText* state = content_ui::text(shown.state, ZorvaTextRole::BodySmall, ZorvaScheme::of(*this).hint);
         state->setObjectName(u"liveRoomPresenceState"_qs);
-        card->column->addWidget(liveRoomLine(submitted ? u"check_circle"_qs : u"radio_button_checked"_qs,
-                                             submitted ? ZorvaEduTheme::successOn(palette()) : scheme.primary,
-                                             entry.studentName, ZorvaTextRole::TitleMedium, u"liveRoomPresenceName"_qs,
-                                             entry.machineName, state, card));
+        card->column->addWidget(liveRoomLine(shown.icon, shown.tint, entry.studentName, ZorvaTextRole::TitleMedium,
+                                             u"liveRoomPresenceName"_qs, entry.machineName, state, card));
         return card;
+    }
+
+    // The same student hands in work: the mark and the state change, the names stay.
+    bool update(QWidget* row, const LiveRoomPresenceCard& was, const LiveRoomPresenceCard& now) const
+    {
+        auto* mark = row->findChild<ZorvaIconView*>();
+        auto* state = row->findChild<ZorvaText*>(u"liveRoomPresenceState"_qs);
+        if (!mark || !state || was.studentName != now.studentName || was.machineName != now.machineName)
+            return false;
+        const Look shown = look(now);
+        mark->setName(shown.icon);
+        mark->setColor(shown.tint);
+        state->setText(shown.state);
+        return true;
     }
 
     std::unique_ptr<LiveRoomRows<LiveRoomPresenceCard>> m_rows;
@@ -613,6 +815,10 @@ LiveClassroomScreen::~LiveClassroomScreen()
     // The queue panel watches the service: it goes first.
     delete m_queuePanel;
     m_queuePanel = nullptr;
+    // What watches the session's game goes with this page: the game's host screen
+    // above it when the window closes. Ending the session tells it nothing, so
+    // nothing is built again into a window being taken apart.
+    m_service->game().dispose();
     m_service->stop();
 }
 
@@ -733,13 +939,18 @@ void LiveClassroomScreen::refreshRecipients(const std::vector<ClassroomPresence>
 
 void LiveClassroomScreen::refreshTop(const std::vector<ClassroomPresence>& present)
 {
-    // The code, the addresses and the end stay for the session; the counts move.
+    // The code, the addresses and the end stay for the session, and the part is
+    // made again only when one of them changed; the counts move in place.
     const QString shown = m_service->code().value_or(QString()) + u'\n' + m_service->addresses().join(u' ') + u'\n'
         + (m_service->stopsAt() ? m_service->stopsAt()->toString(Qt::ISODateWithMs) : QString()) + u'\n'
-        + QString::number(int(m_service->isGuessed())) + u'\n' + QString::number(present.size()) + u'\n'
-        + QString::number(m_service->received());
-    if (shown == m_shownTop && m_top->body())
+        + QString::number(int(m_service->isGuessed()));
+    const QString connected = arabicDigits(qint64(present.size()), liveRoomArabic());
+    const QString received = arabicDigits(m_service->received(), liveRoomArabic());
+    if (shown == m_shownTop && m_top->body() && m_stats) {
+        m_stats->setValue(0, connected);
+        m_stats->setValue(1, received);
         return;
+    }
     m_shownTop = shown;
     const AppLocalizations& l10n = AppLocalizations::of();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
@@ -762,12 +973,11 @@ void LiveClassroomScreen::refreshTop(const std::vector<ClassroomPresence>& prese
         topColumn->addWidget(warning);
     }
     auto* stats = new ZorvaStatStrip(
-        {{arabicDigits(qint64(present.size()), liveRoomArabic()), l10n.liveRoomConnected(), scheme.primary},
-         {arabicDigits(m_service->received(), liveRoomArabic()), l10n.liveRoomReceived(),
-          ZorvaEduTheme::successOn(palette())}},
-        std::nullopt, top);
+        {{connected, l10n.liveRoomConnected(), scheme.primary},
+         {received, l10n.liveRoomReceived(), ZorvaEduTheme::successOn(palette())}}, std::nullopt, top);
     stats->setObjectName(u"liveRoomStats"_qs);
     topColumn->addWidget(stats);
+    m_stats = stats;
     m_top->setBody(top);
 }
 

@@ -9,6 +9,7 @@
 #include "widgets/zorva_themed_widget.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -23,6 +24,7 @@ class Clock;
 class ProfileManager;
 class ZorvaBodySlot;
 class ZorvaButton;
+class ZorvaStatStrip;
 class ZorvaText;
 
 // What the page opens that other parts of the classroom build.
@@ -108,6 +110,8 @@ private:
 
     QList<ZorvaText*> m_hints;
     ZorvaBodySlot* m_top = nullptr;
+    // The counts of the part above, which change in place.
+    QPointer<ZorvaStatStrip> m_stats;
     ZorvaText* m_errorText = nullptr;
     ZorvaButton* m_sessionButton = nullptr;
     QWidget* m_running = nullptr;

@@ -1,4 +1,6 @@
 #include "base/async.h"
+#include "features/challenge/classroom/classroom_game.h"
+#include "features/challenge/classroom/classroom_game_host_screen.h"
 #include "features/classroom/classroom_hub_screen.h"
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/classroom_ui.h"
@@ -22,12 +24,14 @@
 #include "services/app_settings.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_stat_strip.h"
 #include "widgets/zorva_text.h"
 
+#include "support/challenge_bank_fixture.h"
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/lan_http_probe.h"
@@ -40,14 +44,18 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <QCoroSignal>
 
@@ -129,14 +137,15 @@ protected:
         return rtl() ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
     }
 
-    LiveClassroomScreen* openTeacherPage(LiveClassroomService::IdentitySource identity = {})
+    LiveClassroomScreen* openTeacherPage(LiveClassroomService::IdentitySource identity = {},
+                                         ZorvaNavigator* into = nullptr)
     {
         if (!identity)
             identity = [key = teacherKey]() -> QCoro::Task<DeviceIdentity> { co_return key; };
         auto* page = new LiveClassroomScreen(
             teacherProfiles, clock, LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = 0},
             std::move(identity), liveClassroomOpeners());
-        fireAndForget(navigator->pushAndWait(page, u"classroom-live"_qs), u"test"_qs);
+        fireAndForget((into ? into : navigator)->pushAndWait(page, u"classroom-live"_qs), u"test"_qs);
         test::settle();
         return page;
     }
@@ -1090,10 +1099,14 @@ TEST_P(LiveClassroomScreensTest, ABurstRemakesOnlyWhatChanged)
         EXPECT_NE(cards[name], nullptr) << name.toStdString() << "'s card was made again";
         EXPECT_EQ(now[name], cards[name]) << name.toStdString();
     }
-    EXPECT_EQ(cards[u"Chadi"_qs], nullptr) << "the card of the work handed in is made anew";
+    ASSERT_NE(cards[u"Chadi"_qs], nullptr);
+    EXPECT_EQ(now[u"Chadi"_qs], cards[u"Chadi"_qs]) << "the card of the work handed in changes in place";
     ASSERT_NE(now[u"Chadi"_qs], nullptr);
-    EXPECT_NE(now[u"Chadi"_qs]->findChild<ZorvaText*>(u"liveRoomPresenceState"_qs)->text(),
-              AppLocalizations::of().liveRoomConnected());
+    EXPECT_TRUE(now[u"Chadi"_qs]->findChild<ZorvaText*>(u"liveRoomPresenceState"_qs)->text().startsWith(
+        en("Submitted ", "سلّم ")));
+    ASSERT_NE(now[u"Chadi"_qs]->findChild<ZorvaIconView*>(), nullptr);
+    EXPECT_EQ(now[u"Chadi"_qs]->findChild<ZorvaIconView*>()->name(), u"check_circle"_qs);
+    EXPECT_EQ(now[u"Amal"_qs]->findChild<ZorvaIconView*>()->name(), u"radio_button_checked"_qs);
     ASSERT_NE(now[u"Dina"_qs], nullptr);
     const QList<QPointer<ZorvaText>> linesNow = visible("liveRoomChatLine");
     ASSERT_EQ(linesNow.size(), 4);
@@ -1101,6 +1114,134 @@ TEST_P(LiveClassroomScreensTest, ABurstRemakesOnlyWhatChanged)
     EXPECT_TRUE(linesNow[2]->text().startsWith(u"Badr: here"_qs));
     EXPECT_EQ(visible("liveRoomSeatName"), seats) << "nobody took or left a seat";
     EXPECT_TRUE(std::all_of(seats.begin(), seats.end(), [](const QPointer<ZorvaText>& seat) { return !seat.isNull(); }));
+}
+
+// Students saying hello keep the cards they have: a turn that changes nothing
+// leaves every card where it was, a student seen again goes to the top with the
+// same card and only the cards above its old place move down, and the counts
+// change in the same strip. The page below the cards makes room for all of them.
+TEST_P(LiveClassroomScreensTest, AStudentSeenAgainMovesTheirOwnCardToTheTop)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    const auto hello = [&](int i) {
+        clock.advance(std::chrono::milliseconds(500));
+        service.notePresence(u"pc-%1"_qs.arg(i), u"st_m%1"_qs.arg(i), u"Student %1"_qs.arg(i));
+    };
+    for (int i = 1; i <= 5; ++i)
+        hello(i);
+    test::settle();
+    const auto names = [](const QStringList& numbers) {
+        QStringList out;
+        for (const QString& n : numbers)
+            out << u"Student "_qs + n;
+        return out;
+    };
+    ASSERT_EQ(textsDown(page, "liveRoomPresenceName"), names({u"5"_qs, u"4"_qs, u"3"_qs, u"2"_qs, u"1"_qs}));
+    // Each card and where it stands in the list of cards.
+    struct Shown {
+        QPointer<QWidget> card;
+        QRect at;
+    };
+    const auto bottomOnPage = [&](const Shown& shown) { return shown.card->mapTo(page, QPoint(0, shown.at.height())).y(); };
+    const auto shownNow = [&] {
+        QHash<QString, Shown> out;
+        for (QWidget* card : page->findChildren<QWidget*>(u"liveRoomPresence"_qs))
+            if (card->isVisibleTo(page))
+                out.insert(card->findChild<ZorvaText*>(u"liveRoomPresenceName"_qs)->text(), Shown{card, card->geometry()});
+        return out;
+    };
+    const QHash<QString, Shown> first = shownNow();
+    ASSERT_EQ(first.size(), 5);
+    auto* strip = page->findChild<ZorvaStatStrip*>(u"liveRoomStats"_qs);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->valueText(0)->text(), en("5", "٥"));
+    // One card under another, as wide as the list, 8 apart.
+    QList<QRect> down;
+    for (const QString& name : names({u"5"_qs, u"4"_qs, u"3"_qs, u"2"_qs, u"1"_qs}))
+        down << first[name].at;
+    for (int i = 1; i < down.size(); ++i) {
+        EXPECT_EQ(down[i].top(), down[i - 1].bottom() + 1 + 8) << i;
+        EXPECT_EQ(down[i].left(), down[0].left()) << i;
+        EXPECT_EQ(down[i].width(), down[0].width()) << i;
+    }
+    EXPECT_GT(down[0].width(), 400) << "the cards take the page's width";
+    EXPECT_GT(down[0].height(), 20);
+    const auto* firewall = page->findChild<ZorvaText*>(u"liveRoomFirewall"_qs);
+    ASSERT_NE(firewall, nullptr);
+    EXPECT_GT(firewall->mapTo(page, QPoint()).y(), bottomOnPage(first[u"Student 1"_qs]))
+        << "the note stays below the last card";
+
+    // A turn that changes no card: the teacher writes.
+    const int before = page->refreshes();
+    service.say(u"salam"_qs, {});
+    test::settle();
+    ASSERT_GT(page->refreshes(), before);
+    const QHash<QString, Shown> same = shownNow();
+    for (auto it = first.begin(); it != first.end(); ++it) {
+        EXPECT_EQ(same[it.key()].card, it->card) << it.key().toStdString();
+        EXPECT_EQ(same[it.key()].at, it->at) << it.key().toStdString();
+    }
+
+    // Student 2 says hello again; Student 6 joins.
+    hello(2);
+    test::settle();
+    ASSERT_EQ(textsDown(page, "liveRoomPresenceName"), names({u"2"_qs, u"5"_qs, u"4"_qs, u"3"_qs, u"1"_qs}));
+    const QHash<QString, Shown> moved = shownNow();
+    for (auto it = first.begin(); it != first.end(); ++it)
+        EXPECT_EQ(moved[it.key()].card, it->card) << it.key().toStdString() << "'s card was made again";
+    EXPECT_EQ(moved[u"Student 2"_qs].at, first[u"Student 5"_qs].at) << "at the top";
+    EXPECT_EQ(moved[u"Student 5"_qs].at, first[u"Student 4"_qs].at);
+    EXPECT_EQ(moved[u"Student 3"_qs].at, first[u"Student 2"_qs].at);
+    EXPECT_EQ(moved[u"Student 1"_qs].at, first[u"Student 1"_qs].at) << "below the old place nothing moved";
+    hello(6);
+    test::settle();
+    EXPECT_EQ(textsDown(page, "liveRoomPresenceName"),
+              names({u"6"_qs, u"2"_qs, u"5"_qs, u"4"_qs, u"3"_qs, u"1"_qs}));
+    EXPECT_EQ(shownNow()[u"Student 2"_qs].card, first[u"Student 2"_qs].card);
+    EXPECT_EQ(page->findChild<ZorvaStatStrip*>(u"liveRoomStats"_qs), strip) << "the counts change in place";
+    EXPECT_EQ(strip->valueText(0)->text(), en("6", "٦"));
+    EXPECT_GT(firewall->mapTo(page, QPoint()).y(), bottomOnPage(shownNow()[u"Student 1"_qs]));
+    shoot("teacher_moved");
+}
+
+// The teacher closes the window while the game's host screen stands over the
+// page with a game open: the page ends the session as it goes, and nothing is
+// built again for the game's end into the window being taken apart.
+TEST_P(LiveClassroomScreensTest, ClosingTheWindowOverAnOpenGameEndsTheSessionCleanly)
+{
+    auto* own = new QWidget;
+    own->setLayoutDirection(GetParam());
+    auto* shown = new ZorvaNavigator(own);
+    auto* fill = new QVBoxLayout(own);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(shown);
+    shown->setHome(new QWidget);
+    own->resize(900, 1100);
+    own->show();
+    LiveClassroomScreen* page = openTeacherPage({}, shown);
+    startSession(page);
+    ClassroomGameController& game = page->service().game();
+    game.setLoader(test::challengeBankLoader(test::challengeQuestions({{ChallengeCategory::quran, {{1, 8}}}})));
+    QTest::mouseClick(page->gameButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ClassroomGameHostScreen*>(shown->top()); }, kWaitMs));
+    auto* host = qobject_cast<ClassroomGameHostScreen*>(shown->top());
+    host->setCategory(ChallengeCategory::quran);
+    host->setCount(5);
+    host->openGame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.game() != nullptr; }, kWaitMs));
+    test::settle();
+    const quint16 port = *page->service().port();
+    QPointer<LiveClassroomScreen> pageGone(page);
+    QPointer<ClassroomGameHostScreen> hostGone(host);
+    delete own;
+    EXPECT_TRUE(pageGone.isNull());
+    EXPECT_TRUE(hostGone.isNull());
+    test::drain();
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress(u"127.0.0.1"_qs), port);
+    EXPECT_FALSE(probe.waitForConnected(1000)) << "the session ended with the page";
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(LiveClassroomScreensTest);
