@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QCoroSignal>
 #include <QKeyEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace zorva {
@@ -46,6 +48,37 @@ private:
     std::optional<QColor> m_colour;
 };
 
+// Tells of the user's keys, clicks and wheel turns on a widget or inside it.
+class InputWatch : public QObject {
+public:
+    InputWatch(QWidget* within, std::function<void()> seen) : QObject(within), m_within(within), m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && (widget == m_within || m_within->isAncestorOf(widget)))
+                m_seen();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_within;
+    std::function<void()> m_seen;
+};
+
 QCoro::Task<std::optional<QVariant>> awaitOutcome(std::shared_ptr<ZorvaDialogOutcome> outcome)
 {
     if (!outcome->isSettled())
@@ -75,6 +108,10 @@ ZorvaDialog::ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options)
         m_beneathRecheck->setInterval(kBeneathRecheckMs);
         connect(m_beneathRecheck, &QTimer::timeout, this, &ZorvaDialog::recheckBeneath);
         m_beneathRecheck->start();
+        // Whatever asks to be painted in the window asks its top level.
+        if (!window->isWindow())
+            window->window()->installEventFilter(this);
+        new InputWatch(this, [this] { m_sinceOwnInput.start(); });
     }
     setGeometry(window->rect());
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -261,6 +298,23 @@ void ZorvaDialog::takeBeneath()
     }
     m_beneath = std::move(picture);
     m_beneathStale = false;
+    m_beneathAsked = false;
+    m_beneathMaybeAsked = false;
+    m_sinceTaken.start();
+}
+
+void ZorvaDialog::closeRepaintPass()
+{
+    if (!m_inRepaintPass)
+        return;
+    m_inRepaintPass = false;
+    // Qt leaves out what lies under the dialog, so nothing beneath paints: a
+    // repaint the dialog had no part in was asked for by something beneath (or
+    // by a part of the content that paints on its own, which costs one look).
+    if (m_paintedInPass)
+        m_beneathMaybeAsked = true;
+    else
+        m_beneathAsked = true;
 }
 
 void ZorvaDialog::beneathChanged()
@@ -278,7 +332,12 @@ void ZorvaDialog::recheckBeneath()
     // Never while the dialog is busy with its own frames: those are what the
     // picture is for.
     if (m_closed || !isVisible() || m_beneathStale || m_beneath.isNull()
-        || (m_sinceOwnFrame.isValid() && m_sinceOwnFrame.elapsed() < kBeneathRestMs))
+        || (m_sinceOwnFrame.isValid() && m_sinceOwnFrame.elapsed() < kBeneathRestMs)
+        || (m_sinceOwnInput.isValid() && m_sinceOwnInput.elapsed() < kBeneathInputRestMs))
+        return;
+    // Taking the picture paints the whole window: only when something may have
+    // changed in it.
+    if (!m_beneathAsked && !(m_beneathMaybeAsked && m_sinceTaken.elapsed() >= kBeneathSharedMs))
         return;
     const QPixmap before = m_beneath;
     takeBeneath();
@@ -294,6 +353,7 @@ void ZorvaDialog::paintEvent(QPaintEvent*)
         if (m_beneathStale || m_beneath.isNull())
             takeBeneath();
         m_sinceOwnFrame.start();
+        m_paintedInPass = true;
     }
     QPainter painter(this);
     if (m_options.stillBeneath)
@@ -359,6 +419,13 @@ void ZorvaDialog::changeEvent(QEvent* event)
 
 bool ZorvaDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::UpdateRequest && m_options.stillBeneath && !m_closed && parentWidget()
+        && watched == parentWidget()->window() && !m_inRepaintPass) {
+        m_inRepaintPass = true;
+        m_paintedInPass = false;
+        // Run once the repaint this asks for is done.
+        QMetaObject::invokeMethod(this, &ZorvaDialog::closeRepaintPass, Qt::QueuedConnection);
+    }
     if (watched == parentWidget() && event->type() == QEvent::Resize && !m_closed)
         setGeometry(parentWidget()->rect());
     // The content asks for another size: the surface follows.

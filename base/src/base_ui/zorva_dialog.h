@@ -39,10 +39,10 @@ struct ZorvaDialogOptions {
     // The window beneath is shown from one picture of it while the dialog is
     // open, so the dialog's own frames (a keystroke's list) never paint that
     // window again. The picture is taken again when the window's size, palette,
-    // style, font, language or direction changes, and whenever the dialog has
-    // rested a moment (kBeneathRecheckMs), so what moves beneath (a transition
-    // still running as the dialog opened, a recitation's highlight) shows late
-    // but never stays stale.
+    // style, font, language or direction changes, and, once the dialog rests,
+    // when something in the window asked to be painted again since the last
+    // picture, so what moves beneath (a transition still running as the dialog
+    // opened, a recitation's highlight) shows late but never stays stale.
     bool stillBeneath = false;
     // With stillBeneath: what lies beneath only finishes what it was doing as the
     // dialog opened (a press's ripple, a transition) and then holds still until the
@@ -78,9 +78,15 @@ public:
     static constexpr int kRadius = 16;
     static inline const QColor kBarrierColor{0, 0, 0, 138};
     // How often a still dialog at rest looks again at the window beneath, and
-    // how long after its own last frame it counts as at rest.
+    // how long after its own last frame, and after the user's last key, click or
+    // wheel in it, it counts as at rest: a user typing a word waits for no
+    // picture between letters.
     static constexpr int kBeneathRecheckMs = 400;
     static constexpr int kBeneathRestMs = 250;
+    static constexpr int kBeneathInputRestMs = 1500;
+    // A repaint that came with one of the dialog's own frames may have been asked
+    // for beneath too: the picture is then taken again this long after the last.
+    static constexpr int kBeneathSharedMs = 2000;
 
     using Builder = std::function<QWidget*(ZorvaDialog& dialog)>;
 
@@ -136,6 +142,7 @@ private:
     void takeBeneath();
     void beneathChanged();
     void recheckBeneath();
+    void closeRepaintPass();
 
     ZorvaDialogOptions m_options;
     QWidget* m_surface;
@@ -149,6 +156,15 @@ private:
     bool m_beneathStale = true;
     QTimer* m_beneathRecheck = nullptr;
     QElapsedTimer m_sinceOwnFrame;
+    QElapsedTimer m_sinceOwnInput;
+    QElapsedTimer m_sinceTaken;
+    // A repaint of the window is under way, and whether the dialog painted in it.
+    bool m_inRepaintPass = false;
+    bool m_paintedInPass = false;
+    // Since the last picture: a repaint in which the dialog did not paint (only
+    // something else could have asked for it), or one in which it did.
+    bool m_beneathAsked = false;
+    bool m_beneathMaybeAsked = false;
 };
 
 // Whether dialogs cover a widget, and word when that changes, so that what moves

@@ -531,6 +531,58 @@ TEST_P(ZorvaDialogTest, AStillDialogOverWhatSettlesStopsLookingBeneathOnceItsPic
     }
 }
 
+// Waits until the screen beneath is painted again, then tells what the window shows there.
+QColor shownOnceTakenAgain(StillWindow& w)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (w.screen->paints == 0 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GT(w.screen->paints, 0) << "never taken again";
+    return w.window->grab().toImage().pixelColor(5, 5);
+}
+
+TEST_P(ZorvaDialogTest, AStillDialogLooksBeneathOnlyWhenSomethingThereAskedAndNeverWhileTheUserTypes)
+{
+    {
+        SCOPED_TRACE("at rest");
+        StillWindow w = stillWindow(showWindow(QSize(900, 700)));
+        ZorvaDialog* dialog = ZorvaDialog::open(w.window.get(), withSaveButton, ZorvaDialogOptions{.stillBeneath = true});
+        test::settle();
+        w.screen->paints = 0;
+        runFor(ZorvaDialog::kBeneathRestMs + 3 * ZorvaDialog::kBeneathRecheckMs);
+        EXPECT_EQ(w.screen->paints, 0) << "a window where nothing changed was painted again";
+        w.screen->own = QColor(20, 160, 90);
+        w.screen->update();
+        const QColor seen = shownOnceTakenAgain(w);
+        EXPECT_TRUE(nearColour(seen, dimmed(w.screen->own))) << seen.name().toStdString();
+        dialog->dismiss();
+        test::settle();
+    }
+    {
+        SCOPED_TRACE("typing");
+        StillWindow w = stillWindow(showWindow(QSize(900, 700)));
+        ZorvaDialog* dialog = ZorvaDialog::open(w.window.get(), withField, ZorvaDialogOptions{.stillBeneath = true});
+        test::settle();
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("field"));
+        ASSERT_TRUE(field->hasFocus());
+        w.screen->own = QColor(30, 60, 220);
+        w.screen->update();
+        w.screen->paints = 0;
+        // Letters further apart than the dialog takes to rest after its own frame.
+        for (const char letter : {'a', 'b', 'c'}) {
+            QTest::keyClick(field, letter);
+            runFor(ZorvaDialog::kBeneathRestMs + ZorvaDialog::kBeneathRecheckMs + 50);
+        }
+        EXPECT_EQ(field->text(), QStringLiteral("abc"));
+        EXPECT_EQ(w.screen->paints, 0) << "a letter waited for a picture of the window";
+        const QColor seen = shownOnceTakenAgain(w);
+        EXPECT_TRUE(nearColour(seen, dimmed(w.screen->own))) << seen.name().toStdString();
+        dialog->dismiss();
+        test::settle();
+    }
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(ZorvaDialogTest);
 
 } // namespace
