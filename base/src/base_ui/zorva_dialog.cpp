@@ -48,10 +48,13 @@ private:
     std::optional<QColor> m_colour;
 };
 
-// Tells of the user's keys, clicks and wheel turns on a widget or inside it.
+// Tells of the user's keys, clicks and wheel turns on a widget or inside it, as
+// they come and again once they are handled (a key whose handling took long
+// counts from when its work was done), and of the paints of what lies inside it.
 class InputWatch : public QObject {
 public:
-    InputWatch(QWidget* within, std::function<void()> seen) : QObject(within), m_within(within), m_seen(std::move(seen))
+    InputWatch(QWidget* within, std::function<void()> input, std::function<void()> painted)
+        : QObject(within), m_within(within), m_input(std::move(input)), m_painted(std::move(painted))
     {
         qApp->installEventFilter(this);
     }
@@ -64,9 +67,14 @@ protected:
         case QEvent::InputMethod:
         case QEvent::MouseButtonPress:
         case QEvent::Wheel:
-            if (auto* widget = qobject_cast<QWidget*>(watched);
-                widget && (widget == m_within || m_within->isAncestorOf(widget)))
-                m_seen();
+            if (inside(watched)) {
+                m_input();
+                QMetaObject::invokeMethod(this, [this] { m_input(); }, Qt::QueuedConnection);
+            }
+            break;
+        case QEvent::Paint:
+            if (watched != m_within && inside(watched))
+                m_painted();
             break;
         default:
             break;
@@ -75,8 +83,15 @@ protected:
     }
 
 private:
+    bool inside(QObject* watched) const
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && (widget == m_within || m_within->isAncestorOf(widget));
+    }
+
     QWidget* m_within;
-    std::function<void()> m_seen;
+    std::function<void()> m_input;
+    std::function<void()> m_painted;
 };
 
 QCoro::Task<std::optional<QVariant>> awaitOutcome(std::shared_ptr<ZorvaDialogOutcome> outcome)
@@ -111,7 +126,9 @@ ZorvaDialog::ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options)
         // Whatever asks to be painted in the window asks its top level.
         if (!window->isWindow())
             window->window()->installEventFilter(this);
-        new InputWatch(this, [this] { m_sinceOwnInput.start(); });
+        // The content painting (a caret, a list) in a repaint is the dialog's own
+        // part in it: that repaint may or may not have been asked for beneath.
+        new InputWatch(this, [this] { m_sinceOwnInput.start(); }, [this] { m_paintedInPass = true; });
     }
     setGeometry(window->rect());
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -309,8 +326,8 @@ void ZorvaDialog::closeRepaintPass()
         return;
     m_inRepaintPass = false;
     // Qt leaves out what lies under the dialog, so nothing beneath paints: a
-    // repaint the dialog had no part in was asked for by something beneath (or
-    // by a part of the content that paints on its own, which costs one look).
+    // repaint the dialog and its content had no part in was asked for by
+    // something beneath.
     if (m_paintedInPass)
         m_beneathMaybeAsked = true;
     else
@@ -341,9 +358,11 @@ void ZorvaDialog::recheckBeneath()
         return;
     const QPixmap before = m_beneath;
     takeBeneath();
-    if (m_beneath.toImage() != before.toImage())
+    if (m_beneath.toImage() != before.toImage()) {
         update();
-    else if (m_options.beneathSettles)
+        // What changed may still be changing: looked at again once the dialog rests.
+        m_beneathAsked = true;
+    } else if (m_options.beneathSettles)
         m_beneathRecheck->stop();
 }
 

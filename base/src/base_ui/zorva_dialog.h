@@ -79,8 +79,8 @@ public:
     static inline const QColor kBarrierColor{0, 0, 0, 138};
     // How often a still dialog at rest looks again at the window beneath, and
     // how long after its own last frame, and after the user's last key, click or
-    // wheel in it, it counts as at rest: a user typing a word waits for no
-    // picture between letters.
+    // wheel in it was handled, it counts as at rest: a user typing a word waits
+    // for no picture between letters, however long a letter took.
     static constexpr int kBeneathRecheckMs = 400;
     static constexpr int kBeneathRestMs = 250;
     static constexpr int kBeneathInputRestMs = 1500;

@@ -560,6 +560,35 @@ TEST_P(ZorvaDialogTest, AStillDialogLooksBeneathOnlyWhenSomethingThereAskedAndNe
         test::settle();
     }
     {
+        // A key whose handling outlasts the rest after input, as on a loaded machine:
+        // the rest counts from when the key's work was done.
+        SCOPED_TRACE("a slow key");
+        StillWindow w = stillWindow(showWindow(QSize(900, 700)));
+        ZorvaDialog* dialog = ZorvaDialog::open(w.window.get(), withField, ZorvaDialogOptions{.stillBeneath = true});
+        test::settle();
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("field"));
+        ASSERT_TRUE(field->hasFocus());
+        QObject::connect(field, &QLineEdit::textChanged, field, [] {
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.elapsed() <= ZorvaDialog::kBeneathInputRestMs + 100) {
+            }
+        });
+        // Something beneath asks to be painted again, and the dialog has rested from its frames.
+        w.screen->own = QColor(30, 60, 220);
+        w.screen->update();
+        runFor(ZorvaDialog::kBeneathRestMs + 50);
+        w.screen->paints = 0;
+        QTest::keyClick(field, 'a');
+        runFor(ZorvaDialog::kBeneathRestMs + ZorvaDialog::kBeneathRecheckMs + 50);
+        EXPECT_EQ(field->text(), QStringLiteral("a"));
+        EXPECT_EQ(w.screen->paints, 0) << "the window beneath was painted right after a slow key";
+        const QColor seen = shownOnceTakenAgain(w);
+        EXPECT_TRUE(nearColour(seen, dimmed(w.screen->own))) << seen.name().toStdString();
+        dialog->dismiss();
+        test::settle();
+    }
+    {
         SCOPED_TRACE("typing");
         StillWindow w = stillWindow(showWindow(QSize(900, 700)));
         ZorvaDialog* dialog = ZorvaDialog::open(w.window.get(), withField, ZorvaDialogOptions{.stillBeneath = true});
