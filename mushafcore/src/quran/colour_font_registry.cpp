@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <functional>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -157,7 +158,32 @@ qreal scaleOf(const ColourFont& font, qreal pixelSize)
 
 } // namespace
 
-std::shared_ptr<const ColourFont> ColourFontRegistry::font(const QString& family) const { return m_fonts.value(family); }
+void ColourFontRegistry::registerOnDemand(const QString& family, const QByteArray& bytes,
+                                          std::function<void(QByteArray&)> rewrite, const QString& sameGlyphsAs,
+                                          bool designAdvances)
+{
+    m_fonts.remove(family);
+    m_onDemand.insert(family, OnDemand{bytes, std::move(rewrite), sameGlyphsAs, designAdvances});
+}
+
+std::shared_ptr<const ColourFont> ColourFontRegistry::font(const QString& family)
+{
+    if (const auto made = m_fonts.constFind(family); made != m_fonts.constEnd())
+        return *made;
+    const auto waiting = m_onDemand.constFind(family);
+    if (waiting == m_onDemand.constEnd())
+        return nullptr;
+    const OnDemand wanted = *waiting;
+    m_onDemand.erase(waiting);
+    if (!wanted.sameGlyphsAs.isEmpty())
+        font(wanted.sameGlyphsAs);
+    QByteArray bytes = wanted.bytes;
+    if (wanted.rewrite)
+        wanted.rewrite(bytes);
+    if (!registerFont(family, bytes, wanted.sameGlyphsAs, wanted.designAdvances))
+        return nullptr;
+    return m_fonts.value(family);
+}
 
 qreal ColourGlyphPainter::advance(const ColourFont& font, const QString& text, qreal pixelSize)
 {

@@ -85,14 +85,32 @@ public:
     // metrics alone, as the caller vouches (no glyph borrows a component's).
     bool registerFont(const QString& family, const QByteArray& bytes, const QString& sameGlyphsAs = QString(),
                       bool designAdvances = false);
+    // A family made from `bytes` rewritten by `rewrite` only when it is first
+    // asked for, as registerFont would make it now: the page fonts' colour
+    // variants a reader never draws cost nothing. `sameGlyphsAs` is made first.
+    void registerOnDemand(const QString& family, const QByteArray& bytes, std::function<void(QByteArray&)> rewrite,
+                          const QString& sameGlyphsAs = QString(), bool designAdvances = false);
     // Drawing that holds the font keeps it until it lets go.
-    void unregisterFont(const QString& family) { m_fonts.remove(family); }
-    std::shared_ptr<const ColourFont> font(const QString& family) const;
-    bool contains(const QString& family) const { return m_fonts.contains(family); }
+    void unregisterFont(const QString& family)
+    {
+        m_fonts.remove(family);
+        m_onDemand.remove(family);
+    }
+    // Makes a family registered on demand.
+    std::shared_ptr<const ColourFont> font(const QString& family);
+    bool contains(const QString& family) const { return m_fonts.contains(family) || m_onDemand.contains(family); }
+    // The families made so far.
     int count() const { return static_cast<int>(m_fonts.size()); }
 
 private:
+    struct OnDemand {
+        QByteArray bytes;
+        std::function<void(QByteArray&)> rewrite;
+        QString sameGlyphsAs;
+        bool designAdvances = false;
+    };
     QHash<QString, std::shared_ptr<const ColourFont>> m_fonts;
+    QHash<QString, OnDemand> m_onDemand;
 };
 
 class ColourGlyphPainter {

@@ -23,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace mushafcore {
 
@@ -192,15 +193,17 @@ void QuranFontsService::loadSinglePage(int page)
             {getHiddenFontFamily(index), [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0, 0, 0, 0)); }},
             {getCorrectFontFamily(index), [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0xFF1B8A4Bu)); }},
         };
-        for (const Variant& variant : variants) {
-            QByteArray bytes = restored;
-            variant.rewrite(bytes);
-            // The variants differ in their palettes alone.
-            const QString sameGlyphsAs = &variant == variants ? QString() : variants[0].family;
-            // The set-up's page fonts give every glyph its own advance.
-            if (!ColourFontRegistry::instance().registerFont(variant.family, bytes, sameGlyphsAs, true))
-                throw std::runtime_error(("the text engine refused " + variant.family).toStdString());
-        }
+        // The first is made now, to learn whether the font reads at all; the other
+        // colours, which differ from it in their palettes alone, when a drawing
+        // first asks for them: most pages are drawn in one or two of the seven.
+        // The set-up's page fonts give every glyph its own advance.
+        ColourFontRegistry& registry = ColourFontRegistry::instance();
+        QByteArray first = restored;
+        variants[0].rewrite(first);
+        if (!registry.registerFont(variants[0].family, first, QString(), true))
+            throw std::runtime_error(("the text engine refused " + variants[0].family).toStdString());
+        for (const Variant& variant : std::span(variants).subspan(1))
+            registry.registerOnDemand(variant.family, restored, variant.rewrite, variants[0].family, true);
         state.loaded.insert(page);
     } catch (const std::exception& error) {
         state.failed.insert(page);

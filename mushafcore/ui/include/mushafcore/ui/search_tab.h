@@ -26,6 +26,7 @@ class QVBoxLayout;
 namespace mushafcore {
 
 struct SearchShapedAyah;
+class SearchRowPictures;
 
 using SearchTabTheme = StyleHolder<SearchTabStyle>;
 
@@ -88,6 +89,7 @@ private:
     QVBoxLayout* m_resultsLayout = nullptr;
     int m_madeRows = 0;
     QHash<QString, std::shared_ptr<SearchShapedAyah>> m_shaped;
+    std::shared_ptr<SearchRowPictures> m_rowPictures;
     QList<QFont> m_resultFonts;
     std::vector<int> m_fontsWanted;
 };

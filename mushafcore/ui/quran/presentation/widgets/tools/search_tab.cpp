@@ -15,6 +15,7 @@
 #include "quran/render/page_lines.h"
 
 #include <QAbstractButton>
+#include <QCache>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -52,6 +54,8 @@ struct SearchShapedAyah {
     std::shared_ptr<LineContent> glyphs;
     std::optional<QTextLayout> layout;
     int page = 0;
+    // Names this drawing in the rows' pictures: a drawing made again is another.
+    quint64 serial = nextSerial();
     int width = -1;
     qreal height = 0;
 
@@ -80,6 +84,43 @@ struct SearchShapedAyah {
         layout->endLayout();
         height = layout->boundingRect().height();
     }
+
+private:
+    static quint64 nextSerial()
+    {
+        static quint64 last = 0;
+        return ++last;
+    }
+};
+
+// The rows' drawings as pictures at the screen's pixel ratio, kept across keystrokes:
+// the next letter shows many of the same ayahs again, and a row painted again
+// (scrolled, hovered, the list laid out anew) costs a copy. Bounded in bytes.
+class SearchRowPictures {
+public:
+    // The picture of `serial`'s row at `size` and `ratio`, drawn by `draw` unless kept.
+    const QPixmap* picture(quint64 serial, QSize size, qreal ratio, const std::function<void(QPainter&)>& draw)
+    {
+        const QString key = QString::number(serial) + u'/' + QString::number(size.width()) + u'x'
+            + QString::number(size.height()) + u'@' + QString::number(ratio);
+        if (const QPixmap* kept = m_kept.object(key))
+            return kept;
+        auto made = std::make_unique<QPixmap>(size * ratio);
+        made->setDevicePixelRatio(ratio);
+        made->fill(Qt::transparent);
+        {
+            QPainter painter(made.get());
+            painter.setRenderHint(QPainter::Antialiasing);
+            draw(painter);
+        }
+        const qsizetype kilobytes = std::max<qsizetype>(1, qsizetype(made->width()) * made->height() * 4 / 1024);
+        m_kept.insert(key, made.release(), kilobytes);
+        return m_kept.object(key);
+    }
+
+private:
+    static constexpr qsizetype kKeptKilobytes = 48 * 1024;
+    QCache<QString, QPixmap> m_kept{kKeptKilobytes};
 };
 
 namespace {
@@ -159,8 +200,10 @@ private:
 class AyahResultRow : public ResultRow {
 public:
     AyahResultRow(const AyahModel& ayah, const SearchTabStyle& style, const QString& lang, const QString& query,
-                  std::shared_ptr<SearchShapedAyah> shaped, int width, QWidget* parent)
-        : ResultRow(parent), m_ayah(ayah), m_style(style), m_shaped(std::move(shaped)), m_page(ayahPage(ayah)),
+                  std::shared_ptr<SearchShapedAyah> shaped, std::shared_ptr<SearchRowPictures> pictures, int width,
+                  QWidget* parent)
+        : ResultRow(parent), m_ayah(ayah), m_style(style), m_shaped(std::move(shaped)), m_pictures(std::move(pictures)),
+          m_page(ayahPage(ayah)),
           m_matched(QuranSearch::matchedSpans(ayah.text, ayah.ayaTextEmlaey, query)),
           m_matchedWords(QuranSearch::matchedWordNumbers(ayah.ayaTextEmlaey, query))
     {
@@ -224,6 +267,18 @@ protected:
         const QColor band = faded(m_style.accentColor, 0.28);
         for (const QRectF& mark : markBands())
             p.fillRect(mark.translated(8, 6), band);
+        // The rest is the same for every query that finds the ayah: one picture.
+        const auto draw = [this, w](QPainter& painter) { paintAyah(painter, w); };
+        if (const QPixmap* picture = m_pictures->picture(m_shaped->serial, size(), devicePixelRatioF(), draw))
+            p.drawPixmap(0, 0, *picture);
+        else
+            draw(p);
+    }
+
+private:
+    // The ayah, its surah's name and its page, over the row's `w` less the margins.
+    void paintAyah(QPainter& p, qreal w) const
+    {
         p.setPen(m_style.textColor);
         if (m_shaped->glyphs)
             m_shaped->glyphs->paint(p, QPointF(8, 6));
@@ -243,7 +298,6 @@ protected:
         p.drawText(line.adjusted(0, 0, -(nameW + 8), 0), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, m_pageText);
     }
 
-private:
     // Lays the shared drawing out at `width` unless it already is.
     int heightFor(int width) const
     {
@@ -313,6 +367,7 @@ private:
     AyahModel m_ayah;
     SearchTabStyle m_style;
     std::shared_ptr<SearchShapedAyah> m_shaped;
+    std::shared_ptr<SearchRowPictures> m_pictures;
     QList<QRectF> m_bands;
     int m_bandsWidth = -1;
     QString m_subtitle;
@@ -331,7 +386,8 @@ SearchTab::Hooks& SearchTab::hooks()
 }
 
 SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QWidget* parent)
-    : QWidget(parent), m_dark(isDark), m_lang(std::move(languageCode)), m_style(std::move(style))
+    : QWidget(parent), m_dark(isDark), m_lang(std::move(languageCode)), m_style(std::move(style)),
+      m_rowPictures(std::make_shared<SearchRowPictures>())
 {
     setObjectName(QStringLiteral("searchTab"));
     // Right to left in every language: the results are Quran text.
@@ -647,8 +703,8 @@ int SearchTab::addResultRow(int item, QVBoxLayout* column)
         return height + row->height();
     }
     const AyahModel& ayah = ctrl->search().searchAyahResults()[size_t(item) - surahs.size()];
-    auto* row = new AyahResultRow(ayah, m_style, m_lang, m_field->text(), shapedAyah(ayah), m_scroll->viewport()->width(),
-                                  batch);
+    auto* row = new AyahResultRow(ayah, m_style, m_lang, m_field->text(), shapedAyah(ayah), m_rowPictures,
+                                  m_scroll->viewport()->width(), batch);
     row->setObjectName(QStringLiteral("ayahResult%1").arg(ayah.number));
     connect(row, &QAbstractButton::clicked, this, [this, ayah] { openAyah(ayah); });
     column->addWidget(row);
