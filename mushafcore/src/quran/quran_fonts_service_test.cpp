@@ -196,6 +196,57 @@ TEST_F(PageFonts, LightPagesDrawTheLegendsTajweedColoursAndDarkPagesTheShippedTi
     }
 }
 
+// A page's colours are made as a drawing first asks for each, in the palette its rule gives.
+TEST_F(PageFonts, APagesOtherColoursAreMadeWhenFirstAskedFor)
+{
+    const QByteArray shipped = test::generatedPageFont(9);
+    useAssets({{9, shipped}});
+    ColourFontRegistry& registry = ColourFontRegistry::instance();
+    const int before = registry.count();
+    wait(QuranFontsService::ensurePagesLoaded(9, 0));
+    ASSERT_TRUE(QuranFontsService::isPageReady(9));
+    EXPECT_LT(registry.count() - before, 7) << "only the page's first colour is made as it loads";
+
+    const QByteArray restored = QuranFontsService::restoreSolidFrameLayers(shipped);
+    const auto allIn = [&restored](QColor colour) {
+        QByteArray bytes = restored;
+        CpalPalette::modifyCpalAllColors(bytes, colour);
+        return CpalPalette::palette0(bytes);
+    };
+    QByteArray dark = restored;
+    CpalPalette::modifyCpalBaseColor(dark);
+    const struct {
+        QString family;
+        std::vector<QRgb> palette;
+    } cases[] = {
+        {QuranFontsService::getDarkFontFamily(8), CpalPalette::palette0(dark)},
+        {QuranFontsService::getNoTajweedFontFamily(8), allIn(QColor(0xFF000000u))},
+        {QuranFontsService::getNoTajweedDarkFontFamily(8), allIn(QColor(0xFFFFFFFFu))},
+        {QuranFontsService::getRedFontFamily(8), allIn(QColor(0xFFFF0000u))},
+        {QuranFontsService::getHiddenFontFamily(8), allIn(QColor(0, 0, 0, 0))},
+        {QuranFontsService::getCorrectFontFamily(8), allIn(QColor(0xFF1B8A4Bu))},
+    };
+    const std::shared_ptr<const ColourFont> first = registry.font(QuranFontsService::getFontFamily(8));
+    ASSERT_NE(first, nullptr);
+    for (const auto& [family, palette] : cases) {
+        SCOPED_TRACE(family.toStdString());
+        EXPECT_TRUE(registry.contains(family));
+        const std::shared_ptr<const ColourFont> font = registry.font(family);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(CpalPalette::palette0(font->bytes), palette);
+        // The same glyphs in layers as the first colour.
+        ASSERT_EQ(font->layers.size(), first->layers.size());
+        EXPECT_EQ(registry.font(family), font) << "made once";
+    }
+    // A page let go takes its colours with it, those not yet asked for too.
+    QuranFontsService::releasePages();
+    wait(QuranFontsService::ensurePagesLoaded(9, 0));
+    ASSERT_TRUE(registry.contains(QuranFontsService::getDarkFontFamily(8)));
+    QuranFontsService::releasePages();
+    for (const auto& [family, palette] : cases)
+        EXPECT_FALSE(registry.contains(family)) << family.toStdString();
+}
+
 TEST_F(PageFonts, AFontWithoutAPaletteIsRegisteredUnchanged)
 {
     useAssets({{7, test::FixtureFonts::instance().bytes(QStringLiteral("cff.otf"))}});

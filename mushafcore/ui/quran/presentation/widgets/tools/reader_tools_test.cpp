@@ -12,6 +12,7 @@
 #include "mushafcore/reader_icons.h"
 #include "mushafcore/reader_motion.h"
 #include "mushafcore/reader_selection.h"
+#include "mushafcore/tajweed_rules_list.h"
 #include "mushafcore/testing/generated_reader.h"
 #include "quran/presentation/controllers/quran/quran_search.h"
 #include "tests/reader_widget_fixture.h"
@@ -1085,6 +1086,73 @@ TEST_F(ReaderToolsTest, EachKeystrokePaintsTheResultListOnce)
     EXPECT_EQ(counter.paints, 1);
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
     EXPECT_EQ(tab->resultRows().front()->width(), list->width());
+}
+
+} // namespace
+} // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+// How many of the image's pixels lie within a few steps of one of the colours.
+int pixelsNear(const QImage& image, const std::vector<QRgb>& colours)
+{
+    int near = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb seen = image.pixel(x, y);
+            for (const QRgb colour : colours)
+                if (std::abs(qRed(seen) - qRed(colour)) <= 6 && std::abs(qGreen(seen) - qGreen(colour)) <= 6
+                    && std::abs(qBlue(seen) - qBlue(colour)) <= 6) {
+                    ++near;
+                    break;
+                }
+        }
+    return near;
+}
+
+// The rows draw each ayah in its page's glyphs once the page's font has come, in the
+// tajweed colours a page of the sheet's theme draws: the light page's own tints, the
+// shipped ones on a dark page. A row painted again shows the same.
+TEST_F(ReaderToolsTest, SearchRowsDrawTheirAyahsInTheirPagesTajweedColoursLightAndDark)
+{
+    zorva::test::wait(ctrl().ensureQpcV4AllPagesPrebuilt());
+    ctrl().state().isTajweed.set(true);
+    settle();
+    ASSERT_TRUE(ctrl().isTajweedShown());
+    std::vector<QRgb> lightTints, darkTints;
+    for (const TajweedFontRecolour& recolour : tajweedLightPageRecolours()) {
+        lightTints.push_back(recolour.onLightPage);
+        darkTints.push_back(recolour.shipped);
+    }
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        zorva::ZorvaDialog* sheet = openReaderTool(m_window.get(), dark, ToolKind::search, QStringLiteral("ar"));
+        settle();
+        auto* tab = sheet->findChild<SearchTab*>();
+        ASSERT_NE(tab, nullptr);
+        // The sheet opens on the last query.
+        tab->field()->clear();
+        settle();
+        typeInto(tab->field(), QStringLiteral("الرحمن"));
+        settle();
+        EXPECT_TRUE(QTest::qWaitFor([tab] { return everyRowsFontLoaded(tab); }, 10000));
+        settle();
+        QWidget* row = nullptr;
+        for (QWidget* each : tab->resultRows())
+            if (each->objectName().startsWith(QStringLiteral("ayahResult"))) {
+                row = each;
+                break;
+            }
+        ASSERT_NE(row, nullptr);
+        const QImage shown = row->grab().toImage();
+        EXPECT_GT(pixelsNear(shown, dark ? darkTints : lightTints), 0) << "the row's ayah is drawn in tajweed colours";
+        row->update();
+        settle();
+        EXPECT_EQ(row->grab().toImage(), shown) << "painted again";
+        sheet->dismiss();
+        settle();
+    }
 }
 
 } // namespace
