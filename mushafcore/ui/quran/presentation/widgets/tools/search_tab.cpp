@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QCache>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
@@ -131,6 +132,8 @@ QuranCtrl* searchReader() { return QuranCtrl::hasInstance() ? &QuranCtrl::instan
 
 // A page font loads once the frame of the key that wanted it is out.
 constexpr int kFontAfterFrameMs = 16;
+// How long one turn may spend loading page fonts before it draws their rows.
+constexpr int kFontTurnMs = 6;
 
 int ayahPage(const AyahModel& ayah) { return Mushaf1405::instance().pageOf(ayah.number, ayah.storedPage); }
 
@@ -790,18 +793,27 @@ void SearchTab::loadWantedFont()
     std::erase_if(m_fontsWanted, [&shown](int page) { return !shown.contains(page); });
     if (m_fontsWanted.empty())
         return;
-    const int page = m_fontsWanted.front();
-    m_fontsWanted.erase(m_fontsWanted.begin());
+    // As many pages as fit a share of a frame load in one turn, and their rows are
+    // drawn again together: a frame for each page would show the rows changing one
+    // by one, and keep the list busy long after the key.
     zorva::fireAndForget(
-        [](QPointer<SearchTab> self, int page) -> QCoro::Task<> {
-            co_await QuranFontsService::ensurePagesLoaded(page, 0);
+        [](QPointer<SearchTab> self) -> QCoro::Task<> {
+            QElapsedTimer spent;
+            spent.start();
+            QStringList loaded;
+            while (self && !self->m_fontsWanted.empty() && (loaded.isEmpty() || spent.elapsed() < kFontTurnMs)) {
+                const int page = self->m_fontsWanted.front();
+                self->m_fontsWanted.erase(self->m_fontsWanted.begin());
+                co_await QuranFontsService::ensurePagesLoaded(page, 0);
+                loaded << QStringLiteral("qpc_page_") + QString::number(page - 1);
+            }
             if (!self)
                 co_return;
-            self->redrawTextRows({QStringLiteral("qpc_page_") + QString::number(page - 1)});
+            self->redrawTextRows(loaded);
             if (!self->m_fontsWanted.empty())
                 QTimer::singleShot(kFontAfterFrameMs, self, &SearchTab::loadWantedFont);
-        }(this, page),
-        QStringLiteral("reader search: a page font"));
+        }(this),
+        QStringLiteral("reader search: page fonts"));
 }
 
 void SearchTab::openAyah(const AyahModel& ayah)
