@@ -44,6 +44,7 @@
 #include "mushafcore/ui/audio_pill.h"
 #include "mushafcore/ui/ayah_menu_dialog.h"
 #include "mushafcore/ui/default_page_view.h"
+#include "mushafcore/ui/mushaf_pull_chain.h"
 #include "mushafcore/ui/page_view_build.h"
 #include "mushafcore/ui/search_tab.h"
 #include "mushafcore/ui/quran_library_screen.h"
@@ -92,6 +93,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace zorva {
@@ -1434,6 +1436,113 @@ TEST_F(MushafScreenTest, TheBooksHeadsAndPageNumbersStayClearOfTheBars)
             settle();
             EXPECT_FALSE(screen.headerPresence()->isShown());
             save(*m_navigator, u"mushaf-book-nobars-%1-1280"_qs.arg(look));
+            m_navigator.reset();
+            settle();
+        }
+}
+
+// Counts the paints of the book's parts below one window while its pages turn, in
+// the order they come, so a count can be taken between two paints of another part.
+class BookPaints : public QObject {
+public:
+    enum Part { desk, stacks, leaf };
+    explicit BookPaints(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~BookPaints() override { qApp->removeEventFilter(this); }
+    int count(Part part) const { return int(std::count(m_seen.begin(), m_seen.end(), part)); }
+    // Paints of `part` from the first paint of the moving leaf to its last.
+    int whileTheLeafMoves(Part part) const
+    {
+        const auto first = std::find(m_seen.begin(), m_seen.end(), leaf);
+        const auto last = std::find(m_seen.rbegin(), m_seen.rend(), leaf).base();
+        return first < last ? int(std::count(first, last, part)) : 0;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || !widget || widget->window() != m_window)
+            return false;
+        const QByteArray name = widget->metaObject()->className();
+        if (name == "mushafcore::MushafDesk")
+            m_seen.push_back(desk);
+        else if (name == "mushafcore::BookStacks")
+            m_seen.push_back(stacks);
+        else if (widget->objectName() == u"mushaf_page_curl_overlay"_qs)
+            m_seen.push_back(leaf);
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::vector<Part> m_seen;
+};
+
+TEST_F(MushafScreenTest, ATurnOfTheBookRepaintsOnlyWhatMovesAndRestsAsAFreshBookWould)
+{
+    ctrl().setPageFlow(mushafcore::PageFlow::spread);
+    const auto restore = qScopeGuard([] {
+        QuranCtrl::instance().setPageFlow(mushafcore::PageFlow::horizontal);
+        QuranCtrl::instance().setPageCurl(false);
+    });
+    // The book at rest on `page`, its stacks done moving: two pictures a while apart alike.
+    const auto rested = [this](MushafScreen& screen) {
+        QImage book;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage now = look(screen.reader());
+                const bool same = now == book;
+                book = now;
+                return same;
+            },
+            20000));
+        return book;
+    };
+    for (const bool curl : {true, false})
+        for (const QString& language : {u"ar"_qs, u"en"_qs}) {
+            const QString name = u"%1-%2"_qs.arg(curl ? u"curl"_qs : u"slide"_qs, language);
+            SCOPED_TRACE(name.toStdString());
+            setLanguage(language);
+            ctrl().setPageCurl(curl);
+            mushafcore::ReaderMotion::setAnimationsDisabled(true);
+            MushafScreen& screen = open({.page = 49}, QSize(1280, 820));
+            waitForPage(49);
+            passSplash(screen);
+            ASSERT_EQ(screen.reader()->choice().kind, mushafcore::ReaderViewKind::dualPage);
+            // The turn takes its real time.
+            mushafcore::ReaderMotion::setAnimationsDisabled(false);
+            rested(screen);
+            save(*m_navigator, u"mushaf-turn-%1-rest"_qs.arg(name));
+            BookPaints paints(m_navigator.get());
+            QTest::keyClick(&screen, Qt::Key_Left);
+            ASSERT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().turnInProgress(); }, 5000));
+            QTest::qWait(120);
+            save(*m_navigator, u"mushaf-turn-%1-moving"_qs.arg(name));
+            for (int wait = 0; wait < 80 && ctrl().turnInProgress(); ++wait)
+                QTest::qWait(250);
+            ASSERT_FALSE(ctrl().turnInProgress());
+            ASSERT_EQ(ctrl().state().currentPage.get(), 51);
+            const QImage after = rested(screen);
+            const QImage chainAfter = look(screen.pullChain());
+            save(*m_navigator, u"mushaf-turn-%1-turned"_qs.arg(name));
+            if (curl) {
+                // The leaf moves over a still picture of the desk and the book beneath it.
+                EXPECT_GT(paints.count(BookPaints::leaf), 5);
+                EXPECT_LE(paints.whileTheLeafMoves(BookPaints::desk), 1);
+                EXPECT_LE(paints.whileTheLeafMoves(BookPaints::stacks), 4);
+                EXPECT_EQ(m_navigator->findChild<QWidget*>(u"mushaf_page_curl_backdrop"_qs), nullptr);
+            }
+            // At rest the turned book is the book opened there afresh.
+            m_navigator.reset();
+            settle();
+            mushafcore::ReaderMotion::setAnimationsDisabled(true);
+            MushafScreen& fresh = open({.page = 51}, QSize(1280, 820));
+            waitForPage(51);
+            passSplash(fresh);
+            mushafcore::ReaderMotion::setAnimationsDisabled(false);
+            const QImage freshBook = rested(fresh);
+            EXPECT_EQ(::test::differingPixels(after, freshBook, 0), 0);
+            EXPECT_EQ(::test::differingPixels(chainAfter, look(fresh.pullChain()), 0), 0);
             m_navigator.reset();
             settle();
         }

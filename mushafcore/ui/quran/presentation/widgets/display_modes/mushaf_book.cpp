@@ -1,5 +1,6 @@
 #include "quran/presentation/widgets/display_modes/mushaf_book.h"
 
+#include "base/kept_few.h"
 #include "core/utils/reader_curves.h"
 #include "mushafcore/app_colors.h"
 #include "mushafcore/page_frames.h"
@@ -10,12 +11,15 @@
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 #include "quran/presentation/widgets/display_modes/soft_blur.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace mushafcore {
 namespace {
@@ -116,6 +120,12 @@ void MushafBookPainter::paint(QPainter& painter, QSizeF size) const
                                                     QPointF(deepest.right(), deepest.bottom()))
                                            : QRectF(QPointF(deepest.left(), rect.top()),
                                                     QPointF(rect.right() + e, deepest.bottom()));
+    struct Shape {
+        QPainterPath path;
+        QColor colour;
+        double sigma = 0;
+    };
+    std::vector<Shape> shapes;
     for (const DeskShadow& s : shadows) {
         if (s.opacity <= 0)
             continue;
@@ -126,7 +136,39 @@ void MushafBookPainter::paint(QPainter& painter, QSizeF size) const
                                                   MushafBook::snap(s.offset.y() * h, dpr));
         const double blur = s.blur * h;
         const double sigma = blur > 0 ? 0.57735 * blur + 0.5 : 0;
-        paintBlurredPath(painter, path, colour, dpr, sigma);
+        shapes.push_back({path, colour, sigma});
+    }
+    if (!shapes.empty()) {
+        // The shadows drawn back at full size are kept as one layer on whole device
+        // pixels: while the counts move, and as a turn lands, the stacks are painted
+        // afresh each frame, and scaling the small blurred shapes up was most of that.
+        using Key = std::tuple<std::vector<std::tuple<QPainterPath, QRgb, double>>, double>;
+        Key key;
+        std::get<1>(key) = dpr;
+        QRectF bounds;
+        for (const Shape& shape : shapes) {
+            std::get<0>(key).emplace_back(shape.path, shape.colour.rgba(), shape.sigma);
+            const double reach = 3 * shape.sigma + 1;
+            bounds |= shape.path.boundingRect().adjusted(-reach, -reach, reach, reach);
+        }
+        struct Layer {
+            QImage image;
+            QPointF at;
+        };
+        thread_local zorva::KeptFew<Key, Layer, 4> kept;
+        const Layer& layer = kept.get(key, [&] {
+            const QRect pixels = QRectF(bounds.topLeft() * dpr, bounds.bottomRight() * dpr).toAlignedRect();
+            Layer made{QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied), QPointF(pixels.topLeft()) / dpr};
+            made.image.fill(Qt::transparent);
+            made.image.setDevicePixelRatio(dpr);
+            QPainter into(&made.image);
+            into.setRenderHint(QPainter::Antialiasing);
+            into.translate(-made.at);
+            for (const Shape& shape : shapes)
+                paintBlurredPath(into, shape.path, shape.colour, dpr, shape.sigma);
+            return made;
+        });
+        painter.drawImage(layer.at, layer.image);
     }
     const QColor edge = MushafBook::leafEdge(paper, isDark);
     const double spineX = outerOnRight ? rect.left() : rect.right();

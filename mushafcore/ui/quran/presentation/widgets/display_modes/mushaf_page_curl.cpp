@@ -6,13 +6,16 @@
 #include "mushafcore/ui/patched_preload_page_view.h"
 
 #include "leafcurl/api.h"
+#include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 
 #include <QApplication>
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,6 +65,38 @@ private:
     QImage m_frame;
 };
 
+// What lies beneath a spread's moving leaf (the desk and the book at rest), held
+// as one opaque picture while the leaf turns: each frame then draws the leaf over
+// that picture instead of the desk, the stacks and the pages again.
+class FrozenBackdrop final : public QWidget {
+public:
+    FrozenBackdrop(QPixmap picture, QWidget* parent) : QWidget(parent), m_picture(std::move(picture))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("mushaf_page_curl_backdrop"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+// Whether the desk fills `scope`: only then is every point beneath the leaf painted by the scope's own widgets.
+bool deskFills(const QWidget* scope)
+{
+    for (const MushafDesk* desk : scope->findChildren<MushafDesk*>())
+        if (desk->isVisibleTo(scope) && QRect(desk->mapTo(scope, QPoint(0, 0)), desk->size()).contains(scope->rect()))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CurlCommand::finish()
@@ -94,6 +129,7 @@ MushafPageCurl::~MushafPageCurl()
     releasePagesAhead();
     // A spread's overlay lives on the window, not under this view.
     delete m_overlay.data();
+    thawBeneath();
     if (m_layer)
         m_layer->setCurl(nullptr);
     if (m_curl)
@@ -431,7 +467,10 @@ void MushafPageCurl::rebuild()
         m_overlay->show();
         m_overlay->raise();
         holdPagesAhead();
+        if (spread)
+            freezeBeneath();
     } else if (!showCurl && m_overlay) {
+        thawBeneath();
         m_overlay->hide();
         m_overlay->deleteLater();
         m_overlay = nullptr;
@@ -443,6 +482,36 @@ void MushafPageCurl::rebuild()
                 self->releasePagesAhead();
         });
     }
+}
+
+void MushafPageCurl::freezeBeneath()
+{
+    if (m_backdrop || !m_child)
+        return;
+    DeskLightingScope* scope = DeskLightingScope::nearest(m_child);
+    if (!scope || !deskFills(scope))
+        return;
+    // Nothing beneath moves while the leaf turns: the pages ahead wait, and the page
+    // view jumps only as the leaf is put away. A change of light thaws it.
+    QPixmap picture = scope->grab();
+    if (picture.isNull())
+        return;
+    auto* backdrop = new FrozenBackdrop(std::move(picture), scope);
+    backdrop->setGeometry(scope->rect());
+    backdrop->raise();
+    backdrop->show();
+    m_backdrop = backdrop;
+    m_thawOnLight = connect(scope, &DeskLightingScope::lightingChanged, this, &MushafPageCurl::thawBeneath);
+}
+
+void MushafPageCurl::thawBeneath()
+{
+    disconnect(m_thawOnLight);
+    if (!m_backdrop)
+        return;
+    m_backdrop->hide();
+    m_backdrop->deleteLater();
+    m_backdrop = nullptr;
 }
 
 void MushafPageCurl::holdPagesAhead()

@@ -83,12 +83,17 @@ private:
     // Pages typeset ahead wait while the leaf moves, until the frame after it is painted.
     void holdPagesAhead();
     void releasePagesAhead();
+    // While a spread's leaf turns, what lies beneath it is shown as one picture.
+    void freezeBeneath();
+    void thawBeneath();
     leafcurl::BookCurl& engine();
 
     Params m_params;
     QPointer<PatchedPreloadPageView> m_child;
     QWidget* m_target = nullptr; // the landing pages, laid out beneath the live view
     QPointer<QWidget> m_overlay;
+    QPointer<QWidget> m_backdrop;
+    QMetaObject::Connection m_thawOnLight;
     bool m_holdingPagesAhead = false;
     bool m_releaseOnFrame = false;
     Phase m_phase = Phase::idle;
