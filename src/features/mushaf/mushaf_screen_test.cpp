@@ -1486,7 +1486,7 @@ TEST_F(MushafScreenTest, ATurnOfTheBookRepaintsOnlyWhatMovesAndRestsAsAFreshBook
         QuranCtrl::instance().setPageCurl(false);
     });
     // The book at rest on `page`, its stacks done moving: two pictures a while apart alike.
-    const auto rested = [this](MushafScreen& screen) {
+    const auto rested = [](MushafScreen& screen) {
         QImage book;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
