@@ -163,7 +163,10 @@ void ColourFontRegistry::registerOnDemand(const QString& family, const QByteArra
                                           bool designAdvances)
 {
     m_fonts.remove(family);
-    m_onDemand.insert(family, OnDemand{bytes, std::move(rewrite), sameGlyphsAs, designAdvances});
+    m_onDemand.insert(family, OnDemand{.bytes = bytes,
+                                       .rewrite = std::move(rewrite),
+                                       .sameGlyphsAs = sameGlyphsAs,
+                                       .designAdvances = designAdvances});
 }
 
 std::shared_ptr<const ColourFont> ColourFontRegistry::font(const QString& family)
