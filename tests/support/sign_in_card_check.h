@@ -65,19 +65,28 @@ inline void expectWholeFailure(ZorvaSignInFailure* view, const QString& message)
     EXPECT_EQ(retry->visibleRegion().boundingRect(), retry->rect()) << "the button is cut";
 }
 
+// The sign-in card `screen` shows once it has asked for the methods; null when none
+// shows within 20 s.
+inline ZorvaSignInCard* shownSignInCard(QWidget* screen)
+{
+    ZorvaSignInCard* card = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            card = screen->findChild<ZorvaSignInCard*>();
+            return card && card->isVisible() && card->showing() != ZorvaSignInCard::Showing::Loading;
+        },
+        20000);
+    return shown ? card : nullptr;
+}
+
 // `browserOpens` is the test browser's answer; `picture` takes a picture of the
 // screen under the name given.
 inline void checkSignInCard(QWidget* screen, LiveGatewayServer& server, bool& browserOpens, const QString& text,
                             const std::function<void(const QString&)>& picture, const QString& name)
 {
     const AppLocalizations& t = AppLocalizations::of();
-    ZorvaSignInCard* card = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            card = screen->findChild<ZorvaSignInCard*>();
-            return card && card->isVisible() && card->showing() != ZorvaSignInCard::Showing::Loading;
-        },
-        20000));
+    ZorvaSignInCard* card = shownSignInCard(screen);
+    ASSERT_NE(card, nullptr) << "no sign-in card shows";
     EXPECT_EQ(card->findChild<ZorvaText*>(QStringLiteral("signInCardTitle"))->text(), t.readSignInCardTitle());
     EXPECT_EQ(card->findChild<ZorvaText*>(QStringLiteral("signInCardText"))->text(), text);
 

@@ -106,6 +106,8 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QStandardPaths>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -311,6 +313,23 @@ zorva::ZorvaAccountSession* loopbackSession(const zorva::test::LiveGatewayServer
     zorva::ZorvaAccountSession* session = profile ? &accounts->of(profile->id) : nullptr;
     check(session && waitFor([&] { return session->loaded(); }), QStringLiteral("the session has read its file"));
     return session;
+}
+
+namespace {
+
+QCoro::Task<bool> signInOnPage(zorva::test::LiveGatewayServer* server, QString uid, QString address)
+{
+    server->completeSignIn(QUrlQuery(QUrl(address)).queryItemValue(QStringLiteral("handle")), uid);
+    co_return true;
+}
+
+} // namespace
+
+std::function<QCoro::Task<bool>(QString)> browserSigningIn(zorva::test::LiveGatewayServer& server, QString uid)
+{
+    return [server = &server, uid = std::move(uid)](QString address) {
+        return signInOnPage(server, uid, std::move(address));
+    };
 }
 
 void backToHome()

@@ -99,13 +99,8 @@ TEST_P(TadabburScreensTest, TheSurahSignInCardSaysWhenThisCopyHasNoAccountServic
         auto* screen = new TadabburSurahScreen(world->parts(), 2, std::nullopt, &world->session());
         navigator->setHome(screen, u"tadabbur_surah"_qs);
         navigator->show();
-        ZorvaSignInCard* card = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                card = screen->findChild<ZorvaSignInCard*>();
-                return card && card->isVisible() && card->showing() != ZorvaSignInCard::Showing::Loading;
-            },
-            20000));
+        ZorvaSignInCard* card = test::shownSignInCard(screen);
+        ASSERT_NE(card, nullptr) << "no sign-in card shows";
         EXPECT_EQ(card->findChild<ZorvaText*>(u"signInCardText"_qs)->text(), t.tadabburSignInReason());
         test::settleSignInCard(card);
         if (!c.service) {

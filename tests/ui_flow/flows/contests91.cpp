@@ -26,7 +26,6 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QUrlQuery>
 
 namespace contests91_flow {
 
@@ -46,13 +45,6 @@ zorva::test::ContestFunctions* contestModel()
 {
     static zorva::test::ContestFunctions model(*contestServer(), [] { return flow::appClock().now().toUTC(); });
     return &model;
-}
-
-QCoro::Task<bool> openContestSignInPage(QString address)
-{
-    const QString handle = QUrlQuery(QUrl(address)).queryItemValue(u"handle"_qs);
-    contestServer()->completeSignIn(handle, kPlayerUid);
-    co_return true;
 }
 
 // This week, opened by the server around now whatever the weekday, with three
@@ -239,7 +231,7 @@ void contests91()
     server.addAccount({kPlayerUid, u"Sara"_qs, u"sara@example.com"_qs, u"google.com"_qs});
     const QString weekId = openThisWeek();
     const QString lastWeek = closeLastWeek();
-    flow::useLoopbackGateway(*accounts, server, openContestSignInPage);
+    flow::useLoopbackGateway(*accounts, server, flow::browserSigningIn(server, kPlayerUid));
     const auto profile = ProfileManager::instance().activeProfile();
     ZorvaAccountSession* session = profile ? &accounts->of(profile->id) : nullptr;
     flow::check(session && flow::waitFor([&] { return session->loaded(); }), u"the session has read its file"_qs);

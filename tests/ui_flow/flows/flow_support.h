@@ -84,6 +84,9 @@ void useLoopbackGateway(zorva::ZorvaAccounts& accounts, const zorva::test::LiveG
 // read its file; none (with a failed check) when there is no such session.
 zorva::ZorvaAccountSession* loopbackSession(const zorva::test::LiveGatewayServer& server,
                                             std::function<QCoro::Task<bool>(QString)> openBrowser);
+// The browser a loopback sign-in opens: its page signs `uid` in on `server` for the
+// handle its address carries. `server` outlives the flow.
+std::function<QCoro::Task<bool>(QString)> browserSigningIn(zorva::test::LiveGatewayServer& server, QString uid);
 // Pops every pushed page.
 void backToHome();
 // Through the welcome pages in Arabic, to the home screen.

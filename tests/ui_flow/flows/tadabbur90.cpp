@@ -17,7 +17,6 @@
 
 #include <QAbstractButton>
 #include <QTabBar>
-#include <QUrlQuery>
 
 namespace tadabbur90_flow {
 
@@ -40,14 +39,6 @@ zorva::test::LiveGatewayServer* gatewayServer()
 {
     static zorva::test::LiveGatewayServer server;
     return &server;
-}
-
-// The browser: the page signs the account in for the handle it was given.
-QCoro::Task<bool> openTadabburSignInPage(QString address)
-{
-    const QString handle = QUrlQuery(QUrl(address)).queryItemValue(u"handle"_qs);
-    gatewayServer()->completeSignIn(handle, kReaderUid);
-    co_return true;
 }
 
 void readAndMark(ZorvaAccountSession& session, const QString& lang)
@@ -157,7 +148,7 @@ void tadabbur90()
     server.addAccount({kReaderUid, u"Sara"_qs, u"sara@example.com"_qs, u"google.com"_qs});
     server.tadabbur().items.insert(2, kPlaceholderCards);
     server.tadabbur().counts = parseJson(R"({"2": [2, 1, 1, 1]})");
-    ZorvaAccountSession* session = flow::loopbackSession(server, openTadabburSignInPage);
+    ZorvaAccountSession* session = flow::loopbackSession(server, flow::browserSigningIn(server, kReaderUid));
     if (!session)
         return flow::quitFromTheMenu();
 

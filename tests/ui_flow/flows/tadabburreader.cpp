@@ -14,7 +14,6 @@
 #include "widgets/zorva_navigator.h"
 
 #include <QAbstractButton>
-#include <QUrlQuery>
 
 namespace tadabburreader_flow {
 
@@ -35,13 +34,6 @@ zorva::test::LiveGatewayServer* gatewayServer()
     return &server;
 }
 
-QCoro::Task<bool> openSignInPage(QString address)
-{
-    const QString handle = QUrlQuery(QUrl(address)).queryItemValue(u"handle"_qs);
-    gatewayServer()->completeSignIn(handle, kReaderUid);
-    co_return true;
-}
-
 void tadabburreader()
 {
     flow::waitForHome();
@@ -49,7 +41,7 @@ void tadabburreader()
     server.addAccount({kReaderUid, u"Sara"_qs, u"sara@example.com"_qs, u"google.com"_qs});
     for (int surah = 1; surah <= 114; ++surah)
         server.tadabbur().items.insert(surah, kPlaceholderCards);
-    ZorvaAccountSession* session = flow::loopbackSession(server, openSignInPage);
+    ZorvaAccountSession* session = flow::loopbackSession(server, flow::browserSigningIn(server, kReaderUid));
     if (!session)
         return flow::quitFromTheMenu();
     flow::check(!session->signedIn(), u"the profile has not signed in"_qs);
