@@ -33,15 +33,18 @@ public:
     // An account without a name: the screens name it by its e-mail address.
     static inline const QString kNamelessUid = QStringLiteral("uid-nameless");
 
-    explicit AccountScreens(ProfileManager& profiles)
+    // `withService` false: a copy of the program whose build names no account service.
+    explicit AccountScreens(ProfileManager& profiles, bool withService = true)
     {
         server.addAccount({kAminaUid, QStringLiteral("Amina"), QStringLiteral("amina@example.test"),
                            QStringLiteral("google.com")});
         server.addAccount(
             {kNamelessUid, QString(), QStringLiteral("quiet@example.test"), QStringLiteral("apple.com")});
         ZorvaSessionServices services;
-        services.functionsAddress = server.base();
-        services.signInPage = server.signInPage();
+        if (withService) {
+            services.functionsAddress = server.base();
+            services.signInPage = server.signInPage();
+        }
         services.openBrowser = [this](QString address) { return openPage(std::move(address)); };
         services.seal = [this](const QByteArray& plain) { return m_protection.seal(plain); };
         services.unseal = [this](const QByteArray& sealed) { return m_protection.open(sealed); };

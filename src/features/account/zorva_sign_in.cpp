@@ -289,6 +289,19 @@ QString zorvaSignInFailureMessage(const AppLocalizations& l10n, const std::excep
     return l10n.zorvaSignInUnreachable();
 }
 
+bool zorvaSignInRetries(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const LiveNoService&) {
+        // A build without the service: asking again can never change that.
+        return false;
+    } catch (...) {
+    }
+    return true;
+}
+
 // --- failure ---
 
 ZorvaSignInFailure::ZorvaSignInFailure(QString message, std::function<void()> retry, QWidget* parent)
@@ -313,6 +326,8 @@ ZorvaSignInFailure::ZorvaSignInFailure(QString message, std::function<void()> re
     column->setSpacing(12);
     column->addWidget(m_text);
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
+    if (!m_action)
+        m_retry->hide();
     restyle();
 }
 
@@ -589,12 +604,13 @@ void ZorvaSignInChoices::showFailure()
     m_hint->hide();
     if (m_extra)
         m_extra->show();
+    const bool retries = zorvaSignInRetries(m_error);
     m_failureView = new ZorvaSignInFailure(zorvaSignInFailureMessage(AppLocalizations::of(), m_error),
-                                           [this] { showChoices(); }, this);
+                                           retries ? std::function<void()>([this] { showChoices(); }) : nullptr, this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_failureView);
     // The keyboard stays in the choices, so that Escape reaches them.
     if (focused)
-        m_failureView->retryButton()->setFocus();
+        (retries ? static_cast<QWidget*>(m_failureView->retryButton()) : static_cast<QWidget*>(this))->setFocus();
 }
 
 bool ZorvaSignInChoices::hasFocusInside() const
@@ -756,8 +772,9 @@ void ZorvaSignInCard::showAnswer(const QList<ZorvaSignInMethod>& methods, std::e
     if (failure) {
         m_error = failure;
         QPointer<ZorvaSignInCard> self(this);
-        m_failureView = new ZorvaSignInFailure(zorvaSignInFailureMessage(AppLocalizations::of(), failure),
-                                               [self] { if (self) self->retry(); });
+        m_failureView = new ZorvaSignInFailure(
+            zorvaSignInFailureMessage(AppLocalizations::of(), failure),
+            zorvaSignInRetries(failure) ? std::function<void()>([self] { if (self) self->retry(); }) : nullptr);
         setPart(m_failureView, Showing::Failure);
         return;
     }

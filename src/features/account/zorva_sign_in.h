@@ -33,6 +33,8 @@ class ZorvaText;
 
 // The text shown for a failed sign-in, by the failure's kind.
 QString zorvaSignInFailureMessage(const AppLocalizations& l10n, const std::exception_ptr& error);
+// Whether asking again could end otherwise (never when the build names no account service).
+bool zorvaSignInRetries(const std::exception_ptr& error);
 
 // A failure told in the error colour, with "Try again".
 class ZorvaSignInFailure : public ZorvaThemedWidget {

@@ -131,12 +131,59 @@ void LanListener::take(const QByteArray& bytes, const QHostAddress& source)
     tryReach(device);
 }
 
+namespace {
+
+qsizetype listedFrom(const QList<DiscoveredDevice>& devices, const QString& address)
+{
+    return std::count_if(devices.cbegin(), devices.cend(),
+                         [&address](const DiscoveredDevice& d) { return d.address == address; });
+}
+
+// What a publishing server answers to a request for a route it does not have.
+bool isPublishingServersAnswer(const QByteArray& answer)
+{
+    const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return false;
+    if (!answer.startsWith("HTTP/1.1 404 ") && !answer.startsWith("HTTP/1.0 404 "))
+        return false;
+    const QByteArray body = answer.mid(headEnd + 4);
+    static const QByteArray expected = QByteArrayLiteral("Route not found");
+    return body == expected;
+}
+
+} // namespace
+
+qsizetype LanListener::placeToGiveUpFor(const QString& address) const
+{
+    if (m_devices.size() < kMaxDevices)
+        return -1;
+    const qsizetype own = listedFrom(m_devices, address);
+    qsizetype most = 0;
+    QString holder;
+    for (const DiscoveredDevice& device : m_devices) {
+        const qsizetype count = listedFrom(m_devices, device.address);
+        if (count > most) {
+            most = count;
+            holder = device.address;
+        }
+    }
+    // Taking a place must leave the giver with at least as many as the taker.
+    if (most <= own + 1)
+        return -1;
+    for (qsizetype i = m_devices.size() - 1; i >= 0; --i)
+        if (m_devices[i].address == holder)
+            return i;
+    return -1;
+}
+
 bool LanListener::hasRoomFor(const QString& address) const
 {
-    // Full: a new computer waits until a silent one is forgotten.
-    const qsizetype fromAddress = std::count_if(m_devices.cbegin(), m_devices.cend(),
-                                                [&address](const DiscoveredDevice& d) { return d.address == address; });
-    return fromAddress < kMaxPerAddress && m_devices.size() < kMaxDevices;
+    // Full, with every address holding no more than this one: a new computer waits
+    // until a silent one is forgotten.
+    if (listedFrom(m_devices, address) >= kMaxPerAddress)
+        return false;
+    return m_devices.size() < kMaxDevices || placeToGiveUpFor(address) >= 0;
 }
 
 void LanListener::tryReach(const DiscoveredDevice& device)
@@ -156,14 +203,58 @@ void LanListener::tryReach(const DiscoveredDevice& device)
     if (m_trying.size() >= kMaxTries || tryingFromAddress >= kMaxPerAddress || !hasRoomFor(device.address))
         return;
     auto* socket = new QTcpSocket(this);
-    m_trying.insert(key, Trying{device, socket});
+    m_trying.insert(key, Trying{device, socket, {}});
     auto* limit = new QTimer(socket);
     limit->setSingleShot(true);
     connect(limit, &QTimer::timeout, this, [this, key] { reached(key, false); });
-    connect(socket, &QTcpSocket::connected, this, [this, key] { reached(key, true); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, key] { reached(key, false); });
+    // A route no publishing server has: it answers without a code and counts nothing
+    // against this computer, and a port that only takes connections answers nothing.
+    connect(socket, &QTcpSocket::connected, this, [socket, device] {
+        socket->write("GET / HTTP/1.1\r\nHost: " + device.address.toLatin1() + ':' +
+                      QByteArray::number(device.port) + "\r\nConnection: close\r\n\r\n");
+    });
+    connect(socket, &QTcpSocket::readyRead, this, [this, key] { readAnswer(key); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, key] {
+        // The server closes after its answer: what came before the close decides.
+        const auto trying = m_trying.constFind(key);
+        if (trying == m_trying.constEnd())
+            return;
+        trying->socket->disconnect(this);
+        const QByteArray rest = trying->socket->read(kMaxAnswerBytes + 1);
+        reached(key, isPublishingServersAnswer(trying->answer + rest));
+    });
     limit->start(m_options.reachWithin);
     socket->connectToHost(QHostAddress(device.address), quint16(device.port));
+}
+
+void LanListener::readAnswer(const QString& key)
+{
+    const auto trying = m_trying.find(key);
+    if (trying == m_trying.end())
+        return;
+    trying->answer += trying->socket->read(kMaxAnswerBytes + 1 - trying->answer.size());
+    if (trying->answer.size() > kMaxAnswerBytes) {
+        reached(key, false);
+        return;
+    }
+    const qsizetype headEnd = trying->answer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return;
+    // The head names the body's length: judged once the whole body is in.
+    const QByteArray head = trying->answer.left(headEnd).toLower();
+    const qsizetype lengthAt = head.indexOf("\r\ncontent-length:");
+    if (lengthAt < 0)
+        return;
+    const qsizetype lineEnd = head.indexOf("\r\n", lengthAt + 2);
+    bool ok = false;
+    const qint64 length =
+        head.mid(lengthAt + 17, lineEnd < 0 ? -1 : lineEnd - lengthAt - 17).trimmed().toLongLong(&ok);
+    if (!ok || length < 0 || length > kMaxAnswerBytes) {
+        reached(key, false);
+        return;
+    }
+    if (trying->answer.size() - (headEnd + 4) >= length)
+        reached(key, isPublishingServersAnswer(trying->answer.left(headEnd + 4 + length)));
 }
 
 void LanListener::reached(const QString& key, bool answered)
@@ -189,6 +280,8 @@ void LanListener::reached(const QString& key, bool answered)
     }
     if (!hasRoomFor(attempt.device.address))
         return;
+    if (const qsizetype given = placeToGiveUpFor(attempt.device.address); given >= 0)
+        m_devices.removeAt(given);
     m_devices.append(attempt.device);
     emit devices(m_devices);
 }

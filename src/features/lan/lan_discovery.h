@@ -3,9 +3,13 @@
 // announcement every two seconds (LanAnnouncer); a receiver listens for them and
 // keeps the computers heard in the last seconds (LanListener). The list is only a
 // shortcut for the address and port: nothing heard is trusted beyond that, and a
-// computer is listed only once its announced port takes a connection, so
-// announcements from addresses where nobody serves (forged ones) never take a
-// place nor come first. A flood of announcements cannot grow it: it holds a few
+// computer is listed only once its announced port answers as a publishing server
+// does (an unknown route's own "Route not found"), so announcements from
+// addresses where nobody serves, or where something only takes connections
+// (forged ones), never take a place nor come first. A computer from an address
+// not yet listed always finds a place: when the list is full it takes the newest
+// place of the address that holds most, as long as that address holds more than
+// one. A flood of announcements cannot grow it: it holds a few
 // computers per address and a few dozen in all, tries a few at a time and leaves
 // those that did not answer alone for a while, drops a datagram or a name past
 // its cap, forgets the silent, and tells its listeners only when the list itself
@@ -41,7 +45,7 @@ struct LanDiscoveryOptions {
     std::chrono::milliseconds period{2000};
     // A computer not heard for longer than this is dropped at the next prune.
     std::chrono::milliseconds forgetAfter{8000};
-    // How long a heard computer's port has to take a connection before it is listed.
+    // How long a heard computer's port has to answer before it is listed.
     std::chrono::milliseconds reachWithin{1500};
 };
 
@@ -91,7 +95,9 @@ public:
     static constexpr qsizetype kMaxNameLength = 255;
     // Heard computers being tried at once, and those that did not answer, left
     // alone for kUnreachableMs.
-    static constexpr qsizetype kMaxTries = 8;
+    static constexpr qsizetype kMaxTries = 64;
+    // The most of an answer read before it is judged not to be a publishing server's.
+    static constexpr qsizetype kMaxAnswerBytes = 1024;
     static constexpr qsizetype kMaxUnreachable = 256;
     static constexpr qint64 kUnreachableMs = 30'000;
 
@@ -113,16 +119,22 @@ signals:
 private:
     void readDatagrams();
     void take(const QByteArray& bytes, const QHostAddress& source);
-    // Lists a heard computer once its port takes a connection.
+    // Lists a heard computer once its port answers as a publishing server.
     void tryReach(const DiscoveredDevice& device);
+    void readAnswer(const QString& key);
     void reached(const QString& key, bool answered);
-    // The computer fits the caps: a place in all and one for its address.
+    // The computer fits the caps: a place for its address, and one in all or one
+    // that an address holding more can give up (see giveUpPlaceFor).
     bool hasRoomFor(const QString& address) const;
+    // With the list full, the newest place of the address that holds most, when it
+    // holds more than `address` would after taking one; -1 when there is none.
+    qsizetype placeToGiveUpFor(const QString& address) const;
     void prune();
 
     struct Trying {
         DiscoveredDevice device;
         QTcpSocket* socket = nullptr;
+        QByteArray answer;
     };
     Clock& m_clock;
     LanDiscoveryOptions m_options;

@@ -1,6 +1,7 @@
 #include "features/lan/lan_discovery.h"
 
 #include "support/fake_clock.h"
+#include "support/lan_publisher.h"
 #include "support/wait.h"
 
 #include "utils/json.h"
@@ -25,12 +26,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A computer that takes connections on `address`, as a publisher's server does;
-// `port` 0 takes a free one.
-std::unique_ptr<QTcpServer> serving(const char* address, quint16 port = 0)
+// A computer that only takes connections on `address` and answers nothing.
+std::unique_ptr<QTcpServer> takingConnections(const char* address)
 {
     auto server = std::make_unique<QTcpServer>();
-    EXPECT_TRUE(server->listen(QHostAddress(QString::fromLatin1(address)), port)) << address << ":" << port;
+    EXPECT_TRUE(server->listen(QHostAddress(QString::fromLatin1(address)), 0)) << address;
     return server;
 }
 
@@ -89,9 +89,9 @@ TEST(LanDiscoveryNamespace, DISABLED_ListsAnnouncersAndPrunesThoseThatStop)
     ASSERT_NO_THROW(listener.start());
     QSignalSpy lists(&listener, &LanListener::devices);
 
-    // Only a computer whose announced port takes connections is listed.
-    const std::unique_ptr<QTcpServer> teacherServer = serving("0.0.0.0", 47611);
-    const std::unique_ptr<QTcpServer> secondServer = serving("0.0.0.0", 47700);
+    // Only a computer whose announced port answers as a publishing server is listed.
+    const std::unique_ptr<LanPublishServer> teacherServer = publishingOn(clock, "0.0.0.0", 47611);
+    const std::unique_ptr<LanPublishServer> secondServer = publishingOn(clock, "0.0.0.0", 47700);
     LanAnnouncer teacher(options);
     teacher.start(u"teacher-pc"_qs);
     ASSERT_TRUE(lists.wait(10'000));
@@ -179,11 +179,11 @@ TEST_F(LanDiscoveryFlood, TwoThousandComputersFromOneAddressTakeAFewPlacesAndThe
     const std::unique_ptr<QUdpSocket> flood = from("127.0.0.2");
     const std::unique_ptr<QUdpSocket> teacher = from("127.0.0.3");
     const std::unique_ptr<QUdpSocket> odd = from("127.0.0.4");
-    const std::unique_ptr<QTcpServer> teacherServer = serving("127.0.0.3");
-    // Six of the flood's computers take connections; the other 2,000 ports take none.
-    std::vector<std::unique_ptr<QTcpServer>> floodServers;
+    const std::unique_ptr<LanPublishServer> teacherServer = publishingOn(m_clock, "127.0.0.3");
+    // Six of the flood's computers answer as publishing servers; the other 2,000 ports take no connection.
+    std::vector<std::unique_ptr<LanPublishServer>> floodServers;
     for (int i = 0; i < 6; ++i)
-        floodServers.push_back(serving("127.0.0.2"));
+        floodServers.push_back(publishingOn(m_clock, "127.0.0.2"));
 
     QElapsedTimer answered;
     for (int round = 0; round < 2; ++round) {
@@ -199,9 +199,9 @@ TEST_F(LanDiscoveryFlood, TwoThousandComputersFromOneAddressTakeAFewPlacesAndThe
         // The teacher's computer is heard at once, whatever came before it.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                for (const std::unique_ptr<QTcpServer>& server : floodServers)
-                    announce(*flood, announcement(u"fake-%1"_qs.arg(server->serverPort()), server->serverPort()));
-                announce(*teacher, announcement(u"teacher-pc"_qs, teacherServer->serverPort()));
+                for (const std::unique_ptr<LanPublishServer>& server : floodServers)
+                    announce(*flood, announcement(u"fake-%1"_qs.arg(server->port().value()), server->port().value()));
+                announce(*teacher, announcement(u"teacher-pc"_qs, teacherServer->port().value()));
                 const QList<DiscoveredDevice> now = listener.currentDevices();
                 return std::any_of(now.cbegin(), now.cend(),
                                    [](const DiscoveredDevice& device) { return device.address == u"127.0.0.3"; });
@@ -216,8 +216,8 @@ TEST_F(LanDiscoveryFlood, TwoThousandComputersFromOneAddressTakeAFewPlacesAndThe
     // The flood's address fills its few places with computers that do serve, and no more.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            for (const std::unique_ptr<QTcpServer>& server : floodServers)
-                announce(*flood, announcement(u"fake-%1"_qs.arg(server->serverPort()), server->serverPort()));
+            for (const std::unique_ptr<LanPublishServer>& server : floodServers)
+                announce(*flood, announcement(u"fake-%1"_qs.arg(server->port().value()), server->port().value()));
             return countFromFlood(listener.currentDevices()) == LanListener::kMaxPerAddress;
         },
         10'000));
@@ -227,8 +227,8 @@ TEST_F(LanDiscoveryFlood, TwoThousandComputersFromOneAddressTakeAFewPlacesAndThe
     EXPECT_EQ(countFromFlood(heard), LanListener::kMaxPerAddress);
     for (const DiscoveredDevice& device : heard)
         EXPECT_TRUE(std::any_of(floodServers.cbegin(), floodServers.cend(),
-                                [&](const auto& server) { return server->serverPort() == device.port; }) ||
-                    device.port == teacherServer->serverPort())
+                                [&](const auto& server) { return server->port().value() == device.port; }) ||
+                    device.port == teacherServer->port().value())
             << "listed though nobody serves there: " << device.port;
     const bool oddHeard = std::any_of(heard.cbegin(), heard.cend(),
                                       [](const DiscoveredDevice& device) { return device.address == u"127.0.0.4"; });
@@ -252,7 +252,7 @@ TEST_F(LanDiscoveryFlood, ForgedComputersNeverTakeAPlaceNorComeFirst)
     std::vector<std::unique_ptr<QUdpSocket>> forged;
     for (int i = 1; i <= 50; ++i)
         forged.push_back(from(QStringLiteral("127.0.1.%1").arg(i).toLatin1().constData()));
-    const std::unique_ptr<QTcpServer> teacherServer = serving("127.0.0.3");
+    const std::unique_ptr<LanPublishServer> teacherServer = publishingOn(m_clock, "127.0.0.3");
     const std::unique_ptr<QUdpSocket> teacher = from("127.0.0.3");
     const auto forge = [&] {
         for (const std::unique_ptr<QUdpSocket>& socket : forged)
@@ -263,7 +263,7 @@ TEST_F(LanDiscoveryFlood, ForgedComputersNeverTakeAPlaceNorComeFirst)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             forge();
-            announce(*teacher, announcement(u"teacher-pc"_qs, teacherServer->serverPort()));
+            announce(*teacher, announcement(u"teacher-pc"_qs, teacherServer->port().value()));
             return !listener.currentDevices().isEmpty();
         },
         10'000));
@@ -274,7 +274,81 @@ TEST_F(LanDiscoveryFlood, ForgedComputersNeverTakeAPlaceNorComeFirst)
     const QList<DiscoveredDevice> heard = listener.currentDevices();
     ASSERT_EQ(heard.size(), 1);
     EXPECT_EQ(heard[0].address, u"127.0.0.3");
-    EXPECT_EQ(heard[0].port, teacherServer->serverPort());
+    EXPECT_EQ(heard[0].port, teacherServer->port().value());
+}
+
+// Computers that take a connection and answer nothing are never listed; a list
+// filled by eight addresses of four answering computers each still gives the
+// teacher's computer, from an address of its own, a place, and only one.
+TEST_F(LanDiscoveryFlood, ComputersThatAnswerNothingAreNeverListedAndTheTeacherFindsAPlace)
+{
+    LanListener listener(m_clock, m_options);
+    ASSERT_NO_THROW(listener.start());
+    struct Announcer {
+        std::unique_ptr<QUdpSocket> socket;
+        QList<quint16> ports;
+    };
+    std::vector<std::unique_ptr<LanPublishServer>> answering;
+    std::vector<std::unique_ptr<QTcpServer>> silent;
+    std::vector<Announcer> fillers;
+    std::vector<Announcer> forgers;
+    for (int a = 1; a <= 8; ++a) {
+        const QByteArray filler = QStringLiteral("127.0.2.%1").arg(a).toLatin1();
+        const QByteArray forger = QStringLiteral("127.0.3.%1").arg(a).toLatin1();
+        Announcer fill{from(filler.constData()), {}};
+        Announcer forge{from(forger.constData()), {}};
+        for (int i = 0; i < LanListener::kMaxPerAddress; ++i) {
+            answering.push_back(publishingOn(m_clock, filler.constData()));
+            fill.ports << answering.back()->port().value();
+            silent.push_back(takingConnections(forger.constData()));
+            forge.ports << silent.back()->serverPort();
+        }
+        fillers.push_back(std::move(fill));
+        forgers.push_back(std::move(forge));
+    }
+    const auto announceAll = [&](std::vector<Announcer>& group) {
+        for (Announcer& announcer : group)
+            for (const quint16 port : announcer.ports)
+                announce(*announcer.socket, announcement(u"pc-%1"_qs.arg(port), port));
+    };
+    const auto listedFrom = [&](const QString& prefix) {
+        const QList<DiscoveredDevice> now = listener.currentDevices();
+        return std::count_if(now.cbegin(), now.cend(),
+                             [&](const DiscoveredDevice& device) { return device.address.startsWith(prefix); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            announceAll(forgers);
+            announceAll(fillers);
+            return listener.currentDevices().size() == LanListener::kMaxDevices;
+        },
+        20'000));
+    EXPECT_EQ(listedFrom(u"127.0.2."_qs), LanListener::kMaxDevices);
+
+    const std::unique_ptr<LanPublishServer> teacherServer = publishingOn(m_clock, "127.0.0.3");
+    const std::unique_ptr<QUdpSocket> teacher = from("127.0.0.3");
+    QElapsedTimer answered;
+    answered.start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            announceAll(forgers);
+            announceAll(fillers);
+            announce(*teacher, announcement(u"teacher-pc"_qs, teacherServer->port().value()));
+            return listedFrom(u"127.0.0.3"_qs) == 1;
+        },
+        10'000));
+    EXPECT_LT(answered.elapsed(), 3000);
+    // Everyone announcing again changes nothing: the place given up stays given.
+    for (int round = 0; round < 10; ++round) {
+        announceAll(forgers);
+        announceAll(fillers);
+        QTest::qWait(100);
+    }
+    settle();
+    EXPECT_EQ(listener.currentDevices().size(), LanListener::kMaxDevices);
+    EXPECT_EQ(listedFrom(u"127.0.0.3"_qs), 1);
+    EXPECT_EQ(listedFrom(u"127.0.3."_qs), 0) << "a computer that answers nothing was listed";
+    EXPECT_EQ(listedFrom(u"127.0.2."_qs), LanListener::kMaxDevices - 1);
 }
 
 } // namespace

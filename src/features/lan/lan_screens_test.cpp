@@ -7,6 +7,7 @@
 #include "support/fake_clock.h"
 #include "support/hostile_teacher.h"
 #include "support/lan_http_probe.h"
+#include "support/lan_publisher.h"
 #include "support/notice_window.h"
 #include "support/screen_test.h"
 #include "support/signed_pack_root.h"
@@ -385,12 +386,13 @@ TEST_P(LanScreensTest, FloodedListsAreDrawnInPlaceAFewTimesASecondWithEachNameAs
     const std::unique_ptr<QUdpSocket> flood = sender("127.0.0.2");
     const std::unique_ptr<QUdpSocket> reversed = sender("127.0.0.5");
     const std::unique_ptr<QUdpSocket> plain = sender("127.0.0.6");
-    // Only computers that take connections are listed: six of the flood's do, and both twins.
-    std::vector<std::unique_ptr<QTcpServer>> floodServers;
+    // Only computers that answer as publishing servers are listed: six of the flood's do, and both twins.
+    test::FakeClock serversClock;
+    std::vector<std::unique_ptr<LanPublishServer>> floodServers;
     for (int i = 0; i < 6; ++i)
-        floodServers.push_back(serving("127.0.0.2"));
-    const std::unique_ptr<QTcpServer> reversedServer = serving("127.0.0.5");
-    const std::unique_ptr<QTcpServer> plainServer = serving("127.0.0.6");
+        floodServers.push_back(test::publishingOn(serversClock, "127.0.0.2"));
+    const std::unique_ptr<LanPublishServer> reversedServer = test::publishingOn(serversClock, "127.0.0.5");
+    const std::unique_ptr<LanPublishServer> plainServer = test::publishingOn(serversClock, "127.0.0.6");
 
     QElapsedTimer span;
     span.start();
@@ -406,16 +408,16 @@ TEST_P(LanScreensTest, FloodedListsAreDrawnInPlaceAFewTimesASecondWithEachNameAs
         answered.start();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                announce(*reversed, u"abc\u202Edef"_qs, reversedServer->serverPort());
-                announce(*plain, u"abcdef"_qs, plainServer->serverPort());
+                announce(*reversed, u"abc\u202Edef"_qs, *reversedServer->port());
+                announce(*plain, u"abcdef"_qs, *plainServer->port());
                 return chipsNamed(u"abcdef"_qs).size() == 2;
             },
             10'000));
         EXPECT_LT(answered.elapsed(), 1000) << "round " << round;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                for (const std::unique_ptr<QTcpServer>& server : floodServers)
-                    announce(*flood, u"fake-%1"_qs.arg(server->serverPort()), server->serverPort());
+                for (const std::unique_ptr<LanPublishServer>& server : floodServers)
+                    announce(*flood, u"fake-%1"_qs.arg(*server->port()), *server->port());
                 return chipsNamed(u"fake-"_qs).size() == LanListener::kMaxPerAddress;
             },
             10'000));

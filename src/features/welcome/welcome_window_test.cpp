@@ -6,6 +6,7 @@
 
 #include "base/async.h"
 #include "features/settings/legal_document.h"
+#include "l10n/app_localizations.h"
 #include "support/account_screens.h"
 #include "support/dialogs.h"
 #include "support/screen_services.h"
@@ -191,6 +192,28 @@ TEST_P(WelcomeWindowTest, AFailedSignInKeepsTheWayOnAndEscapeLeavesTheFailure)
     test::settle();
     EXPECT_EQ(test::topDialog(window.get()), nullptr);
     EXPECT_FALSE(live.accounts->of(*services->profiles.activeId()).signedIn());
+}
+
+// A copy of the program whose build names no account service says so when a way of
+// signing in is chosen, and offers no retry that could only fail the same way.
+TEST_P(WelcomeWindowTest, WithoutAnAccountServiceTheFailureOffersNoRetry)
+{
+    test::AccountScreens live(services->profiles, /*withService=*/false);
+    WelcomeWindow* welcome = openSignInStep(live);
+    ASSERT_NE(welcome, nullptr);
+    welcome->agreementBox()->click();
+    ASSERT_FALSE(welcome->methodButtons().isEmpty());
+    QTest::mouseClick(welcome->methodButtons()[0], Qt::LeftButton);
+    test::settle();
+    ZorvaSignInChoices* choices = welcome->signInChoices();
+    ASSERT_EQ(choices->showing(), ZorvaSignInChoices::Showing::Failure);
+    auto* message = choices->findChild<ZorvaText*>(u"failureMessage"_qs);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), AppLocalizations::of().zorvaSignInNoService());
+    auto* retry = choices->findChild<QAbstractButton*>(u"tryAgain"_qs);
+    ASSERT_NE(retry, nullptr);
+    EXPECT_FALSE(retry->isVisible()) << "a retry is offered though no service is set";
+    EXPECT_TRUE(welcome->guestButton()->isVisible());
 }
 
 TEST_P(WelcomeWindowTest, ASignedInProfileContinuesFromItsAccount)

@@ -121,6 +121,7 @@ private:
     bool m_popped = false;
 };
 
-void maybeShowMultiSelectHint(QWidget* context, bool isDark = false);
+// In `lang` ("ar" or "en"); when empty, the language of `context`'s locale.
+void maybeShowMultiSelectHint(QWidget* context, bool isDark = false, const QString& lang = {});
 
 } // namespace mushafcore

@@ -1035,7 +1035,10 @@ void AyahMenuDialog::toggleMulti()
     if (std::find(selected.begin(), selected.end(), m_args.ayah.number) == selected.end())
         selection.toggleAyahSelectionMulti(m_args.ayah.number);
     close();
-    afterFrame(m_args.opener, [opener = m_args.opener, dark = m_args.isDark] { maybeShowMultiSelectHint(opener, dark); });
+    // The hint speaks the menu's language, which the opener's locale need not be.
+    afterFrame(m_args.opener, [opener = m_args.opener, dark = m_args.isDark, lang = m_lang] {
+        maybeShowMultiSelectHint(opener, dark, lang);
+    });
 }
 
 void AyahMenuDialog::exitMultiSelect()
@@ -1137,11 +1140,11 @@ zorva::ZorvaDialog* messageDialog(QWidget* context, const QString& lang, bool da
 
 } // namespace
 
-void maybeShowMultiSelectHint(QWidget* context, bool isDark)
+void maybeShowMultiSelectHint(QWidget* context, bool isDark, const QString& language)
 {
     if (!context || readerBoxBool(kHideMultiSelectHint).value_or(false))
         return;
-    const QString lang = localeLanguage(context);
+    const QString lang = language.isEmpty() ? localeLanguage(context) : language;
     auto* box = new QCheckBox(ql::ayahMenuDontShowAgain(lang));
     box->setObjectName(QStringLiteral("hideHint"));
     zorva::ZorvaDialog* dialog = messageDialog(

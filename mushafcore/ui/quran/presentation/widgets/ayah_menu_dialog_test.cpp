@@ -58,6 +58,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace mushafcore {
 namespace {
 
@@ -562,6 +564,12 @@ TEST_F(AyahMenuTest, MultiSelectFromTheMenuShowsTheHintUntilTheUserTurnsItOff)
             break;
         }
         ASSERT_NE(hint, nullptr) << round;
+        // In the menu's language, whatever the opener's locale.
+        const QList<QLabel*> labels = hint->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+            return label->text().startsWith(u"You are now in multi-select mode.");
+        })) << "the hint is not in the menu's language";
+        EXPECT_EQ(hint->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->text(), u"Got it");
         // First "Got it" unticked, then ticked.
         hint->findChild<QCheckBox*>(QStringLiteral("hideHint"))->setChecked(round == 1);
         hint->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->click();

@@ -245,12 +245,28 @@ TEST_F(ReaderToolsTest, SearchListsArRahmanAndOpeningAnAyahLandsOnItsPageSelecte
     settle();
     EXPECT_TRUE(nothing->isVisible());
     EXPECT_FALSE(again->resultCount()->isVisible()) << "no count over a search that found nothing";
-    EXPECT_EQ(nothing->text(), QStringLiteral("No results for this search"));
+    // Latin letters find nothing in the Arabic text: the sheet says what it searches.
+    EXPECT_EQ(nothing->text(), QStringLiteral("The Quran is searched in its Arabic text: type the words in Arabic."));
     EXPECT_FALSE(again->findChild<QScrollArea*>()->isVisible());
+    again->field()->setText(QStringLiteral("ظظظظ"));
+    settle();
+    EXPECT_TRUE(nothing->isVisible());
+    EXPECT_EQ(nothing->text(), QStringLiteral("No results for this search"));
     again->field()->setText(QStringLiteral("الصلاة"));
     settle();
     EXPECT_FALSE(nothing->isVisible());
     EXPECT_FALSE(again->resultRows().isEmpty());
+    // In English a row names its surah and page in English, from the left.
+    QWidget* first = nullptr;
+    for (QWidget* row : again->resultRows())
+        if (row->objectName().startsWith(QStringLiteral("ayahResult")) && !first)
+            first = row;
+    ASSERT_NE(first, nullptr);
+    const QString name = first->accessibleName();
+    EXPECT_TRUE(name.contains(QStringLiteral("Page: "))) << name.toStdString();
+    const QString meta = name.section(QStringLiteral(", "), 1);
+    EXPECT_FALSE(std::any_of(meta.begin(), meta.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; }))
+        << "Arabic in the English row's surah and page: " << meta.toStdString();
 }
 
 // One letter is in hundreds of ayahs (most letters in thousands). The sheet makes
@@ -337,8 +353,10 @@ TEST_F(ReaderToolsTest, TheSearchPlaceholderKeepsClearOfTheButtonAtTheFieldsEnd)
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
-// Under each ayah found, its surah's name in the Quran face is drawn whole: its
-// ink reaches as far down as that of the same name drawn with room all round.
+// Under each ayah found, its surah's name is drawn whole (in Arabic in the Quran
+// face at the row's right; in English with its page, from the left, in the
+// interface's face): its ink reaches as far down as that of the same text drawn
+// with room all round.
 TEST_F(ReaderToolsTest, TheSurahNameUnderAnAyahFoundIsDrawnWhole)
 {
     for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
@@ -359,13 +377,15 @@ TEST_F(ReaderToolsTest, TheSurahNameUnderAnAyahFoundIsDrawnWhole)
             ++checked;
             const QStringList parts = row->accessibleName().split(QStringLiteral(", "));
             ASSERT_GE(parts.size(), 3);
-            const QString name = parts[parts.size() - 2];
+            const bool english = lang == u"en";
+            const QString name = english ? parts[parts.size() - 2] + QStringLiteral(" \u00B7 ") + parts.last()
+                                         : parts[parts.size() - 2];
             SCOPED_TRACE(name.toStdString());
-            const QFont font = tools::quranFont(16);
+            const QFont font = english ? tools::toolFont(lang, 13) : tools::quranFont(16);
             const int nameWidth = QFontMetrics(font).horizontalAdvance(name);
-            // The name's line: the row's last 32 pixels, at its right end.
+            // The name's line: the row's last 32 pixels, at its right end (from its left in English).
             const QImage drawn = row->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const QRect line(row->width() - 8 - nameWidth, row->height() - 32, nameWidth, 32);
+            const QRect line(english ? 8 : row->width() - 8 - nameWidth, row->height() - 32, nameWidth, 32);
             const QColor ground = drawn.pixelColor(line.left(), row->height() - 2);
             const auto distance = [&ground](const QColor& c) {
                 return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue());

@@ -229,7 +229,9 @@ public:
                         m_matchedWords.push_back(number);
             }
         }
-        m_subtitle = ayah.surahArabicName;
+        m_rtl = qlIsRtl(lang);
+        m_subtitle = !m_rtl && !ayah.surahEnglishName.isEmpty() ? ayah.surahEnglishName : ayah.surahArabicName;
+        m_metaFont = toolFont(lang, 13);
         m_pageText = qlFill(ql::searchPage(lang), {{u"page", convertNumbersAccordingToLang(QString::number(m_page), lang)}});
         setAccessibleName(ayah.text + QStringLiteral(", ") + m_subtitle + QStringLiteral(", ") + m_pageText);
         // Laid out at the width the list gives its rows, so showing the row lays out nothing again.
@@ -289,11 +291,18 @@ private:
             m_shaped->layout->draw(&p, QPointF(8, 6));
         const qreal y = 6 + m_shaped->height + 2;
         const QColor secondary = faded(m_style.textColor, m_style.secondaryTextAlpha);
+        const QRectF line(8, y, w, 26);
+        p.setPen(secondary);
+        if (!m_rtl) {
+            // The English interface reads the surah and the page from the left, in its own face.
+            p.setFont(m_metaFont);
+            const QString meta = m_subtitle + QStringLiteral(" \u00B7 ") + m_pageText;
+            p.drawText(line, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter, meta);
+            return;
+        }
         const QFont nameFont = quranFont(16);
         p.setFont(nameFont);
-        p.setPen(secondary);
         const int nameW = QFontMetrics(nameFont).horizontalAdvance(m_subtitle);
-        const QRectF line(8, y, w, 26);
         // The name keeps the room its face needs below the baseline.
         p.drawText(quranLineBox(nameFont, line), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip,
                    m_subtitle);
@@ -374,6 +383,8 @@ private:
     QList<QRectF> m_bands;
     int m_bandsWidth = -1;
     QString m_subtitle;
+    bool m_rtl = true;
+    QFont m_metaFont;
     QString m_pageText;
     int m_page;
     std::vector<std::pair<int, int>> m_matched;
@@ -614,6 +625,13 @@ void SearchTab::rebuildResults()
         && ctrl->search().searchAyahResults().empty();
     m_scroll->setVisible(!nothingFound);
     m_noResults->setVisible(nothingFound);
+    if (nothingFound) {
+        // Only the Arabic text is searched: a query in Latin letters is told so, not just that nothing was found.
+        const QString query = m_field->text();
+        const bool latin =
+            std::any_of(query.begin(), query.end(), [](QChar c) { return c.script() == QChar::Script_Latin; });
+        m_noResults->setText(latin ? ql::searchArabicTextOnly(m_lang) : ql::searchNoResults(m_lang));
+    }
     const size_t found = ctrl ? ctrl->search().searchSurahResults().size() + ctrl->search().searchAyahResults().size() : 0;
     m_count->setText(qlFill(ql::searchResultCount(m_lang),
                             {{u"count", convertNumbersAccordingToLang(QString::number(found), m_lang)}}));
