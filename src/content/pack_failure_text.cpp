@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace zorva {
@@ -86,8 +88,13 @@ bool isPlainCount(const QString& text)
 QString packFailureText(const QString& message)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    if (l10n.isEnglish())
-        return message;
+    if (l10n.isEnglish()) {
+        // The installer words its refusals to follow a colon in the log.
+        QString sentence = message;
+        if (!sentence.isEmpty() && sentence.front().isLower())
+            sentence.front() = sentence.front().toUpper();
+        return sentence;
+    }
     for (const PackRefusal& refusal : packRefusals()) {
         const QRegularExpressionMatch match = refusal.pattern.match(message);
         if (!match.hasMatch())
@@ -101,6 +108,28 @@ QString packFailureText(const QString& message)
         return fillIn((l10n.*refusal.text)(), std::span<const MessageArg>(args));
     }
     return message;
+}
+
+bool packRefusalIsFinal(const QString& message)
+{
+    static const PackRefusalText kFinal[] = {
+        &AppLocalizations::packRefusedNotAPack,       &AppLocalizations::packRefusedContainerNewer,
+        &AppLocalizations::packRefusedUnsigned,       &AppLocalizations::packRefusedNeedsNewerApp,
+        &AppLocalizations::packRefusedFormatNewer,    &AppLocalizations::packManifestEntryNotObject,
+        &AppLocalizations::packManifestUnsafePath,    &AppLocalizations::packManifestBadSize,
+        &AppLocalizations::packManifestBadSha,        &AppLocalizations::packManifestNotJson,
+        &AppLocalizations::packManifestRootNotObject, &AppLocalizations::packManifestNoFormat,
+        &AppLocalizations::packManifestBadId,         &AppLocalizations::packManifestNoVersion,
+        &AppLocalizations::packManifestNoMinApp,      &AppLocalizations::packManifestNoName,
+        &AppLocalizations::packManifestNoProvides,    &AppLocalizations::packManifestBadProvides,
+        &AppLocalizations::packManifestNoFiles,       &AppLocalizations::packManifestDuplicatePath,
+        &AppLocalizations::packManifestOutsideProvides,
+    };
+    for (const PackRefusal& refusal : packRefusals())
+        if (std::find(std::begin(kFinal), std::end(kFinal), refusal.text) != std::end(kFinal) &&
+            refusal.pattern.match(message).hasMatch())
+            return true;
+    return false;
 }
 
 } // namespace zorva

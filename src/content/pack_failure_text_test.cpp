@@ -48,7 +48,26 @@ TEST_F(PackFailureTextTest, OtherTextsAndEnglishPassThrough)
     for (const char* text : others)
         EXPECT_EQ(packFailureText(QString::fromUtf8(text)), QString::fromUtf8(text));
     test::useInterfaceLanguage(QStringLiteral("en"));
-    EXPECT_EQ(packFailureText(QStringLiteral("the pack is truncated")), QStringLiteral("the pack is truncated"));
+    EXPECT_EQ(packFailureText(QStringLiteral("the pack is truncated")), QStringLiteral("The pack is truncated"));
+}
+
+// A refusal of the file itself stays whatever is tried again; one of the copy or the
+// disk may not.
+TEST_F(PackFailureTextTest, RefusalsOfTheFileItselfAreFinal)
+{
+    const struct {
+        const char* message;
+        bool final;
+    } cases[] = {
+        {"this pack is not signed by Zorva, or it has been modified", true},
+        {"not a Zorva content pack (bad signature bytes)", true},
+        {"«x» needs Zorva 2.10.0 or newer — this machine has 1.4.2.", true},
+        {"the pack should be 120 bytes but is 121 — the copy is incomplete or damaged", false},
+        {"could not write the pack: No space left on device", false},
+        {"the connection was reset", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(packRefusalIsFinal(QString::fromUtf8(c.message)), c.final) << c.message;
 }
 
 } // namespace

@@ -199,9 +199,9 @@ TEST_P(ContentStatusScreenTest, ARefusedFileIsToldInTheInterfacesLanguage)
         QString english;
         QString arabic;
     } cases[] = {
-        {tampered, QStringLiteral("this pack is not signed by Zorva, or it has been modified"),
+        {tampered, QStringLiteral("This pack is not signed by Zorva, or it has been modified"),
          QStringLiteral("هذه الحزمة ليست موقّعة من زورفا، أو عُدّلت بعد توقيعها")},
-        {notAPack, QStringLiteral("not a Zorva content pack (bad signature bytes)"),
+        {notAPack, QStringLiteral("Not a Zorva content pack (bad signature bytes)"),
          QStringLiteral("الملف ليس حزمة محتوى من زورفا (بايتات التعريف غير صحيحة)")},
     };
     open();

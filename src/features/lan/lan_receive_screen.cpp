@@ -101,13 +101,13 @@ public:
 
     QAbstractButton* button() const { return m_button; }
 
-    void follow(const std::optional<LanTransferProgress>& progress, const QString& error,
+    void follow(const std::optional<LanTransferProgress>& progress, const QString& error, bool finalError,
                 const std::optional<LanKeptUpdate>& kept)
     {
         const AppLocalizations& l10n = AppLocalizations::of();
         const bool done = progress && progress->status == u"done";
-        // An update its note does not vouch for is not offered at all.
-        m_button->setVisible(!m_refusal && (!error.isEmpty() || !done));
+        // An update its note does not vouch for is not offered at all, nor again a file refused for what it is.
+        m_button->setVisible(!m_refusal && !(finalError && !error.isEmpty()) && (!error.isEmpty() || !done));
         const bool retry = !error.isEmpty();
         if (retry != m_retry) {
             m_retry = retry;
@@ -313,6 +313,7 @@ QCoro::Task<> LanReceiveScreen::connectToTeacher()
     m_listed = false;
     m_progress.clear();
     m_errors.clear();
+    m_finalErrors.clear();
     m_saved.clear();
     fillItems();
     std::optional<QList<LanItem>> offered;
@@ -347,6 +348,7 @@ QCoro::Task<> LanReceiveScreen::download(LanItem item)
     const QString id = item.id;
     m_transferring.insert(id);
     m_errors.remove(id);
+    m_finalErrors.remove(id);
     drawItems();
     try {
         QCoro::Task<std::optional<LanKeptUpdate>> receiving = service().downloadAndInstall(
@@ -362,8 +364,11 @@ QCoro::Task<> LanReceiveScreen::download(LanItem item)
         if (self && kept)
             m_saved[id] = *kept;
     } catch (const LanReceiveException& error) {
-        if (self)
+        if (self) {
             m_errors[id] = packFailureText(error.message());
+            if (packRefusalIsFinal(error.message()))
+                m_finalErrors.insert(id);
+        }
     } catch (const std::exception& error) {
         qDebug().noquote() << "lan receive: the download of" << id << "failed:" << error.what();
     }
@@ -397,7 +402,8 @@ void LanReceiveScreen::drawItems()
         const auto progress = m_progress.constFind(id);
         const auto kept = m_saved.constFind(id);
         m_itemTiles[i]->follow(progress == m_progress.cend() ? std::nullopt : std::optional(*progress),
-                               m_errors.value(id), kept == m_saved.cend() ? std::nullopt : std::optional(*kept));
+                               m_errors.value(id), m_finalErrors.contains(id),
+                               kept == m_saved.cend() ? std::nullopt : std::optional(*kept));
     }
 }
 

@@ -78,6 +78,8 @@ private:
     QList<LanItem> m_items;
     QHash<QString, LanTransferProgress> m_progress;
     QHash<QString, QString> m_errors;
+    // Items whose error fetching them again cannot change: offered no retry.
+    QSet<QString> m_finalErrors;
     QHash<QString, LanKeptUpdate> m_saved;
     QSet<QString> m_transferring;
 

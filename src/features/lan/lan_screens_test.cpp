@@ -694,6 +694,38 @@ TEST_P(LanScreensTest, ForgedComputersAreNeverListedSoTheFirstChipIsTheTeachers)
     picture(student, u"lan_receive_forged"_qs);
 }
 
+// A pack that is not the makers' is refused once it is in: the refusal reads as a
+// sentence, and no Retry is offered, since the same file can only be refused again.
+TEST_P(LanScreensTest, APackSignedByAnotherKeyIsRefusedAsASentenceWithNoRetry)
+{
+    const test::TestKeyPair other = test::TestKeyPair::generate();
+    const QList<test::TestPackFile> files = {{u"lessons/week2.json"_qs, QByteArray(4096, 'p')}};
+    const QByteArray bytes =
+        test::signedPack(other, test::manifestJson(u"week2"_qs, u"1.0.0"_qs, {u"lessons"_qs}, files), files);
+    const QString path = m_dir.write(u"rogue/week2.zorvapack"_qs, bytes);
+    const LanItem pack{u"week2.zorvapack"_qs, u"week2.zorvapack"_qs, LanItemKind::pack, bytes.size(),
+                       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
+                       std::nullopt, path};
+    LanPublishServer rogue(m_clock, {.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0});
+    test::wait(rogue.start({pack}, u"480213"_qs));
+
+    auto studentWindow = showWindow(QSize(520, 900));
+    LanReceiveScreen* student = studentScreen(studentWindow.get());
+    connectTo(student, *rogue.port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return student->itemTiles().size() == 1; }, 20'000));
+    test::settle();
+    QWidget* tile = student->itemTiles().first();
+    QTest::mouseClick(tile->findChild<ZorvaButton*>(u"lanDownload"_qs), Qt::LeftButton);
+    const QString refused = en("This pack is not signed by Zorva, or it has been modified",
+                               "هذه الحزمة ليست موقّعة من زورفا، أو عُدّلت بعد توقيعها");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(student, refused); }, 20'000));
+    test::settle();
+    tile = student->itemTiles().first();
+    EXPECT_FALSE(tile->findChild<ZorvaButton*>(u"lanDownload"_qs)->isVisibleTo(tile))
+        << "a Retry is offered for a file that can only be refused again";
+    picture(student, u"lan_receive_pack_refused"_qs);
+}
+
 TEST_P(LanScreensTest, EachFileShowsItsSizeAndOneTheDiskCannotHoldIsRefusedUnfetched)
 {
     const LanItem huge{u"huge.zorvapack"_qs, u"huge.zorvapack"_qs, LanItemKind::pack, qint64(1) << 40,
