@@ -132,6 +132,9 @@ public:
     QString schoolCalLength(int count, const QString& countText) const;
 
     // Quran reading, worship and reminders.
+    // The word-mistakes review's counts; ASCII digits for the caller to shape.
+    QString mistakesWords(int count) const;
+    QString mistakesMarks(int count) const;
     QString editionAyahCount(int count) const;
     // The tooltip of an ayah's note dot; `countText` is the count as shown.
     QString ayahNotesMark(int count, const QString& countText) const;

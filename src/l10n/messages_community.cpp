@@ -167,11 +167,11 @@ QString AppLocalizations::braemJumpBody(const QString& childName, QStringView ge
 {
     return select(gender, {
         {u"female",
-         u"It looks like {childName} didn't start from the beginning of the mushaf. Move her to the «Short surahs» path: "
+         u"It looks like {childName} didn't start from the beginning of the mushaf. Move her to the “Short surahs” path: "
          u"Al-Fatihah, then Juz' 'Amma? Her stars stay as they are.",
          u"يبدو أنّ {childName} لم تبدأ من أوّل المصحف. ننقلها إلى مسار «قصار السور»: الفاتحة ثم جزء عمّ؟ تبقى نجومها كما هي."},
         {u"other",
-         u"It looks like {childName} didn't start from the beginning of the mushaf. Move him to the «Short surahs» path: "
+         u"It looks like {childName} didn't start from the beginning of the mushaf. Move him to the “Short surahs” path: "
          u"Al-Fatihah, then Juz' 'Amma? His stars stay as they are.",
          u"يبدو أنّ {childName} لم يبدأ من أوّل المصحف. ننقله إلى مسار «قصار السور»: الفاتحة ثم جزء عمّ؟ تبقى نجومه كما هي."},
     }, {{u"childName", childName}});

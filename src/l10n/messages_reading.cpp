@@ -28,6 +28,19 @@ QString AppLocalizations::waqfGradeName(QStringView key) const
     });
 }
 
+QString AppLocalizations::mistakesWords(int count) const
+{
+    return plural(count, {.one = u"1 word", .other = u"{count} words"},
+                  {.one = u"كلمة واحدة", .two = u"كلمتان", .few = u"{count} كلمات", .other = u"{count} كلمة"});
+}
+
+QString AppLocalizations::mistakesMarks(int count) const
+{
+    return plural(count, {.one = u"1 mark", .other = u"{count} marks"},
+                  {.one = u"تعليمة خطأ واحدة", .two = u"تعليمتا خطأ", .few = u"{count} تعليمات خطأ",
+                   .other = u"{count} تعليمة خطأ"});
+}
+
 QString AppLocalizations::audioTafsirParts(int count) const
 {
     return plural(count, {.one = u"1 part", .other = u"{count} parts"},

@@ -45,6 +45,12 @@ const PluralRow kPluralRows[] = {
       "حين يتوقف يُسمَع أول 11 ثانية من الأذان.", "حين يتوقف يُسمَع أول 100 ثانية من الأذان."},
      {"When off, the first 0 seconds of the adhan play.", "When off, the first second of the adhan plays.",
       "When off, the first 2 seconds of the adhan play.", "When off, the first 3 seconds of the adhan play."}},
+    {"mistakesWords", CALL(l.mistakesWords(n)),
+     {"0 كلمة", "كلمة واحدة", "كلمتان", "3 كلمات", "11 كلمة", "100 كلمة"},
+     {"0 words", "1 word", "2 words", "3 words"}},
+    {"mistakesMarks", CALL(l.mistakesMarks(n)),
+     {"0 تعليمة خطأ", "تعليمة خطأ واحدة", "تعليمتا خطأ", "3 تعليمات خطأ", "11 تعليمة خطأ", "100 تعليمة خطأ"},
+     {"0 marks", "1 mark", "2 marks", "3 marks"}},
     {"appointmentsAgo", CALL(l.appointmentsAgo(n)),
      {"قبل 0 يوم", "أمس", "قبل يومين", "قبل 3 أيام", "قبل 11 يومًا", "قبل 100 يوم"},
      {"0 days ago", "Yesterday", "2 days ago", "3 days ago"}},
@@ -459,10 +465,10 @@ TEST(ParametrisedMessages, BraemJumpBodyByGender)
     EXPECT_EQ(s(ar.braemJumpBody(child, u"")), arOther);
     EXPECT_EQ(s(ar.braemJumpBody(child, u"Gender.female")), arFemale);
     EXPECT_EQ(s(en.braemJumpBody(QStringLiteral("Sara"), u"female")),
-              "It looks like Sara didn't start from the beginning of the mushaf. Move her to the «Short surahs» path: "
+              "It looks like Sara didn't start from the beginning of the mushaf. Move her to the “Short surahs” path: "
               "Al-Fatihah, then Juz' 'Amma? Her stars stay as they are.");
     EXPECT_EQ(s(en.braemJumpBody(QStringLiteral("Omar"), u"male")),
-              "It looks like Omar didn't start from the beginning of the mushaf. Move him to the «Short surahs» path: "
+              "It looks like Omar didn't start from the beginning of the mushaf. Move him to the “Short surahs” path: "
               "Al-Fatihah, then Juz' 'Amma? His stars stay as they are.");
 }
 

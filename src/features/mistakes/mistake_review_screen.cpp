@@ -184,8 +184,8 @@ void MistakeReviewScreen::rebuild()
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
     ZorvaText* summary = content_ui::text(
-        mistakeShaped(fillIn(t.mistakesSummary(), {{u"words", QString::number(m_service.totalWords())},
-                                                 {u"marks", QString::number(m_service.totalMarks())}})),
+        mistakeShaped(fillIn(t.mistakesSummary(), {{u"words", t.mistakesWords(m_service.totalWords())},
+                                                 {u"marks", t.mistakesMarks(m_service.totalMarks())}})),
         ZorvaTextRole::BodyMedium, scheme.hint);
     summary->setObjectName(u"mistakesSummary"_qs);
     layout->addWidget(summary);

@@ -241,7 +241,7 @@ TEST_P(MistakeReviewScreenTest, ListsMostMissedFirstAndEmptiesWhenCleared)
     EXPECT_EQ(words[1]->text(), en("Fixture Surah · ayah 7 · word 1", "Fixture surah، آية ٧، كلمة ١"));
     EXPECT_EQ(words[2]->text(), u"Fixture word yesterday"_qs);
     EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"mistakesSummary"_qs)->text(),
-              en("3 words · 11 marks", "٣ كلمة، ١١ تعليمة خطأ"));
+              en("3 words · 11 marks", "٣ كلمات، ١١ تعليمة خطأ"));
     EXPECT_EQ(test::shownAll<ZorvaText>(screen, u"mistakeCount"_qs)[0]->text(), en("×7", "×٧"));
     shootBothThemes(u"mistake_review"_qs);
 

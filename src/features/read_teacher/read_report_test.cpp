@@ -40,7 +40,7 @@ TEST(ReadReportTest, TheLinkCarriesTheWholeMessageForAQueryReader)
     const QString english = ReadReport::message(AppLocalizations::of(), u"uid+1&x=2#y"_qs);
     installAppLocalizations(QLocale(QStringLiteral("ar")));
     const QString arabic = ReadReport::message(AppLocalizations::of(), u"uid-7"_qs);
-    EXPECT_EQ(english, u"Report about a user in «Read to a Teacher»\nUser ID: uid+1&x=2#y\nThe problem: "_qs);
+    EXPECT_EQ(english, u"Report about a user in “Read to a Teacher”\nUser ID: uid+1&x=2#y\nThe problem: "_qs);
     EXPECT_EQ(arabic, u"بلاغ عن مستخدم في «اقرأ على معلم»\nمعرّف المستخدم: uid-7\nالمشكلة: "_qs);
 
     for (const QString& message : {english, arabic, u"a b  c%20d"_qs}) {
