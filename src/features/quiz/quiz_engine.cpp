@@ -86,7 +86,7 @@ QCoro::Task<QuizCorpus::Verses> QuizCorpus::load()
         for (size_t j = 0; j < count; ++j) {
             const mushafcore::AyahModel& ayah = surah.ayahs[j];
             verses->push_back({surah.number, surah.name, ayah.numberInSurah, ayah.number, ayah.ayaTextEmlaey,
-                               ayah.juz, ayah.page(), j + 1 == count});
+                               ayah.juz, ayah.page(), j + 1 == count, surah.englishName});
         }
     }
     m_verses = verses;
@@ -138,6 +138,7 @@ void QuizEngine::index()
         if (!seen.contains(verse.surah)) {
             seen.insert(verse.surah);
             m_surahs.emplace_back(verse.surahName, verse.surah);
+            m_englishNames.insert(verse.surahName, verse.surahEnglishName);
         }
         m_bySurahAyah.insert(quizKey(verse.surah, verse.ayah), int(i));
     }
@@ -191,7 +192,10 @@ std::optional<QuizQuestion> QuizEngine::question(QuizMode mode, const QuizVerse&
         QStringList distractors;
         for (size_t i = 0; i < others.size() && i < 3; ++i)
             distractors.append(others[i].first);
-        return assembleQuestion(verse.surahName, distractors, mode, verse, random);
+        QuizQuestion asked = assembleQuestion(verse.surahName, distractors, mode, verse, random);
+        for (const QString& option : asked.options)
+            asked.englishOptions.append(m_englishNames.value(option));
+        return asked;
     }
     case QuizMode::completeAyah: {
         const QuizVerse* following = next(verse);

@@ -29,6 +29,8 @@ struct QuizVerse {
     int juz = 0;
     int page = 0;   // in the print active when the corpus was built
     bool isLastInSurah = false;
+    // The surah's name for the English interface; empty where none is known.
+    QString surahEnglishName;
     bool operator==(const QuizVerse&) const = default;
 };
 
@@ -55,6 +57,9 @@ struct QuizQuestion {
     QString prompt;
     QStringList options;
     int correctIndex = 0;
+    // "Which surah" asks in the surahs' Arabic names; these are the same options,
+    // in order, as the English interface names them (empty where none is known).
+    QStringList englishOptions;
     bool operator==(const QuizQuestion&) const = default;
 };
 
@@ -120,6 +125,8 @@ private:
     QuizRandom m_random;
     bool m_indexed = false;
     std::vector<std::pair<QString, int>> m_surahs;
+    // Each surah's Arabic name to its English one.
+    QHash<QString, QString> m_englishNames;
     QHash<int, int> m_bySurahAyah; // surah * 1000 + ayah -> index in m_verses
 };
 

@@ -300,6 +300,8 @@ QString QuizRoundScreen::choiceLabel(int index) const
 {
     const QuizQuestion& q = m_questions[size_t(m_index)];
     const QString option = q.options.value(index);
+    if (q.mode == QuizMode::whichSurah && content_ui::english() && !q.englishOptions.value(index).isEmpty())
+        return q.englishOptions.value(index);
     if (q.mode != QuizMode::whichJuz)
         return option;
     bool ok = false;

@@ -143,6 +143,45 @@ TEST_F(QuizScreensTest, ARoundScoresRunsAndRecordsItsResult)
     EXPECT_FALSE(screen.finished());
 }
 
+// "Which surah" offers the surahs by their names in the interface's language, and
+// the right one is still the one marked right.
+TEST_F(QuizScreensTest, WhichSurahNamesTheSurahsInTheInterfacesLanguage)
+{
+    std::vector<QuizVerse> verses = quizFixture();
+    for (QuizVerse& verse : verses) {
+        verse.surahName = QStringLiteral("الاسم %1").arg(verse.surah);
+        verse.surahEnglishName = QStringLiteral("Name %1").arg(verse.surah);
+    }
+    QuizEngine engine(verses);
+    QuizRandom random(5);
+    questions = engine.generate(QuizMode::whichSurah, verses, random);
+    ASSERT_FALSE(questions.empty());
+    const auto labels = [](QWidget& screen) {
+        QStringList shown;
+        for (int i = 0; i < 4; ++i)
+            if (auto* choice = screen.findChild<QWidget*>(QStringLiteral("quizChoice_%1").arg(i)))
+                for (ZorvaText* text : choice->findChildren<ZorvaText*>())
+                    shown << text->text();
+        return shown;
+    };
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        setLanguage(language);
+        QuizRoundScreen screen(questions, QStringLiteral("Round"), false, [&] { return questions; }, store,
+                               clock.now().date());
+        screen.resize(600, 900);
+        screen.show();
+        settleQuiz();
+        const QuizQuestion& first = questions.front();
+        QStringList expected;
+        for (const QString& option : first.options)
+            expected << (language == u"en" ? QStringLiteral("Name ") + option.section(u' ', 1) : option);
+        EXPECT_EQ(labels(screen), expected);
+        click(screen, QStringLiteral("quizChoice_%1").arg(first.correctIndex));
+        EXPECT_GT(screen.points(), 0) << "the right surah, named in English, was not taken as right";
+    }
+}
+
 TEST_F(QuizScreensTest, ADailyRoundAllWrongStillCompletesTheDay)
 {
     QuizEngine engine(quizFixture());
