@@ -310,6 +310,14 @@ TEST_P(NotificationCenterTest, EditingARowChangesThePlanAndTheReminderArrivesOnc
         clock.advanceAndSettle(10s);
         ASSERT_EQ(noticeHost.toasts().shown().size(), 1);
         EXPECT_EQ(noticeHost.toasts().shown().first().title, rtl() ? "عيادة مريض" : "Visit the sick");
+        // The card is a live region: read out once, by its title.
+        const ZorvaLiveRegion* region = noticeHost.layer()->regionOf(noticeHost.toasts().shown().first().id);
+        ASSERT_NE(region, nullptr);
+        EXPECT_EQ(region->said(), noticeHost.toasts().shown().first().title);
+        EXPECT_EQ(region->readings(), 1);
+        ASSERT_NE(noticeHost.layer()->findChild<QWidget*>(QStringLiteral("reminderCard")), nullptr);
+        EXPECT_EQ(noticeHost.layer()->findChild<QWidget*>(QStringLiteral("reminderCard"))->accessibleName(),
+                  noticeHost.toasts().shown().first().title);
         EXPECT_EQ(host.count("withdrawNotifications"), 1);
         EXPECT_EQ(host.count("notify"), 1) << "the window is not in front";
         EXPECT_EQ(played.size(), 1);
