@@ -84,32 +84,48 @@ void BackgroundMode::holdForAlerts(bool hold)
     syncHold();
 }
 
+namespace {
+
+struct DroppedCache {
+    const char* name;
+    void (*drop)();
+};
+
+// The large caches, in the order they are dropped; each owner builds its own
+// again, lazily, on its next use.
+const DroppedCache kDroppedCaches[] = {
+    // The decoded pictures of every screen, the live ones with them.
+    {"decoded images", [] { QPixmapCache::clear(); }},
+    {"global search index", [] { GlobalSearchService::instance().release(); }},
+    {"Arabic-language library", [] { ArabicLanguage::release(); }},
+    {"hadith collections", [] { HadithService::instance().release(); }},
+    // The topics' verse index, which holds the quiz's list of every ayah as well.
+    {"topics verse index", [] { QuranVerseIndex::release(); }},
+    {"quiz corpus", [] { QuizCorpus::instance().release(); }},
+    {"similar verses", [] { MutashabihatCatalog::instance().release(); }},
+    {"voice search index", [] { VoiceSearchIndex::instance().release(); }},
+    // The sealed vault keeps the cards for the next opening.
+    {"tadabbur cards", [] { TadabburRepository::releaseShared(); }},
+    {"ayah video texts", [] { AyahVideoTexts::instance().release(); }},
+    {"waqf imams", [] { WaqfImamsCatalog::instance().release(); }},
+};
+
+} // namespace
+
+QStringList BackgroundMode::droppedCaches()
+{
+    QStringList names;
+    for (const DroppedCache& cache : kDroppedCaches)
+        names << QString::fromLatin1(cache.name);
+    return names;
+}
+
 void BackgroundMode::release()
 {
     if (!isConcealed())
         return;
-    // The decoded pictures of every screen; their owners decode them again on next use.
-    QPixmapCache::clear();
-    // The imams' stops read from their pack; the catalogue reads them again on next use.
-    WaqfImamsCatalog::instance().release();
-    // The search index; the next opening of the search builds it again.
-    GlobalSearchService::instance().release();
-    // The Arabic-language library's texts; read from their pack again on next use.
-    ArabicLanguage::release();
-    // The similar-verse links of the whole Quran; built again on their next use.
-    MutashabihatCatalog::instance().release();
-    // The topics' verse index, which holds the quiz's list of every ayah as well,
-    // then that list; both are read from the reader again on next use.
-    QuranVerseIndex::release();
-    QuizCorpus::instance().release();
-    // The tadabbur cards in memory; the sealed vault keeps them for the next opening.
-    TadabburRepository::releaseShared();
-    // The hadith texts; the library, the reader and the search load them again on their next use.
-    HadithService::instance().release();
-    // The ayah video's under-ayah texts; read again when the next video needs them.
-    AyahVideoTexts::instance().release();
-    // The voice search's word index; the next voice search builds it again.
-    VoiceSearchIndex::instance().release();
+    for (const DroppedCache& cache : kDroppedCaches)
+        cache.drop();
 }
 
 void BackgroundMode::trimMemory()

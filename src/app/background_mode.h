@@ -9,6 +9,7 @@
 #include "widgets/zorva_navigator.h"
 
 #include <QList>
+#include <QStringList>
 #include <QPointer>
 
 #include <chrono>
@@ -45,6 +46,8 @@ public:
     void holdForAlerts(bool hold);
 
     bool isTrimScheduled() const;
+    // The caches concealing drops, by name, in the order it drops them.
+    static QStringList droppedCaches();
 
 private:
     struct RouteStack : NavigatorObserver {

@@ -82,6 +82,18 @@ TEST_F(BackgroundModeTest, CachesAreDroppedAfterTheFrameUnlessRevealedFirst)
     EXPECT_FALSE(QPixmapCache::find(QStringLiteral("card"), &found));
 }
 
+// Concealing drops the pictures first, then each service's data, always in this order.
+TEST(BackgroundModeCaches, AreDroppedInTheirOrder)
+{
+    EXPECT_EQ(BackgroundMode::droppedCaches(),
+              (QStringList{QStringLiteral("decoded images"), QStringLiteral("global search index"),
+                           QStringLiteral("Arabic-language library"), QStringLiteral("hadith collections"),
+                           QStringLiteral("topics verse index"), QStringLiteral("quiz corpus"),
+                           QStringLiteral("similar verses"), QStringLiteral("voice search index"),
+                           QStringLiteral("tadabbur cards"), QStringLiteral("ayah video texts"),
+                           QStringLiteral("waqf imams")}));
+}
+
 TEST_F(BackgroundModeTest, TheImamsStopsAreReadAgainAfterHiding)
 {
     test::TempDir dir;

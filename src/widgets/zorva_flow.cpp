@@ -35,6 +35,14 @@ void ZorvaFlow::setRowGap(int gap)
     invalidate();
 }
 
+void ZorvaFlow::setEndAligned(bool end)
+{
+    if (m_end == end)
+        return;
+    m_end = end;
+    invalidate();
+}
+
 ZorvaFlow::~ZorvaFlow()
 {
     while (QLayoutItem* item = takeAt(0))
@@ -105,7 +113,8 @@ int ZorvaFlow::place(const QRect& rect, bool apply) const
     for (const Row& row : rows) {
         if (row.items.isEmpty())
             continue;
-        int x = rect.x() + (m_centred ? std::max(0, (rect.width() - row.width) / 2) : 0);
+        const int room = std::max(0, rect.width() - row.width);
+        int x = rect.x() + (m_centred ? room / 2 : m_end ? room : 0);
         for (QLayoutItem* item : row.items) {
             const QSize size = flowItemSize(item);
             const QRect logical(QPoint(x, y + (row.height - size.height()) / 2), size);

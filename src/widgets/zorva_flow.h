@@ -17,6 +17,8 @@ public:
     // The gap between rows, when it differs from the one between items.
     void setRowGap(int gap);
     int rowGap() const { return m_rowGap; }
+    // Rows filled towards the end edge instead (a dialog's buttons).
+    void setEndAligned(bool end);
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }
@@ -36,6 +38,7 @@ private:
     int m_gap;
     int m_rowGap;
     bool m_centred;
+    bool m_end = false;
 };
 
 } // namespace zorva

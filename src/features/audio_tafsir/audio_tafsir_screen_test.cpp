@@ -36,6 +36,7 @@
 #include "mushafcore/testing/fake_media_backend.h"
 #include "mushafcore/testing/manual_playback_clock.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
@@ -234,6 +235,15 @@ TEST_P(AudioTafsirScreenTest, APartPlaysAndItsAyatPaneShowsTheClampedSpanWithThe
                                                                             WrittenTafsirLoad::Status::ready; }));
     test::settle();
     EXPECT_EQ(ayat->span(), (AyahSpan{250, 286}));
+    // The wait was read out; the list is headed for screen readers.
+    EXPECT_GE(ayat->loadingRegion().readings(), 1);
+    EXPECT_EQ(ayat->findChild<QWidget*>(QStringLiteral("tafsirAyatLoading"))->accessibleName(),
+              en("Loading the ayat…", "جارٍ تحميل الآيات…"));
+    auto* heading = ayat->findChild<QWidget*>(QStringLiteral("tafsirAyatTitle"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(heading)->role(), QAccessible::Heading);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(heading)->text(QAccessible::Name),
+              en("The ayat explained", "الآيات المشروحة"));
     EXPECT_TRUE(ayat->spanLine()->text().endsWith(en("Ayat 250–286", "الآيات ٢٥٠–٢٨٦")));
     ASSERT_EQ(ayat->cards().size(), 1 + 1 + 33) << "250-252, 253, then one card an ayah";
     // Shown with a line separator, which the text layout breaks at.

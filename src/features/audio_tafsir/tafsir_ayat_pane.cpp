@@ -15,6 +15,7 @@
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "widgets/copy_text.h"
+#include "widgets/zorva_accessible.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_message.h"
@@ -262,7 +263,9 @@ TafsirAyatPane::TafsirAyatPane(int surah, QString surahName, AyahSpan span, Writ
     auto* loading = new QWidget;
     auto* centre = new QVBoxLayout(loading);
     auto* ring = new ZorvaProgressRing(36);
+    ring->setObjectName(QStringLiteral("tafsirAyatLoading"));
     ring->setAccessibleName(l10n.atLoadingAyat());
+    m_loadingRing = ring;
     centre->addWidget(ring, 0, Qt::AlignCenter);
     m_states->addWidget(loading);
     m_failure = new ZorvaMessage(QStringLiteral("error"), l10n.atAyatFailed(), l10n.atTryAgain(),
@@ -341,6 +344,7 @@ QCoro::Task<> TafsirAyatPane::loadAyat()
     m_ayatPending = true;
     m_ayat.reset();
     m_states->setCurrentIndex(0);
+    m_loadingRegion.say(m_loadingRing, AppLocalizations::of().atLoadingAyat());
     std::optional<QList<TafsirAyah>> ayat;
     QString error;
     try {
@@ -352,6 +356,7 @@ QCoro::Task<> TafsirAyatPane::loadAyat()
     if (!self || attempt != m_attempt)
         co_return;
     m_ayatPending = false;
+    m_loadingRegion.forget();
     if (!error.isEmpty())
         logLine(QStringLiteral("[audio-tafsir] ayat could not be read: ") + error);
     m_ayat = std::move(ayat);
@@ -391,7 +396,9 @@ void TafsirAyatPane::buildList()
     introColumn->setContentsMargins(kAyatPanePadding, kAyatPanePadding, kAyatPanePadding, 0);
     introColumn->setSpacing(6);
     ZorvaText* title = content_ui::text(l10n.atAyatExplained(), ZorvaTextRole::TitleMedium);
+    title->setObjectName(QStringLiteral("tafsirAyatTitle"));
     title->setAccessibleName(l10n.atAyatExplained());
+    markAccessibleHeading(title);
     introColumn->addWidget(title);
     m_spanLine = content_ui::text(m_surahName + detailJoiner(!AppLocalizations::of().isEnglish()) + ayatSpanLabel(m_span), ZorvaTextRole::BodySmall,
                                   scheme.hint);

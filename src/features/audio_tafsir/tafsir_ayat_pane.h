@@ -4,6 +4,7 @@
 // one commentary, and per group a way into the mushaf and a copy button. The
 // screen owns the one load of the written tafsir and hands it in.
 
+#include "widgets/zorva_live_region.h"
 #include "features/audio_tafsir/written_tafsir.h"
 
 #include <QCoroTask>
@@ -118,6 +119,8 @@ public:
     ZorvaScrollArea* scrollArea() const { return m_scroll; }
     ZorvaMessage* ayatFailure() const { return m_failure; }
     const QSet<int>& expanded() const { return m_expanded; }
+    // "Loading the ayat…", read out while they load.
+    const ZorvaLiveRegion& loadingRegion() const { return m_loadingRegion; }
 
 private:
     QCoro::Task<> loadAyat();
@@ -144,6 +147,8 @@ private:
     ZorvaText* m_spanLine = nullptr;
     QWidget* m_statusArea = nullptr;
     QList<TafsirAyahGroupCard*> m_cards;
+    QWidget* m_loadingRing = nullptr;
+    ZorvaLiveRegion m_loadingRegion;
 };
 
 } // namespace zorva

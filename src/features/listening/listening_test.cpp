@@ -281,8 +281,17 @@ TEST_P(SleepTimerWindowTest, TheWindowFollowsTheTimerAndCancelsIt)
     test::settle();
     EXPECT_TRUE(shown->showsRunning());
     EXPECT_EQ(shown->stopsInText(), en("Stops in ", "يتوقف بعد ") + digits("5:00"));
+    // A live region: screen readers are told the time left as it changes.
+    auto* stopsIn = shown->findChild<QWidget*>(QStringLiteral("sleepStopsIn"));
+    ASSERT_NE(stopsIn, nullptr);
+    EXPECT_EQ(stopsIn->accessibleName(), shown->stopsInText());
+    EXPECT_EQ(shown->stopsInRegion().said(), shown->stopsInText());
+    const int readings = shown->stopsInRegion().readings();
     clock.advanceAndSettle(2s);
     EXPECT_EQ(shown->stopsInText(), en("Stops in ", "يتوقف بعد ") + digits("4:58"));
+    EXPECT_EQ(shown->stopsInRegion().said(), shown->stopsInText());
+    EXPECT_EQ(stopsIn->accessibleName(), shown->stopsInText());
+    EXPECT_GT(shown->stopsInRegion().readings(), readings);
     shoot(QStringLiteral("sleep_window_running"));
     QTest::mouseClick(shown->cancelTimerButton(), Qt::LeftButton);
     test::settle();

@@ -258,8 +258,12 @@ void SleepTimerWindow::refresh()
 {
     const bool running = m_timer.isRunning();
     m_bodies->setCurrentIndex(running ? 1 : 0);
-    if (running)
+    if (running) {
         m_stopsIn->setText(fillIn(AppLocalizations::of().sleepTimerStopsIn(), {{u"clock", sleepClockNow(m_timer)}}));
+        m_stopsInRegion.say(m_stopsIn, m_stopsIn->text());
+    } else {
+        m_stopsInRegion.forget();
+    }
 }
 
 void SleepTimerWindow::start()

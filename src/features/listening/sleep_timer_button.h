@@ -4,6 +4,8 @@
 // user types a number of minutes or cancels the running timer. The timer itself
 // is the process's SleepTimer; it outlives both.
 
+#include "widgets/zorva_live_region.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -79,6 +81,8 @@ public:
     QString stopsInText() const;
     ZorvaButton* startButton() const { return m_start; }
     ZorvaButton* cancelTimerButton() const { return m_cancelTimer; }
+    // "Stops in …" is read out as it changes.
+    const ZorvaLiveRegion& stopsInRegion() const { return m_stopsInRegion; }
 
 private:
     void refresh();
@@ -93,6 +97,7 @@ private:
     QLineEdit* m_field = nullptr;
     ZorvaText* m_error = nullptr;
     ZorvaText* m_stopsIn = nullptr;
+    ZorvaLiveRegion m_stopsInRegion;
     ZorvaButton* m_start = nullptr;
     ZorvaButton* m_cancelTimer = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "features/media/video_card.h"
 
 #include "base/async.h"
+#include "content/feeds/dashboard_reciters.h"
+#include "content/feeds/feed_client.h"
 #include "l10n/app_localizations.h"
 #include "support/feed_server.h"
 #include "support/scoped_time_zone.h"
@@ -27,6 +29,7 @@
 #include "features/content_status/content_ui.h"
 #include "mushafcore/reciter_hosts.h"
 #include "mushafcore/readers_constants.h"
+#include "mushafcore/reciter_artwork.h"
 #include "mushafcore/reciter_names.h"
 
 #include <QAbstractButton>
@@ -685,6 +688,46 @@ TEST_P(MediaScreensTest, TheRecitersPreviewShowsTheFirstNineListedAndFollowsTheP
     EXPECT_EQ(opened[0], std::optional<int>(int(listed[2].index)));
     EXPECT_EQ(opened[1], std::nullopt);
     shootBothThemes(QStringLiteral("media_hub_reciters"));
+    packs.downloadControl = before;
+}
+
+// A refresh of the published reciter catalogue reaches the open hub: a
+// reciter the catalogue hides leaves the preview, with no pack change at all.
+TEST_P(MediaScreensTest, TheRecitersPreviewFollowsACatalogueRefresh)
+{
+    mushafcore::ReciterPacks& packs = mushafcore::ReciterPacks::instance();
+    const mushafcore::ReciterPacks::DownloadControl before = packs.downloadControl;
+    packs.downloadControl = [](QWidget*, mushafcore::ReciterKind, const mushafcore::ReaderInfo&) -> QWidget* {
+        return nullptr;
+    };
+    test::TempDir feeds;
+    test::FeedServer server;
+    HttpFeedClient client{server.root(), feeds.path(QStringLiteral("feeds")), test::directClient};
+    DashboardReciters catalogue{client};
+    MediaHubOpeners openers;
+    openers.listening = [](QWidget*, std::optional<int>) -> QCoro::Task<> { co_return; };
+    auto* hub = new MediaHubScreen(openers, nullptr, &catalogue);
+    showInWindow(hub, {}, QSize(900, 900));
+    test::settle();
+    const QList<mushafcore::ReaderInfo> listed = mushafcore::ReadersConstants::listedSurahReaders();
+    ASSERT_GT(listed.size(), MediaHubRecitersPreview::kMostShown);
+    const auto firstTile = [hub] {
+        const QList<QAbstractButton*>& tiles = hub->recitersPreview()->tiles();
+        return tiles.isEmpty() ? QString() : tiles.first()->accessibleName();
+    };
+    const QString language = content_ui::languageCode();
+    ASSERT_EQ(firstTile(), mushafcore::ReciterNames::display(listed[0].name, language));
+
+    server.publish("reciters", QByteArray(R"([{"type":"edit","id":"b_1","name":")") + listed[0].name.toUtf8()
+                                   + R"(","hidden":true}])");
+    test::wait(catalogue.refresh());
+    test::settle();
+    EXPECT_EQ(firstTile(), mushafcore::ReciterNames::display(listed[1].name, language))
+        << "the hidden reciter left the open hub";
+
+    mushafcore::ReadersConstants::setDashboardReaders({}, {}, {}, {});
+    mushafcore::ReciterNames::overrides().clear();
+    mushafcore::ReciterArtwork::overrides().clear();
     packs.downloadControl = before;
 }
 

@@ -1,5 +1,6 @@
 #include "features/media/media_hub_screen.h"
 
+#include "content/feeds/dashboard_reciters.h"
 #include "base/async.h"
 #include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
@@ -102,8 +103,9 @@ void MediaHubLiveCards::resizeEvent(QResizeEvent*)
     }
 }
 
-MediaHubScreen::MediaHubScreen(MediaHubOpeners openers, Observable* packsChanged, QWidget* parent)
-    : QWidget(parent), m_openers(std::move(openers)), m_packsChanged(packsChanged)
+MediaHubScreen::MediaHubScreen(MediaHubOpeners openers, Observable* packsChanged, Observable* catalogueChanged,
+                               QWidget* parent)
+    : QWidget(parent), m_openers(std::move(openers)), m_packsChanged(packsChanged), m_catalogueChanged(catalogueChanged)
 {
     setObjectName(QStringLiteral("mediaHubScreen"));
     auto* column = new QVBoxLayout(this);
@@ -185,7 +187,7 @@ void MediaHubScreen::build()
             [this](std::optional<int> reciter) {
                 fireAndForget(m_openers.listening(this, reciter), QStringLiteral("[media] listening"));
             },
-            m_packsChanged.data());
+            m_packsChanged.data(), m_catalogueChanged.data());
         list->addWidget(m_reciters);
     }
 
@@ -325,7 +327,8 @@ protected:
 
 } // namespace
 
-MediaHubRecitersPreview::MediaHubRecitersPreview(Open open, Observable* packsChanged, QWidget* parent)
+MediaHubRecitersPreview::MediaHubRecitersPreview(Open open, Observable* packsChanged, Observable* catalogueChanged,
+                                                 QWidget* parent)
     : QWidget(parent), m_open(std::move(open))
 {
     setObjectName(QStringLiteral("mediaHubReciters"));
@@ -335,6 +338,9 @@ MediaHubRecitersPreview::MediaHubRecitersPreview(Open open, Observable* packsCha
     column->setSpacing(8);
     if (packsChanged)
         connect(packsChanged, &Observable::changed, this, &MediaHubRecitersPreview::rebuild);
+    // A refreshed catalogue adds, hides and renames reciters.
+    if (catalogueChanged)
+        connect(catalogueChanged, &Observable::changed, this, &MediaHubRecitersPreview::rebuild);
     rebuild();
 }
 
@@ -424,7 +430,7 @@ QCoro::Task<> openMediaHub(QWidget* context, MediaHubOpeners openers)
         co_return;
     const std::optional<ContentRoot*> root = handedDown<ContentRoot*>(context);
     Observable* packs = root && *root ? &(*root)->registry() : nullptr;
-    auto* screen = new MediaHubScreen(std::move(openers), packs);
+    auto* screen = new MediaHubScreen(std::move(openers), packs, &DashboardReciters::instance());
     co_await navigator->pushAndWait(screen, QStringLiteral("media"));
 }
 

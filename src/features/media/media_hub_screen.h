@@ -63,7 +63,8 @@ struct MediaHubOpeners {
 
 // The first reciters there are to listen to, each a tile that opens the listening
 // screen at them, under a heading whose "View all" opens it at none. It follows
-// the installed packs; with no reciter to list it takes no space.
+// the installed packs and the published reciter catalogue; with no reciter to
+// list it takes no space.
 class MediaHubRecitersPreview : public QWidget {
     Q_OBJECT
 public:
@@ -73,8 +74,10 @@ public:
     static constexpr int kAvatar = 72;
 
     using Open = std::function<void(std::optional<int> reciter)>;
-    // `packsChanged` (may be null) notifies when the installed packs change.
-    MediaHubRecitersPreview(Open open, Observable* packsChanged, QWidget* parent = nullptr);
+    // `packsChanged` (may be null) notifies when the installed packs change,
+    // `catalogueChanged` (may be null) when the published reciter catalogue does.
+    MediaHubRecitersPreview(Open open, Observable* packsChanged, Observable* catalogueChanged = nullptr,
+                            QWidget* parent = nullptr);
 
     static int columnsFor(int width);
     const QList<QAbstractButton*>& tiles() const { return m_tiles; }
@@ -102,8 +105,10 @@ public:
     static constexpr int kTileGap = 8;
     static constexpr int kSectionGap = 24;
 
-    // `packsChanged` (may be null): the content registry, which the reciters preview follows.
-    explicit MediaHubScreen(MediaHubOpeners openers, Observable* packsChanged = nullptr, QWidget* parent = nullptr);
+    // `packsChanged` (may be null): the content registry; `catalogueChanged` (may
+    // be null): the published reciter catalogue. The reciters preview follows both.
+    explicit MediaHubScreen(MediaHubOpeners openers, Observable* packsChanged = nullptr,
+                            Observable* catalogueChanged = nullptr, QWidget* parent = nullptr);
 
     // The tiles in list order, for the tests and the scripted user.
     QList<ZorvaActionTile*> tiles() const { return m_tiles; }
@@ -122,6 +127,7 @@ private:
     MediaHubLiveCards* m_live = nullptr;
     MediaHubRecitersPreview* m_reciters = nullptr;
     QPointer<Observable> m_packsChanged;
+    QPointer<Observable> m_catalogueChanged;
 };
 
 QCoro::Task<> openMediaHub(QWidget* context, MediaHubOpeners openers);

@@ -32,6 +32,7 @@
 #include "mushafcore/surah_name_matcher.h"
 #include "mushafcore/ui/tool_widgets.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -373,6 +374,8 @@ void EditionIndexScreen::build()
     m_filter->addAction(ZorvaIcons::icon(QStringLiteral("search"), ZorvaScheme::of(*this).hint, 20),
                         QLineEdit::LeadingPosition);
     m_filter->setClearButtonEnabled(true);
+    if (QAction* clear = m_filter->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setToolTip(AppLocalizations::of().editionIndexClearSearch());
     m_filter->installEventFilter(this);
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text == m_lastFilter)

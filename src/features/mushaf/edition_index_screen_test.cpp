@@ -23,6 +23,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QAction>
 #include <QTest>
 #include <QToolButton>
 
@@ -225,6 +226,22 @@ TEST_P(EditionIndexTest, TheFilterRanksSurahsEnterOpensTheFirstAndEscapeClearsIt
     EXPECT_EQ(screen->listedSurahs().size(), 114);
     QKeyEvent empty(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_FALSE(static_cast<QObject*>(screen)->eventFilter(filter, &empty));
+
+    // The clear button says what it does; a click on it empties the field.
+    auto* clear = filter->findChild<QAction*>(u"_q_qlineeditclearaction"_qs);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->toolTip(), en("Clear search", "مسح البحث"));
+    QTest::keyClicks(filter, u"zz"_qs);
+    test::settle();
+    QWidget* clearButton = nullptr;
+    for (QObject* shownFor : clear->associatedObjects())
+        if (auto* widget = qobject_cast<QWidget*>(shownFor); widget && widget != filter && widget->isVisible())
+            clearButton = widget;
+    ASSERT_NE(clearButton, nullptr);
+    QTest::mouseClick(clearButton, Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(filter->text().isEmpty());
+    EXPECT_EQ(screen->listedSurahs().size(), 114);
 }
 
 TEST_P(EditionIndexTest, JuzAndQuarterViewsSelectWhereTheReaderIs)

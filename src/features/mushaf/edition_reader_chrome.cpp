@@ -9,8 +9,12 @@
 
 #include <QAccessible>
 #include <QBoxLayout>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace zorva {
 
@@ -90,7 +94,13 @@ EditionTopBar::EditionTopBar(Props props, QWidget* parent) : QWidget(parent), m_
     style.color = white;
     style.weight = 600;
     m_title = new ZorvaText(m_props.title, style, this);
+    m_title->setObjectName(QStringLiteral("editionTitle"));
     m_title->setMaxLines(1);
+    // Any width will do: the title shrinks to the room it is given.
+    m_title->setMinimumWidth(0);
+    m_title->setSizePolicy(QSizePolicy::Ignored, m_title->sizePolicy().verticalPolicy());
+    m_titleSize = style.size;
+    m_title->installEventFilter(this);
     row->addWidget(m_title, 1);
     m_bookmark = barButton(this, QStringLiteral("bookmark"), m_props.bookmarked ? m_props.bookmarkColor : white,
                            AppLocalizations::of().editionIndexBookmarks(), m_props.onBookmark);
@@ -111,6 +121,32 @@ EditionTopBar::EditionTopBar(Props props, QWidget* parent) : QWidget(parent), m_
 }
 
 QString EditionTopBar::title() const { return m_title->text(); }
+
+bool EditionTopBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_title && event->type() == QEvent::Resize)
+        fitTitle();
+    return QWidget::eventFilter(watched, event);
+}
+
+void EditionTopBar::fitTitle()
+{
+    const int room = m_title->width();
+    if (room <= 0)
+        return;
+    ZorvaTextStyle style = m_title->textStyle();
+    style.size = m_titleSize;
+    const double natural = QFontMetricsF(style.font()).horizontalAdvance(m_title->text());
+    if (natural > room)
+        style.size = std::max(kTitleLeastSize, m_titleSize * room / natural);
+    if (!(style == m_title->textStyle()))
+        m_title->setTextStyle(style);
+    // Rounding can leave the last letter out: a step smaller until it fits.
+    while (m_title->isCutAt(room) && style.size > kTitleLeastSize) {
+        style.size = std::max(kTitleLeastSize, style.size - 0.5);
+        m_title->setTextStyle(style);
+    }
+}
 
 void EditionTopBar::paintEvent(QPaintEvent*)
 {

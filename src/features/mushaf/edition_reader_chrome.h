@@ -22,6 +22,9 @@ void placeEditionChrome(QWidget* strip, QWidget* topBar, int width);
 class EditionTopBar : public QWidget {
     Q_OBJECT
 public:
+    // The least size the title shrinks to; past it the title is cut after all.
+    static constexpr double kTitleLeastSize = 8;
+
     struct Props {
         QString title;
         bool bookmarked = false;
@@ -42,10 +45,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The title on one line: smaller where the bar is too narrow for it, never cut.
+    void fitTitle();
+
     Props m_props;
     ZorvaText* m_title = nullptr;
+    double m_titleSize = 0;
     QToolButton* m_back = nullptr;
     QToolButton* m_bookmark = nullptr;
     QToolButton* m_index = nullptr;

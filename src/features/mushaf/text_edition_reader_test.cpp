@@ -28,6 +28,8 @@
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 
+#include "widgets/zorva_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QToolButton>
@@ -239,6 +241,44 @@ TEST_P(TextEditionReaderTest, ATurnAnimatesAndDropsTurnsAskedMeanwhile)
     EXPECT_FALSE(reader->turning());
     EXPECT_EQ(reader->leaf()->geometry(), reader->deck()->rect());
     expectRecorded(edition, 2);
+}
+
+// The bar's title keeps to one line by growing smaller where the bar is
+// narrow; it is never cut.
+TEST_P(TextEditionReaderTest, TheBarsTitleShrinksToFitInsteadOfBeingCut)
+{
+    const MushafEdition edition = installEdition();
+    TextEditionReaderScreen* reader = open(edition, 2, QSize(900, 720));
+    ASSERT_TRUE(reader->isLoaded());
+    tap(reader);
+    ASSERT_TRUE(reader->chromeShown());
+    EditionTopBar* bar = reader->findChild<EditionTopBar*>();
+    ASSERT_TRUE(bar);
+    auto* title = bar->findChild<ZorvaText*>(QStringLiteral("editionTitle"));
+    ASSERT_TRUE(title);
+    test::settle();
+    const double full = title->textStyle().size;
+    EXPECT_FALSE(title->isCutAt(title->width())) << "wide: the title fits at its own size";
+
+    window->resize(300, 720);
+    test::settle();
+    bar = reader->findChild<EditionTopBar*>();
+    ASSERT_TRUE(bar);
+    title = bar->findChild<ZorvaText*>(QStringLiteral("editionTitle"));
+    ASSERT_TRUE(title);
+    ZorvaTextStyle fullStyle = title->textStyle();
+    fullStyle.size = full;
+    ZorvaText unshrunk(title->text(), fullStyle);
+    unshrunk.setMaxLines(1);
+    ASSERT_TRUE(unshrunk.isCutAt(title->width())) << "at its own size the title would not fit";
+    EXPECT_LT(title->textStyle().size, full) << "narrow: smaller";
+    EXPECT_FALSE(title->isCutAt(title->width())) << "and whole, at " << title->textStyle().size << " in " << title->width();
+    EXPECT_EQ(title->text(), reader->title());
+
+    window->resize(900, 720);
+    test::settle();
+    title = reader->findChild<EditionTopBar*>()->findChild<ZorvaText*>(QStringLiteral("editionTitle"));
+    EXPECT_EQ(title->textStyle().size, full) << "wide again: its own size";
 }
 
 TEST_P(TextEditionReaderTest, BookmarksFollowThePageAndTheKhatmahStripShows)

@@ -22,6 +22,7 @@
 #include "theme/zorva_icons.h"
 #include "theme/zorva_text_style.h"
 #include "utils/arabic_digits.h"
+#include "widgets/motion.h"
 #include "widgets/notice_host.h"
 #include "widgets/user_action.h"
 #include "widgets/zorva_choice.h"
@@ -38,12 +39,15 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QVariantAnimation>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTimeEdit>
@@ -55,6 +59,8 @@ namespace zorva {
 namespace {
 
 constexpr int kSideWidth = 300;
+constexpr int kSurahCircleRadius = 16;
+constexpr int kSideFadeMs = 200;
 constexpr int kPaneMaxWidth = 760;
 constexpr int kCardRadius16 = 16;
 constexpr double kDimmedOpacity = 0.55;
@@ -151,11 +157,26 @@ private:
 };
 
 // One entry of the side list: icon, label and an optional count at the end.
+// Its selected fill fades in or out when the selection has just moved.
 class SideItem : public QAbstractButton {
 public:
-    SideItem(const QString& icon, const QString& label, const QString& count, bool selected, QWidget* parent = nullptr)
-        : QAbstractButton(parent)
+    SideItem(const QString& icon, const QString& label, const QString& count, bool selected, bool wasSelected,
+             QWidget* parent = nullptr)
+        : QAbstractButton(parent), m_fill(selected ? 1 : 0)
     {
+        if (selected != wasSelected && !Motion::instance().reduceMotion()) {
+            auto* fade = new QVariantAnimation(this);
+            fade->setObjectName(QStringLiteral("sideFade"));
+            fade->setDuration(kSideFadeMs);
+            fade->setStartValue(wasSelected ? 1.0 : 0.0);
+            fade->setEndValue(selected ? 1.0 : 0.0);
+            m_fill = wasSelected ? 1 : 0;
+            connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+                m_fill = value.toDouble();
+                update();
+            });
+            fade->start();
+        }
         setCheckable(true);
         setChecked(selected);
         setCursor(Qt::PointingHandCursor);
@@ -182,20 +203,25 @@ public:
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
+    // How much of the selected fill shows: 1 selected, 0 not, between while fading.
+    double fill() const { return m_fill; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!isChecked())
+        if (m_fill <= 0)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = primaryColor(this);
-        fill.setAlphaF(0.18);
+        fill.setAlphaF(0.18 * m_fill);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
     }
+
+private:
+    double m_fill;
 };
 
 void lock(QWidget* widget, bool locked)
@@ -289,6 +315,29 @@ QCoro::Task<std::optional<int>> pickChoice(QWidget* context, QString title, int 
     co_return answer ? std::optional(answer->toInt()) : std::nullopt;
 }
 
+// A surah's number in a small filled circle, as the surah picker lists it.
+QIcon surahNumberCircle(const QString& number, const QColor& fill, QFont font)
+{
+    const int side = 2 * kSurahCircleRadius;
+    QPixmap picture(side * 2, side * 2);
+    picture.setDevicePixelRatio(2);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor tint = fill;
+    tint.setAlphaF(0.15);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tint);
+    painter.drawEllipse(QRectF(0, 0, side, side));
+    font.setPixelSize(number.size() > 2 ? 11 : 13);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(fill);
+    painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, number);
+    painter.end();
+    return QIcon(picture);
+}
+
 QCoro::Task<std::optional<int>> pickSurah(QWidget* context, std::optional<int> current,
                                           const std::vector<mushafcore::SurahModel>* surahs)
 {
@@ -300,10 +349,13 @@ QCoro::Task<std::optional<int>> pickSurah(QWidget* context, std::optional<int> c
         auto* search = new QLineEdit(body);
         search->setObjectName(QStringLiteral("surahSearch"));
         search->setPlaceholderText(AppLocalizations::of().ncSearch());
+        search->addAction(ZorvaIcons::icon(QStringLiteral("search"), search->palette().color(QPalette::PlaceholderText), 20),
+                          QLineEdit::LeadingPosition);
         column->addWidget(search);
         auto* list = new QListWidget(body);
         list->setObjectName(QStringLiteral("surahList"));
         list->setMinimumHeight(320);
+        list->setIconSize(QSize(2 * kSurahCircleRadius, 2 * kSurahCircleRadius));
         column->addWidget(list);
         auto fill = [=](const QString& text) {
             list->clear();
@@ -314,10 +366,15 @@ QCoro::Task<std::optional<int>> pickSurah(QWidget* context, std::optional<int> c
                                    query == shapeArabicDigits(QString::number(i)) || name.toLower().contains(query);
                 if (!shown)
                     continue;
-                auto* item = new QListWidgetItem(arabicDigits(i, arabic) + QStringLiteral("  ") + name, list);
+                auto* item = new QListWidgetItem(name, list);
                 item->setData(Qt::UserRole, i);
-                if (current == i)
-                    item->setIcon(ZorvaIcons::icon(QStringLiteral("check"), primaryColor(list), 18));
+                item->setIcon(surahNumberCircle(arabicDigits(i, arabic), primaryColor(list), list->font()));
+                // The number is drawn in the circle; screen readers are told it with the name.
+                item->setData(Qt::AccessibleTextRole, arabicDigits(i, arabic) + QStringLiteral(" ") + name);
+                if (current == i) {
+                    item->setData(Qt::CheckStateRole, Qt::Checked);
+                    item->setSelected(true);
+                }
             }
         };
         fill({});
@@ -591,6 +648,8 @@ void NotificationCenterScreen::rebuild()
     // The warning card outlives the body it sits in.
     if (m_notificationsCard)
         m_notificationsCard->setParent(this);
+    // What the last build selected; a click has already checked the item it hit.
+    m_selectedSide = m_shownSide;
     delete m_body;
     m_sideItems.clear();
     if (!layout()) {
@@ -702,7 +761,11 @@ void NotificationCenterScreen::buildSide(QVBoxLayout* side)
 
     auto addItem = [&](const QString& name, const QString& icon, const QString& label, const QString& count,
                        bool selected, bool dimmed, Pane pane) {
-        auto* item = new SideItem(icon, label, count, selected);
+        // A first build fades nothing in; after it, the items the selection left and reached fade.
+        const bool wasSelected = m_selectedSide.isEmpty() ? selected : m_selectedSide == name;
+        auto* item = new SideItem(icon, label, count, selected, wasSelected);
+        if (selected)
+            m_shownSide = name;
         item->setObjectName(QStringLiteral("side_") + name);
         if (dimmed) {
             auto* effect = new QGraphicsOpacityEffect(item);

@@ -119,6 +119,10 @@ private:
     QWidget* m_paneArea = nullptr;
     QAbstractButton* m_masterSwitch = nullptr;
     std::map<QString, QWidget*> m_sideItems;
+    // The side item selected before the rebuild under way: its fill fades out
+    // as the new one's fades in.
+    QString m_selectedSide;
+    QString m_shownSide;
     QueuedOnce m_rebuild;
 };
 

@@ -11,6 +11,8 @@
 #include "platform/app_shell.h"
 #include "platform/mac_notification_access.h"
 
+#include "utils/arabic_digits.h"
+#include "support/dialogs.h"
 #include "support/contrast.h"
 #include "support/fake_clock.h"
 #include "support/fake_host.h"
@@ -22,6 +24,10 @@
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_style.h"
 
+#include <QAction>
+#include <QLineEdit>
+#include <QVariantAnimation>
+#include <QListWidget>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -141,6 +147,75 @@ TEST_P(NotificationCenterTest, SilentCarriesItsOwnSubtitle)
     EXPECT_GT(child<QLabel>(QStringLiteral("silentSubtitle"))->mapTo(screen, QPoint(0, 0)).y(),
               silent->mapTo(screen, QPoint(0, 0)).y());
     shoot("notification_center_general");
+}
+
+// A click on another side item moves the selection: the new item's fill fades
+// in and the old one's fades out, each over 200 ms.
+TEST_P(NotificationCenterTest, TheSideSelectionFadesToTheItemClicked)
+{
+    ASSERT_TRUE(std::holds_alternative<ReminderSection>(screen->pane()));
+    auto* before = qobject_cast<QAbstractButton*>(screen->sideItem(QStringLiteral("general")));
+    ASSERT_NE(before, nullptr);
+    ASSERT_FALSE(before->isChecked());
+    QTest::mouseClick(before, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<NotificationCenterScreen::GeneralPane>(screen->pane()); }));
+    test::settle();
+    int fading = 0;
+    for (const char* name : {"general", "adhkar"}) {
+        QWidget* item = screen->sideItem(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        auto* fade = item->findChild<QVariantAnimation*>(QStringLiteral("sideFade"));
+        if (!fade)
+            continue;
+        ++fading;
+        EXPECT_EQ(fade->duration(), 200) << name;
+        const bool nowSelected = qobject_cast<QAbstractButton*>(item)->isChecked();
+        EXPECT_EQ(fade->startValue().toDouble(), nowSelected ? 0.0 : 1.0) << name;
+        EXPECT_EQ(fade->endValue().toDouble(), nowSelected ? 1.0 : 0.0) << name;
+    }
+    EXPECT_EQ(fading, 2) << "the item reached and the item left";
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(screen->sideItem(QStringLiteral("general")))->isChecked());
+    // Untouched items do not move.
+    EXPECT_EQ(screen->sideItem(QStringLiteral("prayer"))->findChild<QVariantAnimation*>(QStringLiteral("sideFade")),
+              nullptr);
+}
+
+// The surah picker, opened from a surah line's chip: its search field has its
+// icon, each surah its number in a circle, and the line's surah is checked.
+TEST_P(NotificationCenterTest, TheSurahPickerListsNumberedCirclesUnderASearchIcon)
+{
+    wait(settings.setEnabled(true));
+    screen->showPane(ReminderSection::quran);
+    test::settle();
+    click(child<QAbstractButton>("switch_surah"));
+    auto* chip = child<QAbstractButton>("surahChip");
+    ASSERT_NE(chip, nullptr);
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
+    test::settle();
+    auto* search = dialog->findChild<QLineEdit*>(QStringLiteral("surahSearch"));
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("surahList"));
+    ASSERT_TRUE(search && list);
+    ASSERT_FALSE(search->actions().isEmpty()) << "a search icon before the text";
+    EXPECT_FALSE(search->actions().first()->icon().isNull());
+    ASSERT_EQ(list->count(), 114);
+    EXPECT_EQ(list->iconSize(), QSize(32, 32)) << "a circle of radius 16";
+    for (int row : {0, 66, 113}) {
+        QListWidgetItem* item = list->item(row);
+        EXPECT_FALSE(item->icon().isNull()) << row;
+        const QImage circle = item->icon().pixmap(QSize(32, 32)).toImage();
+        EXPECT_EQ(circle.pixelColor(circle.width() / 2, 1).alpha() > 0, true) << "the circle reaches its top";
+        EXPECT_EQ(circle.pixelColor(0, 0).alpha(), 0) << "and is round";
+        EXPECT_FALSE(item->text().startsWith(arabicDigits(row + 1, rtl()))) << "the number is in the circle";
+        EXPECT_TRUE(item->data(Qt::AccessibleTextRole).toString().startsWith(arabicDigits(row + 1, rtl()))) << row;
+        EXPECT_EQ(item->data(Qt::CheckStateRole).isValid(), row == 66) << "the line's surah is checked";
+    }
+    QTest::keyClicks(search, QStringLiteral("112"));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_FALSE(list->item(0)->icon().isNull());
+    dialog->dismiss();
+    test::settle();
 }
 
 TEST_P(NotificationCenterTest, RowsEditTheirConfiguration)
@@ -310,6 +385,14 @@ TEST_P(NotificationCenterTest, EditingARowChangesThePlanAndTheReminderArrivesOnc
         clock.advanceAndSettle(10s);
         ASSERT_EQ(noticeHost.toasts().shown().size(), 1);
         EXPECT_EQ(noticeHost.toasts().shown().first().title, rtl() ? "عيادة مريض" : "Visit the sick");
+        // The card is a live region: read out once, by its title.
+        const ZorvaLiveRegion* region = noticeHost.layer()->regionOf(noticeHost.toasts().shown().first().id);
+        ASSERT_NE(region, nullptr);
+        EXPECT_EQ(region->said(), noticeHost.toasts().shown().first().title);
+        EXPECT_EQ(region->readings(), 1);
+        ASSERT_NE(noticeHost.layer()->findChild<QWidget*>(QStringLiteral("reminderCard")), nullptr);
+        EXPECT_EQ(noticeHost.layer()->findChild<QWidget*>(QStringLiteral("reminderCard"))->accessibleName(),
+                  noticeHost.toasts().shown().first().title);
         EXPECT_EQ(host.count("withdrawNotifications"), 1);
         EXPECT_EQ(host.count("notify"), 1) << "the window is not in front";
         EXPECT_EQ(played.size(), 1);

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zorva {
 
 namespace {
@@ -42,6 +44,7 @@ public:
     {
         setObjectName(QStringLiteral("reminderCard"));
         setAccessibleName(toast.title);
+        setAccessibleDescription(toast.body);
         setFrameShape(QFrame::NoFrame);
         setAttribute(Qt::WA_StyledBackground);
         const QPalette pal = palette();
@@ -145,6 +148,12 @@ QRect ReminderToastLayer::placeIn(const QSize& area) const
     return QRect(x, area.height() - kMargin - height, width, height);
 }
 
+const ZorvaLiveRegion* ReminderToastLayer::regionOf(const QString& toastId) const
+{
+    const auto found = m_regions.constFind(toastId);
+    return found == m_regions.constEnd() ? nullptr : &found.value();
+}
+
 void ReminderToastLayer::rebuild()
 {
     QLayout* column = layout();
@@ -158,7 +167,14 @@ void ReminderToastLayer::rebuild()
                 toasts->dismiss(id);
                 action();
             };
-        column->addWidget(new ReminderCard(toast, [toasts, id] { toasts->dismiss(id); }, std::move(onOpen), this));
+        auto* card = new ReminderCard(toast, [toasts, id] { toasts->dismiss(id); }, std::move(onOpen), this);
+        column->addWidget(card);
+        m_regions[id].say(card, toast.title);
+    }
+    for (auto it = m_regions.begin(); it != m_regions.end();) {
+        const bool shown = std::any_of(m_toasts.shown().begin(), m_toasts.shown().end(),
+                                       [&it](const ReminderToast& toast) { return toast.id == it.key(); });
+        it = shown ? std::next(it) : m_regions.erase(it);
     }
     setVisible(!m_toasts.shown().isEmpty());
     adjustSize();

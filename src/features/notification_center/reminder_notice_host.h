@@ -7,6 +7,9 @@
 #include "widgets/root_chain_link.h"
 #include "features/notification_center/reminder_text.h"
 #include "features/notification_center/reminder_toasts.h"
+#include "widgets/zorva_live_region.h"
+
+#include <QHash>
 
 #include <QPointer>
 
@@ -79,6 +82,8 @@ public:
     explicit ReminderToastLayer(ReminderToasts& toasts, QWidget* parent = nullptr);
     // Where the layer goes inside an area of this size: the trailing bottom corner.
     QRect placeIn(const QSize& area) const;
+    // What screen readers were told of a shown toast; none for one not shown.
+    const ZorvaLiveRegion* regionOf(const QString& toastId) const;
 
 signals:
     void resized();
@@ -87,6 +92,9 @@ private:
     void rebuild();
 
     ReminderToasts& m_toasts;
+    // Each card is a live region, read out once as its toast appears: the
+    // cards made again for the next toast are not read again.
+    QHash<QString, ZorvaLiveRegion> m_regions;
 };
 
 } // namespace zorva

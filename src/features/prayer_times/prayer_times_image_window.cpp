@@ -14,6 +14,7 @@
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "base_ui/zorva_scroll_area.h"
+#include "widgets/zorva_flow.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -138,8 +139,9 @@ PrayerTimesImageWindow::PrayerTimesImageWindow(PrayerPlace place, PrayerData dat
     column->addStretch();
     outer->addWidget(new ZorvaScrollArea(body), 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    // At the end edge, the save button going under Close when both do not fit.
+    auto* buttons = new ZorvaFlow(8);
+    buttons->setEndAligned(true);
     m_close = new QPushButton(AppLocalizations::of().commonClose());
     m_close->setObjectName(QStringLiteral("prayerImageClose"));
     m_close->setProperty("zorvaVariant", QStringLiteral("text"));

@@ -86,6 +86,40 @@ TEST_P(PrayerTimesImageTest, FridayCardWithBothDatesSavedAsPng)
     EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
 }
 
+// Close and Save keep to the end edge, side by side while they fit and one
+// under the other when the window is too narrow for both.
+TEST_P(PrayerTimesImageTest, TheButtonsWrapAtTheEndEdgeWhenNarrow)
+{
+    const QDate day(2026, 12, 18);
+    const PrayerData data = *service.load(mecca, QDateTime(day, QTime(12, 0), zone));
+    PrayerTimesImageWindow window(mecca, data, day, settings, alertSettings, {});
+    window.setLayoutDirection(GetParam());
+    window.resize(520, 760);
+    window.show();
+    test::settle();
+    auto* close = window.findChild<QPushButton*>(QStringLiteral("prayerImageClose"));
+    auto* save = window.findChild<QPushButton*>(QStringLiteral("prayerImageSave"));
+    ASSERT_TRUE(close && save);
+    const auto endGap = [&](QWidget* button) {
+        const QRect box = button->geometry();
+        return rtl() ? box.left() : window.width() - 1 - box.right();
+    };
+    EXPECT_EQ(close->y(), save->y()) << "one row";
+    EXPECT_EQ(endGap(save), 24) << "the save button at the end edge";
+    EXPECT_EQ(rtl() ? close->x() > save->x() : close->x() < save->x(), true) << "Close before it";
+
+    const int narrow = 48 + std::max(close->sizeHint().width(), save->sizeHint().width()) + 20;
+    ASSERT_LT(narrow - 48, close->sizeHint().width() + 8 + save->sizeHint().width());
+    window.setMinimumWidth(0);
+    window.resize(narrow, 760);
+    test::settle();
+    EXPECT_EQ(window.width(), narrow) << "nothing keeps the window wide";
+    EXPECT_GT(save->y(), close->geometry().bottom()) << "the save button wraps under Close";
+    EXPECT_EQ(endGap(close), 24);
+    EXPECT_EQ(endGap(save), 24);
+    EXPECT_TRUE(QRect(QPoint(), window.size()).contains(save->geometry())) << "nothing is cut off";
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(PrayerTimesImageTest);
 
 } // namespace

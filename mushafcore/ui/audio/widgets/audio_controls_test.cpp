@@ -19,6 +19,7 @@
 #include "mushafcore/reader_box.h"
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_motion.h"
 #include "mushafcore/readers_constants.h"
 #include "mushafcore/recitation_reader.h"
 #include "mushafcore/reciter_hosts.h"
@@ -46,6 +47,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVariantAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -307,6 +309,33 @@ TEST_F(AudioControlsTest, PillFormFollowsTheControllerState)
     EXPECT_EQ(form(fresh)->objectName(), QStringLiteral("pillCollapsed"));
 }
 
+// As recitation gets ready the pill grows into its expanded form; when it is
+// called off before playing, the pill shrinks back.
+TEST_F(AudioControlsTest, PillChangesFormThroughASizeAnimation)
+{
+    installSelected();
+    AudioPill* pill = showPill(false, QStringLiteral("en"));
+    ASSERT_EQ(form(pill)->objectName(), QStringLiteral("pillCollapsed"));
+    ASSERT_FALSE(ReaderMotion::animationsDisabled());
+    auto* animation = pill->findChild<QVariantAnimation*>(QStringLiteral("pillSizeAnimation"));
+    ASSERT_TRUE(animation);
+    const struct {
+        bool preparing;
+        const char* form;
+    } steps[] = {{true, "pillExpanded"}, {false, "pillCollapsed"}};
+    for (const auto& step : steps) {
+        const QSize before = pill->size();
+        state().preparingAyahs.set(step.preparing);
+        ASSERT_EQ(form(pill)->objectName(), QString::fromLatin1(step.form));
+        EXPECT_EQ(animation->duration(), 220) << step.form;
+        EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::OutCubic) << step.form;
+        EXPECT_EQ(animation->startValue().toSize(), before) << step.form;
+        EXPECT_NE(animation->endValue().toSize(), before) << step.form;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return animation->state() == QAbstractAnimation::Stopped; }, 2000)) << step.form;
+        EXPECT_EQ(pill->size(), animation->endValue().toSize()) << step.form;
+    }
+}
+
 TEST_F(AudioControlsTest, PillWithAnUnplayableReciterCollapsesAndOpensThePicker)
 {
     AudioPill* pill = showPill(false, QStringLiteral("en"));
@@ -318,6 +347,21 @@ TEST_F(AudioControlsTest, PillWithAnUnplayableReciterCollapsesAndOpensThePicker)
     EXPECT_TRUE(test::shownDialog(QStringLiteral("reciterPickerDialog")));
     EXPECT_EQ(form(pill)->objectName(), QStringLiteral("pillCollapsed"));
     EXPECT_FALSE(state().playing.get());
+    // The picker's header and its list are parted by a divider.
+    zorva::ZorvaDialog* picker = test::shownDialog(QStringLiteral("reciterPickerDialog"));
+    ASSERT_TRUE(picker);
+    auto* header = picker->findChild<HeaderDialogWidget*>();
+    auto* divider = picker->findChild<QWidget*>(QStringLiteral("reciterPickerDivider"));
+    auto* list = picker->findChild<QWidget*>(QStringLiteral("reciterList"));
+    ASSERT_TRUE(header && divider && list);
+    EXPECT_TRUE(divider->isVisible());
+    EXPECT_EQ(divider->height(), 1);
+    QWidget* card = divider->parentWidget();
+    const QRect headerBox(header->mapTo(card, QPoint()), header->size());
+    const QRect listBox(list->mapTo(card, QPoint()), list->size());
+    EXPECT_GE(divider->y(), headerBox.bottom()) << "under the header";
+    EXPECT_LE(divider->geometry().bottom(), listBox.top()) << "above the list";
+    EXPECT_GE(divider->width(), listBox.width() / 2) << "across the picker";
 }
 
 TEST_F(AudioControlsTest, PillRepeatAndSpeedColoursAndIconsFollowTheDirection)

@@ -19,6 +19,7 @@
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_motion.h"
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/recitation_reader.h"
 
@@ -28,6 +29,7 @@
 #include <QPainterPath>
 #include <QSlider>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace mushafcore {
@@ -121,6 +123,21 @@ AudioPill::AudioPill(bool isDark, QString languageCode, QWidget* parent)
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(8, 4, 8, 4);
     m_root->setSpacing(0);
+    // Between its two forms the pill grows or shrinks rather than jumping.
+    m_resize = new QVariantAnimation(this);
+    m_resize->setObjectName(QStringLiteral("pillSizeAnimation"));
+    m_resize->setDuration(kFormChangeMs);
+    m_resize->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_resize, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (m_resize->state() == QAbstractAnimation::Running)
+            setFixedSize(value.toSize());
+    });
+    connect(m_resize, &QVariantAnimation::finished, this, [this] {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(m_resize->endValue().toSize());
+        updateGeometry();
+    });
     if (AudioCtrl* ctrl = AudioCtrl::instance()) {
         SurahState& s = ctrl->state();
         m_expanded = s.playing.get() || ctrl->pausedAyahResumePoint().has_value();
@@ -188,6 +205,8 @@ void AudioPill::rebuild()
     if (m_body && idle && m_idleLook == idle)
         return;
     m_idleLook = std::move(idle);
+    const QString before = m_body ? m_body->objectName() : QString();
+    const QSize from = size();
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
@@ -198,6 +217,32 @@ void AudioPill::rebuild()
     // picture, a paint) finds the pill empty between two forms.
     m_body->show();
     updateGeometry();
+    if (!before.isEmpty() && before != m_body->objectName())
+        animateFormChange(from);
+}
+
+void AudioPill::animateFormChange(const QSize& from)
+{
+    const bool wasRunning = m_resize->state() == QAbstractAnimation::Running;
+    m_resize->stop();
+    if (!isVisible() || ReaderMotion::animationsDisabled()) {
+        if (wasRunning) {
+            setMinimumSize(0, 0);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        return;
+    }
+    // The new form's own size, whatever the size the last change left fixed.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_root->activate();
+    const QSize to = sizeHint();
+    if (to == from)
+        return;
+    m_resize->setStartValue(from);
+    m_resize->setEndValue(to);
+    setFixedSize(from);
+    m_resize->start();
 }
 
 void AudioPill::paintEvent(QPaintEvent*)

@@ -711,6 +711,15 @@ zorva::ZorvaDialog* showAyahReciterPicker(QWidget* context, bool isDark, const s
             header.closeIconColor = style.headerCloseColor;
             header.primary = style.accentColor;
             column->addWidget(new HeaderDialogWidget(header, card));
+            // The header ends at a divider, in the rows' divider colour.
+            auto* divider = new QWidget(card);
+            divider->setObjectName(QStringLiteral("reciterPickerDivider"));
+            divider->setFixedHeight(1);
+            divider->setAutoFillBackground(true);
+            QPalette dividerPalette = divider->palette();
+            dividerPalette.setColor(QPalette::Window, withOpacity(AppColors::getTextColor(isDark), 0.08));
+            divider->setPalette(dividerPalette);
+            column->addWidget(divider);
             // As tall as the rows up to the picker's height, then it scrolls; never sideways.
             auto* list = new ReaderListBuild(style, isDark, readerLanguage, holder);
             auto* scroll = new zorva::ZorvaScrollArea(list);

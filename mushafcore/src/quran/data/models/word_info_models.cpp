@@ -158,7 +158,8 @@ QiraatSurahWords QiraatSurahWords::fromJson(const QJsonArray& array)
         QiraatAyahWords ayah;
         ayah.ayaNumber = wordFileNumber(object.value(QLatin1String("aya_number")));
         const QJsonValue words = object.value(QLatin1String("words"));
-        if (!words.isUndefined() && !words.isNull() && !words.isArray())
+        // Only a missing "words" means no words; null is a value, and not a list.
+        if (!words.isUndefined() && !words.isArray())
             throw WordInfoTypeError("\"words\" of ayah " + std::to_string(ayah.ayaNumber) + " is not a list");
         if (ayah.ayaNumber == 0)
             continue;

@@ -143,12 +143,19 @@ TEST_F(WordInfoRepositoryTest, UnusableFilesAreNotCachedAndAreReadAgain)
 
 TEST_F(WordInfoRepositoryTest, WordsThatAreNotAListFailTheLoadAndThePrewarm)
 {
-    install(QStringLiteral("word/info/qeraat"), 4, R"([{"aya_number": 1, "words": {"word_number": 1}}])");
+    // Any "words" present that is not a list fails the whole file; only a missing one means no words.
+    // A failed file is not kept: the same controller reads each new one.
     WordInfoCtrl ctrl;
-    EXPECT_THROW(wait(ctrl.getWordInfo(WordInfoKind::recitations, WordRef{4, 1, 1})), WordInfoTypeError);
-    EXPECT_THROW(wait(ctrl.prewarmRecitationsSurahs({4})), WordInfoTypeError);
-    EXPECT_FALSE(ctrl.repository().isCached(WordInfoKind::recitations, 4));
-    EXPECT_EQ(ctrl.recitationsRevision(), 0);
+    for (const char* words : {R"({"word_number": 1})", "null", "3", R"("none")", "true"}) {
+        install(QStringLiteral("word/info/qeraat"), 4,
+                QStringLiteral(R"([{"aya_number": 2, "words": []}, {"aya_number": 1, "words": %1}])")
+                    .arg(QString::fromLatin1(words))
+                    .toUtf8());
+        EXPECT_THROW(wait(ctrl.getWordInfo(WordInfoKind::recitations, WordRef{4, 2, 1})), WordInfoTypeError) << words;
+        EXPECT_THROW(wait(ctrl.prewarmRecitationsSurahs({4})), WordInfoTypeError) << words;
+        EXPECT_FALSE(ctrl.repository().isCached(WordInfoKind::recitations, 4)) << words;
+        EXPECT_EQ(ctrl.recitationsRevision(), 0) << words;
+    }
     // Mended on disk, the next prewarm loads it.
     install(QStringLiteral("word/info/qeraat"), 4, R"([{"aya_number": 1, "words": [{"word_number": 1, "has_khilaf": true}]}])");
     wait(ctrl.prewarmRecitationsSurahs({4}));

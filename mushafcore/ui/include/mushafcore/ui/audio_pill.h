@@ -12,6 +12,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace zorva {
@@ -25,6 +26,9 @@ class AudioProgressLine;
 class AudioPill : public QWidget {
     Q_OBJECT
 public:
+    // The pill grows into its expanded form, or shrinks back, over this time.
+    static constexpr int kFormChangeMs = 220;
+
     AudioPill(bool isDark, QString languageCode, QWidget* parent = nullptr);
 
     bool expanded() const { return m_expanded; }
@@ -53,6 +57,8 @@ private:
     QString recitationLabel() const;
     void playFromCurrentAyah(std::optional<std::chrono::microseconds> startPosition = std::nullopt);
     void setExpanded(bool expanded);
+    // From the old form's size to the new form's, anchored where the pill starts.
+    void animateFormChange(const QSize& from);
     // What the idle form shows; none while the pill is expanded.
     struct IdleLook {
         QString reciter;
@@ -67,6 +73,7 @@ private:
     bool m_rebuildQueued = false;
     QVBoxLayout* m_root = nullptr;
     QWidget* m_body = nullptr;
+    QVariantAnimation* m_resize = nullptr;
     std::optional<IdleLook> m_idleLook;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLineEdit;
+class QPropertyAnimation;
 class QVBoxLayout;
 
 namespace zorva {
@@ -33,6 +34,9 @@ std::vector<int> thematicWindowPages(int shownPage, bool spread);
 class ThematicWindow : public QWidget {
     Q_OBJECT
 public:
+    // The selected tab's highlight slides to the tab chosen in this time.
+    static constexpr int kTabMoveMs = 180;
+
     // `thematic` null: the reader's own; `ctrl` null: the process's reader when one exists.
     ThematicWindow(std::vector<int> pages, bool isDark, const QString& languageCode, QWidget* hostContext,
                    QWidget* parent = nullptr, ThematicMushaf* thematic = nullptr, QuranCtrl* ctrl = nullptr);
@@ -45,8 +49,12 @@ public:
     // The passages the "All passages" tab lists for the query and topic filter.
     std::vector<ThematicPassageRef> filtered() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuildContent();
+    void moveTabHighlight(bool animated);
     QWidget* makeRow(const ThematicPassageRef& passage, std::optional<int> page, QWidget* parent);
     QWidget* makeSourceLine(QWidget* parent) const;
     void openPassage(const ThematicPassageRef& passage);
@@ -65,6 +73,9 @@ private:
     QLineEdit* m_query = nullptr;
     QWidget* m_searchBar = nullptr;
     QWidget* m_tabs[2] = {nullptr, nullptr};
+    QWidget* m_tabRow = nullptr;
+    QWidget* m_tabHighlight = nullptr;
+    QPropertyAnimation* m_tabMove = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_contentSlot = nullptr;
 };

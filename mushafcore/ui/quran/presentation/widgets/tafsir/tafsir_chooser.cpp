@@ -274,8 +274,9 @@ QWidget* DailogBuild::row(int position)
         }
         return row;
     }
+    QToolButton* remove = nullptr;
     if (entry.isCustom) {
-        auto* remove = new QToolButton(row);
+        remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("tafsir_custom_delete"));
         remove->setAutoRaise(true);
         remove->setIconSize(QSize(kChooserDeleteIcon, kChooserDeleteIcon));
@@ -343,6 +344,9 @@ QWidget* DailogBuild::row(int position)
     };
     row->installEventFilter(new Cover(choose, row));
     choose->raise();
+    // The delete button stays above the row's choice, or a click on it would choose the entry.
+    if (remove)
+        remove->raise();
     return row;
 }
 

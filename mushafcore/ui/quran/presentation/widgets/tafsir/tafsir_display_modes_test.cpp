@@ -1,6 +1,7 @@
 #include "mushafcore/ui/tafsir_display_modes.h"
 #include "mushafcore/ui/tafsir_chooser.h"
 #include "mushafcore/tafsir_packs.h"
+#include <QAbstractButton>
 #include <QPushButton>
 
 #include "mushafcore/ui/patched_preload_page_view.h"
@@ -16,6 +17,7 @@
 #include "support/wait.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -233,6 +235,43 @@ TEST_F(TafsirModesTest, ChoosingARowSelectsItAndStoresIt)
     EXPECT_EQ(ChangeTafsirDialog(ctrl, false, QStringLiteral("en")).accessibleName(), QStringLiteral("Change Tafsir"));
     // The Arabic screen names the chosen translation in Arabic.
     EXPECT_TRUE(button.text().startsWith(QStringLiteral("الفرنسية"))) << button.text().toStdString();
+}
+
+// A custom tafsir's delete button sits on its row, above the row's choice: a
+// click on it, found where the user sees it, deletes the entry and chooses nothing.
+TEST_F(TafsirModesTest, ClickingACustomTafsirsDeleteButtonDeletesIt)
+{
+    TafsirNameModel model{QStringLiteral("mine"), QStringLiteral("mine"), QStringLiteral("mine"),
+                          QStringLiteral("mine.json"), true, false, true};
+    const nlohmann::ordered_json custom = {
+        {"name", "mine"},
+        {"model", model.toJson()},
+        {"items", {{{"id", 1}, {"surahNum", 1}, {"ayahNum", 1}, {"tafsirText", "placeholder"}, {"pageNum", 1}}}},
+        {"index", 2}};
+    m_box.put(QStringLiteral("custom_tafsirs_v3"), nlohmann::ordered_json::array({custom}).dump());
+    m_box.put(QStringLiteral("TAFSIR_CATALOG_VERSION"), 5);
+    TafsirCtrl& ctrl = tafsir(QStringLiteral("en"));
+    ctrl.refreshAvailability();
+    ASSERT_EQ(ctrl.catalogue()[2].name, QStringLiteral("mine"));
+    DailogBuild list(ctrl, false, QStringLiteral("en"));
+    list.resize(480, 800);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    settle();
+    bool chosen = false;
+    QObject::connect(&list, &DailogBuild::chosen, [&chosen] { chosen = true; });
+    QWidget* row = list.findChild<QWidget*>(QStringLiteral("tafsir_row_2"));
+    ASSERT_NE(row, nullptr);
+    auto* remove = row->findChild<QAbstractButton*>(QStringLiteral("tafsir_custom_delete"));
+    ASSERT_NE(remove, nullptr);
+    // Where the user clicks: the widget under that point takes the press.
+    const QPoint at = remove->mapTo(&list, remove->rect().center());
+    EXPECT_EQ(list.childAt(at), remove);
+    QTest::mouseClick(list.windowHandle(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(std::none_of(ctrl.catalogue().begin(), ctrl.catalogue().end(),
+                             [](const TafsirNameModel& entry) { return entry.isCustom; }));
+    settle();
+    EXPECT_FALSE(chosen) << "the press deletes; it does not choose";
 }
 
 // Pictures of the chooser for looking at, in both languages, with entries offered for download.

@@ -10,17 +10,23 @@
 #include "mushafcore/app_colors.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_motion.h"
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/thematic_mushaf.h"
 #include "quran/presentation/controllers/quran/quran_search.h"
 #include "quran/presentation/widgets/reader_settings/settings_cards.h"
 #include "quran/presentation/widgets/thematic/thematic_key_window.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -69,8 +75,9 @@ QString tmSearchKey(const QString& text)
 }
 
 // A pill or tab: filled in the accent while selected, and then not pressable.
+// A tab leaves its fill to the highlight that moves between the tabs.
 QPushButton* tmChoice(const QString& text, bool selected, const QColor& accent, const QColor& ink,
-                        const QString& lang, QWidget* parent)
+                        const QString& lang, QWidget* parent, bool overHighlight = false)
 {
     auto* button = new QPushButton(text, parent);
     button->setCheckable(true);
@@ -81,7 +88,8 @@ QPushButton* tmChoice(const QString& text, bool selected, const QColor& accent, 
                                          "color:%2;background:%3;}")
                               .arg(cssRgba(withOpacity(accent, selected ? 0.9 : 0.3)),
                                    cssRgba(selected ? QColor(Qt::white) : ink),
-                                   cssRgba(selected ? accent : withOpacity(accent, 0.05))));
+                                   cssRgba(selected ? (overHighlight ? QColor(Qt::transparent) : accent)
+                                                    : withOpacity(accent, 0.05))));
     button->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
     return button;
 }
@@ -107,29 +115,53 @@ QToolButton* tmInfoButton(const QColor& colour, const QString& tooltip, QWidget*
     return button;
 }
 
-// One passage; a press opens it.
-class ThematicPassageRow : public QFrame {
+// The selected tab's fill, under the tab buttons; it slides to the tab chosen.
+class ThematicTabHighlight : public QWidget {
 public:
-    ThematicPassageRow(std::function<void()> onOpen, QWidget* parent) : QFrame(parent), m_onOpen(std::move(onOpen))
+    ThematicTabHighlight(QColor accent, QWidget* parent) : QWidget(parent), m_accent(accent)
+    {
+        setObjectName(QStringLiteral("thematicTabHighlight"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_accent);
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
+
+private:
+    QColor m_accent;
+};
+
+// One passage; a press opens it. A button, so that screen readers offer it as one.
+class ThematicPassageRow : public QAbstractButton {
+public:
+    ThematicPassageRow(std::function<void()> onOpen, QWidget* parent)
+        : QAbstractButton(parent), m_onOpen(std::move(onOpen))
     {
         setObjectName(QStringLiteral("thematicRow"));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        // After the press: opening closes the window that holds this row.
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (m_onOpen)
+                QTimer::singleShot(0, this, m_onOpen);
+        });
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onOpen)
-            QTimer::singleShot(0, this, m_onOpen);
-    }
+    void paintEvent(QPaintEvent*) override {}
     void keyPressEvent(QKeyEvent* event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            && m_onOpen)
-            QTimer::singleShot(0, this, m_onOpen);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            click();
         else
-            QFrame::keyPressEvent(event);
+            QAbstractButton::keyPressEvent(event);
     }
 
 private:
@@ -176,16 +208,26 @@ ThematicWindow::ThematicWindow(std::vector<int> pages, bool isDark, const QStrin
     column->setContentsMargins(18, 4, 18, 16);
     column->setSpacing(10);
 
-    auto* tabs = new QHBoxLayout();
+    m_tabRow = new QWidget(body);
+    m_tabRow->setObjectName(QStringLiteral("thematicTabs"));
+    auto* tabs = new QHBoxLayout(m_tabRow);
+    tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(8);
+    m_tabHighlight = new ThematicTabHighlight(accent, m_tabRow);
     for (int i = 0; i < 2; ++i) {
-        auto* holder = new QWidget(body);
+        auto* holder = new QWidget(m_tabRow);
         auto* fill = new QHBoxLayout(holder);
         fill->setContentsMargins(0, 0, 0, 0);
         m_tabs[i] = holder;
         tabs->addWidget(holder, 1);
     }
-    column->addLayout(tabs);
+    m_tabHighlight->lower();
+    m_tabMove = new QPropertyAnimation(m_tabHighlight, "geometry", this);
+    m_tabMove->setObjectName(QStringLiteral("thematicTabMove"));
+    m_tabMove->setDuration(kTabMoveMs);
+    m_tabMove->setEasingCurve(QEasingCurve::InOutCubic);
+    m_tabRow->installEventFilter(this);
+    column->addWidget(m_tabRow);
 
     m_searchBar = new QWidget(body);
     auto* searchRow = new QHBoxLayout(m_searchBar);
@@ -195,6 +237,8 @@ ThematicWindow::ThematicWindow(std::vector<int> pages, bool isDark, const QStrin
     m_query->setPlaceholderText(tmText(Tm::search, lang));
     m_query->setFont(readerUiFont(lang, 14));
     m_query->setClearButtonEnabled(true);
+    if (QAction* clear = m_query->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setToolTip(ql::thematicClearSearch(lang));
     m_query->addAction(QIcon(settingsIcon(QStringLiteral("search"), withOpacity(ink, 0.6), 18)),
                        QLineEdit::LeadingPosition);
     m_query->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid %1;border-radius:12px;padding:6px 8px;"
@@ -257,6 +301,34 @@ void ThematicWindow::setShowAll(bool all)
         return;
     m_showAll = all;
     rebuildContent();
+    moveTabHighlight(true);
+}
+
+void ThematicWindow::moveTabHighlight(bool animated)
+{
+    const QRect target = m_tabs[m_showAll ? 1 : 0]->geometry();
+    if (!animated || ReaderMotion::animationsDisabled() || !m_tabHighlight->isVisible()) {
+        m_tabMove->stop();
+        m_tabHighlight->setGeometry(target);
+        return;
+    }
+    m_tabMove->stop();
+    m_tabMove->setStartValue(m_tabHighlight->geometry());
+    m_tabMove->setEndValue(target);
+    m_tabMove->start();
+}
+
+bool ThematicWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tabs laid out again (shown, resized): the highlight keeps to the selected one.
+    if (watched == m_tabRow && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest
+                                || event->type() == QEvent::Show)
+        && m_tabMove->state() != QAbstractAnimation::Running)
+        QTimer::singleShot(0, this, [this] {
+            if (m_tabMove->state() != QAbstractAnimation::Running)
+                moveTabHighlight(false);
+        });
+    return QWidget::eventFilter(watched, event);
 }
 
 void ThematicWindow::setTopicFilter(std::optional<QString> topic)
@@ -297,7 +369,7 @@ void ThematicWindow::rebuildContent()
         zorva::clearLayout(fill, zorva::LayoutWidgets::hideThenDeleteLater);
         const bool all = i == 1;
         QPushButton* tab = tmChoice(tmText(all ? Tm::allPassages : Tm::thisPage, m_language), all == m_showAll,
-                                      accent, ink, m_language, m_tabs[i]);
+                                      accent, ink, m_language, m_tabs[i], true);
         tab->setObjectName(all ? QStringLiteral("thematicTabAll") : QStringLiteral("thematicTabPage"));
         connect(tab, &QPushButton::clicked, this, [this, tab, all] {
             tab->setChecked(all == m_showAll);

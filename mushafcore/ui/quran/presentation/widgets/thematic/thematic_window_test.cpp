@@ -1,10 +1,14 @@
 #include "mushafcore/ui/thematic_window.h"
 
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_motion.h"
 #include "mushafcore/thematic_mushaf.h"
 #include "tests/thematic_widget_fixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QPropertyAnimation>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +176,67 @@ TEST_F(ThematicWindowTest, PressingARowClosesTheWindowHidesTheChromeAndGoesToThe
     EXPECT_FALSE(m_ctrl->isShowControl.get());
     EXPECT_TRUE(m_thematic->isFlashing(*m_thematic->allPassages().back()));
     m_thematic->stopFlash();
+}
+
+// Opened over the reader as its tools open it: the tab highlight slides, the
+// search's clear button says what it does, and each passage is a button.
+TEST_F(ThematicWindowTest, TheTabHighlightSlidesTheClearButtonIsNamedAndRowsAreButtons)
+{
+    loadDivision();
+    ReaderMotion::setAnimationsDisabled(false);
+    QWidget host;
+    host.resize(1000, 800);
+    host.show();
+    QPointer<zorva::ZorvaDialog> dialog = openThematicWindow(&host, false, QStringLiteral("en"), m_thematic.get(), m_ctrl.get());
+    ASSERT_NE(dialog, nullptr);
+    settleRebuilt();
+    auto* shown = dialog->findChild<ThematicWindow*>();
+    ASSERT_NE(shown, nullptr);
+    QWidget* highlight = shown->findChild<QWidget*>(QStringLiteral("thematicTabHighlight"));
+    ASSERT_NE(highlight, nullptr);
+    auto* pageTab = shown->findChild<QPushButton*>(QStringLiteral("thematicTabPage"));
+    ASSERT_NE(pageTab, nullptr);
+    EXPECT_EQ(highlight->geometry(), pageTab->parentWidget()->geometry()) << "under the selected tab from the start";
+
+    for (QWidget* row : shown->findChildren<QWidget*>(QStringLiteral("thematicRow"))) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(row);
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_EQ(spoken->role(), QAccessible::Button);
+        EXPECT_EQ(spoken->text(QAccessible::Name), row->accessibleName());
+    }
+
+    auto* allTab = shown->findChild<QPushButton*>(QStringLiteral("thematicTabAll"));
+    ASSERT_NE(allTab, nullptr);
+    const QRect from = highlight->geometry();
+    const QRect to = allTab->parentWidget()->geometry();
+    ASSERT_NE(from, to);
+    QTest::mouseClick(allTab, Qt::LeftButton);
+    zorva::test::settle();
+    ASSERT_TRUE(shown->showAll());
+    auto* move = shown->findChild<QPropertyAnimation*>(QStringLiteral("thematicTabMove"));
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->duration(), 180);
+    EXPECT_EQ(move->targetObject(), highlight);
+    EXPECT_EQ(move->startValue().toRect(), from);
+    EXPECT_EQ(move->endValue().toRect(), to);
+    EXPECT_EQ(move->state(), QAbstractAnimation::Running) << "it moves rather than jumps";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return highlight->geometry() == to; }, 2000));
+
+    QLineEdit* field = shown->queryField();
+    QTest::keyClicks(field, QStringLiteral("x"));
+    auto* clear = field->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->toolTip(), QStringLiteral("Delete"));
+    QWidget* clearButton = nullptr;
+    for (QObject* shownFor : clear->associatedObjects())
+        if (auto* widget = qobject_cast<QWidget*>(shownFor); widget && widget != field)
+            clearButton = widget;
+    ASSERT_NE(clearButton, nullptr);
+    QTest::mouseClick(clearButton, Qt::LeftButton);
+    EXPECT_TRUE(field->text().isEmpty());
+    if (dialog)
+        dialog->dismiss();
+    settleRebuilt();
 }
 
 TEST_F(ThematicWindowTest, ControlHidesInTasmeeAndWithoutPackAndSwitchFollowsTheController)

@@ -147,7 +147,7 @@ private:
         if (!layout)
             return;
         SheetButton::Look look;
-        look.icon = QStringLiteral("school");
+        look.icon = QStringLiteral("menu_book");
         look.label = tTajweedLessons(m_args.languageCode);
         look.font = m_style.bodyFont;
         look.foreground = m_style.selectedTabTextColor;

@@ -277,6 +277,8 @@ TEST_F(WordInfoSheetTest, TheTajweedTabLeadsToTheLessonsOnlyWhileTheyAreOffered)
     auto* button = sheet->findChild<QAbstractButton*>(QStringLiteral("wordInfoTajweedLessons"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Tajweed lessons"));
+    ASSERT_NE(qobject_cast<SheetButton*>(button), nullptr);
+    EXPECT_EQ(qobject_cast<SheetButton*>(button)->look().icon, QStringLiteral("menu_book")) << "a book before the text";
     EXPECT_EQ(sheet->pageText(sheet->currentTab()),
               QStringLiteral("Tajweed data is not installed on this computer.\nTajweed lessons"));
     button->click();
