@@ -35,6 +35,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -125,6 +126,45 @@ namespace {
 
 // The cards view's page. After a move it slides in from one side over the
 // move's length while the picture of the page it replaced slides out the other.
+// The page of the cards view: the card stands at its top, as tall as it needs
+// up to the page's own height, so the page never scrolls as a whole; what does
+// not fit scrolls inside the card.
+class DeckCardPage : public QWidget {
+public:
+    explicit DeckCardPage(DhikrCard* card) : m_card(card)
+    {
+        if (card)
+            card->setParent(this);
+    }
+    QSize sizeHint() const override { return m_card ? m_card->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return QSize(m_card ? m_card->minimumSizeHint().width() : 0, 0); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    bool event(QEvent* event) override
+    {
+        // The card's content changed its size.
+        if (event->type() == QEvent::LayoutRequest)
+            place();
+        return QWidget::event(event);
+    }
+
+private:
+    void place()
+    {
+        if (!m_card)
+            return;
+        const int natural = m_card->hasHeightForWidth() ? m_card->heightForWidth(width()) : m_card->sizeHint().height();
+        m_card->setGeometry(0, 0, width(), std::min(natural, height()));
+    }
+
+    QPointer<DhikrCard> m_card;
+};
+
 class DeckPageSlide : public QWidget {
 public:
     DeckPageSlide(QWidget* page, QPixmap leaving, int comesFrom)
@@ -203,7 +243,14 @@ AdhkarDeckScreen::AdhkarDeckScreen(AdhkarDeckSpec spec, Services services, QWidg
     const AppLocalizations& l10n = AppLocalizations::of();
     auto* toggle = new DeckIconButton(QStringLiteral("view_list"), l10n.adhkarToListView(), 40);
     toggle->setObjectName(QStringLiteral("adhkarViewToggle"));
-    connect(toggle, &QAbstractButton::clicked, this, [this] { m_deck->toggleView(); });
+    connect(toggle, &QAbstractButton::clicked, this, [this] {
+        m_deck->toggleView();
+        // The list opens on the dhikr the cards were showing, not on its first row.
+        QTimer::singleShot(0, this, [self = QPointer<AdhkarDeckScreen>(this)] {
+            if (self && self->isVisible() && self->m_deck->listView())
+                self->revealCurrent(false);
+        });
+    });
     m_viewToggle = toggle;
     auto* shareButton = new DeckIconButton(QStringLiteral("ios_share"), l10n.adhkarShareAndPrint(), 40);
     shareButton->setObjectName(QStringLiteral("adhkarShare"));
@@ -440,15 +487,12 @@ void AdhkarDeckScreen::rebuildView()
         m_previous = previous;
         m_next = next;
         // Within the card, long content scrolls above the controls.
-        auto* page = new QWidget;
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
+        DhikrCard* card = nullptr;
         if (current >= 0 && current < total) {
-            DhikrCard* card = makeCard(current, false);
+            card = makeCard(current, false);
             m_cards.append(card);
-            pageLayout->addWidget(card);
         }
-        pageLayout->addStretch(1);
+        auto* page = new DeckCardPage(card);
         m_scroll = new ZorvaScrollArea(page);
         m_scroll->setObjectName(QStringLiteral("adhkarCards"));
         layout->addWidget(previous, 0, Qt::AlignVCenter);

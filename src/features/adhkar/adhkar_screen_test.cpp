@@ -36,6 +36,8 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QApplication>
+#include <QWheelEvent>
 
 namespace zorva {
 namespace {
@@ -341,6 +343,72 @@ TEST_P(AdhkarScreenTest, AMoveSlidesTheNextCardInAndScrollsTheListOnAnEaseOutCur
     EXPECT_GT(scrolled, 0.5);
     EXPECT_LT(scrolled, 0.65);
     ZorvaAnimationController::advanceClock(int(AdhkarDeck::kTurnDuration.count()));
+    EXPECT_EQ(list->verticalScrollBar()->value(), target);
+}
+
+// A dhikr longer than the page scrolls inside its card, and the counter below it
+// stays where the user can press it; the page itself does not scroll.
+TEST_P(AdhkarScreenTest, ALongDhikrScrollsInsideItsCardAboveItsControls)
+{
+    AdhkarDeckScreen* screen = open(QStringLiteral("evening_prayers"));
+    window->resize(760, 400);
+    test::settle();
+    ASSERT_EQ(screen->cards().size(), 1);
+    DhikrCard* card = screen->cards()[0];
+    auto* inner = card->findChild<QScrollArea*>(QStringLiteral("dhikrContentScroll"));
+    ASSERT_NE(inner, nullptr);
+    ASSERT_GT(inner->verticalScrollBar()->maximum(), 0) << "the first dhikr is longer than this page";
+    auto* page = screen->findChild<QScrollArea*>(QStringLiteral("adhkarCards"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->verticalScrollBar()->maximum(), 0) << "the page holds the card whole";
+    const auto counterShown = [&] {
+        QWidget* counter = card->counter();
+        const QRect inPage(counter->mapTo(page->viewport(), QPoint(0, 0)), counter->size());
+        const bool shown = counter->isVisible() && page->viewport()->rect().contains(inPage);
+        if (!shown)
+            ADD_FAILURE() << "counter at " << inPage.y() << "+" << inPage.height() << " of " << page->viewport()->height()
+                          << ", card " << card->height() << " of natural " << card->heightForWidth(card->width());
+        return shown;
+    };
+    EXPECT_TRUE(counterShown());
+    const QPoint counterAt = card->counter()->mapTo(window.get(), QPoint(0, 0));
+    const QPoint at = inner->viewport()->rect().center();
+    QWheelEvent wheel(at, inner->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(inner->viewport(), &wheel);
+    test::settle();
+    EXPECT_GT(inner->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(card->counter()->mapTo(window.get(), QPoint(0, 0)), counterAt) << "the controls stay put";
+    EXPECT_TRUE(counterShown());
+    // A press on the counter still counts.
+    QTest::mouseClick(card->counter(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(screen->deck().countOf(0), 1);
+}
+
+// Switching from the cards to the list shows the row of the dhikr that was on
+// screen, where a move would put it, at once.
+TEST_P(AdhkarScreenTest, SwitchingToTheListShowsTheCurrentRow)
+{
+    AdhkarDeckScreen* screen = open(QStringLiteral("evening_prayers"));
+    AdhkarDeck& deck = screen->deck();
+    ASSERT_EQ(deck.items().size(), 3);
+    for (int move = 0; move < 2; ++move) {
+        QTest::mouseClick(screen->nextButton(), Qt::LeftButton);
+        test::settle();
+        ZorvaAnimationController::advanceClock(int(AdhkarDeck::kTurnDuration.count()));
+        clock.advanceAndSettle(AdhkarDeck::kTurnDuration);
+    }
+    ASSERT_EQ(deck.current(), 2);
+    QTest::mouseClick(screen->viewToggle(), Qt::LeftButton);
+    test::settle();
+    ASSERT_TRUE(deck.listView());
+    auto* list = screen->findChild<QScrollArea*>(QStringLiteral("adhkarList"));
+    ASSERT_NE(list, nullptr);
+    const int top = screen->cards()[2]->mapTo(list->widget(), QPoint(0, 0)).y();
+    const int target = std::min(list->verticalScrollBar()->maximum(),
+                                std::max(0, top - int(list->viewport()->height() * adhkar_ui::kRevealAt)));
+    ASSERT_GT(target, 40) << "the list has room to scroll";
     EXPECT_EQ(list->verticalScrollBar()->value(), target);
 }
 

@@ -1,5 +1,7 @@
 #include "features/adhkar/adhkar_widgets.h"
 
+#include "base_ui/zorva_scroll_area.h"
+
 #include "mushafcore/ui/arabic_prose.h"
 #include "features/adhkar/adhkar_journal.h"
 #include "features/adhkar/adhkar_screen.h"
@@ -380,7 +382,15 @@ DhikrCard::DhikrCard(Props props, QWidget* parent) : QWidget(parent), m_props(st
     column->setContentsMargins(adhkar_ui::kCardPadding, adhkar_ui::kCardPadding, adhkar_ui::kCardPadding,
                                adhkar_ui::kCardPadding / 2);
     column->setSpacing(adhkar_ui::kGap);
-    column->addWidget(buildContent());
+    if (m_props.listRow) {
+        column->addWidget(buildContent());
+    } else {
+        // Alone on its page, the card is as tall as its content up to the page's
+        // height; a longer dhikr scrolls here, above controls that stay in view.
+        auto* content = new ZorvaScrollArea(buildContent());
+        content->setObjectName(QStringLiteral("dhikrContentScroll"));
+        column->addWidget(content, 1);
+    }
     column->addWidget(new DeckRule);
     column->addWidget(buildControls());
     if (m_props.listRow) {

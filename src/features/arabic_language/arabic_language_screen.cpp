@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zorva {
@@ -66,6 +67,10 @@ QCoro::Task<> pushArabicPage(QWidget* context, QWidget* page, QString name)
         delete page;
         co_return;
     }
+    // A screen with keys of its own (the category's search, the entry's copy and
+    // save) takes the focus as it opens, so its keys work without a click first.
+    if (page->focusPolicy() != Qt::NoFocus)
+        QTimer::singleShot(0, page, [page] { page->setFocus(Qt::OtherFocusReason); });
     co_await navigator->pushAndWait(page, std::move(name));
 }
 

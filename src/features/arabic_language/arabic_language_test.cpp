@@ -6,18 +6,22 @@
 #include "features/arabic_language/arabic_language_pack_test.h"
 #include "features/search/search_query.h"
 #include "features/content_status/content_missing.h"
+#include "base/async.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
 #include "utils/json.h"
 #include "widgets/copy_text.h"
 #include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
 
 #include <QPushButton>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoroFuture>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 
@@ -425,6 +429,49 @@ TEST_P(ArabicLanguageScreens, ShelvesLoadOnceTheSignedPackIsInstalled)
     // The interface fonts draw the digits in Arabic-Indic form.
     EXPECT_EQ(counts, (QStringList{en("1 text", "نص واحد"), en("3 texts", "3 نصوص")}));
     shootBothThemes(QStringLiteral("arabic_language_shelves"));
+}
+
+// The category and entry screens take the focus as they open, wherever the
+// keyboard was: their keys work at once, with no click on the screen first.
+TEST_P(ArabicLanguageScreens, TheCategoryAndEntryScreensTakeTheFocusAsTheyOpen)
+{
+    zorva::test::ArabicLanguagePackRoot pack;
+    ASSERT_TRUE(pack.install(arabicFixtureLibrary()));
+    ZorvaNavigator* navigator = showNavigator(&pack.root());
+    // A field of the window outside the pages, where the keyboard is when a route opens.
+    auto* elsewhere = new QLineEdit(window.get());
+    window->layout()->addWidget(elsewhere);
+    elsewhere->show();
+    window->activateWindow();
+    fireAndForget(openArabicLanguage(navigator->top()), QStringLiteral("test: open"));
+    ArabicLanguageScreen* first = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            first = window->findChild<ArabicLanguageScreen*>();
+            return first && !first->loading() && first->findChild<ZorvaActionTile*>(QStringLiteral("arabicCategoryTile_proverbs"));
+        },
+        10000));
+    zorva::test::settle();
+    QTest::mouseClick(first->findChild<ZorvaActionTile*>(QStringLiteral("arabicCategoryTile_proverbs"))->tapArea(), Qt::LeftButton);
+    ArabicLanguageCategoryScreen* category = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (category = window->findChild<ArabicLanguageCategoryScreen*>()) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == category; }, 5000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    // Its find key, pressed where the focus is, reaches the search field.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), category->field());
+
+    // An entry opened while the keyboard is outside the pages, as the global search opens one.
+    elsewhere->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere->hasFocus(); }, 2000));
+    const QList<ArabicLanguageEntry> all = ArabicLanguage::parse(arabicFixtureLibrary());
+    fireAndForget(openArabicLanguageEntry(category, all[0]), QStringLiteral("test: entry"));
+    ArabicLanguageEntryScreen* entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (entry = window->findChild<ArabicLanguageEntryScreen*>()) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == entry; }, 5000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clipboard, all[0].attributedText()) << "the copy key works with no click first";
 }
 
 TEST_P(ArabicLanguageScreens, PoetryCategoryShowsTheIndexUntilAQueryNarrowsIt)

@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
+#include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
@@ -34,7 +35,8 @@ namespace {
 // Neutral placeholder content: one occasion, two fast rules, one ban and one event.
 const char* const kCalendar = R"({
   "occasions": [{"id": "o", "month": 9, "day": 10, "type": "eid", "name_ar": "مناسبة", "name_en": "An occasion"},
-                {"id": "f", "month": 9, "day": 20, "type": "fast", "name_ar": "صيام", "name_en": "A fast"}],
+                {"id": "f", "month": 9, "day": 20, "type": "fast", "name_ar": "صيام", "name_en": "A fast",
+                 "desc_ar": "وصف", "desc_en": "A description", "virtue_ar": "فضل", "virtue_en": "A virtue"}],
   "events": [{"month": 9, "day": 12, "year": 2, "name_ar": "حدث", "name_en": "An event", "desc_ar": "نص", "desc_en": "Text",
               "source_ar": "مصدر", "source_en": "Source"},
              {"month": 9, "year": 8, "name_ar": "حدث بلا يوم", "name_en": "Undated event"}],
@@ -518,6 +520,20 @@ TEST_P(CalendarScreensTest, OccasionsAreListedByTheirNextDate)
     EXPECT_EQ(countdown(screen->cards()[0]), en("Tomorrow", "غدًا"));
     EXPECT_EQ(countdown(screen->cards()[1]), rtl() ? u"بعد ١١ يومًا"_qs : u"In 11 days"_qs);
     shootBoth(QStringLiteral("occasions"));
+
+    // A click opens the details; what the occasion is and its virtue can be selected and copied.
+    QTest::mouseClick(screen->cards()[1], Qt::LeftButton, {}, QPoint(screen->cards()[1]->width() / 2, 12));
+    test::settle();
+    QStringList selectable;
+    for (ZorvaSelectableText* detail : screen->findChildren<ZorvaSelectableText*>(u"occasionDetailText"_qs)) {
+        if (!detail->isVisible())
+            continue;
+        selectable << detail->toPlainText();
+        EXPECT_TRUE(detail->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_TRUE(detail->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    }
+    EXPECT_EQ(selectable, (QStringList{en("A description", "وصف"), en("A virtue", "فضل")}));
+    shoot(QStringLiteral("occasions_details"));
 
     // A day on: the first is today; two days later it has moved a year on.
     clock.setNow(clock.now().addDays(1));

@@ -17,6 +17,7 @@
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_rule.h"
+#include "widgets/zorva_selectable_text.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_text.h"
 
@@ -172,10 +173,15 @@ public:
                 head->addWidget(calendar_ui::text(title, ZorvaTextRole::TitleSmall, scheme.ink, this), 1);
                 column->addSpacing(8);
                 column->addLayout(head);
-                auto* content = calendar_ui::text(body, ZorvaTextRole::BodyMedium, scheme.ink, this);
-                ZorvaTextStyle style = content->textStyle();
+                // What the occasion is and its virtue are there to be copied.
+                ZorvaTextStyle style = scheme.text(ZorvaTextRole::BodyMedium);
+                style.color = scheme.ink;
                 style.height = 1.7;
-                content->setTextStyle(style);
+                auto* content = new ZorvaSelectableText(this);
+                content->setObjectName(QStringLiteral("occasionDetailText"));
+                content->setText(body, style);
+                // Sized to the whole text: the card grows, the text never scrolls.
+                content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 column->addWidget(content);
             };
             if (!desc.isEmpty())

@@ -11,6 +11,7 @@
 #include "features/journal/personal_journal_store.h"
 
 #include "support/dialogs.h"
+#include "theme/zorva_edu_theme.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
 #include "support/shown_colour.h"
@@ -31,6 +32,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdlib>
 
 namespace zorva {
 namespace {
@@ -155,6 +158,38 @@ TEST_P(JournalScreensTest, DuasTabComposerAndFilter)
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->textDirection(), Qt::RightToLeft) << "a saved dhikr reads right to left in both languages";
     shootBoth(u"journal_duas"_qs);
+
+    // Marked answered by its toggle, a dua is struck through in the success colour, its text keeping its own.
+    const auto successPixels = [&](const QString& text) {
+        for (ZorvaText* line : screen->findChildren<ZorvaText*>(u"journalDuaLine"_qs)) {
+            if (!line->isVisibleTo(screen) || line->text() != text)
+                continue;
+            const QImage image = line->grab().toImage();
+            const QColor success = ZorvaEduTheme::successOn(line->palette());
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::abs(c.red() - success.red()) + std::abs(c.green() - success.green()) +
+                            std::abs(c.blue() - success.blue()) < 30)
+                        ++count;
+                }
+            return count;
+        }
+        return -1;
+    };
+    EXPECT_EQ(successPixels(u"placeholder dua one"_qs), 0);
+    QToolButton* toggle = nullptr;
+    for (QToolButton* button : screen->findChildren<QToolButton*>(u"journalAnswered"_qs))
+        if (button->isVisibleTo(screen) && button->parentWidget()->findChild<ZorvaText*>(u"journalDuaLine"_qs) &&
+            button->parentWidget()->findChild<ZorvaText*>(u"journalDuaLine"_qs)->text() == u"placeholder dua one"_qs)
+            toggle = button;
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->duas().size() == 2 && successPixels(u"placeholder dua one"_qs) > 20; },
+                                5000))
+        << successPixels(u"placeholder dua one"_qs);
+    shootBoth(u"journal_dua_answered"_qs);
 
     // A category without duas: the message and its way back to all.
     screen->findChild<QToolButton*>(u"journalFilter"_qs)->click();

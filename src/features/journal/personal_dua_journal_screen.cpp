@@ -28,14 +28,18 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zorva {
 
@@ -48,6 +52,50 @@ QList<PersonalDuaJournalScreen*>& journalScreens()
 }
 
 const QString kJournalRoute = QStringLiteral("personal_duas");
+
+// A dua's text, struck through once it is answered with a strike of its own
+// colour: the text keeps its colour, the strike takes the success colour.
+class JournalStruckText : public ZorvaText {
+public:
+    JournalStruckText(const QString& text, const ZorvaTextStyle& style, QWidget* parent) : ZorvaText(text, style, parent) {}
+    void setStrike(const QColor& color)
+    {
+        m_strike = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ZorvaText::paintEvent(event);
+        if (!m_strike.isValid())
+            return;
+        const QStringList lines = shownLinesAt(width());
+        if (lines.isEmpty())
+            return;
+        // One style: every line box has the same height, its baseline where the
+        // text's own leading puts it.
+        const ZorvaTextStyle& style = textStyle();
+        const QFontMetricsF metrics(style.font());
+        const double box = height() / double(lines.size());
+        const double glyphs = metrics.ascent() + metrics.descent();
+        const double baseline = style.evenLeading ? (box - glyphs) / 2 + metrics.ascent()
+                                                  : metrics.ascent() * box / std::max(1.0, glyphs);
+        const bool rtl = textDirection().value_or(layoutDirection()) == Qt::RightToLeft;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_strike, std::max(1.5, metrics.lineWidth()), Qt::SolidLine, Qt::FlatCap));
+        for (int i = 0; i < lines.size(); ++i) {
+            const double ink = std::min<double>(width(), metrics.horizontalAdvance(lines[i].trimmed()));
+            const double y = i * box + baseline - metrics.strikeOutPos();
+            const double from = rtl ? width() - ink : 0;
+            painter.drawLine(QPointF(from, y), QPointF(from + ink, y));
+        }
+    }
+
+private:
+    QColor m_strike;
+};
 
 void copyJournalEntry(QWidget* context, const PersonalDuaEntry& entry)
 {
@@ -516,11 +564,12 @@ QWidget* PersonalDuaJournalScreen::duaRow(const PersonalDuaEntry& entry)
     }
     ZorvaTextStyle textStyle = scheme.text(ZorvaTextRole::BodyLarge);
     textStyle.height = 1.7;
-    auto* text = new ZorvaText(entry.text, textStyle, card);
+    auto* text = new JournalStruckText(entry.text, textStyle, card);
     text->setObjectName(QStringLiteral("journalDuaLine"));
     text->setMaxLines(4);
     text->setOverflow(ZorvaTextOverflow::Ellipsis);
-    text->setStrikeOut(entry.fulfilled);
+    if (entry.fulfilled)
+        text->setStrike(success);
     if (!entry.sourceKey.isEmpty())
         text->setTextDirection(Qt::RightToLeft);
     lines->addWidget(passive(text));

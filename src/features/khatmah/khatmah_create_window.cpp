@@ -6,6 +6,7 @@
 #include "features/khatmah/khatmah_widgets.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
+#include "theme/zorva_icons.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "utils/arabic_text.h"
@@ -609,6 +610,8 @@ public:
         m_search->setObjectName(QStringLiteral("khatmahSurahSearch"));
         m_search->setPlaceholderText(l10n.khatmahSearchSurahs());
         m_search->setClearButtonEnabled(true);
+        m_search->addAction(ZorvaIcons::icon(QStringLiteral("search"), ZorvaScheme::of(*this).hint, 20),
+                            QLineEdit::LeadingPosition);
         connect(m_search, &QLineEdit::textChanged, this, [this] { refill(); });
         column->addWidget(m_search);
         auto* listBox = new QWidget;

@@ -13,6 +13,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
 #include "support/dialogs.h"
+#include "support/field_icons.h"
 #include "support/gate.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
@@ -23,6 +24,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStyleOption>
@@ -197,6 +199,23 @@ TEST_P(KhatmahScreensTest, TheCreateWindowsDefaultsPresetsAndPreview)
 
     create->pickPlan(KhatmahPlan::surahs);
     EXPECT_FALSE(create->canCreate());
+
+    // The surah selector opens from its button with the search field focused and its magnifier at the start.
+    test::settle();
+    QTest::mouseClick(create->findChild<QAbstractButton*>(QStringLiteral("khatmahChooseSurahs")), Qt::LeftButton);
+    QLineEdit* search = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            ZorvaDialog* dialog = test::topDialog(window.get());
+            search = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("khatmahSurahSearch")) : nullptr;
+            return search && search->isVisible();
+        },
+        5000));
+    test::settle();
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    EXPECT_EQ(test::leadingFieldIcons(search).size(), 1);
+    test::topDialog(window.get())->dismiss();
+    test::settle();
 }
 
 TEST_P(KhatmahScreensTest, TheProgressScreenCountsRoundsAndTicksPortions)

@@ -91,6 +91,35 @@ protected:
     }
 };
 
+// The announcement's loudspeaker, in a round badge tinted with the primary colour.
+class ManabirNoticeBadge : public QWidget {
+public:
+    explicit ManabirNoticeBadge(const QColor& colour) : m_colour(colour)
+    {
+        setObjectName(QStringLiteral("manabirNoticeBadge"));
+        setFixedSize(kSide, kSide);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(tintedIcon(QStringLiteral("campaign"), colour, kIcon), 0, Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(m_colour, kFill));
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    static constexpr int kSide = 40;
+    static constexpr int kIcon = 22;
+    static constexpr double kFill = 0.12;
+    QColor m_colour;
+};
+
 } // namespace
 
 QString manabirWhenText(const QDateTime& time, const QDateTime& now, bool arabic)
@@ -283,7 +312,7 @@ QWidget* ManabirScreen::noticeCard(const ManabirItem& item, const QDateTime& now
         column->addWidget(new ManabirNoticePicture(source, item.pictureAspect));
     }
     auto* header = new QHBoxLayout;
-    header->addWidget(tintedIcon(QStringLiteral("campaign"), scheme.primary, 24), 0, Qt::AlignTop);
+    header->addWidget(new ManabirNoticeBadge(scheme.primary), 0, Qt::AlignTop);
     auto* names = new QVBoxLayout;
     auto* title = new ZorvaText(item.title, tintedTextStyle(scheme, ZorvaTextRole::TitleMedium));
     names->addWidget(title);
@@ -292,9 +321,18 @@ QWidget* ManabirScreen::noticeCard(const ManabirItem& item, const QDateTime& now
     header->addLayout(names, 1);
     column->addLayout(header);
     if (item.startsAt) {
+        ZorvaTextStyle startsStyle = tintedTextStyle(scheme, ZorvaTextRole::LabelLarge, scheme.primary);
+        startsStyle.weight = QFont::Bold;
         auto* starts = new ZorvaText(fillIn(l10n.manabirStarts(), {{u"when", manabirWhenText(*item.startsAt, now, manabirArabic())}}),
-                                     tintedTextStyle(scheme, ZorvaTextRole::LabelLarge, scheme.primary));
-        column->addWidget(starts);
+                                     startsStyle);
+        starts->setObjectName(QStringLiteral("manabirNoticeStarts"));
+        auto* startsRow = new QHBoxLayout;
+        startsRow->setSpacing(6);
+        ZorvaIconView* event = tintedIcon(QStringLiteral("event"), scheme.primary, 18);
+        event->setObjectName(QStringLiteral("manabirNoticeStartsIcon"));
+        startsRow->addWidget(event, 0, Qt::AlignVCenter);
+        startsRow->addWidget(starts, 1, Qt::AlignVCenter);
+        column->addLayout(startsRow);
     }
     if (item.body)
         column->addWidget(new ManabirFoldingText(*item.body));
@@ -316,7 +354,11 @@ QWidget* ManabirScreen::noticeCard(const ManabirItem& item, const QDateTime& now
     actions->addWidget(action);
     actions->addStretch(1);
     // An address reads left to right in either language.
-    auto* host = new ZorvaText(QChar(0x2066) + url.host() + QChar(0x2069), tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint));
+    QString hostName = url.host();
+    if (hostName.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        hostName = hostName.mid(4);
+    auto* host = new ZorvaText(QChar(0x2066) + hostName + QChar(0x2069), tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint));
+    host->setObjectName(QStringLiteral("manabirNoticeHost"));
     actions->addWidget(tintedIcon(QStringLiteral("open_in_new"), scheme.hint, 16));
     actions->addWidget(host, 0, Qt::AlignVCenter);
     column->addLayout(actions);

@@ -14,6 +14,7 @@
 #include "widgets/browser_link.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
+#include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_text.h"
@@ -122,7 +123,9 @@ TEST_P(ManabirScreenTest, TheBoardOpensOnTheFirstShelfWithItemsAndEachCardOpensI
     Json items = Json::array({
         manabirJson("l1", "live", {{"presenter", "Presenter A"}, {"url", "https://www.youtube.com/watch?v=abc"}}),
         manabirJson("l2", "live", {{"startsAt", now.addSecs(3600).toString(Qt::ISODate).toStdString()}, {"body", "Placeholder body"}}),
-        manabirJson("n1", "notice", {{"body", "Placeholder announcement"}, {"linkKind", "register"}, {"presenter", "Presenter B"}}),
+        manabirJson("n1", "notice", {{"body", "Placeholder announcement"}, {"linkKind", "register"}, {"presenter", "Presenter B"},
+                                     {"url", "https://www.courses.example/n1"},
+                                     {"startsAt", now.addDays(2).toString(Qt::ISODate).toStdString()}}),
     });
     const QByteArray document = jsonBytes(Json{{"version", 1}, {"feed", "manabir"}, {"generatedAt", "2026-03-01"}, {"items", items}});
     server.route("/feeds/manabir.json", [document](const test::HttpRequest&) { return test::HttpResponse::json(document); });
@@ -173,6 +176,36 @@ TEST_P(ManabirScreenTest, TheBoardOpensOnTheFirstShelfWithItemsAndEachCardOpensI
     test::settle();
     EXPECT_EQ(screen->cardIds(), QStringList{"n1"});
     shoot(QStringLiteral("manabir_notices"));
+    {
+        // The notice's header, its start line and its address as the card shows them.
+        QWidget* notice = nullptr;
+        for (QWidget* card : screen->findChildren<QWidget*>(QStringLiteral("manabirNoticeCard")))
+            if (card->isVisible())
+                notice = card;
+        ASSERT_NE(notice, nullptr);
+        QWidget* badge = notice->findChild<QWidget*>(QStringLiteral("manabirNoticeBadge"));
+        ASSERT_TRUE(badge && badge->isVisible());
+        const ZorvaIconView* loudspeaker = badge->findChild<ZorvaIconView*>();
+        ASSERT_NE(loudspeaker, nullptr);
+        EXPECT_EQ(loudspeaker->name(), QStringLiteral("campaign"));
+        const QImage card = notice->grab().toImage();
+        const auto at = [&](QPoint inBadge) { return card.pixelColor(badge->mapTo(notice, inBadge)); };
+        const QColor surface = at(QPoint(-3, badge->height() / 2));
+        EXPECT_NE(at(QPoint(badge->width() / 2, 2)), surface) << "the badge is filled up to its rim";
+        EXPECT_EQ(at(QPoint(1, 1)), surface) << "and round: its corners are the card's";
+        const auto* starts = notice->findChild<ZorvaText*>(QStringLiteral("manabirNoticeStarts"));
+        const auto* event = notice->findChild<ZorvaIconView*>(QStringLiteral("manabirNoticeStartsIcon"));
+        ASSERT_TRUE(starts && event);
+        EXPECT_EQ(event->name(), QStringLiteral("event"));
+        EXPECT_TRUE(starts->text().startsWith(en("Starts ", "يبدأ ")));
+        EXPECT_EQ(starts->textStyle().weight, std::optional<int>(QFont::Bold));
+        const int iconX = event->mapTo(notice, QPoint(0, 0)).x();
+        const int textX = starts->mapTo(notice, QPoint(0, 0)).x();
+        EXPECT_TRUE(rtl() ? iconX > textX : iconX < textX) << "the icon comes first";
+        const auto* host = notice->findChild<ZorvaText*>(QStringLiteral("manabirNoticeHost"));
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->text(), QChar(0x2066) + QStringLiteral("courses.example") + QChar(0x2069));
+    }
     QTest::mouseClick(shelves->segment(0), Qt::LeftButton);
     test::settle();
     EXPECT_TRUE(screen->cardIds().isEmpty());

@@ -499,14 +499,17 @@ void MemStartPicker::rebuild()
         fireAndForget(
             [](QPointer<MemStartPicker> self) -> QCoro::Task<> {
                 const AppLocalizations& t = memTexts();
-                ZorvaDialog* dialog = ZorvaDialog::open(self, [](ZorvaDialog&) {
+                ZorvaDialog* dialog = ZorvaDialog::open(self, [](ZorvaDialog& dialog) {
                     const AppLocalizations& t = memTexts();
-                    return new MemNumberPrompt(
+                    auto* prompt = new MemNumberPrompt(
                         t.memSchedExactPage(),
                         memFilled(t.memSchedExactMessage(), {{u"min", memNum(1)}, {u"max", memNum(604)}}),
                         t.memSchedPageNumber(), t.memSchedStartHere(), 604, [](int page) {
                             return memFilled(memTexts().memSchedJuz(), {{u"n", memNum(memJuzForHint(page))}});
                         });
+                    // The page is the one thing asked: typing starts at once.
+                    dialog.setInitialFocus(prompt->field());
+                    return prompt;
                 });
                 Q_UNUSED(t);
                 const std::optional<QVariant> page = co_await dialog->result();
@@ -843,12 +846,13 @@ QCoro::Task<> MemorizationScreen::choosePace(MemorizationPace pace)
     QPointer<MemorizationScreen> self(this);
     int perDay = 1;
     if (pace == MemorizationPace::pages) {
-        ZorvaDialog* prompt = ZorvaDialog::open(this, [](ZorvaDialog&) {
+        ZorvaDialog* prompt = ZorvaDialog::open(this, [](ZorvaDialog& dialog) {
             const AppLocalizations& t = memTexts();
-            return new MemNumberPrompt(t.memSchedPaceCustom(),
-                                       memFilled(t.memSchedPerDayMessage(), {{u"min", memNum(1)}, {u"max", memNum(20)}}),
-                                       t.memSchedPerDayLabel(), t.memSchedContinue(), 20,
-                                       [](int v) { return memFinishEstimate((v + 603) / v); });
+            auto* numberPrompt = new MemNumberPrompt(
+                t.memSchedPaceCustom(), memFilled(t.memSchedPerDayMessage(), {{u"min", memNum(1)}, {u"max", memNum(20)}}),
+                t.memSchedPerDayLabel(), t.memSchedContinue(), 20, [](int v) { return memFinishEstimate((v + 603) / v); });
+            dialog.setInitialFocus(numberPrompt->field());
+            return numberPrompt;
         });
         const std::optional<QVariant> chosen = co_await prompt->result();
         if (!self || !chosen)
@@ -874,7 +878,11 @@ QCoro::Task<> MemorizationScreen::choosePace(MemorizationPace pace)
 QCoro::Task<> MemorizationScreen::rename(MemorizationPlan plan)
 {
     QPointer<MemorizationScreen> self(this);
-    ZorvaDialog* dialog = ZorvaDialog::open(this, [name = plan.name](ZorvaDialog&) { return new MemRenameDialog(name); });
+    ZorvaDialog* dialog = ZorvaDialog::open(this, [name = plan.name](ZorvaDialog& dialog) {
+        auto* renameDialog = new MemRenameDialog(name);
+        dialog.setInitialFocus(renameDialog->field());
+        return renameDialog;
+    });
     const std::optional<QVariant> result = co_await dialog->result();
     if (!self || !result || result->toString().trimmed().isEmpty())
         co_return;

@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -482,6 +484,60 @@ TEST_P(MemorizationScreenTest, RenameKeepsTheDialogOpenForABlankName)
     rename->submit();
     ASSERT_TRUE(dialog->closedWith());
     EXPECT_EQ(dialog->closedWith()->toString(), u"Evening"_qs);
+}
+
+// Each prompt asks for one value, so typing goes straight into its field: the
+// keys below go to whatever has the focus, as a user's would.
+TEST_P(MemorizationScreenTest, EveryPromptTakesTheTypingAsItOpens)
+{
+    const auto typeIntoFocus = [](const QString& text) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        QTest::keyClicks(focused, text);
+    };
+    MemorizationScreen* screen = showScreen();
+    QTest::mouseClick(test::shownOne<ZorvaActionTile>(screen, u"memPaceCustom"_qs)->tapArea(), Qt::LeftButton);
+    MemNumberPrompt* perDay = waitForDialog<MemNumberPrompt>();
+    ASSERT_TRUE(perDay);
+    EXPECT_EQ(QApplication::focusWidget(), perDay->field());
+    typeIntoFocus(u"3"_qs);
+    EXPECT_EQ(perDay->value(), 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    MemStartPicker* picker = waitForDialog<MemStartPicker>();
+    ASSERT_TRUE(picker);
+    QTest::mouseClick(test::shownOne<ZorvaButton>(picker, u"memExactPage"_qs), Qt::LeftButton);
+    MemNumberPrompt* exact = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            exact = waitForDialog<MemNumberPrompt>();
+            return exact && exact != perDay;
+        },
+        5000));
+    EXPECT_EQ(QApplication::focusWidget(), exact->field());
+    typeIntoFocus(u"50"_qs);
+    EXPECT_EQ(exact->value(), 50);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->openPlan() != nullptr; }, 5000));
+    test::settle();
+
+    // The rename dialog, from the plan's menu: the field holds the name and takes the keys.
+    QTest::mouseClick(test::shownOne<QAbstractButton>(screen, u"memPlanMenu"_qs), Qt::LeftButton);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
+    QAction* renameAction = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == en("Rename", "إعادة تسمية"))
+            renameAction = action;
+    ASSERT_TRUE(renameAction);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renameAction).center());
+    MemRenameDialog* rename = waitForDialog<MemRenameDialog>();
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(QApplication::focusWidget(), rename->field());
+    rename->field()->selectAll();
+    typeIntoFocus(u"Dawn"_qs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->openPlan() && screen->openPlan()->name == u"Dawn"_qs; }, 5000));
 }
 
 TEST_P(MemorizationScreenTest, DashboardTextsFollowThePlan)

@@ -70,8 +70,16 @@ TEST_F(QuranLocationTest, NamesTheFirstSurahOfThePageAndItsFirstAyah)
         EXPECT_EQ(location.surahName, c.name) << c.page;
         EXPECT_EQ(location.ayah, std::optional<int>(c.ayah)) << c.page;
     }
-    EXPECT_TRUE(quranLocationForPage(605, false).surahName.isEmpty());
-    EXPECT_TRUE(quranLocationForPage(0, true).surahName.isEmpty());
+    // Past either end: the nearest page of the mushaf.
+    const struct {
+        int page;
+        QString name;
+    } outside[] = {{605, u"Al-Ikhlas"_qs}, {9999, u"Al-Ikhlas"_qs}, {0, u"Al-Fatihah"_qs}, {-3, u"Al-Fatihah"_qs}};
+    for (const auto& c : outside) {
+        const QuranPageLocation location = quranLocationForPage(c.page, false);
+        EXPECT_EQ(location.surahName, c.name) << c.page;
+        EXPECT_EQ(location.ayah, std::optional<int>(1)) << c.page;
+    }
 }
 
 // A content root with optional edition packs, and a download queue whose catalog

@@ -322,3 +322,54 @@ TEST(GlobalSearchWarmUp, AnEncyclopediaOfAnotherShapeEndsTheGroupWhichKeepsItsEa
             << gss(log.lines().join(u'\n'));
     }
 }
+
+namespace {
+
+// The prophet's name under each chapter hit for "chapter", in index order.
+QStringList storyNames(GlobalSearchService& service)
+{
+    const QList<SearchSection> sections = service.search(QStringLiteral("chapter"), {});
+    const SearchSection* found = sectionOf(sections, SearchCategory::prophetStory);
+    QStringList names;
+    if (found)
+        for (const SearchHit& hit : found->hits)
+            names << hit.subtitle;
+    return names;
+}
+
+} // namespace
+
+// The prophet stories are named from what the encyclopedias group indexed. An
+// encyclopedia file of another shape ends that group at the first warm-up, and
+// the stories then show their own names, though the prophets encyclopedia
+// itself could be read.
+TEST(GlobalSearchWarmUp, ProphetStoriesTakeTheirNamesFromTheIndexedEncyclopedias)
+{
+    const QByteArray story = R"({"n": 1, "name": "Placeholder own name", "blocks": [
+        {"type": "heading", "text": "Placeholder chapter one"}, {"type": "para", "text": "Placeholder text"}]})";
+    const struct {
+        const char* angels;
+        const char* named;
+    } cases[] = {
+        {R"([{"n": 1, "name": "Placeholder figure"}])", "Placeholder prophet"},
+        {R"({"n": 1, "name": "Placeholder figure"})", "Placeholder own name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angels);
+        zorva::test::SignedPackRoot packs;
+        ASSERT_TRUE(packs.install(QStringLiteral("library.enc"), {QStringLiteral("library")},
+                                  {{QStringLiteral("library/prophets.json"), R"([{"n": 1, "name": "Placeholder prophet"}])"},
+                                   {QStringLiteral("library/angels.json"), c.angels},
+                                   {ProphetStoryService::storyId(1, QStringLiteral("ar")), story}}));
+        ProphetStoryService stories;
+        // As the application's search registers them: one index shared, the encyclopedias first.
+        auto encyclopedias = std::make_shared<SearchEncyclopediaIndex>();
+        std::vector<std::unique_ptr<SearchSource>> sources;
+        sources.push_back(std::make_unique<EncyclopediaSearchSource>(&packs.root(), nullptr, encyclopedias));
+        sources.push_back(std::make_unique<ProphetStorySearchSource>(&packs.root(), &stories, encyclopedias));
+        GlobalSearchService service(std::move(sources));
+        zorva::test::LogCapture log;
+        warmSearch(service, QStringLiteral("ar"));
+        EXPECT_EQ(storyNames(service), QStringList{QString::fromUtf8(c.named)});
+    }
+}

@@ -6,6 +6,9 @@
 #include "features/seerah/seerah_service.h"
 #include "utils/arabic_text.h"
 
+#include <QCoroSignal>
+
+#include <exception>
 #include <stdexcept>
 #include <variant>
 
@@ -254,6 +257,23 @@ QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<HadithServic
     co_return std::make_shared<HadithCollectionsSearchGroup>(&hadith);
 }
 
+void SearchEncyclopediaIndex::end(std::optional<QList<SearchEncyclopediaRef>> built)
+{
+    if (built)
+        m_entries = std::move(*built);
+    if (m_running > 0)
+        --m_running;
+    if (m_running == 0)
+        emit settled();
+}
+
+QCoro::Task<QList<SearchEncyclopediaRef>> SearchEncyclopediaIndex::ended()
+{
+    while (m_running > 0)
+        co_await qCoro(this, &SearchEncyclopediaIndex::settled);
+    co_return m_entries;
+}
+
 template <>
 QString LibrarySearchSource<EncyclopediaRow>::logName() const
 {
@@ -264,18 +284,34 @@ template <>
 QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<EncyclopediaRow>::build(QString languageCode)
 {
     const ContentRoot& root = librarySearchRoot(m_root);
+    // Kept by the frame: the stories wait on it until this build has ended.
+    const std::shared_ptr<SearchEncyclopediaIndex> handed = m_encyclopedias;
+    if (handed)
+        handed->begin();
     LibraryKeyedList<SearchEncyclopediaRef> entries;
-    for (const EncyclopediaRow& row : encyclopediaCatalog()) {
-        // Missing or undecodable: that encyclopedia is left out, the others stay. One
-        // of another shape ends the group, which keeps the index it had.
-        const std::optional<QList<EncyclopediaEntry>> loaded = co_await readEncyclopedia(root, row.contentId, languageCode);
-        if (!loaded)
-            continue;
-        for (const EncyclopediaEntry& entry : *loaded) {
-            entries.keys.append(ArabicText::normalizeForSearch(entry.name + u' ' + entry.sub + u' ' + entry.body));
-            entries.items.append(SearchEncyclopediaRef{entry, &row});
+    std::exception_ptr failure;
+    try {
+        for (const EncyclopediaRow& row : encyclopediaCatalog()) {
+            // Missing or undecodable: that encyclopedia is left out, the others stay. One
+            // of another shape ends the group, which keeps the index it had.
+            const std::optional<QList<EncyclopediaEntry>> loaded = co_await readEncyclopedia(root, row.contentId, languageCode);
+            if (!loaded)
+                continue;
+            for (const EncyclopediaEntry& entry : *loaded) {
+                entries.keys.append(ArabicText::normalizeForSearch(entry.name + u' ' + entry.sub + u' ' + entry.body));
+                entries.items.append(SearchEncyclopediaRef{entry, &row});
+            }
         }
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (failure) {
+        if (handed)
+            handed->end(std::nullopt);
+        std::rethrow_exception(failure);
+    }
+    if (handed)
+        handed->end(entries.items);
     co_return std::make_shared<EncyclopediaEntriesSearchGroup>(std::move(entries));
 }
 
@@ -295,11 +331,23 @@ QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<ProphetStory
     auto names = std::make_shared<std::map<int, QString>>();
     for (const auto& [number, story] : shelf)
         (*names)[number] = story.name;
-    const std::optional<QList<EncyclopediaEntry>> prophets =
-        co_await loadEncyclopedia(root, prophetsEncyclopediaContentId(), languageCode);
-    for (const EncyclopediaEntry& entry : prophets.value_or(QList<EncyclopediaEntry>{})) {
-        if (entry.n >= 0 && shelf.contains(int(entry.n)))
-            (*names)[int(entry.n)] = entry.name;
+    const std::shared_ptr<SearchEncyclopediaIndex> handed = m_encyclopedias;
+    if (handed) {
+        // The names the encyclopedias group indexed, once its build of this warm-up has
+        // ended; when it ended in failure at the first warm-up there are none.
+        const QList<SearchEncyclopediaRef> indexed = co_await handed->ended();
+        const QString prophetsId = prophetsEncyclopediaContentId();
+        for (const SearchEncyclopediaRef& ref : indexed) {
+            if (ref.row && ref.row->contentId == prophetsId && ref.entry.n >= 0 && shelf.contains(int(ref.entry.n)))
+                (*names)[int(ref.entry.n)] = ref.entry.name;
+        }
+    } else {
+        const std::optional<QList<EncyclopediaEntry>> prophets =
+            co_await loadEncyclopedia(root, prophetsEncyclopediaContentId(), languageCode);
+        for (const EncyclopediaEntry& entry : prophets.value_or(QList<EncyclopediaEntry>{})) {
+            if (entry.n >= 0 && shelf.contains(int(entry.n)))
+                (*names)[int(entry.n)] = entry.name;
+        }
     }
     LibraryKeyedList<ProphetChapterItem> chapters;
     for (const auto& [number, story] : shelf) {

@@ -14,6 +14,12 @@
 #include "features/seerah/seerah_models.h"
 #include "features/search/global_search_service.h"
 
+#include <QCoroTask>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
 namespace zorva {
 
 class AkhlaqService;
@@ -68,6 +74,28 @@ struct SearchSeerahEventRef {
     QString yearLabel;
 };
 
+// The encyclopedias as their group last indexed them, handed from the
+// encyclopedias source to the prophet stories, which name each story as its
+// prophets-encyclopedia entry does. A build that ends in failure leaves the
+// entries of the one before (none at first), as the group keeps its index.
+class SearchEncyclopediaIndex : public QObject {
+    Q_OBJECT
+public:
+    // A build of the encyclopedias began: whoever waits, waits for its end.
+    void begin() { ++m_running; }
+    // It ended: with its entries, or none when it failed.
+    void end(std::optional<QList<SearchEncyclopediaRef>> built);
+    // The entries once no build is running.
+    QCoro::Task<QList<SearchEncyclopediaRef>> ended();
+
+signals:
+    void settled();
+
+private:
+    int m_running = 0;
+    QList<SearchEncyclopediaRef> m_entries;
+};
+
 // The caps of the library categories.
 inline constexpr int kSearchHadithCap = 20; // for a text; a number lists every hadith of that number
 inline constexpr int kSearchEncyclopediaCap = 12;
@@ -96,7 +124,14 @@ inline constexpr int kSearchMedicineCap = 10;
 template <typename Service>
 class LibrarySearchSource final : public SearchSource {
 public:
-    explicit LibrarySearchSource(const ContentRoot* root, Service* service = nullptr) : m_root(root), m_service(service) {}
+    // `encyclopedias`: shared by the encyclopedias source, which fills it and is
+    // registered first, and the prophet stories, which name their stories from
+    // it; without it the stories read the prophets encyclopedia themselves.
+    explicit LibrarySearchSource(const ContentRoot* root, Service* service = nullptr,
+                                 std::shared_ptr<SearchEncyclopediaIndex> encyclopedias = {})
+        : m_root(root), m_service(service), m_encyclopedias(std::move(encyclopedias))
+    {
+    }
     QString logName() const override;
     QCoro::Task<std::shared_ptr<const SearchGroup>> build(QString languageCode) override;
 
@@ -106,6 +141,7 @@ private:
 
     const ContentRoot* m_root;
     Service* m_service;
+    std::shared_ptr<SearchEncyclopediaIndex> m_encyclopedias;
 };
 
 template <typename Service>

@@ -414,6 +414,22 @@ void SearchScreen::changeEvent(QEvent* event)
     }
 }
 
+void addContentSearchSources(GlobalSearchService& service, const ContentRoot* root)
+{
+    // The prophet stories take their names from what the encyclopedias group
+    // indexes, so the two share its index and the encyclopedias come first.
+    auto encyclopedias = std::make_shared<SearchEncyclopediaIndex>();
+    service.addSource(std::make_unique<HadithSearchSource>(root));
+    service.addSource(std::make_unique<EncyclopediaSearchSource>(root, nullptr, encyclopedias));
+    service.addSource(std::make_unique<ProphetStorySearchSource>(root, nullptr, encyclopedias));
+    service.addSource(std::make_unique<TeachingContentSearchSource>(root));
+    service.addSource(std::make_unique<ProphetTraitsSearchSource>(root));
+    service.addSource(std::make_unique<SeerahSearchSource>(root));
+    service.addSource(std::make_unique<FiqhSearchSource>(root));
+    service.addSource(std::make_unique<PropheticMedicineSearchSource>(root));
+    service.addSource(std::make_unique<ArabicLanguageSearchSource>(root));
+}
+
 QCoro::Task<> openSearch(QWidget* context, SearchScreen::Services services)
 {
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
@@ -427,15 +443,7 @@ QCoro::Task<> openSearch(QWidget* context, SearchScreen::Services services)
         const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
         if (root && root != registeredRoot) {
             registeredRoot = root;
-            services.service->addSource(std::make_unique<HadithSearchSource>(root));
-            services.service->addSource(std::make_unique<EncyclopediaSearchSource>(root));
-            services.service->addSource(std::make_unique<ProphetStorySearchSource>(root));
-            services.service->addSource(std::make_unique<TeachingContentSearchSource>(root));
-            services.service->addSource(std::make_unique<ProphetTraitsSearchSource>(root));
-            services.service->addSource(std::make_unique<SeerahSearchSource>(root));
-            services.service->addSource(std::make_unique<FiqhSearchSource>(root));
-            services.service->addSource(std::make_unique<PropheticMedicineSearchSource>(root));
-            services.service->addSource(std::make_unique<ArabicLanguageSearchSource>(root));
+            addContentSearchSources(*services.service, root);
         }
     }
     if (!services.openMushaf) {

@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace zorva {
 
+class ContentRoot;
 class ZorvaActionTile;
 class ZorvaText;
 
@@ -99,6 +100,10 @@ private:
     QString m_query;
     QList<SearchSection> m_results;
 };
+
+// The content groups of the application's search over `root`, as the search
+// registers them on the shared service when it first opens over a root.
+void addContentSearchSources(GlobalSearchService& service, const ContentRoot* root);
 
 QCoro::Task<> openSearch(QWidget* context, SearchScreen::Services services);
 

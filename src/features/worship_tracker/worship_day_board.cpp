@@ -8,6 +8,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "base/async.h"
+#include "widgets/zorva_accessible.h"
 #include "widgets/zorva_button.h"
 #include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_flow.h"
@@ -243,7 +244,10 @@ WorshipBoardCard::WorshipBoardCard(const QString& title, int done, int total, QW
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     ZorvaText* heading = worship_ui::text(title, int(ZorvaTextRole::TitleMedium));
+    heading->setObjectName(u"boardCardTitle"_qs);
     heading->setAccessibleName(title);
+    // A screen reader moves from card to card by its headings.
+    markAccessibleHeading(heading);
     titles->addWidget(heading);
     if (!note.isEmpty())
         titles->addWidget(worship_ui::text(note, int(ZorvaTextRole::BodySmall), ZorvaScheme::of(*this).hint));

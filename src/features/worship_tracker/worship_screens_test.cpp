@@ -398,6 +398,13 @@ TEST_P(WorshipScreensTest, ScreenReadersMeetHeadingsAndSkipTheWeekdayLetters)
     EXPECT_EQ(panels.size(), 3) << "week, figures, month";
     for (QWidget* title : panels)
         EXPECT_EQ(role(title), QAccessible::Heading) << qPrintable(title->accessibleName());
+    // The day board's cards are headed too, each by its title.
+    const QList<QWidget*> cardTitles = shown(screen, u"boardCardTitle"_qs);
+    EXPECT_FALSE(cardTitles.isEmpty());
+    for (QWidget* title : cardTitles) {
+        EXPECT_EQ(role(title), QAccessible::Heading) << qPrintable(title->accessibleName());
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name).isEmpty());
+    }
     const QList<QWidget*> weekdays = shown(screen, u"monthWeekday"_qs);
     ASSERT_EQ(weekdays.size(), 7);
     for (QWidget* name : weekdays) {

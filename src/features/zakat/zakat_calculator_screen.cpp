@@ -95,12 +95,18 @@ QWidget* zakatInfoCard(const QString& text)
     return box;
 }
 
-ZorvaText* zakatNote(const QString& text, bool startAligned, bool live = false)
+ZorvaText* zakatNote(const QString& text, bool startAligned)
 {
     ZorvaText* out = content_ui::text(text, ZorvaTextRole::BodySmall, ZorvaScheme(qApp->palette()).hint);
     out->setAlignment(startAligned ? Qt::AlignLeading : Qt::AlignHCenter);
-    if (live)
-        out->setAccessibleDescription(QStringLiteral("live"));
+    return out;
+}
+
+// A note that stands for the card's result: read out when it appears or changes.
+ZorvaText* zakatLiveNote(const QString& text, ZorvaLiveRegion& live)
+{
+    ZorvaText* out = zakatNote(text, false);
+    live.say(out, text);
     return out;
 }
 
@@ -447,7 +453,7 @@ void ZakatCalculatorScreen::refreshMoney()
     m_debtsField->setInvalid(!debts);
     m_priceField->setInvalid(!price);
     if (!assets || !debts || !price) {
-        column->addWidget(zakatNote(t.zakatCorrectFigure(), false, true));
+        column->addWidget(zakatLiveNote(t.zakatCorrectFigure(), m_moneyLive));
         return;
     }
     const double due = ZakatService::amountDue(*assets, *debts, *price);
@@ -457,7 +463,9 @@ void ZakatCalculatorScreen::refreshMoney()
     column->addWidget(zakatResultLine(t.zakatNisabThreshold(), zakatFigure(ZakatService::nisabValue(*price), arabic), false,
                                  QStringLiteral("zakatNisabValue")));
     column->addWidget(zakatDivider());
-    column->addWidget(zakatResultLine(t.zakatDue(), zakatFigure(due, arabic), true, QStringLiteral("zakatMoneyDue")));
+    QWidget* dueLine = zakatResultLine(t.zakatDue(), zakatFigure(due, arabic), true, QStringLiteral("zakatMoneyDue"));
+    column->addWidget(dueLine);
+    m_moneyLive.say(dueLine, dueLine->accessibleName());
     if (*price > 0 && due > 0)
         return;
     column->addWidget(zakatNote(*price > 0 ? t.zakatBelowNisab() : t.zakatEnterGoldPrice(), false));
@@ -670,7 +678,7 @@ void ZakatCalculatorScreen::refreshLivestock()
     clearLayout(column, LayoutWidgets::deleteNow, NestedLayouts::emptied);
     const int count = int(parseTypedInt(m_head).value_or(0));
     if (m_trade) {
-        column->addWidget(zakatNote(t.zakatTradeNote(), false, true));
+        column->addWidget(zakatLiveNote(t.zakatTradeNote(), m_livestockLive));
         auto* money = new ZorvaButton(ZorvaButton::Kind::Outlined, t.zakatCalculateUnderMoney(), QStringLiteral("payments"));
         money->setObjectName(QStringLiteral("zakatToMoney"));
         connect(money, &QAbstractButton::clicked, this, [this] { showSection(Section::money); });
@@ -679,27 +687,39 @@ void ZakatCalculatorScreen::refreshLivestock()
         return;
     }
     if (!m_grazing) {
-        column->addWidget(zakatNote(t.zakatFodderNote(), false, true));
+        column->addWidget(zakatLiveNote(t.zakatFodderNote(), m_livestockLive));
         return;
     }
     const LivestockDue due = ZakatLivestock::due(m_kind, count);
     if (due.empty()) {
         const QString nisab = zakatShaped(QString::number(ZakatLivestock::nisab(m_kind)));
-        column->addWidget(zakatNote(fillIn(t.zakatLeastNisab(), {{u"nisab", nisab}}), false, true));
+        column->addWidget(zakatLiveNote(fillIn(t.zakatLeastNisab(), {{u"nisab", nisab}}), m_livestockLive));
         return;
     }
     ZorvaText* heading = content_ui::text(t.zakatDue(), ZorvaTextRole::TitleSmall);
     heading->setAlignment(Qt::AlignHCenter);
     column->addWidget(heading);
+    // The alternatives are one region, read out together.
+    auto* ways = new QWidget;
+    ways->setObjectName(QStringLiteral("zakatAlternatives"));
+    auto* waysColumn = new QVBoxLayout(ways);
+    waysColumn->setContentsMargins(0, 0, 0, 0);
+    waysColumn->setSpacing(column->spacing());
+    QStringList spoken;
     for (size_t i = 0; i < due.size(); ++i) {
-        if (i > 0)
-            column->addWidget(zakatNote(t.zakatOr(), false));
+        if (i > 0) {
+            waysColumn->addWidget(zakatNote(t.zakatOr(), false));
+            spoken << t.zakatOr();
+        }
         ZorvaText* way = content_ui::text(zakatAlternativeText(due[i]), ZorvaTextRole::HeadlineSmall,
                                           ZorvaEduTheme::emeraldOn(palette()));
         way->setObjectName(QStringLiteral("zakatAlternative"));
         way->setAlignment(Qt::AlignHCenter);
-        column->addWidget(way);
+        waysColumn->addWidget(way);
+        spoken << way->text();
     }
+    column->addWidget(ways);
+    m_livestockLive.say(ways, t.zakatDue() + QStringLiteral(": ") + spoken.join(u' '));
     column->addWidget(zakatDivider());
     for (const LivestockAnimal animal : kLivestockAnimals) {
         const bool occurs = std::any_of(due.begin(), due.end(), [animal](const LivestockAlternative& a) {
@@ -772,11 +792,13 @@ void ZakatCalculatorScreen::refreshCrops()
     const std::optional<double> harvest = zakatTyped(m_harvest);
     m_harvestField->setInvalid(!harvest);
     if (!harvest) {
-        column->addWidget(zakatNote(t.zakatCorrectFigure(), false, true));
+        column->addWidget(zakatLiveNote(t.zakatCorrectFigure(), m_cropsLive));
         return;
     }
     const double due = ZakatCrops::due(m_watering, *harvest);
-    column->addWidget(zakatResultLine(t.zakatDue(), kilograms(due), true, QStringLiteral("zakatCropsDue")));
+    QWidget* dueLine = zakatResultLine(t.zakatDue(), kilograms(due), true, QStringLiteral("zakatCropsDue"));
+    column->addWidget(dueLine);
+    m_cropsLive.say(dueLine, dueLine->accessibleName());
     if (due <= 0)
         column->addWidget(zakatNote(t.zakatHarvestBelowNisab(), false));
 }

@@ -6,6 +6,7 @@
 #include "features/zakat/zakat_hawl_store.h"
 #include "features/zakat/zakat_sources.h"
 #include "features/zakat/zakat_tables.h"
+#include "widgets/zorva_live_region.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -70,6 +71,10 @@ public:
     bool sourcesRead() const { return m_sourcesRead; }
     QCoro::Task<> savePaidDate(QDateTime date);
     QCoro::Task<> choosePaidDate();
+    // What each result card last read out, and how often it did.
+    const ZorvaLiveRegion& moneyRegion() const { return m_moneyLive; }
+    const ZorvaLiveRegion& livestockRegion() const { return m_livestockLive; }
+    const ZorvaLiveRegion& cropsRegion() const { return m_cropsLive; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -110,6 +115,11 @@ private:
     ZakatNumberField* m_headField = nullptr;
     ZakatNumberField* m_harvestField = nullptr;
     QWidget* m_moneyResult = nullptr;
+    // Each result card reads its outcome out as it changes: the due line or the
+    // note that stands in for it.
+    ZorvaLiveRegion m_moneyLive;
+    ZorvaLiveRegion m_livestockLive;
+    ZorvaLiveRegion m_cropsLive;
     QWidget* m_livestockResult = nullptr;
     QWidget* m_cropsResult = nullptr;
     QWidget* m_hawlCard = nullptr;

@@ -132,6 +132,49 @@ TEST_P(ZakatScreenTest, MoneyReachesTheGoldNisabAndDigitsOfBothKindsAreTyped)
     EXPECT_EQ(textOf(result, "zakatMoneyDue"), en("250", "٢٥٠"));
 }
 
+// A screen reader hears each card's outcome as the typing changes it, and only
+// when it changes: a rebuild with the same outcome is not read again.
+TEST_P(ZakatScreenTest, TheDueLinesAndTheirNotesAreReadOutAsTheyChange)
+{
+    ZakatCalculatorScreen* screen = open();
+    const QString due = en("Zakat due", "الزكاة المستحقة") + QStringLiteral(": ");
+    const QString correct = en("Correct the marked figure to see the result.", "صحّح الرقم المعلَّم لتظهر النتيجة.");
+    const ZorvaLiveRegion& money = screen->moneyRegion();
+    EXPECT_EQ(money.said(), due + en("0", "٠")) << "the first result is read too";
+    type(screen, "zakatGoldPrice", QStringLiteral("100"));
+    type(screen, "zakatAssets", QStringLiteral("9200"));
+    EXPECT_EQ(money.said(), due + en("230", "٢٣٠"));
+    const int readings = money.readings();
+    type(screen, "zakatDebts", QStringLiteral("0"));
+    EXPECT_EQ(money.readings(), readings) << "the same amount again is not read again";
+    type(screen, "zakatAssets", QStringLiteral("1.2.3"));
+    EXPECT_EQ(money.said(), correct);
+    // The region is what the screen shows: the due line holds the words read.
+    QWidget* result = screen->findChild<QWidget*>(QStringLiteral("zakatMoneyResult"));
+    type(screen, "zakatAssets", QStringLiteral("9200"));
+    const ZorvaText* figure = result->findChild<ZorvaText*>(QStringLiteral("zakatMoneyDue"));
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->parentWidget()->accessibleName(), *money.said());
+
+    screen->showSection(ZakatCalculatorScreen::Section::crops);
+    type(screen, "zakatHarvest", QStringLiteral("1000"));
+    ASSERT_TRUE(screen->cropsRegion().said());
+    EXPECT_TRUE(screen->cropsRegion().said()->startsWith(due)) << screen->cropsRegion().said()->toStdString();
+    type(screen, "zakatHarvest", QStringLiteral("1.2.3"));
+    EXPECT_EQ(screen->cropsRegion().said(), correct);
+
+    screen->showSection(ZakatCalculatorScreen::Section::livestock);
+    const ZorvaLiveRegion& livestock = screen->livestockRegion();
+    const int before = livestock.readings();
+    // Below the least nisab, as with no head at all: the same note, not read again.
+    type(screen, "zakatHead", QStringLiteral("3"));
+    EXPECT_EQ(livestock.readings(), before);
+    type(screen, "zakatHead", QStringLiteral("40"));
+    ASSERT_TRUE(livestock.said());
+    EXPECT_TRUE(livestock.said()->startsWith(due)) << livestock.said()->toStdString();
+    EXPECT_EQ(livestock.readings(), before + 1);
+}
+
 TEST_P(ZakatScreenTest, LivestockShowsTheAlternativesAndTheirNotes)
 {
     ZakatCalculatorScreen* screen = open();

@@ -9,6 +9,9 @@
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -135,6 +138,50 @@ TEST_P(LibraryHighlightsPanelTest, NamesTakeTwoLinesAtMostCutWithAnEllipsis)
     shoot(u"library_highlights_panel"_qs);
     dialog->dismiss();
     test::settle();
+}
+
+// An ink with more highlights than the dialog has room for scrolls, so that its
+// last highlight can be reached and chosen.
+TEST_P(LibraryHighlightsPanelTest, EveryHighlightOfALongListCanBeReached)
+{
+    showInWindow(new QWidget, {}, QSize(600, 420));
+    LibraryMarks marks;
+    for (int page = 1; page <= 30; ++page)
+        marks[page] = {strokeOf(LibraryMarkTool::highlighter, LibraryInk::highlighters[0], {{0, 0}},
+                                QStringLiteral("placeholder %1").arg(page))};
+    // Shared with the opener, which may outlive a failed test.
+    auto chosen = std::make_shared<std::optional<int>>();
+    fireAndForget([](QWidget* context, LibraryHighlightIndex index, std::shared_ptr<std::optional<int>> chosen) -> QCoro::Task<> {
+        *chosen = co_await openLibraryHighlights(context, index);
+    }(window.get(), LibraryHighlightIndex::of(marks), chosen), u"highlights"_qs);
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
+    auto* panel = dialog->findChild<LibraryHighlightsPanel*>();
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->rows().first(), Qt::LeftButton);
+    test::settle();
+    ASSERT_EQ(panel->rows().size(), 30);
+    QWidget* last = panel->rows().last();
+    const auto shownInDialog = [&](QWidget* row) {
+        const QRect inDialog(row->mapTo(dialog, QPoint(0, 0)), row->size());
+        return row->visibleRegion().boundingRect().height() == row->height() &&
+               dialog->rect().contains(inDialog);
+    };
+    EXPECT_FALSE(shownInDialog(last)) << "thirty rows are more than the window holds";
+    auto* scroll = panel->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    // The wheel, as a user turns it over the list, until the last row is in view.
+    for (int turn = 0; turn < 60 && !shownInDialog(last); ++turn) {
+        const QPoint at = scroll->viewport()->rect().center();
+        QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+        test::settle();
+    }
+    ASSERT_TRUE(shownInDialog(last));
+    QTest::mouseClick(last, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen->has_value(); }));
+    EXPECT_EQ(*chosen, std::optional<int>(30));
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(LibraryHighlightsPanelTest);

@@ -1,6 +1,7 @@
 #include "features/zorva_library/library_highlights.h"
 
 #include "base_ui/zorva_dialog.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "utils/arabic_digits.h"
@@ -163,10 +164,15 @@ LibraryHighlightsPanel::LibraryHighlightsPanel(LibraryHighlightIndex index, Zorv
     header->addWidget(back);
     header->addWidget(m_title, 1);
     column->addLayout(header);
-    m_content = new QVBoxLayout;
+    // The list takes the room it needs and scrolls when the dialog has less:
+    // an ink with many highlights must still reach its last one.
+    auto* rows = new QWidget;
+    m_content = new QVBoxLayout(rows);
+    m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(0);
-    column->addLayout(m_content);
-    column->addStretch();
+    auto* scroll = new ZorvaScrollArea(rows, this);
+    scroll->setObjectName(QStringLiteral("libraryHighlightsScroll"));
+    column->addWidget(scroll, 1);
     rebuild();
 }
 

@@ -12,6 +12,7 @@
 #include "profiles/profile_manager.h"
 #include "utils/arabic_digits.h"
 #include "widgets/handed_down.h"
+#include "widgets/zorva_accessible.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_content_bounds.h"
@@ -32,6 +33,9 @@ namespace {
 constexpr int kBoardRankColumn = 44;
 constexpr int kBoardNumberColumn = 96;
 constexpr QRgb kBoardGold = 0xFFC9A24B;
+// The name of the user's own row stands out by weight alone.
+constexpr int kBoardOwnNameWeight = 800;
+constexpr int kBoardNameWeight = 600;
 
 QString boardLanguage()
 {
@@ -149,6 +153,9 @@ QWidget* ChallengeBoardScreen::row(const ChallengeBoardRow& entry)
     if (entry.countryCode)
         name += detailJoiner(!AppLocalizations::of().isEnglish()) + *entry.countryCode;
     ZorvaText* nameText = content_ui::text(name, entry.me ? ZorvaTextRole::TitleSmall : ZorvaTextRole::BodyLarge);
+    ZorvaTextStyle nameStyle = nameText->textStyle();
+    nameStyle.weight = entry.me ? kBoardOwnNameWeight : kBoardNameWeight;
+    nameText->setTextStyle(nameStyle);
     nameText->setObjectName(QStringLiteral("boardName"));
     nameText->setMaxLines(1);
     nameText->setOverflow(ZorvaTextOverflow::Ellipsis);
@@ -161,6 +168,9 @@ QWidget* ChallengeBoardScreen::row(const ChallengeBoardRow& entry)
                                                        {u"name", entry.name},
                                                        {u"points", arabicDigits(entry.points, arabic)},
                                                        {u"rate", arabicPercent(entry.rate, arabic)}}));
+    // The row is read once, as its label: its cells would only repeat it piece by piece.
+    for (QWidget* inner : line->findChildren<QWidget*>())
+        hideFromScreenReaders(inner);
     return line;
 }
 

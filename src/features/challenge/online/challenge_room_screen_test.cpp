@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QAccessible>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -518,6 +519,8 @@ TEST_F(ChallengeRoomScreenTest, TheRankingsShowTheChosenScopeOnlyAndTheUsersPlac
     EXPECT_EQ(board.board()->rows.first().name, u"Bilal"_qs) << "the late world board is dropped";
     EXPECT_FALSE(roomShown<ZorvaText>(board, "boardYourPlace")) << "the user is among the rows";
     EXPECT_EQ(roomShownText(board, "boardName"), u"Bilal"_qs) << "no separator without a country";
+    EXPECT_EQ(roomShown<ZorvaText>(board, "boardName")->textStyle().weight, std::optional<int>(QFont::ExtraBold))
+        << "the user's own row";
 
     board.pick(ChallengeBoardScope::world);
     ASSERT_TRUE(QTest::qWaitFor([&] { return board.board().has_value(); }, 10000));
@@ -526,6 +529,24 @@ TEST_F(ChallengeRoomScreenTest, TheRankingsShowTheChosenScopeOnlyAndTheUsersPlac
     const int narrow = name->sizeHint().width() / 2;
     EXPECT_EQ(name->lineCountAt(narrow), 1) << "one line, cut with an ellipsis";
     EXPECT_TRUE(name->shownLinesAt(narrow).value(0).endsWith(QChar(0x2026)));
+    EXPECT_EQ(name->textStyle().weight, std::optional<int>(QFont::DemiBold)) << "another player's row";
+    // A screen reader hears each row once, by its label; nothing inside it is read on its own.
+    int rows = 0;
+    for (QWidget* line : board.findChildren<QWidget*>(u"boardRow"_qs)) {
+        if (!line->isVisibleTo(&board))
+            continue;
+        ++rows;
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(line);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name), line->accessibleName());
+        for (QWidget* inner : line->findChildren<QWidget*>()) {
+            QAccessibleInterface* part = QAccessible::queryAccessibleInterface(inner);
+            ASSERT_NE(part, nullptr);
+            EXPECT_TRUE(part->state().invisible) << inner->metaObject()->className();
+            EXPECT_TRUE(part->text(QAccessible::Name).isEmpty()) << part->text(QAccessible::Name).toStdString();
+        }
+    }
+    EXPECT_EQ(rows, 2) << "Amina's row and the user's place below it";
     EXPECT_EQ(roomShownText(board, "boardYourPlace"), t.boardYourPlace());
     EXPECT_EQ(jsonText(w.world.server.calls(u"eduContest"_qs).last().data),
               uR"({"scope":"world","cityLabel":"","op":"challenge","step":"board"})"_qs);

@@ -306,6 +306,7 @@ ContestBadgeTile::ContestBadgeTile(const ContestBadgeTileModel& model, QWidget* 
     m_text = new ZorvaText(text, style);
     m_text->setAlignment(Qt::AlignHCenter);
     m_text->setMaxLines(3);
+    m_text->setOverflow(ZorvaTextOverflow::Ellipsis);
     column->addWidget(m_text);
     column->addStretch();
     QString spoken = text;

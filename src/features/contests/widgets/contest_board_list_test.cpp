@@ -76,6 +76,20 @@ TEST_F(ContestBoardListTest, TilesShowCountPinsAndLocks)
     EXPECT_NE(locked.findChild<QWidget*>(u"contestBadgeLock"_qs), nullptr);
     EXPECT_EQ(locked.accessibleName(), u"52 weeks in a row\nNot earned yet");
 
+    // A caption too long for the tile stops at its third line, which says it goes on.
+    ContestBadgeTile wordy({contestBadge(u"perfect"_qs), 1, QString(u"placeholder caption words "_qs).repeated(12)});
+    wordy.resize(120, 300);
+    wordy.show();
+    QTest::qWait(0);
+    const ZorvaText* caption = nullptr;
+    for (const ZorvaText* text : wordy.findChildren<ZorvaText*>())
+        if (text->text() == wordy.text())
+            caption = text;
+    ASSERT_NE(caption, nullptr);
+    const QStringList shown = caption->shownLinesAt(caption->width());
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown.last().endsWith(QChar(0x2026))) << shown.last().toStdString();
+
     test::useInterfaceLanguage(u"ar"_qs);
     ContestBadgeTile arabic({contestBadge(u"total_25"_qs), 12, std::nullopt});
     EXPECT_EQ(arabic.text(), u"٢٥ مشاركة");
