@@ -1189,9 +1189,13 @@ QCoro::Task<> openNotificationCenter(QWidget* context)
     // its own) the page has no permission card rather than an access bound to none.
     MacNotificationAccess* access = AppShell::hasInstance() ? &MacNotificationAccess::instance() : nullptr;
     auto* screen = new NotificationCenterScreen(NotificationCenterScreen::Services{
-        NotificationSettings::instance(), UnfinishedAdhkar::instance(), notificationCenterPrayerPanel(),
-        [] { fireAndForget(MacNotificationAccess::instance().askIfUndetermined(), QStringLiteral("notifications")); },
-        {}, access});
+        .settings = NotificationSettings::instance(),
+        .nudge = UnfinishedAdhkar::instance(),
+        .makePrayerPanel = notificationCenterPrayerPanel(),
+        .askNotifications =
+            [] { fireAndForget(MacNotificationAccess::instance().askIfUndetermined(), QStringLiteral("notifications")); },
+        .surahs = &loadedReaderSurahs,
+        .notifications = access});
     QCoro::Task<> shown = navigator->pushAndWait(screen, QStringLiteral("notification_center"));
     co_await std::move(shown);
 }
