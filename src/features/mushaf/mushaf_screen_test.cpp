@@ -24,6 +24,7 @@
 #include "features/tasmee/tasmee_session_controller.h"
 #include "features/tasmee/tasmee_session_store.h"
 #include "l10n/app_localizations.h"
+#include "mushafcore/ui/surah_info_window.h"
 #include "mushafcore/audio_ctrl.h"
 #include "mushafcore/auto_scroll_ctrl.h"
 #include "mushafcore/quran_auto_scroll_reader.h"
@@ -140,6 +141,7 @@ protected:
             mushafcore::QuranReaderSettings::hooks() = m_wired->settingsHooks;
             mushafcore::QuranReaderTools::bookmarksBody() = m_wired->bookmarksBody;
             mushafcore::QuranReaderTools::thematicOpener() = m_wired->thematicOpener;
+            mushafcore::SurahInfoExtension::navigatorContext() = m_wired->surahInfoContext;
             ReadingLog::forgetMemory();
             m_wired.reset();
         }
@@ -368,9 +370,34 @@ protected:
             mushafcore::QuranReaderTools::bookmarksBody();
         std::remove_reference_t<decltype(mushafcore::QuranReaderTools::thematicOpener())> thematicOpener =
             mushafcore::QuranReaderTools::thematicOpener();
+        std::function<QWidget*()> surahInfoContext = mushafcore::SurahInfoExtension::navigatorContext();
     };
     std::unique_ptr<Wired> m_wired;
 };
+
+// A banner can ask for its surah's window after its own widget went (a page turned
+// away under the click): the window then opens over the application's window.
+TEST_F(MushafScreenTest, ASurahWindowWhoseBannerIsGoneOpensOverTheApplicationsWindow)
+{
+    wireAsTheApplication();
+    test::wait(ctrl().fetchSurahs());
+    m_wired->root.resize(1200, 800);
+    m_wired->root.show();
+    settle();
+    const auto style = mushafcore::SurahInfoStyle::defaults(false, Qt::darkYellow, QSizeF(1200, 800));
+    ZorvaDialog* opened = nullptr;
+    {
+        QWidget gone;
+        opened = mushafcore::SurahInfoExtension::surahInfoBottomSheetWidget(&gone, 1, QSizeF(1200, 800), false, style);
+    }
+    ASSERT_NE(opened, nullptr) << "no window opened for a banner that is gone";
+    settle();
+    EXPECT_EQ(ZorvaDialog::openOver(&m_wired->root), QList<ZorvaDialog*>{opened});
+    EXPECT_NE(opened->findChild<mushafcore::SurahInfoWindow*>(), nullptr);
+    opened->dismiss();
+    settle();
+    m_wired->root.hide();
+}
 
 TEST_F(MushafScreenTest, AnAyahOpensOnItsPageSelectedAndIsCreditedToTheReadingLog)
 {
