@@ -496,8 +496,9 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                                                          alertScheduler, excuseWatch})
         part->setParent(lifecycle);
     // A running surah session stays in reach over every screen once the listening screen is closed.
-    new FloatingListeningPlayer(FloatingListeningPlayer::Services{{}, &background->concealed(),
-                                                                  [] { return ZorvaEduApp::navigator(); }},
+    new FloatingListeningPlayer(FloatingListeningPlayer::Services{.controller = {},
+                                                                  .concealed = &background->concealed(),
+                                                                  .navigator = [] { return ZorvaEduApp::navigator(); }},
                                 lifecycle);
     return lifecycle;
 }

@@ -46,12 +46,13 @@ TEST(ZorvaNavigatorTest, ADialogFindsTheNavigatorOfThePageThatOpenedIt)
     ZorvaDialog* fromPage = ZorvaDialog::open(home, label, {});
     EXPECT_EQ(ZorvaNavigator::of(fromPage->content()), navigator);
     ZorvaDialog* fromDialog = ZorvaDialog::open(fromPage->content(), label, {});
-    EXPECT_EQ(ZorvaNavigator::of(fromDialog->content()), navigator);
+    ZorvaNavigator* found = ZorvaNavigator::of(fromDialog->content());
+    ASSERT_EQ(found, navigator);
     ZorvaDialog* overWindow = ZorvaDialog::open(&window, label, {});
     EXPECT_EQ(ZorvaNavigator::of(overWindow->content()), nullptr);
 
     // The push lands on the stack under the dialog.
-    ZorvaNavigator::of(fromDialog->content())->push(page(QStringLiteral("pushed")), QStringLiteral("contests"));
+    found->push(page(QStringLiteral("pushed")), QStringLiteral("contests"));
     EXPECT_EQ(navigator->routeNames(), (QStringList{QStringLiteral("/"), QStringLiteral("contests")}));
     delete overWindow;
     delete fromDialog;

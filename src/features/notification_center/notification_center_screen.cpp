@@ -391,10 +391,14 @@ std::function<QWidget*()> notificationCenterPrayerPanel()
     return [] {
         PrayerTimesService& service = PrayerTimesService::instance();
         return new PrayerAlertsPanel(PrayerAlertsPanel::Services{
-            PrayerAlertSettings::instance(), PrayerSettings::instance(), Clock::system(),
-            [&service](const PrayerPlace& place, const QDateTime& now) { return service.load(place, now); },
-            pickPrayerSoundFile, [] { return MacNotificationAccess::instance().askIfUndetermined(); },
-            [](QWidget* c) { return showCityPicker(c); }, {}});
+            .alertSettings = PrayerAlertSettings::instance(),
+            .prayerSettings = PrayerSettings::instance(),
+            .clock = Clock::system(),
+            .loadDay = [&service](const PrayerPlace& place, const QDateTime& now) { return service.load(place, now); },
+            .pick = pickPrayerSoundFile,
+            .askNotifications = [] { return MacNotificationAccess::instance().askIfUndetermined(); },
+            .chooseCity = [](QWidget* c) { return showCityPicker(c); },
+            .openPrayer = {}});
     };
 }
 
