@@ -202,14 +202,6 @@ bool reminderRecitationPlaying()
     return audio && audio->state().playing.get();
 }
 
-const std::vector<mushafcore::SurahModel>* reminderSurahs()
-{
-    if (!mushafcore::QuranLibrary::isInitialized())
-        return nullptr;
-    const std::vector<mushafcore::SurahModel>& surahs = mushafcore::QuranLibrary::quranCtrl().surahs();
-    return surahs.empty() ? nullptr : &surahs;
-}
-
 // The top band's cards over the process-wide settings and content.
 HomeBandCards homeBandCards(const StartupContext& startup)
 {
@@ -408,7 +400,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                 const AppLocalizations& l10n = AppLocalizations::of();
                 const ReminderText text = reminderText(l10n, reminder.message,
                                                        l10n.localeName() == QLatin1String("ar"), female,
-                                                       ReminderTextContext{reminderSurahs(), clock.now()});
+                                                       ReminderTextContext{loadedReaderSurahs(), clock.now()});
                 return NoticeText{text.title, text.body};
             });
     };
@@ -492,7 +484,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                     const auto profile = ProfileManager::instance().activeProfile();
                     return profile && profile->gender == ProfileGender::Female;
                 },
-                &reminderSurahs, &openReminderTarget, &AppUpdates::instance(),
+                &loadedReaderSurahs, &openReminderTarget, &AppUpdates::instance(),
                 [] {
                     if (ZorvaNavigator* navigator = ZorvaEduApp::navigator())
                         fireAndForget(openAppUpdate(navigator), QStringLiteral("app update"));
@@ -504,8 +496,9 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                                                          alertScheduler, excuseWatch})
         part->setParent(lifecycle);
     // A running surah session stays in reach over every screen once the listening screen is closed.
-    new FloatingListeningPlayer(FloatingListeningPlayer::Services{{}, &background->concealed(),
-                                                                  [] { return ZorvaEduApp::navigator(); }},
+    new FloatingListeningPlayer(FloatingListeningPlayer::Services{.controller = {},
+                                                                  .concealed = &background->concealed(),
+                                                                  .navigator = [] { return ZorvaEduApp::navigator(); }},
                                 lifecycle);
     return lifecycle;
 }

@@ -1,5 +1,6 @@
 #include "widgets/zorva_navigator.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "support/fake_clock.h"
 #include "support/print_qt.h"
 #include "support/wait.h"
@@ -27,6 +28,35 @@ QWidget* page(const QString& name)
     auto* widget = new QLabel(name);
     widget->setObjectName(name);
     return widget;
+}
+
+// A dialog over the window pushes onto the navigator of the page that opened it,
+// also when it was opened from another dialog; one opened over the bare window has none.
+TEST(ZorvaNavigatorTest, ADialogFindsTheNavigatorOfThePageThatOpenedIt)
+{
+    QWidget window;
+    window.resize(900, 700);
+    auto* navigator = new ZorvaNavigator(&window);
+    navigator->setGeometry(window.rect());
+    QWidget* home = page(QStringLiteral("home"));
+    navigator->setHome(home);
+    window.show();
+    const ZorvaDialog::Builder label = [](ZorvaDialog&) -> QWidget* { return new QLabel(QStringLiteral("dialog")); };
+
+    ZorvaDialog* fromPage = ZorvaDialog::open(home, label, {});
+    EXPECT_EQ(ZorvaNavigator::of(fromPage->content()), navigator);
+    ZorvaDialog* fromDialog = ZorvaDialog::open(fromPage->content(), label, {});
+    ZorvaNavigator* found = ZorvaNavigator::of(fromDialog->content());
+    ASSERT_EQ(found, navigator);
+    ZorvaDialog* overWindow = ZorvaDialog::open(&window, label, {});
+    EXPECT_EQ(ZorvaNavigator::of(overWindow->content()), nullptr);
+
+    // The push lands on the stack under the dialog.
+    found->push(page(QStringLiteral("pushed")), QStringLiteral("contests"));
+    EXPECT_EQ(navigator->routeNames(), (QStringList{QStringLiteral("/"), QStringLiteral("contests")}));
+    delete overWindow;
+    delete fromDialog;
+    delete fromPage;
 }
 
 TEST(ZorvaNavigatorTest, PushesCoverAndPopsUncoverButTheHomeStays)

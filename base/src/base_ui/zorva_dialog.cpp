@@ -155,6 +155,9 @@ ZorvaDialog* ZorvaDialog::open(QWidget* context, const Builder& builder, const Z
     if (!window)
         throw std::logic_error("a dialog needs a window to show over");
     auto dialog = std::unique_ptr<ZorvaDialog>(new ZorvaDialog(window, options));
+    // What the content looks up (the root's values, the navigator) is found from
+    // the widget that opened it, not only from the bare window.
+    setOpenedFrom(dialog.get(), context);
     dialog->m_focusBefore = QApplication::focusWidget();
     // A builder that throws leaves nothing behind.
     QWidget* content = builder(*dialog);

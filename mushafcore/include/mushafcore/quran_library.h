@@ -44,6 +44,8 @@ public:
         // Replaces the bookmarks with the account's and stores them; without it they are stored directly.
         std::function<void(const BookmarkGroups&)> applyAccountBookmarks;
         // The stopped ayahs in the reader's memory, in the order they were made.
+        // Optional; empty: the reader's own selection keeps them, read back from the
+        // reader's box at start-up.
         std::function<std::vector<int>()> stoppedAyahs;
         // Optional; empty: the account's stopped ayahs go straight into the reader's selection.
         std::function<void(const std::vector<int>&)> replaceStoppedAyahs;

@@ -106,6 +106,7 @@ public:
 struct ZorvaSessionServices {
     QUrl functionsAddress;
     QUrl signInPage;
+    // Optional; empty: the gateway's own client (no proxy setting of ours, TLS checks on).
     LiveGateway::ClientFactory clients;
     // The system browser (https only): whether the page opened.
     std::function<QCoro::Task<bool>(QString)> openBrowser;

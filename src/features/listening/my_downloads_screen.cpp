@@ -79,7 +79,8 @@ QCoro::Task<> openMyDownloads(QWidget* context)
     const std::optional<ContentRoot*> root = handedDown<ContentRoot*>(context);
     if (!navigator || !root || !*root)
         co_return;
-    co_await navigator->pushAndWait(new MyDownloadsScreen(MyDownloadsScreen::Services{**root, {}, {}, {}}),
+    co_await navigator->pushAndWait(new MyDownloadsScreen(MyDownloadsScreen::Services{
+                                        .root = **root, .scan = {}, .openListening = {}, .openMushaf = {}}),
                                     QStringLiteral("my-downloads"));
 }
 

@@ -32,10 +32,11 @@ public:
 
     struct Services {
         ContentRoot& root;
-        // How installed reciters are found (InstalledReciters::scan when empty).
+        // How installed reciters are found; empty: InstalledReciters::scan.
         std::function<QCoro::Task<QList<InstalledReciter>>(const ContentRoot&)> scan;
-        // Where a row's play leads (the listening screen and the mushaf when empty).
+        // Where a surah reciter's play leads; empty: the listening screen on that reciter.
         std::function<void(QWidget* context, int reciterIndex)> openListening;
+        // Where an ayah reciter's play leads once the reciter is chosen; empty: the mushaf.
         std::function<void(QWidget* context)> openMushaf;
     };
 

@@ -43,6 +43,10 @@ struct WordMeaningControl {
     QWidget* operator()(QWidget* context) const { return new PackDownloadButton(WordMeaningBinding::kPackId, context); }
 };
 
+struct ThematicControl {
+    QWidget* operator()(QWidget* parent) const { return new PackDownloadButton(ThematicMushafBinding::kPackId, parent); }
+};
+
 struct ThematicDamagedHandler {
     std::function<void()> remove;
     void operator()() const { remove(); }
@@ -209,6 +213,7 @@ void ThematicMushafBinding::attach(ContentRoot& root, ContentRegistry& registry)
     mushafcore::ThematicMushaf& thematic = mushafcore::ThematicMushaf::instance();
     thematic.topicColours = topicColours();
     thematic.onDamaged = ThematicDamagedHandler{[this] { removeDamaged(); }};
+    thematic.downloadControl = ThematicControl{};
     thematic.contentChanged();
 }
 
@@ -217,9 +222,11 @@ void ThematicMushafBinding::detach()
     stopListening(m_registry, m_listener);
     m_root = nullptr;
     // The colours stay: pages already drawn with them keep meaning the same.
-    auto& slot = mushafcore::ThematicMushaf::instance().onDamaged;
-    if (slot.target<ThematicDamagedHandler>())
-        slot = nullptr;
+    mushafcore::ThematicMushaf& thematic = mushafcore::ThematicMushaf::instance();
+    if (thematic.onDamaged.target<ThematicDamagedHandler>())
+        thematic.onDamaged = nullptr;
+    if (thematic.downloadControl.target<ThematicControl>())
+        thematic.downloadControl = nullptr;
 }
 
 void ThematicMushafBinding::onContentChanged()

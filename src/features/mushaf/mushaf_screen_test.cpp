@@ -24,6 +24,7 @@
 #include "features/tasmee/tasmee_session_controller.h"
 #include "features/tasmee/tasmee_session_store.h"
 #include "l10n/app_localizations.h"
+#include "mushafcore/ui/surah_info_window.h"
 #include "mushafcore/audio_ctrl.h"
 #include "mushafcore/auto_scroll_ctrl.h"
 #include "mushafcore/quran_auto_scroll_reader.h"
@@ -140,6 +141,7 @@ protected:
             mushafcore::QuranReaderSettings::hooks() = m_wired->settingsHooks;
             mushafcore::QuranReaderTools::bookmarksBody() = m_wired->bookmarksBody;
             mushafcore::QuranReaderTools::thematicOpener() = m_wired->thematicOpener;
+            mushafcore::SurahInfoExtension::navigatorContext() = m_wired->surahInfoContext;
             ReadingLog::forgetMemory();
             m_wired.reset();
         }
@@ -368,9 +370,96 @@ protected:
             mushafcore::QuranReaderTools::bookmarksBody();
         std::remove_reference_t<decltype(mushafcore::QuranReaderTools::thematicOpener())> thematicOpener =
             mushafcore::QuranReaderTools::thematicOpener();
+        std::function<QWidget*()> surahInfoContext = mushafcore::SurahInfoExtension::navigatorContext();
     };
     std::unique_ptr<Wired> m_wired;
 };
+
+// A banner can ask for its surah's window after its own widget went (a page turned
+// away under the click): the window then opens over the application's window.
+TEST_F(MushafScreenTest, ASurahWindowWhoseBannerIsGoneOpensOverTheApplicationsWindow)
+{
+    wireAsTheApplication();
+    test::wait(ctrl().fetchSurahs());
+    m_wired->root.resize(1200, 800);
+    m_wired->root.show();
+    settle();
+    const auto style = mushafcore::SurahInfoStyle::defaults(false, Qt::darkYellow, QSizeF(1200, 800));
+    ZorvaDialog* opened = nullptr;
+    {
+        QWidget gone;
+        opened = mushafcore::SurahInfoExtension::surahInfoBottomSheetWidget(&gone, 1, QSizeF(1200, 800), false, style);
+    }
+    ASSERT_NE(opened, nullptr) << "no window opened for a banner that is gone";
+    settle();
+    EXPECT_EQ(ZorvaDialog::openOver(&m_wired->root), QList<ZorvaDialog*>{opened});
+    EXPECT_NE(opened->findChild<mushafcore::SurahInfoWindow*>(), nullptr);
+    opened->dismiss();
+    settle();
+    m_wired->root.hide();
+}
+
+// A surah's banner on a page is a tap target like the others of the reader: the
+// pointer over it turns into a hand and lays a light tint of the ink over the
+// banner alone, and both go when it leaves; a click opens the surah's information.
+TEST_F(MushafScreenTest, ABannerLightsUnderThePointerAndItsClickOpensTheSurah)
+{
+    test::wait(ctrl().fetchSurahs());
+    mushafcore::PageViewBuild* page = openOnPage(2);
+    ASSERT_NE(page, nullptr);
+    const std::optional<QRectF> banner = page->bannerBox(2);
+    ASSERT_TRUE(banner.has_value()) << "page 2 opens surah 2 with its banner";
+    const QRect box = banner->toAlignedRect() & page->rect();
+    const QPoint over = page->mapTo(m_navigator.get(), box.center());
+    ASSERT_EQ(m_navigator->childAt(over), page) << "something lies over the banner";
+    const QImage before = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    QTest::mouseMove(m_navigator.get(), over);
+    settle();
+    EXPECT_EQ(page->hoveredBanner(), *banner);
+    EXPECT_TRUE(page->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(page->cursor().shape(), Qt::PointingHandCursor);
+    const QImage lit = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(lit.size(), before.size());
+    // Inside the banner the pixels move a little towards the ink; outside it none move.
+    int inside = 0;
+    int tinted = 0;
+    int outsideChanged = 0;
+    const QRect inner = box.adjusted(int(mushafcore::PageViewBuild::kBannerHoverRadius), 2,
+                                     -int(mushafcore::PageViewBuild::kBannerHoverRadius), -2);
+    for (int y = 0; y < before.height(); y += 2)
+        for (int x = 0; x < before.width(); x += 2) {
+            const QRgb a = before.pixel(x, y);
+            const QRgb b = lit.pixel(x, y);
+            const int moved = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            if (inner.contains(x, y)) {
+                ++inside;
+                tinted += moved > 0 && moved < 3 * 32 ? 1 : 0;
+            } else if (!box.adjusted(-1, -1, 1, 1).contains(x, y) && moved > 0) {
+                ++outsideChanged;
+            }
+        }
+    ASSERT_GT(inside, 0);
+    EXPECT_GT(tinted, inside * 3 / 4) << tinted << " of " << inside << " banner pixels tinted";
+    EXPECT_EQ(outsideChanged, 0);
+
+    // Below the banner the page is itself again.
+    QTest::mouseMove(m_navigator.get(), page->mapTo(m_navigator.get(), QPoint(box.center().x(), box.bottom() + 40)));
+    settle();
+    EXPECT_TRUE(page->hoveredBanner().isEmpty());
+    EXPECT_FALSE(page->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(page->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+
+    // The click opens the surah's window.
+    QTest::mouseMove(m_navigator.get(), over);
+    QTest::mouseClick(m_navigator->childAt(over), Qt::LeftButton, {}, m_navigator->childAt(over)->mapFrom(m_navigator.get(), over));
+    settle();
+    const QList<ZorvaDialog*> dialogs = ZorvaDialog::openOver(m_navigator.get());
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_NE(dialogs.first()->findChild<mushafcore::SurahInfoWindow*>(), nullptr);
+    dialogs.first()->dismiss();
+    settle();
+}
 
 TEST_F(MushafScreenTest, AnAyahOpensOnItsPageSelectedAndIsCreditedToTheReadingLog)
 {

@@ -33,6 +33,7 @@
 #include "mushafcore/ui/bookmarks_tab.h"
 #include "mushafcore/ui/reader_settings_window.h"
 #include "mushafcore/ui/reader_tools_sheet.h"
+#include "mushafcore/ui/surah_info_window.h"
 #include "mushafcore/ui/tajweed_menu_widget.h"
 #include "mushafcore/ui/thematic_window.h"
 #include "mushafcore/ui/tool_widgets.h"
@@ -41,6 +42,8 @@
 #include "mushafcore/tafsir_ctrl.h"
 #include "features/qiyam/qiyam_mushaf_screen.h"
 #include "widgets/handed_down.h"
+
+#include <QPointer>
 
 namespace zorva {
 
@@ -125,6 +128,10 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
     QuranReaderTools::thematicOpener() = [](QWidget* context, bool isDark, const QString& languageCode) {
         openThematicWindow(context, isDark, languageCode);
     };
+
+    // A surah's window asked for by a banner that is gone by then opens over the
+    // application's window instead of not at all.
+    SurahInfoExtension::navigatorContext() = [window = QPointer<QWidget>(&root)]() -> QWidget* { return window.data(); };
 
     ReaderSettingsHooks& settings = QuranReaderSettings::hooks();
     settings.openBookmarks = [](QWidget* host, bool isDark, const QString& languageCode) {

@@ -4,7 +4,13 @@
 
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "content/download/content_downloader.h"
+#include "content/download/content_downloads.h"
+#include "content/download/shared_content_downloads.h"
 #include "content/quran_content_adapter.h"
+#include "features/downloads/pack_download_button.h"
+#include "features/mushaf/content_pack_bindings.h"
+#include "features/mushaf/reader_chrome_wiring.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "l10n/install_localizations.h"
 #include "mushafcore/auto_scroll_ctrl.h"
@@ -20,6 +26,7 @@
 #include "mushafcore/word_audio_service.h"
 #include "mushafcore/word_info_ctrl.h"
 #include "support/fake_clock.h"
+#include "support/http_test_server.h"
 #include "support/pack_builder.h"
 #include "support/signed_pack_root.h"
 #include "support/pictures.h"
@@ -287,6 +294,70 @@ TEST_F(RecitationColoursTest, TheSwitchColoursTheWordsWhoseReadingsDifferOnThePa
     test::settle();
     EXPECT_FALSE(mushafcore::WordInfoCtrl::instance().isTenRecitations());
     EXPECT_TRUE(QTest::qWaitFor([this] { return redArea(shownPage(kPage)).isEmpty(); }, 20000));
+}
+
+// The packs the reader settings offer, with the bindings attached as the start-up
+// attaches them and the interface's download queue behind the offers (no server:
+// nothing is fetched).
+class ReaderSettingsOffersTest : public RecitationColoursTest {
+protected:
+    void SetUp() override
+    {
+        RecitationColoursTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SharedContentDownloads::setMaker([this] {
+            ContentRoot& root = m_packs.root();
+            SharedContentDownloads::Parts parts;
+            parts.downloader = std::make_unique<ContentDownloader>(root.paths().downloads, QUrl(), std::chrono::milliseconds(10),
+                                                                   &test::directClient, ContentDownloader::FreeBytes{}, m_clock);
+            parts.downloads = std::make_unique<ContentDownloads>(root, *parts.downloader,
+                                                                 [] { return QStringLiteral("1.0.0"); }, m_clock);
+            return parts;
+        });
+        attachContentPackBindings(&m_packs.root(), &m_packs.registry());
+    }
+    void TearDown() override
+    {
+        if (m_navigator)
+            for (ZorvaDialog* dialog : ZorvaDialog::openOver(m_navigator.get()))
+                dialog->dismiss();
+        test::settle();
+        MushafPrintBinding::instance().detach();
+        ThematicMushafBinding::instance().detach();
+        WordMeaningBinding::instance().detach();
+        RecitationColoursTest::TearDown();
+        SharedContentDownloads::setMaker({});
+    }
+    // The settings as Ctrl+comma opens them over the reader.
+    QWidget* openSettings(MushafScreen& screen)
+    {
+        QApplication::setActiveWindow(m_navigator.get());
+        screen.setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &screen, Qt::Key_Comma,
+                        Qt::ControlModifier);
+        test::settle();
+        const QList<ZorvaDialog*> open = ZorvaDialog::openOver(m_navigator.get());
+        return open.size() == 1 ? open.first() : nullptr;
+    }
+};
+
+TEST_F(ReaderSettingsOffersTest, WithoutTheThematicPackItsRowOffersItsDownload)
+{
+    ASSERT_FALSE(m_packs.registry().packById(ThematicMushafBinding::kPackId).has_value());
+    MushafScreen& screen = open(3);
+    QWidget* settings = openSettings(screen);
+    ASSERT_NE(settings, nullptr);
+    auto* row = settings->findChild<QWidget*>(u"thematicControl"_qs);
+    ASSERT_NE(row, nullptr) << "the thematic row is missing while its pack is not installed";
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(row->findChild<QAbstractButton*>(u"thematicSwitch"_qs), nullptr) << "nothing to switch on yet";
+    const QList<PackDownloadButton*> offers = row->findChildren<PackDownloadButton*>();
+    ASSERT_EQ(offers.size(), 1);
+    EXPECT_EQ(offers.front()->packId(), ThematicMushafBinding::kPackId);
+    EXPECT_EQ(offers.front()->mode(), u"download");
+    ASSERT_NE(offers.front()->actionButton(), nullptr);
+    EXPECT_TRUE(offers.front()->actionButton()->isVisible());
 }
 
 } // namespace

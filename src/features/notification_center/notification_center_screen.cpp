@@ -448,10 +448,14 @@ std::function<QWidget*()> notificationCenterPrayerPanel()
     return [] {
         PrayerTimesService& service = PrayerTimesService::instance();
         return new PrayerAlertsPanel(PrayerAlertsPanel::Services{
-            PrayerAlertSettings::instance(), PrayerSettings::instance(), Clock::system(),
-            [&service](const PrayerPlace& place, const QDateTime& now) { return service.load(place, now); },
-            pickPrayerSoundFile, [] { return MacNotificationAccess::instance().askIfUndetermined(); },
-            [](QWidget* c) { return showCityPicker(c); }, {}});
+            .alertSettings = PrayerAlertSettings::instance(),
+            .prayerSettings = PrayerSettings::instance(),
+            .clock = Clock::system(),
+            .loadDay = [&service](const PrayerPlace& place, const QDateTime& now) { return service.load(place, now); },
+            .pick = pickPrayerSoundFile,
+            .askNotifications = [] { return MacNotificationAccess::instance().askIfUndetermined(); },
+            .chooseCity = [](QWidget* c) { return showCityPicker(c); },
+            .openPrayer = {}});
     };
 }
 
@@ -1252,9 +1256,13 @@ QCoro::Task<> openNotificationCenter(QWidget* context)
     // its own) the page has no permission card rather than an access bound to none.
     MacNotificationAccess* access = AppShell::hasInstance() ? &MacNotificationAccess::instance() : nullptr;
     auto* screen = new NotificationCenterScreen(NotificationCenterScreen::Services{
-        NotificationSettings::instance(), UnfinishedAdhkar::instance(), notificationCenterPrayerPanel(),
-        [] { fireAndForget(MacNotificationAccess::instance().askIfUndetermined(), QStringLiteral("notifications")); },
-        {}, access});
+        .settings = NotificationSettings::instance(),
+        .nudge = UnfinishedAdhkar::instance(),
+        .makePrayerPanel = notificationCenterPrayerPanel(),
+        .askNotifications =
+            [] { fireAndForget(MacNotificationAccess::instance().askIfUndetermined(), QStringLiteral("notifications")); },
+        .surahs = &loadedReaderSurahs,
+        .notifications = access});
     QCoro::Task<> shown = navigator->pushAndWait(screen, QStringLiteral("notification_center"));
     co_await std::move(shown);
 }

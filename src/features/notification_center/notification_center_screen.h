@@ -60,10 +60,13 @@ public:
     struct Services {
         NotificationSettings& settings;
         UnfinishedAdhkar& nudge;
-        // The prayer alerts panel, made when its pane is shown.
+        // The prayer alerts panel, made when its pane is shown; none: the pane stays blank.
         std::function<QWidget*()> makePrayerPanel;
-        // Asks the system for notification permission while the user has not decided.
+        // Asks the system for notification permission while the user has not decided;
+        // none: switching reminders on asks nothing.
         std::function<void()> askNotifications;
+        // The reader's surah list, none while it is not loaded. Without it (or while it
+        // gives none) the editors and the surah picker name each surah by its number only.
         std::function<const std::vector<mushafcore::SurahModel>*()> surahs;
         // Whether the host can show notifications; none: no warning card.
         MacNotificationAccess* notifications = nullptr;

@@ -9,7 +9,11 @@
 #include "features/prayer_alerts/prayer_sound_player.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "platform/app_shell.h"
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
+#include "mushafcore/quran_library.h"
 #include "platform/mac_notification_access.h"
+#include "widgets/zorva_navigator.h"
 
 #include "utils/arabic_digits.h"
 #include "support/dialogs.h"
@@ -18,6 +22,7 @@
 #include "support/fake_host.h"
 #include "support/fake_prayer_storage.h"
 #include "support/fake_sound_player.h"
+#include "support/generated_reader_screen.h"
 #include "support/screen_test.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
@@ -31,6 +36,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
@@ -415,6 +422,122 @@ TEST_P(NotificationCenterTest, EditingARowChangesThePlanAndTheReminderArrivesOnc
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(NotificationCenterTest);
+
+// The notification center as the home's corner button opens it, over the reader
+// loaded as the program loads it at start-up: the reminder editors and the surah
+// picker name the surahs from the reader's list.
+class NotificationCenterOverTheReaderTest : public test::GeneratedReaderScreenFixture {
+protected:
+    void SetUp() override
+    {
+        GeneratedReaderScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        wait(mushafcore::QuranLibrary::init());
+        wait(prayers.load());
+        wait(alerts.load());
+        wait(settings.load());
+        NotificationSettings::installInstance(&settings);
+        UnfinishedAdhkar::installInstance(&nudge);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        test::drain();
+        UnfinishedAdhkar::installInstance(nullptr);
+        NotificationSettings::installInstance(nullptr);
+        mushafcore::QuranLibrary::resetForTests();
+        GeneratedReaderScreenFixture::TearDown();
+    }
+    // The page the program's own opener pushes from the home page.
+    NotificationCenterScreen* open()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1180, 820);
+        auto* navigator = new ZorvaNavigator(window.get());
+        navigator->setGeometry(window->rect());
+        auto* home = new QWidget;
+        navigator->setHome(home, u"home"_qs);
+        window->show();
+        fireAndForget(openNotificationCenter(home), u"notification center"_qs);
+        test::settle();
+        return qobject_cast<NotificationCenterScreen*>(navigator->top());
+    }
+    ZorvaDialog* onlyDialog() const
+    {
+        const QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+        return open.size() == 1 ? open.first() : nullptr;
+    }
+    static QString englishName(int surah)
+    {
+        return mushafcore::QuranLibrary::quranCtrl().surahs().at(std::size_t(surah - 1)).englishName;
+    }
+
+    test::FakeClock clock{QDateTime(QDate(2026, 3, 4), QTime(9, 0))};
+    test::FakePrayerStorage storage;
+    PrayerSettings prayers{storage};
+    PrayerAlertSettings alerts{storage};
+    NotificationSettings settings{storage, alerts};
+    UnfinishedAdhkar nudge{settings, clock};
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(NotificationCenterOverTheReaderTest, TheEditorsAndTheSurahPickerNameTheSurahs)
+{
+    ASSERT_EQ(mushafcore::QuranLibrary::quranCtrl().surahs().size(), 114u);
+    NotificationCenterScreen* screen = open();
+    ASSERT_NE(screen, nullptr);
+    wait(settings.setEnabled(true));
+    screen->showPane(ReminderSection::quran);
+    test::settle();
+    const auto button = [&screen](const char* name) {
+        return screen->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    };
+    ASSERT_NE(button("switch_surah"), nullptr);
+    button("switch_surah")->click();
+    button("switch_deed")->click();
+    test::settle();
+    ASSERT_EQ(settings.config(K::surah).surahs.value(0).surah, 67);
+    ASSERT_NE(button("surahChip"), nullptr);
+    EXPECT_EQ(button("surahChip")->text(), englishName(67)) << "the default line's surah by its name";
+    // The default deed reads the name of the surah it recites.
+    QWidget* deedRow = screen->findChild<QWidget*>(u"row_deed"_qs);
+    ASSERT_NE(deedRow, nullptr);
+    QStringList deedChips;
+    for (QAbstractButton* chip : deedRow->findChildren<QAbstractButton*>())
+        deedChips << chip->text();
+    EXPECT_TRUE(deedChips.join(u'|').contains(englishName(112))) << deedChips.join(u'|').toStdString();
+
+    // The chip's click opens the picker; every row carries its surah's name.
+    QTest::mouseClick(button("surahChip"), Qt::LeftButton);
+    test::settle();
+    ZorvaDialog* picker = onlyDialog();
+    ASSERT_NE(picker, nullptr);
+    auto* list = picker->findChild<QListWidget*>(u"surahList"_qs);
+    auto* search = picker->findChild<QLineEdit*>(u"surahSearch"_qs);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(list->count(), 114);
+    for (int surah : {1, 36, 67, 114})
+        EXPECT_TRUE(list->item(surah - 1)->text().endsWith(englishName(surah)))
+            << list->item(surah - 1)->text().toStdString();
+
+    // A name typed in the search finds its surah, and a click on it takes it for the line.
+    const QString wanted = englishName(36);
+    QTest::keyClicks(search, wanted.toLower());
+    test::settle();
+    QListWidgetItem* found = nullptr;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toInt() == 36)
+            found = list->item(i);
+    ASSERT_NE(found, nullptr) << "the search for " << wanted.toStdString() << " left " << list->count() << " rows";
+    EXPECT_LT(list->count(), 114);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found).center());
+    test::settle();
+    EXPECT_EQ(onlyDialog(), nullptr);
+    EXPECT_EQ(settings.config(K::surah).surahs.value(0).surah, 36);
+    EXPECT_EQ(button("surahChip")->text(), wanted);
+}
 
 TEST(ReminderTimeEdit, ReadsAsAClockInBothLanguagesAndTheArrowsReachTheMinutes)
 {

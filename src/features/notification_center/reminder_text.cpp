@@ -1,6 +1,8 @@
 #include "features/notification_center/reminder_text.h"
 
 #include "l10n/app_localizations.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_library.h"
 #include "mushafcore/quran_models.h"
 #include "utils/arabic_digits.h"
 #include "utils/arabic_text.h"
@@ -138,6 +140,14 @@ QString reminderSurahName(int surah, bool arabic, const std::vector<mushafcore::
     if (name.startsWith(prefix))
         name = name.mid(prefix.size()).trimmed();
     return name;
+}
+
+const std::vector<mushafcore::SurahModel>* loadedReaderSurahs()
+{
+    if (!mushafcore::QuranLibrary::isInitialized())
+        return nullptr;
+    const std::vector<mushafcore::SurahModel>& surahs = mushafcore::QuranLibrary::quranCtrl().surahs();
+    return surahs.empty() ? nullptr : &surahs;
 }
 
 QString reminderDeedLabel(const AppLocalizations& l, ReminderDeed deed, bool arabic,

@@ -51,6 +51,9 @@ ReminderText reminderText(const AppLocalizations& l10n, const ReminderMessage& m
 QString reminderDeedLabel(const AppLocalizations& l10n, ReminderDeed deed, bool arabic,
                           const std::vector<mushafcore::SurahModel>* surahs);
 QString reminderSurahName(int surah, bool arabic, const std::vector<mushafcore::SurahModel>* surahs);
+// The reader's surah list once the reader has loaded it; none before, and the
+// texts then name a surah by its number.
+const std::vector<mushafcore::SurahModel>* loadedReaderSurahs();
 // The dhikr as shown: the language's text, feminine forms for a woman in Arabic, and its source.
 QString reminderDhikrBody(const RandomDhikr& dhikr, bool arabic, bool female);
 

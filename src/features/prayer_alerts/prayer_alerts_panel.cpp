@@ -637,10 +637,14 @@ QCoro::Task<> openPrayerAlerts(QWidget* context)
         co_return;
     PrayerTimesService& service = PrayerTimesService::instance();
     auto* screen = new PrayerAlertsScreen(PrayerAlertsPanel::Services{
-        PrayerAlertSettings::instance(), PrayerSettings::instance(), Clock::system(),
-        [&service](const PrayerPlace& place, const QDateTime& now) { return service.load(place, now); },
-        pickPrayerSoundFile, [] { return MacNotificationAccess::instance().askIfUndetermined(); },
-        [](QWidget* c) { return showCityPicker(c); }, {}});
+        .alertSettings = PrayerAlertSettings::instance(),
+        .prayerSettings = PrayerSettings::instance(),
+        .clock = Clock::system(),
+        .loadDay = [&service](const PrayerPlace& place, const QDateTime& now) { return service.load(place, now); },
+        .pick = pickPrayerSoundFile,
+        .askNotifications = [] { return MacNotificationAccess::instance().askIfUndetermined(); },
+        .chooseCity = [](QWidget* c) { return showCityPicker(c); },
+        .openPrayer = {}});
     QCoro::Task<> shown = navigator->pushAndWait(screen, QStringLiteral("prayer_alerts"));
     co_await std::move(shown);
 }

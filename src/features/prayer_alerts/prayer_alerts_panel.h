@@ -44,7 +44,7 @@ public:
         // Asks the system for notification permission while the user has not decided.
         std::function<QCoro::Task<>()> askNotifications{};
         std::function<QCoro::Task<std::optional<PrayerPlace>>(QWidget* context)> chooseCity{};
-        // Opens the per-prayer window; replaced by tests.
+        // Opens the per-prayer window; empty: the panel's own prayer alert window.
         std::function<void(QWidget* context, std::optional<QDateTime> adhan, PrayerEvent event)> openPrayer{};
     };
 

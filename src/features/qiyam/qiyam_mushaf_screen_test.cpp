@@ -16,9 +16,11 @@
 #include "mushafcore/testing/generated_reader.h"
 #include "mushafcore/testing/recitation_fixture.h"
 #include "mushafcore/ui/qiyam_flow_view.h"
+#include "mushafcore/ui/surah_info_window.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QSlider>
 #include <QTest>
@@ -303,6 +305,46 @@ TEST_F(QiyamMushafScreenTest, TheReciterBlockOpensTheReciterPicker)
         QDir().mkpath(shots);
         screen->grab().save(QDir(shots).filePath(u"qiyam_reciter_picker.png"_qs));
     }
+    shown.first()->dismiss();
+    test::settle();
+}
+
+// In the flowing text a surah's banner is a tap target: the pointer turns into a
+// hand over it and a click opens the surah's information, where a click on the
+// text beside it does not.
+TEST_F(QiyamMushafScreenTest, ASurahBannerOpensTheSurahsInformation)
+{
+    test::wait(mushafcore::QuranCtrl::instance().fetchSurahs());
+    store(R"({"introSeen": true})");
+    auto screen = open(8); // the first ayah of surah 2
+    ASSERT_EQ(screen->state(), u"ready");
+    mushafcore::QuranQiyamView* view = screen->view();
+    ASSERT_NE(view, nullptr);
+    const std::optional<QRectF> banner = view->bannerRectInView(2);
+    ASSERT_TRUE(banner.has_value());
+    const QPoint over = banner->center().toPoint();
+    ASSERT_TRUE(view->rect().contains(over)) << "the banner of the opening surah is in view";
+
+    QTest::mouseMove(view, over);
+    test::settle();
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+    // Beside the banner, in the margin, the text has no target.
+    const QPoint beside(int(banner->left()) / 2, over.y());
+    QTest::mouseMove(view, beside);
+    test::settle();
+    EXPECT_NE(view->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(view, Qt::LeftButton, {}, beside);
+    test::settle();
+    EXPECT_TRUE(ZorvaDialog::openOver(screen.get()).isEmpty());
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, over);
+    test::settle();
+    const QList<ZorvaDialog*> shown = ZorvaDialog::openOver(screen.get());
+    ASSERT_EQ(shown.size(), 1) << "the banner's click opened nothing";
+    auto* info = shown.first()->findChild<mushafcore::SurahInfoWindow*>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->findChild<QLabel*>(u"surahInfoName"_qs)->text(),
+              mushafcore::QuranCtrl::instance().surahNames.get().at(1).name);
     shown.first()->dismiss();
     test::settle();
 }

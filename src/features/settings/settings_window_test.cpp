@@ -4,6 +4,9 @@
 #include "features/settings/settings_window.h"
 
 #include "base/async.h"
+#include "features/contests/contest_banner.h"
+#include "features/contests/contest_store.h"
+#include "features/contests/widgets/contest_board_list.h"
 #include "features/notification_center/notification_center_screen.h"
 #include "features/prayer_times/prayer_settings_window.h"
 #include "features/profile/profile_picker.h"
@@ -14,6 +17,7 @@
 #include "support/release_note.h"
 #include "support/screen_services.h"
 #include "support/screen_test.h"
+#include "widgets/handed_down.h"
 #include "widgets/notice_bar.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_navigator.h"
@@ -253,6 +257,49 @@ TEST_P(SettingsWindowTest, TheNotificationRowLeavesTheWindowForTheNotificationCe
     EXPECT_EQ(navigator->routeNames(), (QStringList{u"home"_qs, u"notification_center"_qs}));
     EXPECT_NE(qobject_cast<NotificationCenterScreen*>(navigator->top()), nullptr);
     EXPECT_TRUE(navigator->top()->isVisible());
+}
+
+// The settings open over a page of the root, and the profile window opens from
+// them as a dialog of its own over the window: it still finds what the root hands
+// down to the page (the contest store behind its badges) and the navigator its
+// contest banner opens the contests on.
+TEST_P(SettingsWindowTest, TheProfileWindowFromTheSettingsFindsWhatTheRootHandsDown)
+{
+    window = showWindow(QSize(1200, 900));
+    auto* root = new QWidget(window.get());
+    root->setGeometry(window->rect());
+    ContestStore contests(services->profiles, services->clock, [] { return std::optional<PrayerPlace>(); });
+    new HandedDown<ContestStore*>(&contests, root);
+    auto* navigator = new ZorvaNavigator(root);
+    navigator->setGeometry(root->rect());
+    auto* home = new QWidget;
+    navigator->setHome(home, u"home"_qs);
+    root->show();
+    ZorvaDialogOptions options;
+    options.maxWidth = SettingsWindow::kMaxWidth;
+    dialog = ZorvaDialog::open(home, [this](ZorvaDialog&) {
+        return new SettingsWindow(services->settings, &services->profiles, accounts, services->prayer, *updates,
+                                  running, links);
+    }, options);
+    test::settle();
+    auto* profileButton = shown().findChild<QAbstractButton*>(u"profileButton"_qs);
+    ASSERT_NE(profileButton, nullptr);
+    QTest::mouseClick(profileButton, Qt::LeftButton, {}, profileButton->rect().center());
+    test::settle();
+    ProfileWindow* profile = nullptr;
+    for (ZorvaDialog* open : ZorvaDialog::openOver(window.get()))
+        if (auto* shownProfile = qobject_cast<ProfileWindow*>(open->content()))
+            profile = shownProfile;
+    ASSERT_NE(profile, nullptr) << "the profile button opened no profile window";
+    EXPECT_EQ(profile->findChild<QWidget*>(u"noBadges"_qs), nullptr) << "the root's contest store was not found";
+    EXPECT_NE(profile->findChild<ContestBadgesSection*>(), nullptr);
+    auto* banner = profile->findChild<ContestBanner*>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(ZorvaNavigator::of(banner), navigator) << "the contest banner would open nothing";
+    for (ZorvaDialog* open : ZorvaDialog::openOver(window.get()))
+        open->dismiss();
+    test::drain();
+    dialog = nullptr;
 }
 
 TEST_P(SettingsWindowTest, TheUpdateCheckTellsWhatItFound)

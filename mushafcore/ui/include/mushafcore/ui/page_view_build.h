@@ -62,6 +62,14 @@ public:
     // What a click at `point` (the widget's coordinates) lands on: a word, a gap
     // or an ayah mark; none outside the text or before the page is laid out.
     std::optional<WordHit> hitAt(QPointF point) const;
+    // Where the banner of `surah` lies on the page (the widget's coordinates); none
+    // when the page holds none or is not laid out.
+    std::optional<QRectF> bannerBox(int surah) const;
+    // The banner under the pointer, lit by a light tint of the page's ink with a
+    // pointing hand over it, as every tap target of the reader is; empty when none.
+    QRectF hoveredBanner() const { return m_hoveredBanner; }
+    static constexpr double kBannerHoverOpacity = 0.06;
+    static constexpr double kBannerHoverRadius = 8;
     // What a screen reader reads in place of the page's glyphs: its banners,
     // basmalahs and ayahs in reading order. Qt's accessibility offers them as the
     // page's children once a screen reader asks for the page.
@@ -77,9 +85,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Notes where a press began and lets it go on to the view (which drags and taps).
     void mousePressEvent(QMouseEvent* event) override;
+    // Follows the pointer over the banners; the moves go on to the view.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void invalidate();
+    void setHoveredBanner(QRectF box);
     // What a click on the page does to the reader.
     PageActions clickActions();
     // The notes dots laid again over the marks of the page as now laid out.
@@ -127,6 +139,7 @@ private:
     int m_recomposedPictures = 0;
     int m_bandedPictures = 0;
     std::optional<QPointF> m_pressAt;
+    QRectF m_hoveredBanner;
     std::vector<QPointer<QWidget>> m_noteDots;
 };
 

@@ -155,6 +155,9 @@ public:
     const _QiyamParagraph* paragraph(int surah) const;
     // Where an ayah's number is drawn, in view coordinates.
     std::optional<QRectF> numberRectInView(int uq) const;
+    // Where a laid-out surah's banner is drawn, in view coordinates; a click on it
+    // opens the surah's information.
+    std::optional<QRectF> bannerRectInView(int surah) const;
     // Surahs laid out, in the order they were first laid out.
     const std::vector<int>& laidOutOrder() const { return m_order; }
 
@@ -198,6 +201,9 @@ private:
     void stopAutoScroll();
     void onAutoTick(std::chrono::microseconds elapsed);
     void handleLongPress(QPointF at);
+    // The surah whose banner lies under `at`, or 0.
+    int bannerSurahAt(QPointF at) const;
+    void openSurahInfo(int surah);
     // The laid-out paragraph under a point and the text offset there.
     std::optional<std::pair<const _QiyamParagraph*, int>> textAt(QPointF at) const;
     // The ayah whose number is under the point, or 0.

@@ -26,6 +26,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 
@@ -169,6 +170,8 @@ PageViewBuild::PageViewBuild(const ReaderViewArgs& args, int pageIndex, bool boo
         return true;
     }();
     Q_UNUSED(accessibleFactory);
+    // The banners answer the pointer before any button is down.
+    setMouseTracking(true);
     if (m_args.ctrl) {
         connect(m_args.ctrl, &QuranCtrl::notified, this, &PageViewBuild::onChannels);
         // The reader says something changed, not what: most often it is the
@@ -210,6 +213,8 @@ void PageViewBuild::restyle()
 
 void PageViewBuild::invalidate()
 {
+    // The banners may move with the new layout; the next move of the pointer finds them again.
+    setHoveredBanner({});
     m_dirty = true;
     update();
     // A page out of view gets no paint event: it is painted ahead instead.
@@ -664,6 +669,14 @@ void PageViewBuild::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (m_ready) {
         painter.drawPixmap(0, 0, m_picture);
+        if (!m_hoveredBanner.isEmpty()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            QColor tint = m_args.textColor.isValid() ? m_args.textColor : palette().color(QPalette::WindowText);
+            tint.setAlphaF(kBannerHoverOpacity);
+            QPainterPath path;
+            path.addRoundedRect(m_hoveredBanner, kBannerHoverRadius, kBannerHoverRadius);
+            painter.fillPath(path, tint);
+        }
         return;
     }
     // A progress indicator while the page is not ready.
@@ -682,6 +695,47 @@ void PageViewBuild::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         m_pressAt = event->position();
     event->ignore();
+}
+
+std::optional<QRectF> PageViewBuild::bannerBox(int surah) const
+{
+    if (!m_ready || !m_page)
+        return std::nullopt;
+    const double scale = m_page->scale();
+    const QPointF column = m_pageOrigin + m_page->columnRect().topLeft();
+    for (const MushafPage::Child& child : m_page->children())
+        if (child.kind == MushafPage::Kind::banner && child.surahNumber == surah)
+            return QRectF(column + child.rect.topLeft() * scale, child.rect.size() * scale);
+    return std::nullopt;
+}
+
+void PageViewBuild::setHoveredBanner(QRectF box)
+{
+    if (box == m_hoveredBanner)
+        return;
+    update(m_hoveredBanner.toAlignedRect());
+    m_hoveredBanner = box;
+    update(box.toAlignedRect());
+    if (box.isEmpty())
+        unsetCursor();
+    else
+        setCursor(Qt::PointingHandCursor);
+}
+
+void PageViewBuild::mouseMoveEvent(QMouseEvent* event)
+{
+    QRectF box;
+    if (m_ready && m_page && event->buttons() == Qt::NoButton)
+        if (const std::optional<int> surah = m_page->bannerAt(event->position() - m_pageOrigin))
+            box = bannerBox(*surah).value_or(QRectF());
+    setHoveredBanner(box);
+    event->ignore();
+}
+
+void PageViewBuild::leaveEvent(QEvent* event)
+{
+    setHoveredBanner({});
+    QWidget::leaveEvent(event);
 }
 
 bool PageViewBuild::takeTap()

@@ -9,6 +9,7 @@
 #include "mushafcore/reader_motion.h"
 #include "mushafcore/reader_selection.h"
 #include "mushafcore/surah_banner.h"
+#include "mushafcore/ui/surah_info_window.h"
 #include "quran/presentation/controllers/auto_scroll/pixel_snapped_step.h"
 #include "quran/render/ayah_marks.h"
 
@@ -710,6 +711,37 @@ int QuranQiyamView::numberUqAt(QPointF at) const
     return index >= 0 ? hit->first->flow().uqs[size_t(index)] : 0;
 }
 
+std::optional<QRectF> QuranQiyamView::bannerRectInView(int surah) const
+{
+    if (!isLaidOut(surah))
+        return std::nullopt;
+    const double width = this->width();
+    const SurahFrameGeometry banner = SurahFrameGeometry::fit(SurahFrameChoice::instance().style(),
+                                                              std::min(width - 2 * kParagraphInset, 560.0),
+                                                              std::max(40.0, m_params.fontSize * 2.6));
+    return QRectF(QPointF((width - banner.size.width()) / 2, blockTop(surah)), banner.size);
+}
+
+int QuranQiyamView::bannerSurahAt(QPointF at) const
+{
+    for (int surah : m_order) {
+        const std::optional<QRectF> box = bannerRectInView(surah);
+        if (box && box->contains(at))
+            return surah;
+    }
+    return 0;
+}
+
+void QuranQiyamView::openSurahInfo(int surah)
+{
+    const QSizeF windowSize = window() ? QSizeF(window()->size()) : QSizeF(size());
+    const QColor primary = palette().color(QPalette::Highlight);
+    const bool dark = m_params.isDark;
+    const SurahInfoStyle style =
+        SurahInfoTheme::resolve(this, [&] { return SurahInfoStyle::defaults(dark, primary, windowSize); });
+    SurahInfoExtension::surahInfoBottomSheetWidget(this, surah - 1, windowSize, dark, style);
+}
+
 void QuranQiyamView::handleLongPress(QPointF at)
 {
     const auto hit = textAt(at);
@@ -737,8 +769,9 @@ void QuranQiyamView::mousePressEvent(QMouseEvent* event)
 void QuranQiyamView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_pressed) {
-        // Ayah numbers are the tap targets of the text.
-        setCursor(numberUqAt(event->position()) > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        // Ayah numbers and surah banners are the tap targets of the text.
+        const bool target = numberUqAt(event->position()) > 0 || bannerSurahAt(event->position()) > 0;
+        setCursor(target ? Qt::PointingHandCursor : Qt::ArrowCursor);
         return;
     }
     const double y = event->position().y();
@@ -761,6 +794,11 @@ void QuranQiyamView::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     if (m_dragging) {
         m_dragging = false;
+        return;
+    }
+    // A tap on a surah's banner opens what is known of the surah.
+    if (const int surah = bannerSurahAt(event->position())) {
+        openSurahInfo(surah);
         return;
     }
     // A tap on an ayah number toggles the ayah's stop.
@@ -850,10 +888,8 @@ void QuranQiyamView::paintEvent(QPaintEvent*)
             continue;
         const SurahModel* model = surahModel(surah);
         const SurahFrameStyle style = SurahFrameChoice::instance().style();
-        const SurahFrameGeometry banner = SurahFrameGeometry::fit(style, std::min(width - 2 * kParagraphInset, 560.0),
-                                                                  std::max(40.0, m_params.fontSize * 2.6));
-        const QRectF bannerBox(QPointF((width - banner.size.width()) / 2, top), banner.size);
-        SurahFrame::paint(painter, bannerBox, style, surah, model ? model->name : QString(), m_params.textColor);
+        if (const std::optional<QRectF> bannerBox = bannerRectInView(surah))
+            SurahFrame::paint(painter, *bannerBox, style, surah, model ? model->name : QString(), m_params.textColor);
         if (block.basmalaHeight > 0)
             BasmallahWidget::paint(painter, QRectF(0, top + block.bannerHeight, width, block.basmalaHeight), surah,
                                    m_params.fontSize + 4, kBasmalaPadding, m_params.textColor);
