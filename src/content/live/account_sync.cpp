@@ -229,9 +229,13 @@ void AccountSync::start()
     m_started = true;
     m_services.exitTasks.setOnQuit(this, [this] { return flush(); });
     m_connections << connect(&m_profiles, &ProfileManager::changed, this, [this] { onProfiles(); });
-    // A section's mark is in the state file before its write is reported done, so
-    // a change is never lost to a program ended right after it.
+    // A section's mark is in the state file before its change reaches the disk, so
+    // a change is never lost to a program ended at any instant of its write.
     m_profiles.setSectionWriteHook([this](const SectionWriteEvent& event) { return onWrite(event); });
+    // Counted again once the change is on disk: an exchange that read the
+    // sections between the mark and the write did not send it, and keeps the mark.
+    m_connections << connect(&m_profiles, &ProfileManager::sectionWrites, this,
+                             [this](const SectionWriteEvent& event) { onWritten(event); });
     m_connections << connect(&m_services.settings, &SettingsStore::machineWrites, this,
                              [this](const QString& key) { onSetting(key); });
     m_period.startPeriodic(m_services.clock, kPeriod, [this] { queue([this] { return exchange(); }); });
@@ -368,6 +372,12 @@ QCoro::Task<> AccountSync::onWrite(SectionWriteEvent event)
     }
 }
 
+void AccountSync::onWritten(const SectionWriteEvent& event)
+{
+    if (!event.fromAccount && event.profileId == m_profileId && bridgeOf(event.section))
+        m_writeCounts[event.section] += 1;
+}
+
 void AccountSync::onSetting(const QString& key)
 {
     if (m_applyingSettings || !m_services.machine || !m_services.machine->settingKeys().contains(key))
@@ -469,11 +479,13 @@ QCoro::Task<> AccountSync::exchange()
     AccountContext context;
     context.libraryParts = co_await cachedLibraryParts();
     abandonIfGone(self);
+    // Counted before the sections are read: a write that lands during the read
+    // counts after this, so its mark stays for the next exchange.
+    const QHash<QString, int> counts = m_writeCounts;
     const auto sections = co_await m_profiles.sections(profileId);
     abandonIfGone(self);
     if (!current(profileId, uid))
         co_return;
-    const QHash<QString, int> counts = m_writeCounts;
     const QStringList dirty = m_state->dirty;
     const Json base = m_state->base;
 

@@ -110,7 +110,9 @@ signals:
 private:
     void onProfiles();
     void onAccount();
+    // Marks the section before its change is written.
     QCoro::Task<> onWrite(SectionWriteEvent event);
+    void onWritten(const SectionWriteEvent& event);
     void onSetting(const QString& key);
     // Ends once the mark is in the state file.
     QCoro::Task<> markDirty(QString section);
