@@ -404,7 +404,7 @@ QCoro::Task<> AccountSync::markDirty(QString section)
     if (m_state->dirty.contains(section))
         co_return;
     m_state->dirty << section;
-    co_await saveState(profileId, uid, *m_state, true);
+    co_await saveState(profileId, uid, *m_state);
 }
 
 std::shared_ptr<Completion> AccountSync::queue(std::function<QCoro::Task<>()> work)
@@ -601,18 +601,20 @@ QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incomin
     }
 }
 
-QCoro::Task<> AccountSync::saveState(QString profileId, QString uid, AccountSyncState state, bool twice)
+QCoro::Task<> AccountSync::saveState(QString profileId, QString uid, AccountSyncState state)
 {
     // One save at a time, in the order asked, so an older state never lands last.
     const QString path = stateFile(profileId, uid);
     Clock* clock = &m_services.clock;
-    std::function<QCoro::Task<>()> write = [path, clock, state, twice]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> write = [path, clock, state]() -> QCoro::Task<> {
         try {
             SafeJsonFile file(path, *clock, AccountSyncState::shapeError);
             const Json document = state.toJson();
+            // Twice, so that the backup holds this state too: one write older, a
+            // backup that stands in for a damaged file would bring back marks an
+            // exchange has cleared, and send old changes over newer ones.
             co_await file.write(document);
-            if (twice)
-                co_await file.write(document);
+            co_await file.write(document);
         } catch (const std::exception& error) {
             accountSyncLog(u"state not saved: "_qs + QString::fromUtf8(error.what()));
         }
