@@ -85,6 +85,7 @@
 #include "features/prayer_times/prayer_settings_window.h"
 #include "features/prayer_times/prayer_times_image_window.h"
 #include "features/prayer_times/prayer_times_service.h"
+#include "features/lan/lan_receive_service.h"
 #include "features/profile/profile_loss_notices.h"
 #include "features/settings/settings_window.h"
 #include "l10n/app_localizations.h"
@@ -570,7 +571,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     // Not guarded: without its folders the application cannot hold content.
     stage("content", [&startup]() -> QCoro::Task<> {
         const ContentPaths contentPaths = co_await ContentPaths::resolve();
-        QCoro::Task<> content = startContent(StartupReport::instance(), startup, contentPaths, contentVerificationKey());
+        QCoro::Task<> content =
+            startContent(StartupReport::instance(), startup, contentPaths, contentVerificationKey(), LanPaths());
         co_await std::move(content);
     });
 
