@@ -57,6 +57,7 @@
 #include "features/calendar/hijri_calendar_data.h"
 #include "features/calendar/hijri_calendar_screen.h"
 #include "features/calendar_events/appointment_widgets.h"
+#include "features/account/account_loss_notice.h"
 #include "features/app_update/app_update_window.h"
 #include "features/audio/reader_focus.h"
 #include "features/audio/reciter_bindings.h"
@@ -759,6 +760,12 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     // hears its new fingerprint, since those who knew the old one refuse its files.
     auto* identityNotice = new DeviceIdentityNotice(DeviceIdentityKeeper::instance(), &window, &window);
     identityNotice->start();
+    // A saved sign-in that could not be read was deleted and its profile signed out:
+    // the user hears it, those found while the window was made included.
+    if (const std::optional<ZorvaAccounts*> accounts = handedDown<ZorvaAccounts*>(&window); accounts && *accounts) {
+        auto* accountNotice = new AccountLossNotice(**accounts, ProfileManager::instance(), &window, *accounts);
+        accountNotice->start();
+    }
 }
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)
