@@ -57,6 +57,7 @@
 #include "features/calendar/hijri_calendar_data.h"
 #include "features/calendar/hijri_calendar_screen.h"
 #include "features/calendar_events/appointment_widgets.h"
+#include "features/account/account_loss_notice.h"
 #include "features/app_update/app_update_window.h"
 #include "features/audio/reader_focus.h"
 #include "features/audio/reciter_bindings.h"
@@ -85,6 +86,7 @@
 #include "features/prayer_times/prayer_settings_window.h"
 #include "features/prayer_times/prayer_times_image_window.h"
 #include "features/prayer_times/prayer_times_service.h"
+#include "features/lan/lan_receive_service.h"
 #include "features/profile/profile_loss_notices.h"
 #include "features/settings/settings_window.h"
 #include "l10n/app_localizations.h"
@@ -563,7 +565,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     // Not guarded: without its folders the application cannot hold content.
     stage("content", [&startup]() -> QCoro::Task<> {
         const ContentPaths contentPaths = co_await ContentPaths::resolve();
-        QCoro::Task<> content = startContent(StartupReport::instance(), startup, contentPaths, contentVerificationKey());
+        QCoro::Task<> content =
+            startContent(StartupReport::instance(), startup, contentPaths, contentVerificationKey(), LanPaths());
         co_await std::move(content);
     });
 
@@ -750,6 +753,12 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     // hears its new fingerprint, since those who knew the old one refuse its files.
     auto* identityNotice = new DeviceIdentityNotice(DeviceIdentityKeeper::instance(), &window, &window);
     identityNotice->start();
+    // A saved sign-in that could not be read was deleted and its profile signed out:
+    // the user hears it, those found while the window was made included.
+    if (const std::optional<ZorvaAccounts*> accounts = handedDown<ZorvaAccounts*>(&window); accounts && *accounts) {
+        auto* accountNotice = new AccountLossNotice(**accounts, ProfileManager::instance(), &window, *accounts);
+        accountNotice->start();
+    }
 }
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)

@@ -6,13 +6,16 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/pack_commit.h"
+#include "features/lan/lan_receive_service.h"
 #include "utils/build_info.h"
 
 namespace zorva {
 
 QCoro::Task<> startContent(StartupReport& report, StartupContext& context, ContentPaths paths,
-                           QString verificationKey)
+                           QString verificationKey, const LanPaths& lanPaths)
 {
+    // Before any transfer of this run: every part there is one a past run left.
+    LanReceiveService::removeAbandonedParts(lanPaths);
     context.contentPaths = paths;
     context.contentRegistry = std::make_unique<ContentRegistry>(paths);
     ContentRegistry* registry = context.contentRegistry.get();

@@ -5,9 +5,13 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/pack_commit.h"
+#include "features/lan/lan_receive_service.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +31,7 @@ TEST(ContentStartupTest, ScansMachineThenUserPacksAndBuildsTheRoot)
     }
     StartupReport report;
     StartupContext context;
-    test::wait(startContent(report, context, paths, QStringLiteral("04ab")));
+    test::wait(startContent(report, context, paths, QStringLiteral("04ab"), LanPaths(dir.path(QStringLiteral("user")))));
 
     EXPECT_TRUE(report.isHealthy());
     ASSERT_TRUE(context.contentRegistry && context.contentRoot);
@@ -56,7 +60,7 @@ TEST(ContentStartupTest, FinishesAnInterruptedUpdateBeforeTheScanAndDropsLeftove
 
     StartupReport report;
     StartupContext context;
-    test::wait(startContent(report, context, paths, QStringLiteral("04ab")));
+    test::wait(startContent(report, context, paths, QStringLiteral("04ab"), LanPaths(dir.path(QStringLiteral("user")))));
 
     EXPECT_TRUE(report.isHealthy());
     const std::optional<InstalledPack> pack = context.contentRegistry->packById(QStringLiteral("word.info"));
@@ -65,6 +69,28 @@ TEST(ContentStartupTest, FinishesAnInterruptedUpdateBeforeTheScanAndDropsLeftove
     EXPECT_EQ(test::wait(context.contentRoot->read(QStringLiteral("word/info/1.json"))), QByteArray("2"));
     EXPECT_TRUE(QDir(paths.staging).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QDir(paths.downloads).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+// The last run was killed in the middle of two LAN downloads: their parts are
+// gone once the next start has run, whatever else the folder holds stays.
+TEST(ContentStartupTest, LanDownloadsAKilledRunLeftHalfWayAreRemoved)
+{
+    test::TempDir dir;
+    const ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
+    const QString lesson = dir.write(QStringLiteral("user/lan-downloads/lesson.zorvapack.part"), QByteArray(4096, 'l'));
+    const QString update = dir.write(QStringLiteral("user/lan-downloads/update.part"), QByteArray(10, 'u'));
+    const QString other = dir.write(QStringLiteral("user/lan-downloads/kept.zorvapack"), "kept");
+    for (const QString& folder : {paths.packs, paths.staging, paths.downloads})
+        QDir().mkpath(folder);
+
+    StartupReport report;
+    StartupContext context;
+    test::wait(startContent(report, context, paths, QStringLiteral("04ab"), LanPaths(dir.path(QStringLiteral("user")))));
+
+    EXPECT_FALSE(QFileInfo::exists(lesson));
+    EXPECT_FALSE(QFileInfo::exists(update));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    ASSERT_NE(context.contentRoot, nullptr);
 }
 
 } // namespace

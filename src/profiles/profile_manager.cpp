@@ -214,9 +214,11 @@ std::function<QCoro::Task<>()> ProfileManager::textSetAside(QString profileId, Q
         co_await std::move(keeping);
         *field = toStd(replacement);
         setStamp(data, name, m_clock.nowMs());
+        const SectionWriteEvent event{false, profileId, section};
+        QCoro::Task<> marking = markLocalWrite(event);
+        co_await std::move(marking);
         co_await store().writeData(profileId, data);
-        QCoro::Task<> announcing = announceLocalWrite(SectionWriteEvent{false, profileId, section});
-        co_await std::move(announcing);
+        emit sectionWrites(event);
     };
 }
 
@@ -289,17 +291,22 @@ std::function<QCoro::Task<>()> ProfileManager::sectionUpdate(QString profileId, 
         const std::string name = toStd(section);
         data[name] = transform(sectionOf(data, name));
         setStamp(data, name, self->m_clock.nowMs());
+        const SectionWriteEvent event{false, profileId, section};
+        // The mark goes to the disk first: a change on disk without it would be
+        // taken for an old value and lost to another computer's copy.
+        QCoro::Task<> marking = self->markLocalWrite(event);
+        co_await std::move(marking);
+        if (!self)
+            co_return;
         co_await self->store().writeData(profileId, data);
         if (!self)
             co_return;
-        QCoro::Task<> announcing = self->announceLocalWrite(SectionWriteEvent{false, profileId, section});
-        co_await std::move(announcing);
+        emit self->sectionWrites(event);
     };
 }
 
-QCoro::Task<> ProfileManager::announceLocalWrite(SectionWriteEvent event)
+QCoro::Task<> ProfileManager::markLocalWrite(SectionWriteEvent event)
 {
-    emit sectionWrites(event);
     if (SectionWriteHook hook = m_sectionWriteHook)
         co_await hook(event);
 }

@@ -94,10 +94,12 @@ public:
     // Ends sectionWrites and releases every listener.
     void dispose();
 
-    // Awaited after each local write of a section, before the write completes, so
-    // that what it records (account sync's mark of a changed section) is kept even
-    // when the program ends right after the write was reported done. One at a time;
-    // an empty hook removes it.
+    // Awaited before each local write of a section reaches the disk, so that what it
+    // records (account sync's mark of a changed section) is kept before the change
+    // is: a program ended at any instant never leaves a change on disk without its
+    // mark. A mark whose write then never lands is harmless (nothing differs to
+    // send). sectionWrites follows once the data is written. One at a time; an
+    // empty hook removes it.
     using SectionWriteHook = std::function<QCoro::Task<>(const SectionWriteEvent& event)>;
     void setSectionWriteHook(SectionWriteHook hook) { m_sectionWriteHook = std::move(hook); }
 
@@ -159,8 +161,8 @@ private:
     std::function<QCoro::Task<>()> textSetAside(QString profileId, QString section, QString key, bool holdsTexts,
                                                 QString replacement);
     void recordLoss(const ProfileDataLoss& loss);
-    // sectionWrites of a local write, then the hook.
-    QCoro::Task<> announceLocalWrite(SectionWriteEvent event);
+    // The hook, for a local write about to be made.
+    QCoro::Task<> markLocalWrite(SectionWriteEvent event);
 
     Clock& m_clock;
     ProfileStore* m_store = nullptr;

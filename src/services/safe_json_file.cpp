@@ -17,12 +17,7 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace zorva {
 
@@ -533,50 +528,10 @@ QString safe_json::StoredBytes::refusal() const
 
 safe_json::StoredBytes safe_json::readStored(const QString& path, qint64 cap)
 {
+    StoredRead read = readStoredFile(path, cap);
     StoredBytes stored;
-    // Non-blocking, so a pipe put in the file's place never holds the reader.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT)
-            return stored;
-        if (error == ELOOP) {
-            stored.kind = StoredBytes::Kind::Link;
-            return stored;
-        }
-        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        stored.kind = StoredBytes::Kind::NotRegular;
-        return stored;
-    }
-    if (info.st_size > cap) {
-        ::close(fd);
-        stored.kind = StoredBytes::Kind::TooLarge;
-        return stored;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw FileSystemError(path, file.errorString());
-    }
-    // One byte past the cap tells a file that grew since it was measured.
-    QByteArray bytes = readAtMost(file, cap + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw FileSystemError(path, file.errorString());
-    if (bytes.size() > cap) {
-        stored.kind = StoredBytes::Kind::TooLarge;
-        return stored;
-    }
-    stored.kind = StoredBytes::Kind::Bytes;
-    stored.bytes = std::move(bytes);
+    stored.kind = read.kind;
+    stored.bytes = std::move(read.bytes);
     return stored;
 }
 

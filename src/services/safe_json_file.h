@@ -20,6 +20,7 @@
 // any number of SafeJsonFile values for one path may exist at once. The file work
 // itself runs on a worker thread; callers stay on the UI thread.
 
+#include "base/bounded_read.h"
 #include "base/file_system_error.h"
 // Complete, for the value a read hands back through a task.
 #include "utils/json.h"
@@ -47,7 +48,7 @@ inline constexpr qint64 kMaxDocumentBytes = 16 * 1024 * 1024;
 // What is at a document's path, read without following a link, without
 // blocking on a pipe and without reading more than `cap` bytes.
 struct StoredBytes {
-    enum class Kind { Missing, Bytes, Link, NotRegular, TooLarge };
+    using Kind = StoredRead::Kind;
     Kind kind = Kind::Missing;
     QByteArray bytes;
     // Why it is no document: set for Link, NotRegular and TooLarge.

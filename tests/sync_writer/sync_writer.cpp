@@ -1,4 +1,4 @@
-// zorva_sync_writer <folder> <functions base> <refresh token> write <page> | settle
+// zorva_sync_writer <folder> <functions base> <refresh token> write <page> [<renames>] | settle | resume
 //
 // One app instance in <folder>, signed in on its first profile with the refresh
 // token (a session file written on the first run), with profile sync and account
@@ -6,10 +6,15 @@
 //
 // write: once account sync has exchanged, stores the page in the reader's section
 // and prints "written <page>" when the write is reported done; then it idles until
-// it is killed (the kill test kills it right after the line).
+// it is killed (the kill test kills it right after the line). With <renames>, the
+// program kills itself right after that many files took their final names from
+// the write on (every file this program keeps reaches its name by a rename of a
+// complete file, so these are the instants at which the disk changes).
 // settle: once account sync has exchanged and profile sync has settled, quits as
 // the application does (its quit tasks push what is left), prints "page <the
 // reader's page>" and ends.
+// resume: prints "found <the reader's page>" as the disk held it before any sync
+// ran, then goes on as settle.
 
 #include "app/account_machine_settings.h"
 #include "app/account_sections.h"
@@ -33,7 +38,26 @@
 #include <QNetworkProxy>
 #include <QTimer>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+// Renames left before the program kills itself; negative: never. Every rename of
+// the program's own code (base's renameOver) goes through std::rename, which
+// resolves to this definition before the C library's.
+static std::atomic<int> renamesBeforeKill{-1};
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    const int result = ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+    if (result == 0 && renamesBeforeKill.fetch_sub(1) == 1)
+        ::kill(::getpid(), SIGKILL);
+    return result;
+}
 
 namespace {
 
@@ -44,7 +68,9 @@ struct WriterArguments {
     QUrl base;
     QString refreshToken;
     bool write = false;
+    bool resume = false;
     qint64 page = 0;
+    int renames = -1;
 };
 
 void say(const QByteArray& line)
@@ -91,6 +117,10 @@ QCoro::Task<> writerRun(WriterArguments arguments)
     co_await manager.load(&store);
     co_await settings.ensureLoaded();
     const QString profileId = manager.profiles().first().id;
+    if (arguments.resume) {
+        const Json found = co_await manager.readToolData(profileId, QStringLiteral("reader"));
+        say("found " + QByteArray::number(found.value("lastPage", qint64(0))));
+    }
 
     const QString sessionFile =
         QDir(manager.assetDirFor(profileId)).filePath(QString::fromLatin1(ZorvaAccountSession::kFileName));
@@ -120,6 +150,7 @@ QCoro::Task<> writerRun(WriterArguments arguments)
     if (arguments.write) {
         Json reader = co_await manager.readToolData(profileId, QStringLiteral("reader"));
         reader["lastPage"] = arguments.page;
+        renamesBeforeKill = arguments.renames;
         co_await manager.writeToolData(profileId, QStringLiteral("reader"), reader);
         say("written " + QByteArray::number(arguments.page));
         // Left running: the test ends it.
@@ -141,12 +172,21 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
-    const bool write = args.size() == 6 && args[4] == QLatin1String("write");
-    if (!write && !(args.size() == 5 && args[4] == QLatin1String("settle"))) {
-        std::fputs("usage: zorva_sync_writer <folder> <functions base> <refresh token> write <page> | settle\n", stderr);
+    const bool write = (args.size() == 6 || args.size() == 7) && args[4] == QLatin1String("write");
+    const bool resume = args.size() == 5 && args[4] == QLatin1String("resume");
+    if (!write && !resume && !(args.size() == 5 && args[4] == QLatin1String("settle"))) {
+        std::fputs("usage: zorva_sync_writer <folder> <functions base> <refresh token> write <page> [<renames>] | "
+                   "settle | resume\n",
+                   stderr);
         return 2;
     }
-    WriterArguments arguments{args[1], QUrl(args[2]), args[3], write, write ? args[5].toLongLong() : 0};
+    const WriterArguments arguments{.folder = args[1],
+                                    .base = QUrl(args[2]),
+                                    .refreshToken = args[3],
+                                    .write = write,
+                                    .resume = resume,
+                                    .page = write ? args[5].toLongLong() : 0,
+                                    .renames = write && args.size() == 7 ? args[6].toInt() : -1};
     QMetaObject::invokeMethod(
         &application,
         [arguments] {

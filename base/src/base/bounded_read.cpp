@@ -1,8 +1,17 @@
 #include "bounded_read.h"
 
+#include "file_system_error.h"
+
+#include <QFile>
 #include <QIODevice>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorva {
 
@@ -33,6 +42,55 @@ QByteArray readAtMost(QIODevice& device, qint64 limit)
     if (room - have > kSmallest)
         bytes.squeeze();
     return bytes;
+}
+
+StoredRead readStoredFile(const QString& path, qint64 cap)
+{
+    StoredRead stored;
+    // Non-blocking, so a pipe put in the file's place never holds the reader.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return stored;
+        if (error == ELOOP) {
+            stored.kind = StoredRead::Kind::Link;
+            return stored;
+        }
+        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        stored.kind = StoredRead::Kind::NotRegular;
+        return stored;
+    }
+    if (info.st_size > cap) {
+        ::close(fd);
+        stored.kind = StoredRead::Kind::TooLarge;
+        return stored;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw FileSystemError(path, file.errorString());
+    }
+    // One byte past the cap tells a file that grew since it was measured.
+    QByteArray bytes = readAtMost(file, cap + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw FileSystemError(path, file.errorString());
+    if (bytes.size() > cap) {
+        stored.kind = StoredRead::Kind::TooLarge;
+        return stored;
+    }
+    stored.kind = StoredRead::Kind::Bytes;
+    stored.bytes = std::move(bytes);
+    return stored;
 }
 
 } // namespace zorva

@@ -4,6 +4,7 @@
 // whole cap before reading a byte, megabytes for a file of a few hundred bytes.
 
 #include <QByteArray>
+#include <QString>
 
 class QIODevice;
 
@@ -14,5 +15,17 @@ namespace zorva {
 // an error (the device's errorString() says which) or at `limit`; a caller that
 // asks for its cap plus one tells a longer file by the result's size.
 QByteArray readAtMost(QIODevice& device, qint64 limit);
+
+// What is at a stored file's path (a cache, a state file, anything a run left or
+// someone put there), read without following a link, without blocking on a pipe
+// and without reading more than `cap` bytes: a pipe, a folder or a device at the
+// path is reported, never opened for reading, so it cannot hold the reader.
+struct StoredRead {
+    enum class Kind { Missing, Bytes, Link, NotRegular, TooLarge };
+    Kind kind = Kind::Missing;
+    QByteArray bytes;
+};
+// Throws FileSystemError when the path holds something that cannot be read.
+StoredRead readStoredFile(const QString& path, qint64 cap);
 
 } // namespace zorva

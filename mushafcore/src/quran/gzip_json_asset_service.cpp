@@ -1,6 +1,7 @@
 #include "mushafcore/gzip_json_asset_service.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
 #include "base/file_system_error.h"
 #include "base/gzip.h"
 #include "base/strict_json.h"
@@ -56,17 +57,26 @@ std::optional<QString> decodeUtf8Strict(const QByteArray& bytes)
     return text;
 }
 
+// No copy is larger than the text an asset may inflate to.
+constexpr qint64 kDiskCopyCap = qint64(512) << 20;
+
+// A copy that is no regular file (a pipe would hold the start for ever), a link
+// or too large counts as missing: the asset is decoded again and its copy
+// written in that place.
 std::optional<QString> tryReadDiskCopy(const std::optional<QString>& path)
 {
     if (!path)
         return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    zorva::StoredRead stored;
+    try {
+        stored = zorva::readStoredFile(*path, kDiskCopyCap);
+    } catch (const zorva::FileSystemError& error) {
+        readerLog(QStringLiteral("GzipJsonAssetService"), QStringLiteral("disk copy not read: ") + QString::fromUtf8(error.what()));
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    }
+    if (stored.kind != zorva::StoredRead::Kind::Bytes || stored.bytes.isEmpty())
         return std::nullopt;
-    return decodeUtf8Strict(bytes);
+    return decodeUtf8Strict(stored.bytes);
 }
 
 // A failure only costs the next run a decode: the text is still served from memory.

@@ -13,6 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace mushafcore {
 namespace {
 
@@ -102,6 +110,74 @@ TEST_F(GzipJsonAssets, LaterRunsReadTheCopyAndADamagedCopyIsReplacedFromTheAsset
     GzipJsonAssetService::clearMemory();
     QFile::remove(m_assets.path(QStringLiteral("q.json.gz")));
     EXPECT_EQ(wait(m_service.loadJsonMap(QStringLiteral("q.json.gz")))["surahs"].size(), 3u);
+}
+
+// What stands at a copy's place and is no file of the copy's own is never read:
+// a pipe (opened for reading, it held the start until some writer came, for ever
+// when none did), a link to a file elsewhere, a folder. The asset is decoded
+// again and, where the place allows, its copy written there.
+TEST_F(GzipJsonAssets, ACopyThatIsNoRegularFileIsNotReadAndHoldsNothing)
+{
+    const QString asset = QStringLiteral("p.json.gz");
+    const QByteArray text = R"({"surahs":[4,5]})";
+    putAsset(asset, text);
+    const QString copy = *m_service.diskCopyPath(asset);
+    zorva::test::TempDir elsewhere;
+    const QString foreign = elsewhere.path(QStringLiteral("foreign.json"));
+    plant(foreign, R"({"planted":1})");
+
+    const struct {
+        const char* name;
+        std::function<void()> put;
+        bool replaced;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(copy).constData(), 0600), 0); }, true},
+        {"a link to a file elsewhere", [&] { ASSERT_TRUE(QFile::link(foreign, copy)); }, true},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(copy)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GzipJsonAssetService::clearMemory();
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QFile::remove(copy);
+        QDir(copy).removeRecursively();
+        c.put();
+        // Stands in for the writer that never comes: should the pipe be opened for
+        // reading, it is answered with a text that is not the asset's, so a load
+        // that waited on it fails here rather than holding the test for ever.
+        std::atomic<bool> loaded{false};
+        std::thread writer([&] {
+            for (int tries = 0; tries < 500 && !loaded; ++tries) {
+                const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+                if (fd >= 0) {
+                    struct stat info {};
+                    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode))
+                        (void)!::write(fd, R"({"planted":1})", 13);
+                    ::close(fd);
+                    if (S_ISFIFO(info.st_mode))
+                        return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        const QString loadedText = wait(m_service.loadText(asset));
+        loaded = true;
+        writer.join();
+        EXPECT_EQ(loadedText, QString::fromUtf8(text));
+        const QFileInfo info(copy);
+        if (c.replaced) {
+            // Opened only once it is a file of its own: a pipe left there would hold the test.
+            ASSERT_TRUE(info.isFile() && !info.isSymLink());
+            QFile in(copy);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.readAll(), text);
+        } else {
+            EXPECT_TRUE(info.isDir());
+        }
+        QFile kept(foreign);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray(R"({"planted":1})"));
+    }
 }
 
 // A copy that decodes but is not the asset's document (another object, an empty

@@ -229,9 +229,13 @@ void AccountSync::start()
     m_started = true;
     m_services.exitTasks.setOnQuit(this, [this] { return flush(); });
     m_connections << connect(&m_profiles, &ProfileManager::changed, this, [this] { onProfiles(); });
-    // A section's mark is in the state file before its write is reported done, so
-    // a change is never lost to a program ended right after it.
+    // A section's mark is in the state file before its change reaches the disk, so
+    // a change is never lost to a program ended at any instant of its write.
     m_profiles.setSectionWriteHook([this](const SectionWriteEvent& event) { return onWrite(event); });
+    // Counted again once the change is on disk: an exchange that read the
+    // sections between the mark and the write did not send it, and keeps the mark.
+    m_connections << connect(&m_profiles, &ProfileManager::sectionWrites, this,
+                             [this](const SectionWriteEvent& event) { onWritten(event); });
     m_connections << connect(&m_services.settings, &SettingsStore::machineWrites, this,
                              [this](const QString& key) { onSetting(key); });
     m_period.startPeriodic(m_services.clock, kPeriod, [this] { queue([this] { return exchange(); }); });
@@ -368,6 +372,12 @@ QCoro::Task<> AccountSync::onWrite(SectionWriteEvent event)
     }
 }
 
+void AccountSync::onWritten(const SectionWriteEvent& event)
+{
+    if (!event.fromAccount && event.profileId == m_profileId && bridgeOf(event.section))
+        m_writeCounts[event.section] += 1;
+}
+
 void AccountSync::onSetting(const QString& key)
 {
     if (m_applyingSettings || !m_services.machine || !m_services.machine->settingKeys().contains(key))
@@ -394,7 +404,7 @@ QCoro::Task<> AccountSync::markDirty(QString section)
     if (m_state->dirty.contains(section))
         co_return;
     m_state->dirty << section;
-    co_await saveState(profileId, uid, *m_state, true);
+    co_await saveState(profileId, uid, *m_state);
 }
 
 std::shared_ptr<Completion> AccountSync::queue(std::function<QCoro::Task<>()> work)
@@ -469,11 +479,13 @@ QCoro::Task<> AccountSync::exchange()
     AccountContext context;
     context.libraryParts = co_await cachedLibraryParts();
     abandonIfGone(self);
+    // Counted before the sections are read: a write that lands during the read
+    // counts after this, so its mark stays for the next exchange.
+    const QHash<QString, int> counts = m_writeCounts;
     const auto sections = co_await m_profiles.sections(profileId);
     abandonIfGone(self);
     if (!current(profileId, uid))
         co_return;
-    const QHash<QString, int> counts = m_writeCounts;
     const QStringList dirty = m_state->dirty;
     const Json base = m_state->base;
 
@@ -589,18 +601,20 @@ QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incomin
     }
 }
 
-QCoro::Task<> AccountSync::saveState(QString profileId, QString uid, AccountSyncState state, bool twice)
+QCoro::Task<> AccountSync::saveState(QString profileId, QString uid, AccountSyncState state)
 {
     // One save at a time, in the order asked, so an older state never lands last.
     const QString path = stateFile(profileId, uid);
     Clock* clock = &m_services.clock;
-    std::function<QCoro::Task<>()> write = [path, clock, state, twice]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> write = [path, clock, state]() -> QCoro::Task<> {
         try {
             SafeJsonFile file(path, *clock, AccountSyncState::shapeError);
             const Json document = state.toJson();
+            // Twice, so that the backup holds this state too: one write older, a
+            // backup that stands in for a damaged file would bring back marks an
+            // exchange has cleared, and send old changes over newer ones.
             co_await file.write(document);
-            if (twice)
-                co_await file.write(document);
+            co_await file.write(document);
         } catch (const std::exception& error) {
             accountSyncLog(u"state not saved: "_qs + QString::fromUtf8(error.what()));
         }

@@ -110,7 +110,9 @@ signals:
 private:
     void onProfiles();
     void onAccount();
+    // Marks the section before its change is written.
     QCoro::Task<> onWrite(SectionWriteEvent event);
+    void onWritten(const SectionWriteEvent& event);
     void onSetting(const QString& key);
     // Ends once the mark is in the state file.
     QCoro::Task<> markDirty(QString section);
@@ -123,8 +125,8 @@ private:
     QCoro::Task<> loadState(QString profileId, QString uid);
     // The state file's content, restored from its backup when the file is damaged.
     QCoro::Task<AccountSyncState> readState(QString profileId, QString uid);
-    // `twice`: the backup gets the same content, so a new mark outlives a damaged file.
-    QCoro::Task<> saveState(QString profileId, QString uid, AccountSyncState state, bool twice = false);
+    // The backup gets the same content, so a damaged file never brings back an older state.
+    QCoro::Task<> saveState(QString profileId, QString uid, AccountSyncState state);
     // Adds a dirty section to the stored state while the state in memory is not read yet.
     QCoro::Task<> saveMark(QString profileId, QString uid, QString section);
     QCoro::Task<QHash<QString, QString>> cachedLibraryParts();

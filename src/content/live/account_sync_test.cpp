@@ -274,6 +274,67 @@ TEST_F(AccountSyncTest, AStateFileOfTheWrongShapeLeavesTheChangeAndTheBackupWhol
     }
 }
 
+// After a clean exchange nothing is pending; when the state file is then damaged
+// and its backup stands in, the backup says so too: the page this computer sent
+// long ago is not sent again over the newer page another computer made meanwhile.
+TEST_F(AccountSyncTest, AStateRestoredFromItsBackupLetsAnotherComputersNewerChangeStand)
+{
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"cut short", R"({"base":{"pref_quran_normal)"},
+        {"not JSON", "\xff\xfe garbage"},
+        {"empty", ""},
+    };
+    int page = 10;
+    for (const auto& [name, damaged] : cases) {
+        SCOPED_TRACE(name);
+        const int sent = ++page;
+        const int newer = ++page;
+        SyncedApp one(*this);
+        SyncedApp two(*this);
+        one.instance.signInOnDisk(kAminaUid);
+        two.instance.signInOnDisk(kAminaUid);
+        one.start();
+        ASSERT_TRUE(test::settleUntil(*this, [&] { return one.sync->state() && one.sync->state()->known; }));
+        one.instance.write(u"reader"_qs, Json{{"lastPage", sent}});
+        clock.advanceAndSettle(3s);
+        ASSERT_TRUE(test::settleUntil(*this, [&] {
+            return functions.account(kAminaUid).preferences.value("pref_quran_normal_page_v1", Json()) == sent &&
+                   one.sync->state()->dirty.isEmpty();
+        }));
+        const QString stateFile = one.sync->stateFile(one.instance.profileId, kAminaUid);
+        one.sync->dispose();
+        one.sync.reset();
+        test::drain();
+
+        // The other computer turns to a later page while this one is off.
+        two.start();
+        ASSERT_TRUE(test::settleUntil(*this, [&] { return two.sync->state() && two.sync->state()->known; }));
+        two.instance.write(u"reader"_qs, Json{{"lastPage", newer}});
+        clock.advanceAndSettle(3s);
+        ASSERT_TRUE(test::settleUntil(*this, [&] {
+            return functions.account(kAminaUid).preferences.value("pref_quran_normal_page_v1", Json()) == newer &&
+                   two.sync->state()->dirty.isEmpty();
+        }));
+        {
+            QFile file(stateFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damaged);
+        }
+
+        one.start();
+        test::settleUntil(*this, [&] {
+            return one.sync->state() && one.sync->state()->dirty.isEmpty() &&
+                   one.instance.section(u"reader"_qs).value("lastPage", 0) == newer;
+        });
+        test::drain();
+        EXPECT_EQ(one.instance.section(u"reader"_qs).value("lastPage", 0), newer);
+        EXPECT_EQ(functions.account(kAminaUid).preferences.value("pref_quran_normal_page_v1", Json()), newer);
+        const QStringList aside = QFileInfo(stateFile).dir().entryList(
+            {QFileInfo(stateFile).fileName() + u".unreadable-*"_qs}, QDir::Files);
+        EXPECT_EQ(aside.size(), 1);
+    }
+}
+
 TEST_F(AccountSyncTest, TwoInstancesOfOneAccountShareABookmarkAndATrackerTickAndSettleAConflict)
 {
     SyncedApp one(*this);

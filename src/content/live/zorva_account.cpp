@@ -401,6 +401,7 @@ QCoro::Task<> ZorvaAccountSession::readFile()
 {
     const QString path = filePath();
     std::optional<ZorvaSavedSession> saved;
+    bool forgotten = false;
     if (QFileInfo::exists(path)) {
         try {
             // Read whole on this thread, so never more than a stored document may hold.
@@ -419,17 +420,22 @@ QCoro::Task<> ZorvaAccountSession::readFile()
             // The decoder's message may quote the text, and the text holds the token.
             qDebug().noquote() << QStringLiteral("zorva account unreadable, forgotten: not a JSON document");
             QFile::remove(path);
+            forgotten = true;
         } catch (...) {
             qDebug().noquote() << QStringLiteral("zorva account unreadable, forgotten: ")
                                       + errorText(std::current_exception());
             QFile::remove(path);
+            forgotten = true;
         }
     }
     m_saved = std::move(saved);
     m_loaded = true;
     m_flights->loaded->complete();
-    if (!m_disposed)
+    if (!m_disposed) {
         notifyChanged();
+        if (forgotten)
+            emit damagedForgotten();
+    }
     co_return;
 }
 

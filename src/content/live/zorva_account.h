@@ -215,6 +215,11 @@ public:
     void dispose();
     bool disposed() const { return m_disposed; }
 
+signals:
+    // The saved sign-in could not be read and was deleted: the profile is signed
+    // out, and its user needs to be told so.
+    void damagedForgotten();
+
 private:
     friend class ZorvaSignIn;
     QCoro::Task<> readFile();

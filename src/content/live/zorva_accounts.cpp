@@ -27,6 +27,10 @@ ZorvaAccountSession& ZorvaAccounts::of(const QString& profileId)
     const QString folder = m_profiles->assetDirFor(profileId);
     auto* session = new ZorvaAccountSession(profileId, folder, m_services, this);
     m_sessions.insert(profileId, session);
+    connect(session, &ZorvaAccountSession::damagedForgotten, this, [this, profileId] {
+        m_lost << profileId;
+        emit sessionLost(profileId);
+    });
     fireAndForget(session->load(), QStringLiteral("zorva account"));
     return *session;
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -31,12 +32,20 @@ public:
     // Stops following the profiles and disposes every session.
     void dispose();
 
+    // The profiles whose saved sign-in could not be read and was deleted, in the
+    // order found; also those found before anyone listened.
+    QStringList lostSessions() const { return m_lost; }
+
+signals:
+    void sessionLost(const QString& profileId);
+
 private:
     void dropDeleted();
 
     ProfileManager* m_profiles;
     std::shared_ptr<ZorvaSessionServices> m_services;
     QHash<QString, ZorvaAccountSession*> m_sessions;
+    QStringList m_lost;
     bool m_disposed = false;
 };
 
