@@ -20,6 +20,9 @@ constexpr qint64 kTrimAfterBytes = 64 * 1024;
 // What the platform socket takes from the network at a time until a request's
 // head is judged: a stranger's flood is never read in much larger pieces.
 constexpr qint64 kHeadReadBuffer = 64 * 1024;
+// Heads judged and not yet read by the HTTP server: more means a peer that
+// pipelines requests without reading their answers.
+constexpr qsizetype kMaxMarksWaiting = 32;
 
 QHttpServerRequest::Method lanMethodOf(const QByteArray& name)
 {
@@ -122,6 +125,19 @@ public:
     ~LanConnectionGate() override { leave(); }
 
     const QString& peer() const { return m_peer; }
+    const QTcpSocket* socket() const { return m_socket; }
+    std::optional<int> takeMark(const QString& path)
+    {
+        if (m_marks.isEmpty())
+            return std::nullopt;
+        const auto [judgedPath, mark] = m_marks.takeFirst();
+        if (judgedPath != path) {
+            // The two readings of the stream disagree: none of what is left can be matched.
+            m_marks.clear();
+            return std::nullopt;
+        }
+        return mark;
+    }
     void detach() { m_server = nullptr; }
     void cut()
     {
@@ -201,6 +217,8 @@ private:
             return false;
         }
         const LanGateLimits& limits = m_server->m_limits;
+        // The judgement is made and counted here, before anything of the body is
+        // seen: the rest of this request depends on the route and the allowance.
         const LanBodyAllowance allowance = m_server->m_judge(*head, m_peer);
         const QByteArray chunked = head->header("transfer-encoding");
         const QByteArray declared = head->header("content-length");
@@ -214,6 +232,8 @@ private:
             return limits.head + std::chrono::milliseconds(bytes * 1000 / std::max<qint64>(1, limits.minBodyRate));
         };
         if (!chunked.isEmpty()) {
+            if (!handOver(head->path, allowance.mark))
+                return false;
             // The body's end is the HTTP server's to find: every byte from here counts against it.
             m_phase = Phase::opaque;
             m_left = allowance.bytes;
@@ -222,15 +242,14 @@ private:
             return true;
         }
         if (length > allowance.bytes) {
-            if (allowance.pastIt && length <= limits.drainCeiling) {
+            if (allowance.pastIt && length <= std::min(allowance.drainBytes, limits.drainCeiling))
                 drainAndAnswer(headEnd, length, *allowance.pastIt, bodyDeadline(length));
-            } else {
-                if (allowance.whenCut)
-                    allowance.whenCut();
+            else
                 cut();
-            }
             return false;
         }
+        if (!handOver(head->path, allowance.mark))
+            return false;
         if (length == 0) {
             betweenRequests();
             return true;
@@ -240,6 +259,17 @@ private:
         m_deadline.start(bodyDeadline(length));
         // The HTTP server holds the whole request until it ends; its size was allowed above.
         m_socket->setReadBufferSize(0);
+        return true;
+    }
+
+    // The HTTP server reads this request: its mark waits for it there.
+    bool handOver(const QString& path, int mark)
+    {
+        if (m_marks.size() >= kMaxMarksWaiting) {
+            cut();
+            return false;
+        }
+        m_marks.append({path, mark});
         return true;
     }
 
@@ -314,6 +344,7 @@ private:
     QTimer m_deadline;
     Phase m_phase = Phase::between;
     QByteArray m_head;
+    QList<std::pair<QString, int>> m_marks;
     qint64 m_left = 0;
     qint64 m_received = 0;
     LanGateAnswer m_answer;
@@ -350,6 +381,14 @@ void LanTcpServer::cutAll()
     const QList<QTcpSocket*> sockets = findChildren<QTcpSocket*>();
     for (QTcpSocket* socket : sockets)
         socket->abort();
+}
+
+std::optional<int> LanTcpServer::markOf(const QTcpSocket* socket, const QString& path)
+{
+    for (LanConnectionGate* gate : std::as_const(m_gates))
+        if (gate->socket() == socket)
+            return gate->takeMark(path);
+    return std::nullopt;
 }
 
 void LanTcpServer::incomingConnection(qintptr handle)

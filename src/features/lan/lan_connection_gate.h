@@ -1,14 +1,16 @@
 #pragma once
 // Every connection to the LAN server passes a gate before the HTTP server keeps
 // any of its bytes. The gate reads each request's head itself and asks the server
-// how much body that request may bring: a few kilobytes unless its code (and,
-// where a route needs one, its token) is right and its route takes more. A body
-// past its allowance is cut, or drained unkept and answered when the peer showed
-// the code. A connection must make progress: a head within a few seconds of its
-// first byte, a body at a least rate, nothing at all for long between requests.
-// Connections are limited in number, in all and per address, and never take the
-// last descriptors of the process; a full server makes room by cutting the
-// newest of the address that holds the most.
+// how much body that request may bring. The server judges the head there and
+// then, so that whatever the peer sees after it (how much it may send, whether
+// it is drained or cut, and when) follows from a judgement already made and
+// counted, however the request goes on or ends; the judgement is handed back
+// with the request when the HTTP server has read it. A body past its allowance
+// is cut, or drained unkept and answered. A connection must make progress: a head
+// within a few seconds of its first byte, a body at a least rate, nothing at all
+// for long between requests. Connections are limited in number, in all and per
+// address, and never take the last descriptors of the process; a full server
+// makes room by cutting the newest of the address that holds the most.
 
 #include <QByteArray>
 #include <QHash>
@@ -23,6 +25,7 @@
 #include <optional>
 #include <utility>
 
+class QTcpSocket;
 class QTimer;
 
 namespace zorva {
@@ -46,12 +49,14 @@ struct LanGateAnswer {
 };
 
 // What a request may bring as its body, and what happens to one that brings more:
-// drained and answered, or, without an answer, cut.
+// drained and answered, or, without an answer or past `drainBytes`, cut.
 struct LanBodyAllowance {
     qint64 bytes = 0;
     std::optional<LanGateAnswer> pastIt;
-    // Called when the request is cut for its size, before the server saw it.
-    std::function<void()> whenCut;
+    // The most a body past its allowance may bring and still be drained.
+    qint64 drainBytes = 0;
+    // What the judge made of the head, handed back with the request it belongs to.
+    int mark = 0;
 };
 
 using LanHeadJudge = std::function<LanBodyAllowance(const LanRequestHead& head, const QString& peer)>;
@@ -82,6 +87,10 @@ public:
 
     void cutAll();
     int connectionCount() const { return int(m_gates.size()); }
+    // The mark its head was given, for the request at `path` that the HTTP server
+    // read from `socket`; nothing when the gate judged no such head (the request
+    // then has to be judged whole).
+    std::optional<int> markOf(const QTcpSocket* socket, const QString& path);
 
 protected:
     void incomingConnection(qintptr handle) override;
