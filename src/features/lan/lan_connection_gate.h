@@ -9,8 +9,11 @@
 // is cut, or drained unkept and answered. A connection must make progress: a head
 // within a few seconds of its first byte, a body at a least rate, nothing at all
 // for long between requests. Connections are limited in number, in all and per
-// address, and never take the last descriptors of the process; a full server
-// makes room by cutting the newest of the address that holds the most.
+// address, and never take the last descriptors of the process. A full server
+// makes room for a newcomer by cutting, in this order, a connection that
+// misbehaved (the oldest first), one that never showed a right code (the oldest
+// first), then a paired one that has been idle longest; a paired connection that
+// moved data within the last two seconds is never cut to make room.
 
 #include <QByteArray>
 #include <QHash>
@@ -41,6 +44,13 @@ struct LanRequestHead {
     std::optional<QString> queryValue(const QString& name) const;
 };
 
+// How a connection stands, by what its last judged request showed.
+enum class LanStanding {
+    unknown,    // no request judged yet, or none that showed anything
+    misbehaved, // a route no one serves, a wrong code, a request from an address that waits
+    paired,     // the right code
+};
+
 // An answer the gate writes itself, after it drained a body it did not keep.
 struct LanGateAnswer {
     int status = 413;
@@ -57,6 +67,7 @@ struct LanBodyAllowance {
     qint64 drainBytes = 0;
     // What the judge made of the head, handed back with the request it belongs to.
     int mark = 0;
+    LanStanding standing = LanStanding::unknown;
 };
 
 using LanHeadJudge = std::function<LanBodyAllowance(const LanRequestHead& head, const QString& peer)>;
@@ -98,9 +109,9 @@ protected:
 private:
     friend class LanConnectionGate;
     void forget(LanConnectionGate* gate, qint64 receivedBytes);
-    // Cuts the newest connection of the address that holds the most, when it holds
-    // more than `than`; false when none does.
-    bool makeRoom(int than);
+    // Cuts one connection, in the order above; false when every one is a paired
+    // connection moving data.
+    bool makeRoom();
     void giveMemoryBack();
 
     LanGateLimits m_limits;

@@ -370,11 +370,11 @@ LanBodyAllowance LanPublishServer::allowBody(const LanRequestHead& head, const Q
     const LanBodyRule* rule = m_routes.bodyRule(head.method, head.path);
     if (!rule)
         return {.bytes = m_options.requestBytesLimit, .pastIt = std::nullopt, .drainBytes = 0,
-                .mark = int(CodeVerdict::noRoute)};
+                .mark = int(CodeVerdict::noRoute), .standing = LanStanding::misbehaved};
     const CodeVerdict verdict = checkCode(peer, head.queryValue(kLanCodeParameter));
     if (verdict == CodeVerdict::waiting)
         return {.bytes = m_options.requestBytesLimit, .pastIt = std::nullopt, .drainBytes = 0,
-                .mark = int(verdict)};
+                .mark = int(verdict), .standing = LanStanding::misbehaved};
     // Counted: from here on, what the body may be follows from the route and the
     // token alone, so a right and a wrong code look the same until answered.
     const bool routeSize = rule->bytes > 0 && (!rule->admits || rule->admits(head));
@@ -382,7 +382,9 @@ LanBodyAllowance LanPublishServer::allowBody(const LanRequestHead& head, const Q
     LanBodyAllowance allowance{.bytes = routeSize ? rule->bytes : m_options.requestBytesLimit,
                                .pastIt = LanGateAnswer{},
                                .drainBytes = vouched ? std::numeric_limits<qint64>::max() : kUnvouchedDrainBytes,
-                               .mark = int(verdict)};
+                               .mark = int(verdict),
+                               .standing = verdict == CodeVerdict::right ? LanStanding::paired
+                                                                         : LanStanding::misbehaved};
     if (verdict == CodeVerdict::wrong)
         allowance.pastIt = LanGateAnswer{.status = 403,
                                          .contentType = "application/octet-stream; charset=utf-8",

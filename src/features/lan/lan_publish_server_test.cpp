@@ -712,4 +712,137 @@ TEST(LanCodeCheck, EveryEndingOfARequestLooksAlikeWhateverTheCodeAndCountsIt)
     server.stopNow();
 }
 
+// Connections opened one after another, each held to the end: a "fetch" sends
+// its request, reads the answer and keeps the connection; a "download" reads its
+// answer slowly, a piece every few milliseconds; each reports what it read and
+// whether the server cut it. Each connection opens `gapMs` after the one before.
+constexpr const char* kLanRoomProbe = R"PY(
+import json, socket, sys, threading, time
+spec = json.load(sys.stdin)
+out = [None] * len(spec["connections"])
+def read_answer(s):
+    data = b""
+    while b"\r\n\r\n" not in data:
+        piece = s.recv(4096)
+        if not piece:
+            return None, data
+        data += piece
+    head, _, rest = data.partition(b"\r\n\r\n")
+    length = 0
+    for line in head.split(b"\r\n")[1:]:
+        key, _, value = line.partition(b":")
+        if key.strip().lower() == b"content-length":
+            length = int(value)
+    return (int(head.split(b" ")[1]), length), rest
+def run(i, c, until):
+    report = {"status": 0, "bodyBytes": 0, "cut": False}
+    try:
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.settimeout(10)
+        s.bind((c["from"], 0))
+        s.connect((spec["host"], spec["port"]))
+        s.sendall(c["send"].encode("latin-1"))
+        answer, rest = read_answer(s)
+        if answer is None:
+            report["cut"] = True
+        else:
+            report["status"], length = answer
+            got = len(rest)
+            while got < length:
+                piece = s.recv(c.get("pieceBytes", 65536))
+                if not piece:
+                    report["cut"] = True
+                    break
+                got += len(piece)
+                if c.get("pieceGapMs"):
+                    time.sleep(c["pieceGapMs"] / 1000.0)
+            report["bodyBytes"] = got
+            if not report["cut"]:
+                s.settimeout(max(0.01, until - time.monotonic()))
+                try:
+                    report["cut"] = s.recv(1) == b""
+                except socket.timeout:
+                    pass
+        s.close()
+    except OSError as error:
+        report["cut"] = True
+        report["error"] = repr(error)
+    out[i] = report
+until = time.monotonic() + spec["holdMs"] / 1000.0
+threads = []
+for i, c in enumerate(spec["connections"]):
+    t = threading.Thread(target=run, args=(i, c, until))
+    t.start()
+    threads.append(t)
+    time.sleep(c.get("gapMs", 0) / 1000.0)
+for t in threads:
+    t.join()
+print(json.dumps(out))
+)PY";
+
+struct LanRoomConnection {
+    QString from;
+    QString send;
+    int gapMs = 0;
+    int pieceBytes = 65536;
+    int pieceGapMs = 0;
+};
+
+Json lanRoom(quint16 port, const QList<LanRoomConnection>& connections, int holdMs)
+{
+    Json spec = {{"host", "127.0.0.1"}, {"port", port}, {"holdMs", holdMs}, {"connections", Json::array()}};
+    for (const LanRoomConnection& c : connections)
+        spec["connections"].push_back({{"from", c.from.toStdString()}, {"send", c.send.toStdString()},
+                                       {"gapMs", c.gapMs}, {"pieceBytes", c.pieceBytes},
+                                       {"pieceGapMs", c.pieceGapMs}});
+    return wait(lanPythonTask(kLanRoomProbe, QByteArray::fromStdString(spec.dump())), 60'000);
+}
+
+// A full server makes room for each newcomer. A student's computer holds two
+// connections: one that read the list and waits, and a download in progress.
+// Strangers from many addresses, one connection each, ask for routes no one
+// serves and hold on, while more keep coming. Room is made from the strangers,
+// oldest first: the download ends whole and the student's waiting connection
+// stays. Before, the server cut the newest connection of the address that held
+// the most, the student's download.
+TEST(LanRoom, AFullServerCutsStrangersBeforeAStudentsDownload)
+{
+    TempDir dir;
+    FakeClock clock;
+    const QByteArray big = serverTestBytes(3 * 1024 * 1024);
+    const QList<LanItem> items = {{u"big.zorvapack"_qs, u"big.zorvapack"_qs, LanItemKind::pack, big.size(),
+                                   serverTestSha(big), std::nullopt, dir.write(u"big.zorvapack"_qs, big)}};
+    constexpr int kRoom = 12;
+    LanPublishServer server(clock, {.address = QHostAddress(u"127.0.0.1"_qs), .port = 0, .maxConnections = kRoom});
+    wait(server.start(items, u"012345"_qs));
+
+    const auto get = [](const QString& path) { return u"GET %1 HTTP/1.1\r\nHost: x\r\n\r\n"_qs.arg(path); };
+    QList<LanRoomConnection> connections;
+    connections.append({.from = u"127.0.70.1"_qs, .send = get(u"/manifest?code=012345"_qs), .gapMs = 100});
+    // 3 MiB at 16 KiB every 10 ms: about two seconds.
+    connections.append({.from = u"127.0.70.1"_qs,
+                        .send = get(u"/files/big.zorvapack?code=012345"_qs),
+                        .gapMs = 100,
+                        .pieceBytes = 16 * 1024,
+                        .pieceGapMs = 10});
+    constexpr int kStrangers = kRoom - 2 + 30;
+    for (int i = 0; i < kStrangers; ++i)
+        connections.append({.from = u"127.0.71.%1"_qs.arg(i + 1), .send = get(u"/nowhere"_qs), .gapMs = 40});
+    connections.append({.from = u"127.0.72.1"_qs, .send = get(u"/manifest?code=012345"_qs), .gapMs = 0});
+    const Json seen = lanRoom(*server.port(), connections, 3500);
+    ASSERT_EQ(seen.size(), connections.size()) << seen.dump();
+
+    EXPECT_EQ(seen[0]["status"], 200);
+    EXPECT_FALSE(seen[0]["cut"].get<bool>()) << "the student's waiting connection stays while strangers hold any";
+    EXPECT_EQ(seen[1]["status"], 200);
+    EXPECT_EQ(seen[1]["bodyBytes"], big.size()) << seen[1].dump();
+    EXPECT_FALSE(seen[1]["cut"].get<bool>());
+    int strangersCut = 0;
+    for (int i = 2; i < 2 + kStrangers; ++i)
+        strangersCut += seen[i]["cut"].get<bool>();
+    EXPECT_EQ(strangersCut, kStrangers - (kRoom - 3)) << "one for each newcomer past the room";
+    EXPECT_EQ(seen[2 + kStrangers]["status"], 200) << "a new student is let in";
+    server.stopNow();
+}
+
 } // namespace
