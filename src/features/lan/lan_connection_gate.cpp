@@ -1,5 +1,6 @@
 #include "features/lan/lan_connection_gate.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -20,6 +21,11 @@ constexpr qint64 kTrimAfterBytes = 64 * 1024;
 // What the platform socket takes from the network at a time until a request's
 // head is judged: a stranger's flood is never read in much larger pieces.
 constexpr qint64 kHeadReadBuffer = 64 * 1024;
+// Heads judged and not yet read by the HTTP server: more means a peer that
+// pipelines requests without reading their answers.
+constexpr qsizetype kMaxMarksWaiting = 32;
+// A paired connection that moved a byte either way within this is at work.
+constexpr qint64 kMovingMs = 2'000;
 
 QHttpServerRequest::Method lanMethodOf(const QByteArray& name)
 {
@@ -111,6 +117,8 @@ public:
         // Connected before the HTTP server's own handler, so what is unread is what this read brought.
         connect(socket, &QTcpSocket::readyRead, this, &LanConnectionGate::onReadyRead);
         connect(socket, &QTcpSocket::bytesWritten, &m_idle, qOverload<>(&QTimer::start));
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] { m_moved.start(); });
+        m_moved.start();
         connect(socket, &QTcpSocket::disconnected, this, &LanConnectionGate::leave);
         m_idle.start();
         socket->setReadBufferSize(kHeadReadBuffer);
@@ -122,6 +130,22 @@ public:
     ~LanConnectionGate() override { leave(); }
 
     const QString& peer() const { return m_peer; }
+    const QTcpSocket* socket() const { return m_socket; }
+    LanStanding standing() const { return m_standing; }
+    qint64 stillMs() const { return m_moved.elapsed(); }
+    bool moving() const { return m_standing == LanStanding::paired && m_moved.elapsed() < kMovingMs; }
+    std::optional<int> takeMark(const QString& path)
+    {
+        if (m_marks.isEmpty())
+            return std::nullopt;
+        const auto [judgedPath, mark] = m_marks.takeFirst();
+        if (judgedPath != path) {
+            // The two readings of the stream disagree: none of what is left can be matched.
+            m_marks.clear();
+            return std::nullopt;
+        }
+        return mark;
+    }
     void detach() { m_server = nullptr; }
     void cut()
     {
@@ -140,6 +164,7 @@ private:
         const QByteArray fresh = m_socket->peek(available);
         m_received += fresh.size();
         m_idle.start();
+        m_moved.start();
         const LanGateLimits& limits = m_server->m_limits;
         qsizetype at = 0;
         while (at < fresh.size()) {
@@ -201,7 +226,11 @@ private:
             return false;
         }
         const LanGateLimits& limits = m_server->m_limits;
+        // The judgement is made and counted here, before anything of the body is
+        // seen: the rest of this request depends on the route and the allowance.
         const LanBodyAllowance allowance = m_server->m_judge(*head, m_peer);
+        if (allowance.standing != LanStanding::unknown)
+            m_standing = allowance.standing;
         const QByteArray chunked = head->header("transfer-encoding");
         const QByteArray declared = head->header("content-length");
         bool known = true;
@@ -214,6 +243,8 @@ private:
             return limits.head + std::chrono::milliseconds(bytes * 1000 / std::max<qint64>(1, limits.minBodyRate));
         };
         if (!chunked.isEmpty()) {
+            if (!handOver(head->path, allowance.mark))
+                return false;
             // The body's end is the HTTP server's to find: every byte from here counts against it.
             m_phase = Phase::opaque;
             m_left = allowance.bytes;
@@ -222,15 +253,14 @@ private:
             return true;
         }
         if (length > allowance.bytes) {
-            if (allowance.pastIt && length <= limits.drainCeiling) {
+            if (allowance.pastIt && length <= std::min(allowance.drainBytes, limits.drainCeiling))
                 drainAndAnswer(headEnd, length, *allowance.pastIt, bodyDeadline(length));
-            } else {
-                if (allowance.whenCut)
-                    allowance.whenCut();
+            else
                 cut();
-            }
             return false;
         }
+        if (!handOver(head->path, allowance.mark))
+            return false;
         if (length == 0) {
             betweenRequests();
             return true;
@@ -240,6 +270,17 @@ private:
         m_deadline.start(bodyDeadline(length));
         // The HTTP server holds the whole request until it ends; its size was allowed above.
         m_socket->setReadBufferSize(0);
+        return true;
+    }
+
+    // The HTTP server reads this request: its mark waits for it there.
+    bool handOver(const QString& path, int mark)
+    {
+        if (m_marks.size() >= kMaxMarksWaiting) {
+            cut();
+            return false;
+        }
+        m_marks.append({path, mark});
         return true;
     }
 
@@ -283,6 +324,7 @@ private:
             m_received += skipped;
             m_left -= skipped;
             m_idle.start();
+            m_moved.start();
         }
         if (m_left > 0 || m_answered)
             return;
@@ -312,8 +354,11 @@ private:
     LanTcpServer* m_server;
     QTimer m_idle;
     QTimer m_deadline;
+    QElapsedTimer m_moved;
+    LanStanding m_standing = LanStanding::unknown;
     Phase m_phase = Phase::between;
     QByteArray m_head;
+    QList<std::pair<QString, int>> m_marks;
     qint64 m_left = 0;
     qint64 m_received = 0;
     LanGateAnswer m_answer;
@@ -352,6 +397,14 @@ void LanTcpServer::cutAll()
         socket->abort();
 }
 
+std::optional<int> LanTcpServer::markOf(const QTcpSocket* socket, const QString& path)
+{
+    for (LanConnectionGate* gate : std::as_const(m_gates))
+        if (gate->socket() == socket)
+            return gate->takeMark(path);
+    return std::nullopt;
+}
+
 void LanTcpServer::incomingConnection(qintptr handle)
 {
     auto* socket = new QTcpSocket(this);
@@ -372,8 +425,7 @@ void LanTcpServer::incomingConnection(qintptr handle)
     }
     const QString peer = socket->peerAddress().toString();
     const int fromPeer = m_perAddress.value(peer);
-    if (fromPeer >= m_limits.maxPerAddress ||
-        (m_gates.size() >= m_limits.maxConnections && !makeRoom(fromPeer))) {
+    if (fromPeer >= m_limits.maxPerAddress || (m_gates.size() >= m_limits.maxConnections && !makeRoom())) {
         refuse();
         return;
     }
@@ -381,25 +433,33 @@ void LanTcpServer::incomingConnection(qintptr handle)
     addPendingConnection(socket);
 }
 
-bool LanTcpServer::makeRoom(int than)
+bool LanTcpServer::makeRoom()
 {
-    QString heaviest;
-    int most = 0;
-    for (auto it = m_perAddress.cbegin(); it != m_perAddress.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            heaviest = it.key();
+    // 0: misbehaved, 1: never showed the code, 2: paired and idle; m_gates is oldest first.
+    const auto rank = [](const LanConnectionGate* gate) {
+        switch (gate->standing()) {
+        case LanStanding::misbehaved:
+            return 0;
+        case LanStanding::unknown:
+            return 1;
+        case LanStanding::paired:
+            break;
+        }
+        return gate->moving() ? 3 : 2;
+    };
+    LanConnectionGate* chosen = nullptr;
+    int chosenRank = 3;
+    for (LanConnectionGate* gate : std::as_const(m_gates)) {
+        const int its = rank(gate);
+        if (its < chosenRank || (its == 2 && chosenRank == 2 && gate->stillMs() > chosen->stillMs())) {
+            chosen = gate;
+            chosenRank = its;
         }
     }
-    if (most <= than)
+    if (!chosen)
         return false;
-    for (qsizetype i = m_gates.size() - 1; i >= 0; --i) {
-        if (m_gates[i]->peer() == heaviest) {
-            m_gates[i]->cut();
-            return m_gates.size() < m_limits.maxConnections;
-        }
-    }
-    return false;
+    chosen->cut();
+    return m_gates.size() < m_limits.maxConnections;
 }
 
 void LanTcpServer::forget(LanConnectionGate* gate, qint64 receivedBytes)

@@ -1,14 +1,19 @@
 #pragma once
 // Every connection to the LAN server passes a gate before the HTTP server keeps
 // any of its bytes. The gate reads each request's head itself and asks the server
-// how much body that request may bring: a few kilobytes unless its code (and,
-// where a route needs one, its token) is right and its route takes more. A body
-// past its allowance is cut, or drained unkept and answered when the peer showed
-// the code. A connection must make progress: a head within a few seconds of its
-// first byte, a body at a least rate, nothing at all for long between requests.
-// Connections are limited in number, in all and per address, and never take the
-// last descriptors of the process; a full server makes room by cutting the
-// newest of the address that holds the most.
+// how much body that request may bring. The server judges the head there and
+// then, so that whatever the peer sees after it (how much it may send, whether
+// it is drained or cut, and when) follows from a judgement already made and
+// counted, however the request goes on or ends; the judgement is handed back
+// with the request when the HTTP server has read it. A body past its allowance
+// is cut, or drained unkept and answered. A connection must make progress: a head
+// within a few seconds of its first byte, a body at a least rate, nothing at all
+// for long between requests. Connections are limited in number, in all and per
+// address, and never take the last descriptors of the process. A full server
+// makes room for a newcomer by cutting, in this order, a connection that
+// misbehaved (the oldest first), one that never showed a right code (the oldest
+// first), then a paired one that has been idle longest; a paired connection that
+// moved data within the last two seconds is never cut to make room.
 
 #include <QByteArray>
 #include <QHash>
@@ -23,6 +28,7 @@
 #include <optional>
 #include <utility>
 
+class QTcpSocket;
 class QTimer;
 
 namespace zorva {
@@ -38,6 +44,13 @@ struct LanRequestHead {
     std::optional<QString> queryValue(const QString& name) const;
 };
 
+// How a connection stands, by what its last judged request showed.
+enum class LanStanding {
+    unknown,    // no request judged yet, or none that showed anything
+    misbehaved, // a route no one serves, a wrong code, a request from an address that waits
+    paired,     // the right code
+};
+
 // An answer the gate writes itself, after it drained a body it did not keep.
 struct LanGateAnswer {
     int status = 413;
@@ -46,12 +59,15 @@ struct LanGateAnswer {
 };
 
 // What a request may bring as its body, and what happens to one that brings more:
-// drained and answered, or, without an answer, cut.
+// drained and answered, or, without an answer or past `drainBytes`, cut.
 struct LanBodyAllowance {
     qint64 bytes = 0;
     std::optional<LanGateAnswer> pastIt;
-    // Called when the request is cut for its size, before the server saw it.
-    std::function<void()> whenCut;
+    // The most a body past its allowance may bring and still be drained.
+    qint64 drainBytes = 0;
+    // What the judge made of the head, handed back with the request it belongs to.
+    int mark = 0;
+    LanStanding standing = LanStanding::unknown;
 };
 
 using LanHeadJudge = std::function<LanBodyAllowance(const LanRequestHead& head, const QString& peer)>;
@@ -82,6 +98,10 @@ public:
 
     void cutAll();
     int connectionCount() const { return int(m_gates.size()); }
+    // The mark its head was given, for the request at `path` that the HTTP server
+    // read from `socket`; nothing when the gate judged no such head (the request
+    // then has to be judged whole).
+    std::optional<int> markOf(const QTcpSocket* socket, const QString& path);
 
 protected:
     void incomingConnection(qintptr handle) override;
@@ -89,9 +109,9 @@ protected:
 private:
     friend class LanConnectionGate;
     void forget(LanConnectionGate* gate, qint64 receivedBytes);
-    // Cuts the newest connection of the address that holds the most, when it holds
-    // more than `than`; false when none does.
-    bool makeRoom(int than);
+    // Cuts one connection, in the order above; false when every one is a paired
+    // connection moving data.
+    bool makeRoom();
     void giveMemoryBack();
 
     LanGateLimits m_limits;

@@ -304,32 +304,50 @@ void LanPublishServer::stopNow()
 void LanPublishServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder& responder)
 {
     QString tail;
-    const LanRouteHandler* handler = m_routes.find(request.method(), request.url().path(), &tail);
+    const QString path = request.url().path();
+    const LanRouteHandler* handler = m_routes.find(request.method(), path, &tail);
+    // Taken whatever the route, so that the next request's mark is next.
+    const std::optional<int> mark = m_tcp ? m_tcp->markOf(responder.socket(), path) : std::nullopt;
     if (!handler) {
         lan_reply::text(responder, 404, "Route not found");
         return;
     }
     const LanRequest lanRequest{request, request.remoteAddress().toString(), tail};
-    const qint64 waitMs = m_guard.waitFor(lanRequest.peer);
-    if (waitMs > 0) {
+    // The gate judged the head as it came; a request it did not see (one that
+    // followed a chunked body on its connection) is judged here, once.
+    const CodeVerdict verdict = mark && *mark != int(CodeVerdict::noRoute)
+                                    ? static_cast<CodeVerdict>(*mark)
+                                    : checkCode(lanRequest.peer, lanRequest.query(kLanCodeParameter));
+    if (verdict == CodeVerdict::waiting) {
+        const qint64 waitMs = std::max<qint64>(1, m_guard.waitFor(lanRequest.peer));
         responder.write("too many wrong pairing codes", {{"content-type", "application/octet-stream; charset=utf-8"},
                                                          {"retry-after", QByteArray::number((waitMs + 999) / 1000)}},
                         LanStatus::TooManyRequests);
         return;
     }
-    const std::optional<QString> code = lanRequest.query(kLanCodeParameter);
-    if (!code || !PairingCode::matches(*code, m_code)) {
+    if (verdict == CodeVerdict::wrong) {
         lan_reply::text(responder, 403, "wrong pairing code");
-        noteWrongCode(lanRequest.peer);
         return;
     }
-    m_guard.noteRight(lanRequest.peer);
     try {
         (*handler)(lanRequest, responder);
     } catch (const std::exception& error) {
         qDebug().noquote() << "lan server:" << request.url().path() << "failed:" << error.what();
         lan_reply::text(responder, 500, "Internal Server Error");
     }
+}
+
+LanPublishServer::CodeVerdict LanPublishServer::checkCode(const QString& peer, const std::optional<QString>& code)
+{
+    // A waiting address's code is not looked at: the answer says only that it waits.
+    if (m_guard.waitFor(peer) > 0)
+        return CodeVerdict::waiting;
+    if (!code || !PairingCode::matches(*code, m_code)) {
+        noteWrongCode(peer);
+        return CodeVerdict::wrong;
+    }
+    m_guard.noteRight(peer);
+    return CodeVerdict::right;
 }
 
 void LanPublishServer::noteWrongCode(const QString& peer)
@@ -347,23 +365,32 @@ void LanPublishServer::noteWrongCode(const QString& peer)
 
 LanBodyAllowance LanPublishServer::allowBody(const LanRequestHead& head, const QString& peer)
 {
-    // Whoever has not shown the code brings a small body at most; one past it is
-    // cut before anything of it is kept. A wrong code cut here still counts.
-    LanBodyAllowance allowance{m_options.requestBytesLimit, std::nullopt, {}};
+    // A route no one serves, or an address that waits, brings a small body at
+    // most; one past it is cut before anything of it is kept.
     const LanBodyRule* rule = m_routes.bodyRule(head.method, head.path);
-    if (!rule || m_guard.waitFor(peer) > 0)
-        return allowance;
-    const std::optional<QString> code = head.queryValue(kLanCodeParameter);
-    if (!code || !PairingCode::matches(*code, m_code)) {
-        allowance.whenCut = [this, peer] { noteWrongCode(peer); };
-        return allowance;
-    }
-    // The code is right: a body past the route's size is drained and answered as the route would.
-    allowance.pastIt = LanGateAnswer{};
-    if (rule->bytes > 0 && (!rule->admits || rule->admits(head))) {
-        allowance.bytes = rule->bytes;
+    if (!rule)
+        return {.bytes = m_options.requestBytesLimit, .pastIt = std::nullopt, .drainBytes = 0,
+                .mark = int(CodeVerdict::noRoute), .standing = LanStanding::misbehaved};
+    const CodeVerdict verdict = checkCode(peer, head.queryValue(kLanCodeParameter));
+    if (verdict == CodeVerdict::waiting)
+        return {.bytes = m_options.requestBytesLimit, .pastIt = std::nullopt, .drainBytes = 0,
+                .mark = int(verdict), .standing = LanStanding::misbehaved};
+    // Counted: from here on, what the body may be follows from the route and the
+    // token alone, so a right and a wrong code look the same until answered.
+    const bool routeSize = rule->bytes > 0 && (!rule->admits || rule->admits(head));
+    const bool vouched = rule->vouches && rule->vouches(head);
+    LanBodyAllowance allowance{.bytes = routeSize ? rule->bytes : m_options.requestBytesLimit,
+                               .pastIt = LanGateAnswer{},
+                               .drainBytes = vouched ? std::numeric_limits<qint64>::max() : kUnvouchedDrainBytes,
+                               .mark = int(verdict),
+                               .standing = verdict == CodeVerdict::right ? LanStanding::paired
+                                                                         : LanStanding::misbehaved};
+    if (verdict == CodeVerdict::wrong)
+        allowance.pastIt = LanGateAnswer{.status = 403,
+                                         .contentType = "application/octet-stream; charset=utf-8",
+                                         .body = "wrong pairing code"};
+    else if (routeSize)
         allowance.pastIt = rule->pastIt;
-    }
     return allowance;
 }
 
@@ -380,7 +407,7 @@ void LanPublishServer::mountPublishing(LanRouteTable& routes)
     routes.add(
         QHttpServerRequest::Method::Post, QStringLiteral("/progress"),
         [this](const LanRequest& request, QHttpServerResponder& responder) { takeProgress(request, responder); },
-        {.bytes = kProgressBodyLimit, .admits = {}, .pastIt = {.body = "report too large"}});
+        {.bytes = kProgressBodyLimit, .admits = {}, .pastIt = {.body = "report too large"}, .vouches = {}});
 }
 
 void LanPublishServer::serveManifest(const LanRequest& request, QHttpServerResponder& responder)

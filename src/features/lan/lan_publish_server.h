@@ -4,10 +4,13 @@
 // through a route set of its own, a live classroom. Every route first checks the
 // session's pairing code; an address that keeps sending wrong codes is made to
 // wait, and so is every address not yet paired once wrong codes pile up across
-// the server. Each connection passes a gate (lan_connection_gate.h): a request
-// brings a large body only on a route that takes one and only with the right
-// code (and token), connections are few and must make progress, so a stalled or
-// hostile peer cannot hold the server's memory or descriptors. The progress table
+// the server. Each connection passes a gate (lan_connection_gate.h): the code is
+// checked and counted as soon as a request's head is in, and what the request
+// may bring after it depends only on its route and on a joined student's token,
+// never on whether the code was right, so no way of ending a request (whole,
+// cut, half-sent, chunked without end) tells a code apart unless it was counted.
+// Connections are few and must make progress, so a stalled or hostile peer
+// cannot hold the server's memory or descriptors. The progress table
 // keeps at most kMaxReceivers receivers, each string in a report has a cap, and
 // a report must name a published item.
 
@@ -49,13 +52,16 @@ struct LanRequest {
 
 using LanRouteHandler = std::function<void(const LanRequest&, QHttpServerResponder&)>;
 
-// The body a route takes once the code is right. A zero `bytes` leaves the
-// server's small allowance; `admits`, when set, must pass too (a token's check),
-// else the small allowance applies. Past it the body is drained and `pastIt` answered.
+// The body a route takes, whatever the code. A zero `bytes` leaves the server's
+// small allowance; `admits`, when set, must pass too (a token's check), else the
+// small allowance applies. Past it the body is drained and `pastIt` answered
+// (the code's answer when it was wrong); a head that `vouches` passes (a joined
+// student's token) may have a large body drained, any other only a small one.
 struct LanBodyRule {
     qint64 bytes = 0;
     std::function<bool(const LanRequestHead&)> admits;
     LanGateAnswer pastIt;
+    std::function<bool(const LanRequestHead&)> vouches;
 };
 
 // The routes of a session, matched by method and path. Every handler runs after
@@ -138,6 +144,8 @@ public:
     static constexpr qsizetype kMaxClientIdLength = 300;
     static constexpr qsizetype kMaxClientNameLength = 255;
     static constexpr qsizetype kMaxStatusLength = 32;
+    // Past its allowance, a body that no token vouches for is drained up to this, else cut.
+    static constexpr qint64 kUnvouchedDrainBytes = 64 * 1024;
 
     explicit LanPublishServer(const Clock& clock, LanServerOptions options = {}, QObject* parent = nullptr);
     ~LanPublishServer() override;
@@ -164,9 +172,12 @@ signals:
     void addressLockedOut(const QString& peer);
 
 private:
+    enum class CodeVerdict { noRoute, waiting, wrong, right };
     void dispatch(const QHttpServerRequest& request, QHttpServerResponder& responder);
-    // How much body a request may bring, judged on its head.
+    // How much body a request may bring, judged on its head, where its code is checked and counted.
     LanBodyAllowance allowBody(const LanRequestHead& head, const QString& peer);
+    // Checks a code and counts it against the address and the server.
+    CodeVerdict checkCode(const QString& peer, const std::optional<QString>& code);
     void noteWrongCode(const QString& peer);
     void mountPublishing(LanRouteTable& routes);
     void serveManifest(const LanRequest& request, QHttpServerResponder& responder);

@@ -531,4 +531,318 @@ TEST(PairingCode, SixDigitsEveryDigitDrawn)
     EXPECT_FALSE(PairingCode::matches(u"012344"_qs, u"012345"_qs));
 }
 
+// Raw requests over one connection each, all at once, each from its own
+// address: what is sent, then whether the peer hangs up. Each report says what
+// came back (the answer's status, whether the connection closed after it), or
+// that the server cut the connection, or that it was still open when the wait
+// ended; and how long that took from the last byte sent.
+constexpr const char* kLanEndingProbe = R"PY(
+import json, socket, sys, threading, time
+spec = json.load(sys.stdin)
+out = [None] * len(spec["cases"])
+def run(i, c):
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.settimeout(5)
+    s.bind((c["from"], 0))
+    s.connect((spec["host"], spec["port"]))
+    report = {"sent": True}
+    try:
+        s.sendall(c["send"].encode("latin-1"))
+    except OSError:
+        report["sent"] = False
+    if c.get("hangUp"):
+        s.close()
+        report["seen"] = "hung up"
+        out[i] = report
+        return
+    started = time.monotonic()
+    s.settimeout(spec["waitSeconds"])
+    data = b""
+    try:
+        while True:
+            piece = s.recv(65536)
+            if not piece:
+                break
+            data += piece
+            end = data.find(b"\r\n\r\n")
+            if end >= 0:
+                length = 0
+                for line in data[:end].split(b"\r\n")[1:]:
+                    key, _, value = line.partition(b":")
+                    if key.strip().lower() == b"content-length":
+                        length = int(value)
+                if len(data) >= end + 4 + length:
+                    break
+        if data:
+            report["seen"] = "answer " + data.split(b" ")[1].decode()
+            s.settimeout(0.4)
+            try:
+                report["closedAfter"] = s.recv(1) == b""
+            except socket.timeout:
+                report["closedAfter"] = False
+            except OSError:
+                report["closedAfter"] = True
+        else:
+            report["seen"] = "cut"
+    except socket.timeout:
+        report["seen"] = "still open"
+    except OSError:
+        report["seen"] = "cut"
+    report["seconds"] = time.monotonic() - started
+    s.close()
+    out[i] = report
+threads = [threading.Thread(target=run, args=(i, c)) for i, c in enumerate(spec["cases"])]
+for t in threads:
+    t.start()
+for t in threads:
+    t.join()
+print(json.dumps(out))
+)PY";
+
+struct LanEnding {
+    QString send;
+    QString from;
+    bool hangUp = false;
+};
+
+Json lanEndings(quint16 port, const QList<LanEnding>& endings)
+{
+    Json spec = {{"host", "127.0.0.1"}, {"port", port}, {"waitSeconds", 3}, {"cases", Json::array()}};
+    for (const LanEnding& ending : endings)
+        spec["cases"].push_back({{"send", ending.send.toStdString()}, {"from", ending.from.toStdString()},
+                                 {"hangUp", ending.hangUp}});
+    return wait(lanPythonTask(kLanEndingProbe, QByteArray::fromStdString(spec.dump())), 60'000);
+}
+
+// Every way a request with a code can end, once with the right code and once
+// with a wrong one. Whatever the ending, the peer sees the same (how much it may
+// send, whether the connection is cut or drained and answered, and when) but
+// for the answer to the code itself; and every wrong code is counted, so that
+// the address locks after its free attempts however its requests end. A code
+// used to be told apart by how its chunked body was cut, and went uncounted.
+TEST(LanCodeCheck, EveryEndingOfARequestLooksAlikeWhateverTheCodeAndCountsIt)
+{
+    TempDir dir;
+    FakeClock clock;
+    const QByteArray pack = serverTestBytes(1000);
+    const QList<LanItem> items = {{u"lesson.zorvapack"_qs, u"lesson.zorvapack"_qs, LanItemKind::pack, 1000,
+                                   serverTestSha(pack), std::nullopt, dir.write(u"lesson.zorvapack"_qs, pack)}};
+    // A body must bring 4 KiB a second: the route's 4 KiB allowance then lasts
+    // 1.5 s, a stranger's 16 KiB 4.5 s.
+    LanPublishServer server(clock, {.address = QHostAddress(u"127.0.0.1"_qs),
+                                    .port = 0,
+                                    .idleLimit = 10s,
+                                    .headLimit = 500ms,
+                                    .minBodyRate = 4096});
+    wait(server.start(items, u"012345"_qs));
+    QSignalSpy locked(&server, &LanPublishServer::addressLockedOut);
+
+    const QString report = serverTestReport(u"pc-1"_qs, "lesson.zorvapack", 10);
+    // "CODE" stands for the code.
+    const auto sized = [](qint64 declared) {
+        return u"POST /progress?code=CODE HTTP/1.1\r\nHost: x\r\nContent-Length: "_qs + QString::number(declared) +
+               u"\r\n\r\n"_qs;
+    };
+    const QString chunked = u"POST /progress?code=CODE HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"_qs;
+    const auto body = [&sized](qint64 declared, int sent) { return sized(declared) + QString(sent, u'x'); };
+    struct Ending {
+        const char* what;
+        QString send;
+        bool hangUp;
+        // What the right code's request comes to; a wrong code's answer is 403.
+        const char* rightSeen;
+    };
+    const Ending endings[] = {
+        {"whole", sized(report.toUtf8().size()) + report, false, "answer 200"},
+        {"whole, chunked",
+         chunked + QString::number(report.toUtf8().size(), 16) + u"\r\n"_qs + report + u"\r\n0\r\n\r\n"_qs, false,
+         "answer 200"},
+        {"chunked, one chunk past the route's size that never ends",
+         chunked + u"2000\r\n"_qs + QString(5000, u'x'), false, "cut"},
+        {"chunked, within the route's size, never ending", chunked + u"1000\r\n"_qs + QString(100, u'x'), false,
+         "cut"},
+        {"past the route's size, sent whole", body(5000, 5000), false, "answer 413"},
+        {"past a stranger's size, sent whole", body(20000, 20000), false, "answer 413"},
+        {"past what is ever drained", body(100000, 1000), false, "cut"},
+        // Cut at the deadline its declared length gives it.
+        {"half-sent", body(3000, 1000), false, "cut"},
+        {"cut by the peer after part of the body", body(3000, 100), true, "hung up"},
+    };
+    QList<LanEnding> sent;
+    for (int i = 0; i < int(std::size(endings)); ++i) {
+        sent.append({QString(endings[i].send).replace(u"CODE"_qs, u"012345"_qs), u"127.0.60.%1"_qs.arg(i + 1),
+                     endings[i].hangUp});
+        sent.append({QString(endings[i].send).replace(u"CODE"_qs, u"999999"_qs), u"127.0.61.%1"_qs.arg(i + 1),
+                     endings[i].hangUp});
+    }
+    const Json seen = lanEndings(*server.port(), sent);
+    ASSERT_EQ(seen.size(), sent.size()) << seen.dump();
+    for (int i = 0; i < int(std::size(endings)); ++i) {
+        SCOPED_TRACE(endings[i].what);
+        const Json& right = seen[2 * i];
+        const Json& wrong = seen[2 * i + 1];
+        EXPECT_EQ(right["sent"], wrong["sent"]);
+        const std::string rightSeen = right["seen"].get<std::string>();
+        EXPECT_EQ(rightSeen, endings[i].rightSeen);
+        if (rightSeen.starts_with("answer")) {
+            EXPECT_EQ(wrong["seen"], "answer 403");
+            EXPECT_EQ(right.value("closedAfter", false), wrong.value("closedAfter", false));
+        } else {
+            EXPECT_EQ(wrong["seen"], right["seen"]);
+        }
+        if (right.contains("seconds") && wrong.contains("seconds")) {
+            EXPECT_NEAR(right["seconds"].get<double>(), wrong["seconds"].get<double>(), 0.5);
+        }
+    }
+    EXPECT_EQ(server.guard().wrongCount(), qint64(std::size(endings))) << "every wrong code was counted";
+    EXPECT_EQ(locked.size(), 0);
+
+    // Wrong codes whose requests never end still lock their address, and the teacher is told.
+    QList<LanEnding> guesses;
+    for (int i = 0; i < PairingGuard::kFreeAttempts; ++i)
+        guesses.append({QString(endings[2].send).replace(u"CODE"_qs, QString::number(100000 + i)), u"127.0.62.1"_qs,
+                        false});
+    const Json guessed = lanEndings(*server.port(), guesses);
+    for (const Json& guess : guessed)
+        EXPECT_EQ(guess["seen"], "cut");
+    EXPECT_EQ(locked.size(), 1);
+    const Json after = lanProbe(*server.port(), {{u"GET"_qs, u"/manifest?code=012345"_qs, {}, std::nullopt,
+                                                   u"127.0.62.1"_qs}});
+    EXPECT_EQ(after[0]["status"], 429);
+    server.stopNow();
+}
+
+// Connections opened one after another, each held to the end: a "fetch" sends
+// its request, reads the answer and keeps the connection; a "download" reads its
+// answer slowly, a piece every few milliseconds; each reports what it read and
+// whether the server cut it. Each connection opens `gapMs` after the one before.
+constexpr const char* kLanRoomProbe = R"PY(
+import json, socket, sys, threading, time
+spec = json.load(sys.stdin)
+out = [None] * len(spec["connections"])
+def read_answer(s):
+    data = b""
+    while b"\r\n\r\n" not in data:
+        piece = s.recv(4096)
+        if not piece:
+            return None, data
+        data += piece
+    head, _, rest = data.partition(b"\r\n\r\n")
+    length = 0
+    for line in head.split(b"\r\n")[1:]:
+        key, _, value = line.partition(b":")
+        if key.strip().lower() == b"content-length":
+            length = int(value)
+    return (int(head.split(b" ")[1]), length), rest
+def run(i, c, until):
+    report = {"status": 0, "bodyBytes": 0, "cut": False}
+    try:
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.settimeout(10)
+        s.bind((c["from"], 0))
+        s.connect((spec["host"], spec["port"]))
+        s.sendall(c["send"].encode("latin-1"))
+        answer, rest = read_answer(s)
+        if answer is None:
+            report["cut"] = True
+        else:
+            report["status"], length = answer
+            got = len(rest)
+            while got < length:
+                piece = s.recv(c.get("pieceBytes", 65536))
+                if not piece:
+                    report["cut"] = True
+                    break
+                got += len(piece)
+                if c.get("pieceGapMs"):
+                    time.sleep(c["pieceGapMs"] / 1000.0)
+            report["bodyBytes"] = got
+            if not report["cut"]:
+                s.settimeout(max(0.01, until - time.monotonic()))
+                try:
+                    report["cut"] = s.recv(1) == b""
+                except socket.timeout:
+                    pass
+        s.close()
+    except OSError as error:
+        report["cut"] = True
+        report["error"] = repr(error)
+    out[i] = report
+until = time.monotonic() + spec["holdMs"] / 1000.0
+threads = []
+for i, c in enumerate(spec["connections"]):
+    t = threading.Thread(target=run, args=(i, c, until))
+    t.start()
+    threads.append(t)
+    time.sleep(c.get("gapMs", 0) / 1000.0)
+for t in threads:
+    t.join()
+print(json.dumps(out))
+)PY";
+
+struct LanRoomConnection {
+    QString from;
+    QString send;
+    int gapMs = 0;
+    int pieceBytes = 65536;
+    int pieceGapMs = 0;
+};
+
+Json lanRoom(quint16 port, const QList<LanRoomConnection>& connections, int holdMs)
+{
+    Json spec = {{"host", "127.0.0.1"}, {"port", port}, {"holdMs", holdMs}, {"connections", Json::array()}};
+    for (const LanRoomConnection& c : connections)
+        spec["connections"].push_back({{"from", c.from.toStdString()}, {"send", c.send.toStdString()},
+                                       {"gapMs", c.gapMs}, {"pieceBytes", c.pieceBytes},
+                                       {"pieceGapMs", c.pieceGapMs}});
+    return wait(lanPythonTask(kLanRoomProbe, QByteArray::fromStdString(spec.dump())), 60'000);
+}
+
+// A full server makes room for each newcomer. A student's computer holds two
+// connections: one that read the list and waits, and a download in progress.
+// Strangers from many addresses, one connection each, ask for routes no one
+// serves and hold on, while more keep coming. Room is made from the strangers,
+// oldest first: the download ends whole and the student's waiting connection
+// stays. Before, the server cut the newest connection of the address that held
+// the most, the student's download.
+TEST(LanRoom, AFullServerCutsStrangersBeforeAStudentsDownload)
+{
+    TempDir dir;
+    FakeClock clock;
+    const QByteArray big = serverTestBytes(3 * 1024 * 1024);
+    const QList<LanItem> items = {{u"big.zorvapack"_qs, u"big.zorvapack"_qs, LanItemKind::pack, big.size(),
+                                   serverTestSha(big), std::nullopt, dir.write(u"big.zorvapack"_qs, big)}};
+    constexpr int kRoom = 12;
+    LanPublishServer server(clock, {.address = QHostAddress(u"127.0.0.1"_qs), .port = 0, .maxConnections = kRoom});
+    wait(server.start(items, u"012345"_qs));
+
+    const auto get = [](const QString& path) { return u"GET %1 HTTP/1.1\r\nHost: x\r\n\r\n"_qs.arg(path); };
+    QList<LanRoomConnection> connections;
+    connections.append({.from = u"127.0.70.1"_qs, .send = get(u"/manifest?code=012345"_qs), .gapMs = 100});
+    // 3 MiB at 16 KiB every 10 ms: about two seconds.
+    connections.append({.from = u"127.0.70.1"_qs,
+                        .send = get(u"/files/big.zorvapack?code=012345"_qs),
+                        .gapMs = 100,
+                        .pieceBytes = 16 * 1024,
+                        .pieceGapMs = 10});
+    constexpr int kStrangers = kRoom - 2 + 30;
+    for (int i = 0; i < kStrangers; ++i)
+        connections.append({.from = u"127.0.71.%1"_qs.arg(i + 1), .send = get(u"/nowhere"_qs), .gapMs = 40});
+    connections.append({.from = u"127.0.72.1"_qs, .send = get(u"/manifest?code=012345"_qs), .gapMs = 0});
+    const Json seen = lanRoom(*server.port(), connections, 3500);
+    ASSERT_EQ(seen.size(), connections.size()) << seen.dump();
+
+    EXPECT_EQ(seen[0]["status"], 200);
+    EXPECT_FALSE(seen[0]["cut"].get<bool>()) << "the student's waiting connection stays while strangers hold any";
+    EXPECT_EQ(seen[1]["status"], 200);
+    EXPECT_EQ(seen[1]["bodyBytes"], big.size()) << seen[1].dump();
+    EXPECT_FALSE(seen[1]["cut"].get<bool>());
+    int strangersCut = 0;
+    for (int i = 2; i < 2 + kStrangers; ++i)
+        strangersCut += seen[i]["cut"].get<bool>();
+    EXPECT_EQ(strangersCut, kStrangers - (kRoom - 3)) << "one for each newcomer past the room";
+    EXPECT_EQ(seen[2 + kStrangers]["status"], 200) << "a new student is let in";
+    server.stopNow();
+}
+
 } // namespace

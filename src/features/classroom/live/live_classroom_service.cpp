@@ -109,14 +109,18 @@ private:
 
     LanBodyRule bodyRule(const QString& path, LiveRouteRules rules) const
     {
-        LanBodyRule body{.bytes = rules.bodyBytes, .admits = {}, .pastIt = {}};
+        LanBodyRule body{.bytes = rules.bodyBytes, .admits = {}, .pastIt = {}, .vouches = {}};
         if (path == u"/classroom/attach")
             body.pastIt = {200, "application/json; charset=utf-8", jsonBytes(Json{{"outcome", "tooLarge"}})};
+        const auto joinedStudent = [this](const LanRequestHead& head) {
+            const QByteArray token = head.header(kTokenHeader);
+            return token.size() == limits::kTokenLength && m_service.studentOfToken(token).has_value();
+        };
         if (rules.large)
-            body.admits = [this](const LanRequestHead& head) {
-                const QByteArray token = head.header(kTokenHeader);
-                return token.size() == limits::kTokenLength && m_service.studentOfToken(token).has_value();
-            };
+            body.admits = joinedStudent;
+        // A joined student's body past its cap is drained and answered; a stranger's large one is cut.
+        if (!rules.open)
+            body.vouches = joinedStudent;
         return body;
     }
 
