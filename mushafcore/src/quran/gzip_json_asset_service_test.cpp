@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +149,11 @@ TEST_F(GzipJsonAssets, ACopyThatIsNoRegularFileIsNotReadAndHoldsNothing)
         // that waited on it fails here rather than holding the test for ever.
         std::atomic<bool> loaded{false};
         std::thread writer([&] {
+            // A reader that closes first must not end the test with SIGPIPE.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
             for (int tries = 0; tries < 500 && !loaded; ++tries) {
                 const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
                 if (fd >= 0) {

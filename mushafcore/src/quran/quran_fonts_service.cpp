@@ -1,6 +1,7 @@
 #include "mushafcore/quran_fonts_service.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
 #include "base/file_system_error.h"
 #include "base/gzip.h"
 #include "mushafcore/mushaf_print_manager.h"
@@ -61,6 +62,9 @@ struct FontsState {
     std::deque<int> waiting;
     quint64 prepareCall = 0;
 };
+
+// Far above any page font; a cached file past it is no page font.
+constexpr qint64 kCachedFontCap = qint64(64) << 20;
 
 FontsState& fontsState()
 {
@@ -142,13 +146,22 @@ QByteArray QuranFontsService::baseBytes(int page)
     if (!folder)
         return assetBytes(page);
     const QString cached = QDir(*folder).filePath(QStringLiteral("page%1.ttf").arg(page));
-    if (QFileInfo::exists(cached)) {
-        QFile file(cached);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        file.close();
-        if (FontFileCheck::isIntact(bytes))
-            return bytes;
+    // A pipe, a link or anything but a file of the cache's own is never read (a
+    // pipe would hold the page for ever): it gives way to a copy of the asset.
+    zorva::StoredRead stored;
+    try {
+        stored = zorva::readStoredFile(cached, kCachedFontCap);
+    } catch (const zorva::FileSystemError&) {
+        // Unreadable: taken for a damaged copy below.
+        stored.kind = zorva::StoredRead::Kind::Bytes;
+    }
+    if (stored.kind == zorva::StoredRead::Kind::Bytes) {
+        if (FontFileCheck::isIntact(stored.bytes))
+            return stored.bytes;
         reportDamaged(DamagedPageFont(QStringLiteral("1421"), page, QStringLiteral("cache")));
+        deleteQuietly(cached);
+    } else if (stored.kind != zorva::StoredRead::Kind::Missing) {
+        fontsLog(QStringLiteral("cached page %1 is no file of its own, made again").arg(page));
         deleteQuietly(cached);
     }
     const QByteArray bytes = assetBytes(page);

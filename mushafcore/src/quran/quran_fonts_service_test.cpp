@@ -20,6 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace mushafcore {
@@ -155,6 +164,50 @@ TEST_F(PageFonts, ADamagedCacheFileIsReplacedAndLeftoversAreCleared)
     ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
     EXPECT_EQ(cached.readAll(), test::generatedPageFont(12));
     EXPECT_FALSE(QFileInfo::exists(m_home.path(QStringLiteral("support/mushafcore/quran_fonts_cache/page13.ttf.tmp"))));
+}
+
+// A pipe where a page's cached font belongs was opened for reading and held the
+// page until some writer came, for ever when none did. It is never read: the
+// page is made from the asset and its copy takes the pipe's place.
+TEST_F(PageFonts, ACachedFontThatIsAPipeIsNeverReadAndGivesWayToTheAsset)
+{
+    const QString cached = cacheFile(14);
+    QDir().mkpath(QFileInfo(cached).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cached).constData(), 0600), 0);
+    zorva::test::LogCapture log;
+    // Stands in for the writer that never comes, so that a load waiting on the
+    // pipe fails here (it would read "half a font") rather than hold the test.
+    std::atomic<bool> loaded{false};
+    std::thread writer([&] {
+        // A reader that closes first must not end the test with SIGPIPE.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        for (int tries = 0; tries < 500 && !loaded; ++tries) {
+            const int fd = ::open(QFile::encodeName(cached).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+            if (fd >= 0) {
+                struct stat info {};
+                const bool pipe = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+                if (pipe)
+                    (void)!::write(fd, "half a font", 11);
+                ::close(fd);
+                if (pipe)
+                    return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    wait(QuranFontsService::ensurePagesLoaded(14, 0));
+    loaded = true;
+    writer.join();
+    EXPECT_TRUE(QuranFontsService::isPageReady(14));
+    EXPECT_TRUE(log.linesStartingWith(QStringLiteral("[QuranFontsService] QuranFontsService: DamagedPageFont")).isEmpty());
+    const QFileInfo info(cached);
+    ASSERT_TRUE(info.isFile() && !info.isSymLink());
+    QFile copy(cached);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), test::generatedPageFont(14));
 }
 
 TEST_F(PageFonts, ADamagedPackagedFontFailsOnlyItsPage)

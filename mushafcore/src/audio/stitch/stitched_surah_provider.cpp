@@ -5,6 +5,8 @@
 #include "mushafcore/mp3_frames.h"
 #include "base/async.h"
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "base/shared_task.h"
 
 #include <QDir>
@@ -13,6 +15,9 @@
 namespace mushafcore {
 
 namespace {
+
+// A surah's table of ayat is a few tens of kilobytes at most.
+constexpr qint64 kClipTableCap = qint64(4) << 20;
 
 void discardPair(const QString& mp3, const QString& json)
 {
@@ -132,9 +137,16 @@ std::optional<StitchedClip> StitchedSurahProvider::reuse(const QString& mp3, con
 {
     if (!QFile::exists(mp3))
         return std::nullopt;
-    QFile file(json);
-    if (file.open(QIODevice::ReadOnly)) {
-        const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(file.readAll().toStdString(), nullptr, false);
+    // The table is read only from a file of its own (never a pipe, which would
+    // hold the player for ever, nor a link), and only up to a size no table reaches.
+    zorva::StoredRead stored;
+    try {
+        stored = zorva::readStoredFile(json, kClipTableCap);
+    } catch (const zorva::FileSystemError&) {
+        stored.kind = zorva::StoredRead::Kind::Missing;
+    }
+    if (stored.kind == zorva::StoredRead::Kind::Bytes) {
+        const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(stored.bytes.toStdString(), nullptr, false);
         if (!parsed.is_discarded()) {
             std::optional<StitchedClip> clip = StitchedClip::fromJson(parsed);
             if (clip && clip->fp == fingerprint && !clip->ayat.isEmpty()) {

@@ -11,6 +11,15 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace mushafcore;
 using namespace mushafcore::fixtures;
 using zorva::test::TempDir;
@@ -62,6 +71,48 @@ TEST(StitchedSurahProviderReuse, APairWithItsHeaderFrameIsReusedAndOneStitchedBe
     ASSERT_EQ(mpg123Samples(mp3, 2), at);
     writeJson(json, old);
     EXPECT_FALSE(StitchedSurahProvider::reuse(mp3, json, old.fp));
+    EXPECT_FALSE(QFileInfo::exists(mp3));
+    EXPECT_FALSE(QFileInfo::exists(json));
+}
+
+// A pipe in the table's place was opened for reading and held the player until
+// some writer came, for ever when none did. It is never read: the pair is made
+// again.
+TEST(StitchedSurahProviderReuse, ATableThatIsAPipeIsNeverReadAndThePairIsMadeAgain)
+{
+    const QList<StitchSource> sources = {{5, providerTone(QStringLiteral("pipe_a"), 0.8, 500)}};
+    TempDir out;
+    const QString mp3 = out.path(QStringLiteral("p.mp3"));
+    const QString json = mp3 + QStringLiteral(".json");
+    const StitchedClip clip = AyahStitcher::stitchInto(mp3, sources);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(json).constData(), 0600), 0);
+    const QByteArray table = QByteArray::fromStdString(clip.toJson().dump());
+    // Stands in for the writer that never comes: a reuse waiting on the pipe is
+    // handed the good table, and would then keep the pair.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        for (int tries = 0; tries < 500 && !done; ++tries) {
+            const int fd = ::open(QFile::encodeName(json).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+            if (fd >= 0) {
+                struct stat info {};
+                const bool pipe = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+                if (pipe)
+                    (void)!::write(fd, table.constData(), size_t(table.size()));
+                ::close(fd);
+                if (pipe)
+                    return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const std::optional<StitchedClip> reused = StitchedSurahProvider::reuse(mp3, json, clip.fp);
+    done = true;
+    writer.join();
+    EXPECT_FALSE(reused);
     EXPECT_FALSE(QFileInfo::exists(mp3));
     EXPECT_FALSE(QFileInfo::exists(json));
 }
