@@ -157,7 +157,7 @@ TEST_P(KhatmahScreensTest, TheCreateWindowsDefaultsPresetsAndPreview)
     // Each letter of the mnemonic stands before the surah its portion opens with.
     const QStringList fami = textOf(create, "khatmahFamiExplanation").split(QChar(QChar::LineSeparator));
     ASSERT_EQ(fami.size(), 2);
-    EXPECT_TRUE(fami[0].contains(u"«فمي بشوق»")) << fami[0].toStdString();
+    EXPECT_TRUE(fami[0].contains(en("“فمي بشوق”", "«فمي بشوق»"))) << fami[0].toStdString();
     EXPECT_EQ(fami[1], en("ف Al-Fatihah · م Al-Ma’idah · ي Yunus · ب Bani Isra’il (Al-Isra) · ش Ash-Shu’ara · "
                           "و Was-Saffat · ق Qaf",
                           "ف الفاتحة، م المائدة، ي يونس، ب بني إسرائيل (الإسراء)، ش الشعراء، و والصافات، ق ق"));
