@@ -203,8 +203,6 @@ public:
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
-    // How much of the selected fill shows: 1 selected, 0 not, between while fading.
-    double fill() const { return m_fill; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -221,6 +219,7 @@ protected:
     }
 
 private:
+    // How much of the selected fill shows: 1 selected, 0 not, between while fading.
     double m_fill;
 };
 

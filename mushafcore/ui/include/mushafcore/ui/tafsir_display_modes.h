@@ -116,9 +116,16 @@ public:
     static constexpr double kFollowAlignment = 0.08;
     static constexpr int kFollowMs = 450;
 
+    // A selected ayah's item takes the reader's highlight colour over this time.
+    static constexpr int kHighlightMs = 250;
+
 private:
     void rebuildList();
     void scrollToItem(int ayahUq);
+    bool isHighlighted(int ayahUq) const;
+    QColor itemColour(bool highlighted) const;
+    // The selection changed: each item whose highlight changed fades to its colour.
+    void followHighlight();
 
     Options m_options;
     QPointer<TafsirCtrl> m_tafsir;

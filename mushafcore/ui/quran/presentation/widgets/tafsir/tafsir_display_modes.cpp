@@ -3,6 +3,7 @@
 #include "core/l10n/reader_l10n.h"
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/app_colors.h"
+#include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/ui/patched_preload_page_view.h"
 #include "mushafcore/quran_ctrl.h"
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
@@ -40,6 +41,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -368,8 +370,13 @@ AyahTafsirInlinePage::AyahTafsirInlinePage(Options options, TafsirCtrl& tafsir, 
     connect(&tafsir.translations, &ReaderValueBase::changed, this, [this] { rebuildList(); });
     connect(&tafsir, &TafsirFontSizeTarget::fontSizeChanged, this, [this] { rebuildList(); });
     // The ayahs take the tajweed switch as the pages do.
-    if (m_options.args.ctrl)
+    if (m_options.args.ctrl) {
         connect(&m_options.args.ctrl->state().isTajweed, &ReaderValueBase::changed, this, [this] { rebuildList(); });
+        connect(&m_options.args.ctrl->selection(), &ReaderSelection::selectedAyahsChanged, this,
+                &AyahTafsirInlinePage::followHighlight);
+    }
+    // The ayahs' bookmark marks follow the bookmarks.
+    connect(&BookmarksCtrl::instance(), &BookmarksCtrl::changed, this, [this] { rebuildList(); });
     rebuildList();
     QCoro::connect(loadTafsir(false), this, [] {});
     if (AudioCtrl* audio = AudioCtrl::instance()) {
@@ -380,6 +387,68 @@ AyahTafsirInlinePage::AyahTafsirInlinePage(Options options, TafsirCtrl& tafsir, 
         });
         // A page made while its ayah is recited (the view is made again when the recitation's bar grows).
         followRecitation(audio->state().currentAyahUQ.get());
+    }
+}
+
+bool AyahTafsirInlinePage::isHighlighted(int ayahUq) const
+{
+    if (!m_options.args.ctrl)
+        return false;
+    const std::vector<int>& selected = m_options.args.ctrl->selection().selectedAyahs();
+    return std::find(selected.begin(), selected.end(), ayahUq) != selected.end();
+}
+
+QColor AyahTafsirInlinePage::itemColour(bool highlighted) const
+{
+    return highlighted && m_options.args.ctrl ? m_options.args.ctrl->selection().ayahHighlightColor(m_options.args.isDark)
+                                              : m_options.style.backgroundColor;
+}
+
+namespace {
+
+void paintInlineItem(QWidget* item, const QColor& colour, const QColor& rule)
+{
+    item->setStyleSheet(QStringLiteral("#%1{background:%2;border-bottom:1px solid %3}")
+                            .arg(item->objectName(), rgba(colour), rule.name()));
+}
+
+} // namespace
+
+void AyahTafsirInlinePage::followHighlight()
+{
+    if (!m_list)
+        return;
+    for (QWidget* item : m_list->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant number = item->property("inlineAyah");
+        if (!number.isValid())
+            continue;
+        const bool highlighted = isHighlighted(number.toInt());
+        if (item->property("inlineHighlighted").toBool() == highlighted)
+            continue;
+        const QColor from = item->property("inlineColour").value<QColor>();
+        const QColor to = itemColour(highlighted);
+        item->setProperty("inlineHighlighted", highlighted);
+        auto* fade = item->findChild<QVariantAnimation*>(QStringLiteral("inline_highlight"), Qt::FindDirectChildrenOnly);
+        if (!fade) {
+            fade = new QVariantAnimation(item);
+            fade->setObjectName(QStringLiteral("inline_highlight"));
+            const QColor rule = m_options.style.accentColor;
+            connect(fade, &QVariantAnimation::valueChanged, item, [item, rule](const QVariant& value) {
+                const QColor colour = value.value<QColor>();
+                item->setProperty("inlineColour", colour);
+                paintInlineItem(item, colour, rule);
+            });
+        }
+        fade->stop();
+        if (ReaderMotion::animationsDisabled()) {
+            item->setProperty("inlineColour", to);
+            paintInlineItem(item, to, m_options.style.accentColor);
+            continue;
+        }
+        fade->setDuration(kHighlightMs);
+        fade->setStartValue(from);
+        fade->setEndValue(to);
+        fade->start();
     }
 }
 
@@ -527,13 +596,11 @@ void AyahTafsirInlinePage::rebuildList()
         auto* item = new QWidget(list);
         item->setObjectName(QStringLiteral("inline_ayah_%1").arg(ayah.number));
         item->setAttribute(Qt::WA_StyledBackground);
-        const bool highlighted = std::find(ctrl.selection().selectedAyahs().begin(), ctrl.selection().selectedAyahs().end(),
-                                           ayah.number)
-                                 != ctrl.selection().selectedAyahs().end();
-        item->setStyleSheet(QStringLiteral("#inline_ayah_%1{background:%2;border-bottom:1px solid %3}")
-                                .arg(ayah.number)
-                                .arg(rgba(highlighted ? ctrl.selection().ayahHighlightColor(m_options.args.isDark) : style.backgroundColor),
-                                     style.accentColor.name()));
+        const bool highlighted = isHighlighted(ayah.number);
+        item->setProperty("inlineAyah", ayah.number);
+        item->setProperty("inlineHighlighted", highlighted);
+        item->setProperty("inlineColour", itemColour(highlighted));
+        paintInlineItem(item, itemColour(highlighted), style.accentColor);
         auto* itemColumn = new QVBoxLayout(item);
         itemColumn->setContentsMargins(14, 8, 14, 12);
         itemColumn->setSpacing(8);

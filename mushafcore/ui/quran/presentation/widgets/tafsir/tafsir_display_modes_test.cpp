@@ -9,6 +9,9 @@
 #include "mushafcore/packaged_assets.h"
 #include "mushafcore/quran_content.h"
 #include "mushafcore/tafsir_ctrl.h"
+#include "mushafcore/reader_selection.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/bookmarks_ctrl.h"
 #include "tests/fake_pack_content.h"
 #include "mushafcore/testing/generated_reader.h"
 
@@ -26,6 +29,8 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QPointer>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +134,49 @@ TEST_F(TafsirModesTest, TheEnglishInterfaceShowsTheEnglishTranslationOfEachAyahO
     for (QWidget* w : shown->findChildren<ExpandableTafsirText*>())
         texts << static_cast<ExpandableTafsirText*>(w)->shownText();
     EXPECT_EQ(texts, expected);
+}
+
+// An ayah selected in the reader takes the highlight in the inline list, fading
+// in over 250 ms and out again when it is let go; a bookmarks change rebuilds the list.
+TEST_F(TafsirModesTest, TheInlineListFollowsTheSelectionAndTheBookmarks)
+{
+    tafsir(QStringLiteral("en"));
+    ASSERT_FALSE(ReaderMotion::animationsDisabled());
+    AyahTafsirInlinePage* shown = page(0, QStringLiteral("en"));
+    QWidget* item = shown->itemFor(2);
+    ASSERT_NE(item, nullptr);
+    const QColor plain = AyahTafsirInlineStyle::defaults(nullptr, false).backgroundColor;
+    const QColor highlight = m_ctrl->selection().ayahHighlightColor(false);
+    ASSERT_NE(plain, highlight);
+    EXPECT_EQ(item->property("inlineColour").value<QColor>(), plain);
+
+    const struct {
+        bool select;
+        QColor from;
+        QColor to;
+    } steps[] = {{true, plain, highlight}, {false, highlight, plain}};
+    for (const auto& step : steps) {
+        if (step.select)
+            m_ctrl->selection().toggleAyahSelection(2);
+        else
+            m_ctrl->selection().clearSelection();
+        ASSERT_EQ(!m_ctrl->selection().selectedAyahs().empty(), step.select);
+        auto* fade = item->findChild<QVariantAnimation*>(QStringLiteral("inline_highlight"));
+        ASSERT_NE(fade, nullptr) << step.select;
+        EXPECT_EQ(fade->duration(), 250);
+        const auto argb = [](const QVariant& colour) { return colour.value<QColor>().name(QColor::HexArgb); };
+        EXPECT_EQ(argb(fade->startValue()), step.from.name(QColor::HexArgb));
+        EXPECT_EQ(argb(fade->endValue()), step.to.name(QColor::HexArgb));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fade->state() == QAbstractAnimation::Stopped; }, 2000));
+        EXPECT_EQ(argb(item->property("inlineColour")), step.to.name(QColor::HexArgb));
+        EXPECT_EQ(shown->itemFor(2), item) << "the list is not built again for a selection";
+        EXPECT_EQ(shown->itemFor(3)->findChild<QVariantAnimation*>(QStringLiteral("inline_highlight")), nullptr);
+    }
+
+    const QPointer<QWidget> before = item;
+    BookmarksCtrl::instance().initBookmarks(true, {});
+    settle();
+    EXPECT_NE(shown->itemFor(2), before.data()) << "rebuilt on the bookmarks notice";
 }
 
 TEST_F(TafsirModesTest, AnAyahWithoutTextSaysSoInTheInterfaceLanguage)
