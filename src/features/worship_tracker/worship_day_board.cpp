@@ -232,7 +232,12 @@ QWidget* worshipChipGroup(const QString& caption, const QList<QWidget*>& chips)
 
 WorshipBoardCard::WorshipBoardCard(const QString& title, int done, int total, QWidget* body, const QString& icon,
                                    const QString& iconAsset, const QString& note, QWidget* parent)
-    : QWidget(parent), m_title(title), m_done(done), m_total(total)
+    : QWidget(parent), m_title(title), m_done(done), m_total(total),
+      m_doneLook(kDoneMs, isComplete() ? 1.0 : 0.0, [this] {
+          if (m_looks)
+              m_looks->cards[m_lookKey] = m_doneLook.value();
+          update();
+      }, QEasingCurve::OutCubic)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -267,6 +272,23 @@ WorshipBoardCard::WorshipBoardCard(const QString& title, int done, int total, QW
     column->addWidget(body);
 }
 
+void WorshipBoardCard::keepLookIn(std::shared_ptr<WorshipBoardLooks> looks, const QString& key)
+{
+    m_looks = std::move(looks);
+    m_lookKey = key;
+    if (!m_looks)
+        return;
+    const double target = isComplete() ? 1.0 : 0.0;
+    const auto before = m_looks->cards.constFind(key);
+    if (before != m_looks->cards.constEnd() && *before != target) {
+        // The card before this one showed another look: fade from it.
+        m_doneLook.jumpTo(*before);
+        m_doneLook.moveTo(target);
+    } else {
+        m_looks->cards[key] = target;
+    }
+}
+
 QString WorshipBoardCard::countText() const
 {
     if (isComplete())
@@ -277,17 +299,16 @@ QString WorshipBoardCard::countText() const
 void WorshipBoardCard::paintEvent(QPaintEvent*)
 {
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
-    if (isComplete())
-        content_ui::paintCard(*this, 16, ZorvaEduTheme::mix(scheme.surface, scheme.primary, 0.08), scheme.primary);
-    else
-        content_ui::paintCard(*this, 16, scheme.surface, scheme.divider);
+    const double done = std::clamp(doneShare(), 0.0, 1.0);
+    content_ui::paintCard(*this, 16, ZorvaEduTheme::mix(scheme.surface, scheme.primary, 0.08 * done),
+                          zorvaTweenMix(scheme.divider, scheme.primary, done));
 }
 
 // --- board ---
 
 WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan& plan, const WorshipDayLog& counts,
                                  bool female, const WorshipWird& wird, WorshipCountSetter onChange, QWidget* fastBadge,
-                                 QWidget* parent)
+                                 std::shared_ptr<WorshipBoardLooks> looks, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(u"worshipDayBoard"_qs);
@@ -470,6 +491,10 @@ WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan
         m_cards.append(new WorshipBoardCard(t.worshipSectionMine(), doneOf(customs), int(customs.size()), body,
                                             u"star"_qs));
     }
+
+    // Each card keeps its look under its day and title, so a rebuilt card fades from the last.
+    for (WorshipBoardCard* card : std::as_const(m_cards))
+        card->keepLookIn(looks, worshipDayKey(day.date) + u'/' + card->title());
 
     QList<QWidget*> narrow;
     QList<QList<QWidget*>> wide;

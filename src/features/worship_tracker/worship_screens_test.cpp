@@ -220,6 +220,49 @@ TEST_P(WorshipScreensTest, TickingCelebratesWhatBecomesCompleteToday)
     shootBoth(u"worship_tracker_done"_qs);
 }
 
+// A card that becomes complete takes its tint and border over 300 ms on an
+// ease-out curve, from the look the card before the rebuild showed; unticking
+// fades it back.
+TEST_P(WorshipScreensTest, ACardThatBecomesCompleteFadesToItsDoneLook)
+{
+    WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
+    ASSERT_TRUE(screen->store().loaded());
+    const auto prayers = [&]() -> WorshipBoardCard* {
+        for (WorshipBoardCard* card : screen->findChildren<WorshipBoardCard*>())
+            if (card->isVisibleTo(screen) && card->title() == en("The five prayers", "الصلوات الخمس"))
+                return card;
+        return nullptr;
+    };
+    ASSERT_NE(prayers(), nullptr);
+    EXPECT_EQ(prayers()->doneShare(), 0.0);
+    QTest::mouseClick(shownChild<QAbstractButton>(screen, u"prayer-asr"_qs), Qt::LeftButton);
+    test::settle();
+    QTest::mouseClick(shownChild<QAbstractButton>(screen, u"prayer-fajr"_qs), Qt::LeftButton);
+    test::settle();
+    WorshipBoardCard* card = prayers();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isComplete());
+    EXPECT_EQ(card->doneShare(), 0.0) << "the rebuilt card starts from the look before";
+    // A quarter of the time in, an ease-out curve has gone more than half the way (1 - 0.75³).
+    ZorvaAnimationController::advanceClock(WorshipBoardCard::kDoneMs / 4);
+    EXPECT_GT(card->doneShare(), 0.5);
+    EXPECT_LT(card->doneShare(), 0.65);
+    ZorvaAnimationController::advanceClock(WorshipBoardCard::kDoneMs);
+    EXPECT_EQ(card->doneShare(), 1.0);
+    // The border has reached the primary colour.
+    const QImage seen = card->grab().toImage();
+    EXPECT_EQ(seen.pixelColor(card->width() / 2, 0).rgb(), ZorvaScheme::of(*card).primary.rgb());
+
+    QTest::mouseClick(shownChild<QAbstractButton>(screen, u"prayer-fajr"_qs), Qt::LeftButton);
+    test::settle();
+    card = prayers();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isComplete());
+    EXPECT_EQ(card->doneShare(), 1.0) << "fading back starts from the done look";
+    ZorvaAnimationController::advanceClock(WorshipBoardCard::kDoneMs + 20);
+    EXPECT_EQ(card->doneShare(), 0.0);
+}
+
 TEST_P(WorshipScreensTest, TodaysMonthCellTakesItsNewColourOverAFadeWhenAPrayerIsTicked)
 {
     WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
