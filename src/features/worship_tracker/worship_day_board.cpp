@@ -84,8 +84,28 @@ private:
 // One prayer of the prayer row: a round badge with a check or the prayer's picture, the name under it.
 class WorshipPrayerTile : public QAbstractButton {
 public:
-    WorshipPrayerTile(const QString& id, const QString& name, bool done, std::function<void()> tap) : m_done(done)
+    // The background fades in or out over this time when the prayer is ticked or unticked.
+    static constexpr int kBackgroundMs = 200;
+
+    // `looks`/`key`: where the board keeps what this prayer showed across its rebuilds.
+    WorshipPrayerTile(const QString& id, const QString& name, bool done, std::function<void()> tap,
+                      std::shared_ptr<WorshipBoardLooks> looks, QString key)
+        : m_done(done), m_looks(std::move(looks)), m_key(std::move(key)), m_background(kBackgroundMs, done ? 1.0 : 0.0, [this] {
+              if (m_looks)
+                  m_looks->shown[m_key] = m_background.value();
+              update();
+          })
     {
+        if (m_looks) {
+            const double target = done ? 1.0 : 0.0;
+            const auto before = m_looks->shown.constFind(m_key);
+            if (before != m_looks->shown.constEnd() && *before != target) {
+                m_background.jumpTo(*before);
+                m_background.moveTo(target);
+            } else {
+                m_looks->shown[m_key] = target;
+            }
+        }
         setObjectName(u"prayer-"_qs + id);
         setText(name);
         setCheckable(true);
@@ -118,17 +138,21 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!m_done)
+        const double shown = std::clamp(m_background.value(), 0.0, 1.0);
+        if (shown <= 0)
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(ZorvaScheme::of(*this).primary, 0.08));
+        p.setBrush(withOpacity(ZorvaScheme::of(*this).primary, 0.08 * shown));
         p.drawRoundedRect(rect(), 12, 12);
     }
 
 private:
     bool m_done;
+    std::shared_ptr<WorshipBoardLooks> m_looks;
+    QString m_key;
+    ZorvaTween<double> m_background;
 };
 
 // A filled bar of a share 0..1 over a faint track.
@@ -235,7 +259,7 @@ WorshipBoardCard::WorshipBoardCard(const QString& title, int done, int total, QW
     : QWidget(parent), m_title(title), m_done(done), m_total(total),
       m_doneLook(kDoneMs, isComplete() ? 1.0 : 0.0, [this] {
           if (m_looks)
-              m_looks->cards[m_lookKey] = m_doneLook.value();
+              m_looks->shown[m_lookKey] = m_doneLook.value();
           update();
       }, QEasingCurve::OutCubic)
 {
@@ -279,13 +303,13 @@ void WorshipBoardCard::keepLookIn(std::shared_ptr<WorshipBoardLooks> looks, cons
     if (!m_looks)
         return;
     const double target = isComplete() ? 1.0 : 0.0;
-    const auto before = m_looks->cards.constFind(key);
-    if (before != m_looks->cards.constEnd() && *before != target) {
+    const auto before = m_looks->shown.constFind(key);
+    if (before != m_looks->shown.constEnd() && *before != target) {
         // The card before this one showed another look: fade from it.
         m_doneLook.jumpTo(*before);
         m_doneLook.moveTo(target);
     } else {
-        m_looks->cards[key] = target;
+        m_looks->shown[key] = target;
     }
 }
 
@@ -377,7 +401,8 @@ WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan
         for (const WorshipPlanItem& item : prayers) {
             const bool done = worshipCount(counts, item.id) > 0;
             line->addWidget(new WorshipPrayerTile(item.id, worshipPrayerName(t, item.id, day.date, female), done,
-                                           [onChange, id = item.id, done] { onChange(id, done ? 0 : 1); }),
+                                           [onChange, id = item.id, done] { onChange(id, done ? 0 : 1); }, looks,
+                                           worshipDayKey(day.date) + u"/prayer-"_qs + item.id),
                             1);
         }
         m_cards.append(new WorshipBoardCard(t.worshipCardPrayers(), doneOf(prayers), int(prayers.size()), row,
@@ -494,7 +519,7 @@ WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan
 
     // Each card keeps its look under its day and title, so a rebuilt card fades from the last.
     for (WorshipBoardCard* card : std::as_const(m_cards))
-        card->keepLookIn(looks, worshipDayKey(day.date) + u'/' + card->title());
+        card->keepLookIn(looks, worshipDayKey(day.date) + u"/card-"_qs + card->title());
 
     QList<QWidget*> narrow;
     QList<QList<QWidget*>> wide;

@@ -26,11 +26,12 @@ struct WorshipWird {
 
 using WorshipCountSetter = std::function<void(const QString& id, int count)>;
 
-// What the board's cards last showed, kept by the screen across the rebuilds
-// of its board, so that a card whose done state changed fades from the look
-// the card before it showed. Keyed by day and card.
+// What the board's cards and prayers last showed (0: not done, 1: done, or a
+// share on the way), kept by the screen across the rebuilds of its board, so
+// that one whose done state changed fades from the look the one before it
+// showed. Keyed by day and card title or prayer id.
 struct WorshipBoardLooks {
-    QHash<QString, double> cards;
+    QHash<QString, double> shown;
 };
 
 class WorshipBoardCard : public QWidget {

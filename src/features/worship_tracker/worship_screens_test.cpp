@@ -263,6 +263,32 @@ TEST_P(WorshipScreensTest, ACardThatBecomesCompleteFadesToItsDoneLook)
     EXPECT_EQ(card->doneShare(), 0.0);
 }
 
+// A ticked prayer's background fades in over 200 ms, from what the tile before
+// the rebuild showed.
+TEST_P(WorshipScreensTest, ATickedPrayersBackgroundFadesIn)
+{
+    WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
+    ASSERT_TRUE(screen->store().loaded());
+    // Inside the tile, clear of its badge and name.
+    const auto edge = [](const QWidget* tile) { return QPoint(3, tile->height() / 2); };
+    QWidget* asr = shownChild<QWidget>(screen, u"prayer-asr"_qs);
+    ASSERT_NE(asr, nullptr);
+    const QColor before = test::shownColour(asr, edge(asr));
+    QTest::mouseClick(shownChild<QAbstractButton>(screen, u"prayer-asr"_qs), Qt::LeftButton);
+    test::settle();
+    asr = shownChild<QWidget>(screen, u"prayer-asr"_qs);
+    ASSERT_NE(asr, nullptr);
+    EXPECT_EQ(test::shownColour(asr, edge(asr)), before) << "the rebuilt tile starts from the old background";
+    ZorvaAnimationController::advanceClock(100);
+    const QColor halfway = test::shownColour(asr, edge(asr));
+    ZorvaAnimationController::advanceClock(120);
+    const QColor done = test::shownColour(asr, edge(asr));
+    EXPECT_NE(done, before);
+    const double share = test::shareAlong(halfway, before, done);
+    EXPECT_GT(share, 0.25) << qPrintable(halfway.name());
+    EXPECT_LT(share, 0.75) << qPrintable(halfway.name());
+}
+
 TEST_P(WorshipScreensTest, TodaysMonthCellTakesItsNewColourOverAFadeWhenAPrayerIsTicked)
 {
     WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
