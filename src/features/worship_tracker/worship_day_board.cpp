@@ -367,6 +367,7 @@ WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan
             auto* chip = new WorshipChip(label, isDone(item), tapChip(item, isDone(item)),
                                          shortLabels ? full : QString());
             chip->setObjectName(u"chip-"_qs + item.id);
+            chip->keepLookIn(looks, worshipDayKey(day.date) + u"/chip-"_qs + item.id);
             out.append(chip);
         }
         return out;
@@ -454,6 +455,7 @@ WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan
                                 ? new WorshipChip(t.worshipWirdReadInMushaf(), true, {}, t.worshipSectionQuran())
                                 : new WorshipChip(t.worshipWirdIRead(), done, tapChip(item, done), t.worshipSectionQuran());
         chip->setObjectName(u"chip-quran_wird"_qs);
+        chip->keepLookIn(looks, worshipDayKey(day.date) + u"/chip-quran_wird"_qs);
         column->addWidget(worshipChipGroup(QString(), {chip}));
         m_cards.append(new WorshipBoardCard(t.worshipSectionQuran(), done ? 1 : 0, 1, body, u"menu_book"_qs,
                                             u"assets/icons/features/quran.png"_qs, t.worshipWirdNote()));

@@ -4,6 +4,7 @@
 // through one callback; its owner stores the change and builds it again.
 
 #include "features/worship_tracker/worship_models.h"
+#include "features/worship_tracker/worship_widgets.h"
 #include "widgets/zorva_tween.h"
 
 #include <QCoroTask>
@@ -25,14 +26,6 @@ struct WorshipWird {
 };
 
 using WorshipCountSetter = std::function<void(const QString& id, int count)>;
-
-// What the board's cards and prayers last showed (0: not done, 1: done, or a
-// share on the way), kept by the screen across the rebuilds of its board, so
-// that one whose done state changed fades from the look the one before it
-// showed. Keyed by day and card title or prayer id.
-struct WorshipBoardLooks {
-    QHash<QString, double> shown;
-};
 
 class WorshipBoardCard : public QWidget {
     Q_OBJECT

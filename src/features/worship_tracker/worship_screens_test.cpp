@@ -289,6 +289,55 @@ TEST_P(WorshipScreensTest, ATickedPrayersBackgroundFadesIn)
     EXPECT_LT(share, 0.75) << qPrintable(halfway.name());
 }
 
+// A ticked chip moves to its done look in three parts: the background over
+// 200 ms, the tick's circle over 220 ms, and the check mark scaling in over
+// 320 ms on an elastic curve, which passes its full size before it settles.
+TEST_P(WorshipScreensTest, ATickedChipsBackgroundTickAndCheckMoveIn)
+{
+    WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
+    ASSERT_TRUE(screen->store().loaded());
+    QTest::mouseClick(shownChild<QAbstractButton>(screen, u"chip-adhkar_asr"_qs), Qt::LeftButton);
+    test::settle();
+    auto* chip = shownChild<WorshipChip>(screen, u"chip-adhkar_asr"_qs);
+    ASSERT_NE(chip, nullptr);
+    ASSERT_TRUE(chip->isDone());
+    EXPECT_EQ(chip->backgroundShare(), 0.0) << "the rebuilt chip starts from the look before";
+    EXPECT_EQ(chip->tickShare(), 0.0);
+    EXPECT_EQ(chip->checkScale(), 0.0);
+    double largest = 0;
+    struct Seen {
+        int at;
+        double background;
+        double tick;
+    };
+    QList<Seen> seen;
+    for (int at = 10; at <= 340; at += 10) {
+        ZorvaAnimationController::advanceClock(10);
+        largest = std::max(largest, chip->checkScale());
+        seen.append({at, chip->backgroundShare(), chip->tickShare()});
+    }
+    // Linear moves: halfway at half their time, done at their end.
+    for (const Seen& s : seen) {
+        if (s.at == 100) {
+            EXPECT_NEAR(s.background, 0.5, 0.06);
+        }
+        if (s.at == 110) {
+            EXPECT_NEAR(s.tick, 0.5, 0.06);
+        }
+        if (s.at == 200) {
+            EXPECT_LT(s.tick, 1.0) << "the tick takes longer than the background";
+        }
+        if (s.at >= 210) {
+            EXPECT_EQ(s.background, 1.0);
+        }
+        if (s.at >= 230) {
+            EXPECT_EQ(s.tick, 1.0);
+        }
+    }
+    EXPECT_GT(largest, 1.0) << "an elastic check overshoots";
+    EXPECT_EQ(chip->checkScale(), 1.0);
+}
+
 TEST_P(WorshipScreensTest, TodaysMonthCellTakesItsNewColourOverAFadeWhenAPrayerIsTicked)
 {
     WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
