@@ -186,7 +186,27 @@ private:
 // The tick or the counting ring of one of the user's own worships.
 class WorshipCountMark : public QWidget {
 public:
-    WorshipCountMark(int count, int target) : m_count(count), m_target(target) { setFixedSize(36, 36); }
+    // `looks`/`key`: where the board keeps what this mark showed across its rebuilds.
+    WorshipCountMark(int count, int target, std::shared_ptr<WorshipBoardLooks> looks, QString key)
+        : m_count(count), m_target(target), m_looks(std::move(looks)), m_key(std::move(key)),
+          m_tick(WorshipChip::kTickMs, count >= target ? 1.0 : 0.0, [this] { keep(); }),
+          m_check(WorshipChip::kCheckMs, count >= target ? 1.0 : 0.0, [this] { keep(); }, QEasingCurve::OutElastic)
+    {
+        setFixedSize(36, 36);
+        if (!m_looks)
+            return;
+        // The row before this one showed another state: the tick and the check move on from it.
+        const double goal = count >= m_target ? 1.0 : 0.0;
+        const double tick = m_looks->shown.value(m_key + u"/tick"_qs, goal);
+        const double check = m_looks->shown.value(m_key + u"/check"_qs, goal);
+        if (tick != goal || check != goal) {
+            m_tick.jumpTo(tick);
+            m_check.jumpTo(check);
+            m_tick.moveTo(goal);
+            m_check.moveTo(goal);
+        }
+        keep();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -197,12 +217,18 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
         const bool done = m_count >= m_target;
         if (m_target < 2 || done) {
-            p.setPen(done ? Qt::NoPen : QPen(scheme.divider, 2));
-            p.setBrush(done ? QBrush(scheme.primary) : Qt::NoBrush);
+            const double tick = std::clamp(m_tick.value(), 0.0, 1.0);
+            p.setPen(tick < 1 ? QPen(withOpacity(scheme.divider, 1 - tick), 2) : QPen(Qt::NoPen));
+            p.setBrush(withOpacity(scheme.primary, tick));
             p.drawEllipse(r);
-            if (done) {
-                QPen tick(scheme.onPrimary, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-                p.setPen(tick);
+            const double check = m_check.value();
+            if (check > 0) {
+                // The check mark grows from the circle's centre.
+                p.translate(r.center());
+                p.scale(check, check);
+                p.translate(-r.center());
+                QPen mark(scheme.onPrimary, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+                p.setPen(mark);
                 p.setBrush(Qt::NoBrush);
                 QPainterPath path;
                 path.moveTo(r.left() + r.width() * 0.28, r.center().y());
@@ -222,8 +248,21 @@ protected:
     }
 
 private:
+    void keep()
+    {
+        if (m_looks) {
+            m_looks->shown[m_key + u"/tick"_qs] = m_tick.value();
+            m_looks->shown[m_key + u"/check"_qs] = m_check.value();
+        }
+        update();
+    }
+
     int m_count;
     int m_target;
+    std::shared_ptr<WorshipBoardLooks> m_looks;
+    QString m_key;
+    ZorvaTween<double> m_tick;
+    ZorvaTween<double> m_check;
 };
 
 // A coroutine of its own: the row that asked may be rebuilt while the dialog is open.
@@ -476,7 +515,8 @@ WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan
             auto* tap = new ZorvaButton(ZorvaButton::Kind::Text, QString());
             tap->setObjectName(u"mineTap"_qs);
             tap->setFixedSize(40, 40);
-            auto* mark = new WorshipCountMark(count, item.target);
+            auto* mark = new WorshipCountMark(count, item.target, looks, worshipDayKey(day.date) + u"/mine-"_qs + item.id);
+            mark->setObjectName(u"mineMark"_qs);
             mark->setParent(tap);
             mark->move(2, 2);
             mark->setAttribute(Qt::WA_TransparentForMouseEvents);

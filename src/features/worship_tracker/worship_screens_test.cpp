@@ -338,6 +338,39 @@ TEST_P(WorshipScreensTest, ATickedChipsBackgroundTickAndCheckMoveIn)
     EXPECT_EQ(chip->checkScale(), 1.0);
 }
 
+// One of the user's own worships, ticked in its row: the tick's circle fills
+// over 220 ms from what the row before the rebuild showed.
+TEST_P(WorshipScreensTest, ATickedRowsTickFillsIn)
+{
+    WorshipRecord record;
+    record.settings.since = u"2024-03-18"_qs;
+    record.settings.hidden = screenHiddenBut({"fajr"});
+    record.customs = {{u"c_1"_qs, u"One"_qs, u"2024-03-01"_qs, 1, {}}};
+    store(record);
+    WorshipTrackerScreen* screen = open();
+    ASSERT_TRUE(screen->store().loaded());
+    const auto mark = [&]() -> QWidget* {
+        QWidget* row = shownChild<QWidget>(screen, u"mine-c_1"_qs);
+        return row ? shownChild<QWidget>(row, u"mineMark"_qs) : nullptr;
+    };
+    // Inside the circle, clear of the check mark.
+    const QPoint inside(8, 18);
+    ASSERT_NE(mark(), nullptr);
+    const QColor before = test::shownColour(mark(), inside);
+    QTest::mouseClick(shownChild<QAbstractButton>(shownChild<QWidget>(screen, u"mine-c_1"_qs), u"mineTap"_qs), Qt::LeftButton);
+    test::settle();
+    ASSERT_NE(mark(), nullptr);
+    EXPECT_EQ(test::shownColour(mark(), inside), before) << "the rebuilt row starts from the old tick";
+    ZorvaAnimationController::advanceClock(110);
+    const QColor halfway = test::shownColour(mark(), inside);
+    ZorvaAnimationController::advanceClock(230);
+    const QColor done = test::shownColour(mark(), inside);
+    EXPECT_EQ(done.rgb(), ZorvaScheme::of(*mark()).primary.rgb());
+    const double share = test::shareAlong(halfway, before, done);
+    EXPECT_GT(share, 0.3) << qPrintable(halfway.name());
+    EXPECT_LT(share, 0.7) << qPrintable(halfway.name());
+}
+
 TEST_P(WorshipScreensTest, TodaysMonthCellTakesItsNewColourOverAFadeWhenAPrayerIsTicked)
 {
     WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
