@@ -380,10 +380,19 @@ TEST_P(AdhkarScreenTest, ALongDhikrScrollsInsideItsCardAboveItsControls)
     EXPECT_GT(inner->verticalScrollBar()->value(), 0);
     EXPECT_EQ(card->counter()->mapTo(window.get(), QPoint(0, 0)), counterAt) << "the controls stay put";
     EXPECT_TRUE(counterShown());
-    // A press on the counter still counts.
+    // A press on the counter still counts, and a tap on the text too, without taking the deck's keys.
     QTest::mouseClick(card->counter(), Qt::LeftButton);
     test::settle();
     EXPECT_EQ(screen->deck().countOf(0), 1);
+    // Counting rebuilt the card: the text's area is the new card's.
+    ASSERT_EQ(screen->cards().size(), 1);
+    inner = screen->cards()[0]->findChild<QScrollArea*>(QStringLiteral("dhikrContentScroll"));
+    ASSERT_NE(inner, nullptr);
+    screen->focusArea()->setFocus();
+    QTest::mouseClick(inner->viewport(), Qt::LeftButton, {}, inner->viewport()->rect().center());
+    test::settle();
+    EXPECT_EQ(screen->deck().countOf(0), 2);
+    EXPECT_NE(QApplication::focusWidget(), inner) << "the text's scroll area never takes the focus";
 }
 
 // Switching from the cards to the list shows the row of the dhikr that was on

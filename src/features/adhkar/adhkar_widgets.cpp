@@ -389,6 +389,8 @@ DhikrCard::DhikrCard(Props props, QWidget* parent) : QWidget(parent), m_props(st
         // height; a longer dhikr scrolls here, above controls that stay in view.
         auto* content = new ZorvaScrollArea(buildContent());
         content->setObjectName(QStringLiteral("dhikrContentScroll"));
+        // Like the card, it never takes the focus: Space and the arrows stay with the deck.
+        content->setFocusPolicy(Qt::NoFocus);
         column->addWidget(content, 1);
     }
     column->addWidget(new DeckRule);

@@ -14,12 +14,16 @@
 #include "widgets/copy_text.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_text.h"
 
 #include <QPushButton>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoroFuture>
+#include <QGuiApplication>
+#include <QTextDocument>
 #include <QFile>
 #include <QLayout>
 #include <QLineEdit>
@@ -504,6 +508,34 @@ TEST_P(ArabicLanguageScreens, PoetryCategoryShowsTheIndexUntilAQueryNarrowsIt)
     // Escape first empties the field.
     QTest::keyClick(screen, Qt::Key_Escape);
     EXPECT_TRUE(screen->field()->text().isEmpty());
+}
+
+// The entry's texts are selectable: a part of them is copied with the system's copy keys.
+TEST_P(ArabicLanguageScreens, TheEntryBodyIsSelectableText)
+{
+    const QList<ArabicLanguageEntry> all = ArabicLanguage::parse(arabicFixtureLibrary());
+    for (const ArabicLanguageEntry& entry : all) {
+        SCOPED_TRACE(entry.title.toStdString());
+        auto* screen = new ArabicLanguageEntryScreen(entry, [](QWidget*, QString, QString) { return std::optional<QString>(); });
+        showInWindow(screen);
+        zorva::test::settle();
+        QList<ZorvaSelectableText*> texts;
+        for (ZorvaSelectableText* text : screen->findChildren<ZorvaSelectableText*>(QStringLiteral("arabicBodyText")))
+            if (text->isVisible() && !text->toPlainText().isEmpty())
+                texts << text;
+        ASSERT_FALSE(texts.isEmpty());
+        for (ZorvaSelectableText* text : texts) {
+            EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+            EXPECT_EQ(text->document()->defaultTextOption().textDirection(), Qt::RightToLeft) << "library text reads right to left";
+        }
+        // The first text, selected whole with the keys and copied.
+        ZorvaSelectableText* first = texts.first();
+        QTest::mouseClick(first->viewport(), Qt::LeftButton, {}, first->viewport()->rect().center());
+        QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(first, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), first->toPlainText());
+        window.reset();
+    }
 }
 
 TEST_P(ArabicLanguageScreens, EntryActionsCopyAndSaveWithTheSource)

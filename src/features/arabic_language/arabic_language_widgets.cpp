@@ -9,14 +9,18 @@
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
+#include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_text.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,21 +32,40 @@ constexpr int kArabicRadius = 16;
 constexpr int kArabicPadding = 16;
 constexpr int kArabicGap = 10;
 
-ZorvaText* arabicText(const QString& text, ZorvaTextRole role, std::optional<QColor> color = std::nullopt,
-                      std::optional<int> weight = std::nullopt)
+// A library text of the entry's body: right to left whatever the interface,
+// and selectable, so that any part of it can be copied with the system's copy.
+class ArabicBodyText : public ZorvaSelectableText {
+public:
+    ArabicBodyText(const QString& text, const ZorvaTextStyle& style)
+    {
+        setObjectName(QStringLiteral("arabicBodyText"));
+        // Sized to the whole text: the page scrolls, never the text.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setTextDirection(Qt::RightToLeft);
+        setText(text, style);
+    }
+    // Qt::AlignLeading, Qt::AlignHCenter or Qt::AlignTrailing, in the text's direction.
+    void setTextAlignment(Qt::Alignment alignment)
+    {
+        QTextOption option = document()->defaultTextOption();
+        option.setAlignment(alignment);
+        document()->setDefaultTextOption(option);
+    }
+};
+
+ArabicBodyText* arabicText(const QString& text, ZorvaTextRole role, std::optional<QColor> color = std::nullopt,
+                           std::optional<int> weight = std::nullopt)
 {
     // The text views lay out paragraphs, not line feeds: each line break of the
     // library's texts becomes a line separator so it still breaks the line.
     QString lines = text;
     lines.replace(u'\n', QChar::LineSeparator);
-    auto* view = content_ui::text(lines, role, color);
-    if (weight) {
-        ZorvaTextStyle style = view->textStyle();
+    ZorvaTextStyle style = ZorvaScheme(qApp->palette()).text(role);
+    if (color)
+        style.color = *color;
+    if (weight)
         style.weight = weight;
-        view->setTextStyle(style);
-    }
-    view->setTextDirection(Qt::RightToLeft);
-    return view;
+    return new ArabicBodyText(lines, style);
 }
 
 QWidget* arabicRightToLeft(QWidget* widget)
@@ -167,22 +190,22 @@ void VerseLines::arrange(bool sideBySide)
     for (const ArabicLanguageVerse& verse : m_verses) {
         if (row > 0)
             grid->setRowMinimumHeight(row++, 6);
-        ZorvaText* first = arabicText(verse.first, ZorvaTextRole::BodyLarge);
+        ArabicBodyText* first = arabicText(verse.first, ZorvaTextRole::BodyLarge);
         if (!verse.second) {
-            first->setAlignment(Qt::AlignHCenter);
+            first->setTextAlignment(Qt::AlignHCenter);
             grid->addWidget(first, row++, 0, 1, 2);
             continue;
         }
-        ZorvaText* second = arabicText(*verse.second, ZorvaTextRole::BodyLarge);
+        ArabicBodyText* second = arabicText(*verse.second, ZorvaTextRole::BodyLarge);
         if (sideBySide) {
-            first->setAlignment(Qt::AlignHCenter);
-            second->setAlignment(Qt::AlignHCenter);
+            first->setTextAlignment(Qt::AlignHCenter);
+            second->setTextAlignment(Qt::AlignHCenter);
             grid->addWidget(first, row, 0);
             grid->addWidget(second, row++, 1);
         } else {
             // Right to left: leading is the right edge.
-            first->setAlignment(Qt::AlignLeading);
-            second->setAlignment(Qt::AlignTrailing);
+            first->setTextAlignment(Qt::AlignLeading);
+            second->setTextAlignment(Qt::AlignTrailing);
             grid->addWidget(first, row++, 0, 1, 2);
             grid->addWidget(second, row++, 0, 1, 2);
         }
@@ -227,22 +250,22 @@ QWidget* arabicWisdomCard(const ArabicLanguageEntry& entry)
         text->hide();
     auto* column = static_cast<QVBoxLayout*>(card->layout());
     for (const ArabicLanguagePassage& passage : entry.passages) {
-        ZorvaText* text = arabicText(passage.text.trimmed(), ZorvaTextRole::TitleLarge, scheme.primary, QFont::Bold);
-        text->setAlignment(Qt::AlignHCenter);
+        ArabicBodyText* text = arabicText(passage.text.trimmed(), ZorvaTextRole::TitleLarge, scheme.primary, QFont::Bold);
+        text->setTextAlignment(Qt::AlignHCenter);
         column->addWidget(text);
         if (!passage.explanation.isEmpty()) {
-            ZorvaText* explanation = arabicText(passage.explanation, ZorvaTextRole::BodyMedium);
-            explanation->setAlignment(Qt::AlignHCenter);
+            ArabicBodyText* explanation = arabicText(passage.explanation, ZorvaTextRole::BodyMedium);
+            explanation->setTextAlignment(Qt::AlignHCenter);
             column->addWidget(explanation);
         }
     }
     column->addWidget(arabicDivider());
-    ZorvaText* author = arabicText(entry.author, ZorvaTextRole::BodyMedium, scheme.hint);
-    author->setAlignment(Qt::AlignHCenter);
+    ArabicBodyText* author = arabicText(entry.author, ZorvaTextRole::BodyMedium, scheme.hint);
+    author->setTextAlignment(Qt::AlignHCenter);
     column->addWidget(author);
     if (!entry.biography.isEmpty()) {
-        ZorvaText* biography = arabicText(entry.biography, ZorvaTextRole::BodySmall, scheme.hint);
-        biography->setAlignment(Qt::AlignHCenter);
+        ArabicBodyText* biography = arabicText(entry.biography, ZorvaTextRole::BodySmall, scheme.hint);
+        biography->setTextAlignment(Qt::AlignHCenter);
         column->addWidget(biography);
     }
     return arabicRightToLeft(card);

@@ -84,8 +84,28 @@ private:
 // One prayer of the prayer row: a round badge with a check or the prayer's picture, the name under it.
 class WorshipPrayerTile : public QAbstractButton {
 public:
-    WorshipPrayerTile(const QString& id, const QString& name, bool done, std::function<void()> tap) : m_done(done)
+    // The background fades in or out over this time when the prayer is ticked or unticked.
+    static constexpr int kBackgroundMs = 200;
+
+    // `looks`/`key`: where the board keeps what this prayer showed across its rebuilds.
+    WorshipPrayerTile(const QString& id, const QString& name, bool done, std::function<void()> tap,
+                      std::shared_ptr<WorshipBoardLooks> looks, QString key)
+        : m_done(done), m_looks(std::move(looks)), m_key(std::move(key)), m_background(kBackgroundMs, done ? 1.0 : 0.0, [this] {
+              if (m_looks)
+                  m_looks->shown[m_key] = m_background.value();
+              update();
+          })
     {
+        if (m_looks) {
+            const double target = done ? 1.0 : 0.0;
+            const auto before = m_looks->shown.constFind(m_key);
+            if (before != m_looks->shown.constEnd() && *before != target) {
+                m_background.jumpTo(*before);
+                m_background.moveTo(target);
+            } else {
+                m_looks->shown[m_key] = target;
+            }
+        }
         setObjectName(u"prayer-"_qs + id);
         setText(name);
         setCheckable(true);
@@ -118,17 +138,21 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!m_done)
+        const double shown = std::clamp(m_background.value(), 0.0, 1.0);
+        if (shown <= 0)
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(ZorvaScheme::of(*this).primary, 0.08));
+        p.setBrush(withOpacity(ZorvaScheme::of(*this).primary, 0.08 * shown));
         p.drawRoundedRect(rect(), 12, 12);
     }
 
 private:
     bool m_done;
+    std::shared_ptr<WorshipBoardLooks> m_looks;
+    QString m_key;
+    ZorvaTween<double> m_background;
 };
 
 // A filled bar of a share 0..1 over a faint track.
@@ -162,7 +186,27 @@ private:
 // The tick or the counting ring of one of the user's own worships.
 class WorshipCountMark : public QWidget {
 public:
-    WorshipCountMark(int count, int target) : m_count(count), m_target(target) { setFixedSize(36, 36); }
+    // `looks`/`key`: where the board keeps what this mark showed across its rebuilds.
+    WorshipCountMark(int count, int target, std::shared_ptr<WorshipBoardLooks> looks, QString key)
+        : m_count(count), m_target(target), m_looks(std::move(looks)), m_key(std::move(key)),
+          m_tick(WorshipChip::kTickMs, count >= target ? 1.0 : 0.0, [this] { keep(); }),
+          m_check(WorshipChip::kCheckMs, count >= target ? 1.0 : 0.0, [this] { keep(); }, QEasingCurve::OutElastic)
+    {
+        setFixedSize(36, 36);
+        if (!m_looks)
+            return;
+        // The row before this one showed another state: the tick and the check move on from it.
+        const double goal = count >= m_target ? 1.0 : 0.0;
+        const double tick = m_looks->shown.value(m_key + u"/tick"_qs, goal);
+        const double check = m_looks->shown.value(m_key + u"/check"_qs, goal);
+        if (tick != goal || check != goal) {
+            m_tick.jumpTo(tick);
+            m_check.jumpTo(check);
+            m_tick.moveTo(goal);
+            m_check.moveTo(goal);
+        }
+        keep();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -173,12 +217,18 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
         const bool done = m_count >= m_target;
         if (m_target < 2 || done) {
-            p.setPen(done ? Qt::NoPen : QPen(scheme.divider, 2));
-            p.setBrush(done ? QBrush(scheme.primary) : Qt::NoBrush);
+            const double tick = std::clamp(m_tick.value(), 0.0, 1.0);
+            p.setPen(tick < 1 ? QPen(withOpacity(scheme.divider, 1 - tick), 2) : QPen(Qt::NoPen));
+            p.setBrush(withOpacity(scheme.primary, tick));
             p.drawEllipse(r);
-            if (done) {
-                QPen tick(scheme.onPrimary, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-                p.setPen(tick);
+            const double check = m_check.value();
+            if (check > 0) {
+                // The check mark grows from the circle's centre.
+                p.translate(r.center());
+                p.scale(check, check);
+                p.translate(-r.center());
+                QPen mark(scheme.onPrimary, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+                p.setPen(mark);
                 p.setBrush(Qt::NoBrush);
                 QPainterPath path;
                 path.moveTo(r.left() + r.width() * 0.28, r.center().y());
@@ -198,8 +248,21 @@ protected:
     }
 
 private:
+    void keep()
+    {
+        if (m_looks) {
+            m_looks->shown[m_key + u"/tick"_qs] = m_tick.value();
+            m_looks->shown[m_key + u"/check"_qs] = m_check.value();
+        }
+        update();
+    }
+
     int m_count;
     int m_target;
+    std::shared_ptr<WorshipBoardLooks> m_looks;
+    QString m_key;
+    ZorvaTween<double> m_tick;
+    ZorvaTween<double> m_check;
 };
 
 // A coroutine of its own: the row that asked may be rebuilt while the dialog is open.
@@ -232,7 +295,12 @@ QWidget* worshipChipGroup(const QString& caption, const QList<QWidget*>& chips)
 
 WorshipBoardCard::WorshipBoardCard(const QString& title, int done, int total, QWidget* body, const QString& icon,
                                    const QString& iconAsset, const QString& note, QWidget* parent)
-    : QWidget(parent), m_title(title), m_done(done), m_total(total)
+    : QWidget(parent), m_title(title), m_done(done), m_total(total),
+      m_doneLook(kDoneMs, isComplete() ? 1.0 : 0.0, [this] {
+          if (m_looks)
+              m_looks->shown[m_lookKey] = m_doneLook.value();
+          update();
+      }, QEasingCurve::OutCubic)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -267,6 +335,23 @@ WorshipBoardCard::WorshipBoardCard(const QString& title, int done, int total, QW
     column->addWidget(body);
 }
 
+void WorshipBoardCard::keepLookIn(std::shared_ptr<WorshipBoardLooks> looks, const QString& key)
+{
+    m_looks = std::move(looks);
+    m_lookKey = key;
+    if (!m_looks)
+        return;
+    const double target = isComplete() ? 1.0 : 0.0;
+    const auto before = m_looks->shown.constFind(key);
+    if (before != m_looks->shown.constEnd() && *before != target) {
+        // The card before this one showed another look: fade from it.
+        m_doneLook.jumpTo(*before);
+        m_doneLook.moveTo(target);
+    } else {
+        m_looks->shown[key] = target;
+    }
+}
+
 QString WorshipBoardCard::countText() const
 {
     if (isComplete())
@@ -277,17 +362,16 @@ QString WorshipBoardCard::countText() const
 void WorshipBoardCard::paintEvent(QPaintEvent*)
 {
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
-    if (isComplete())
-        content_ui::paintCard(*this, 16, ZorvaEduTheme::mix(scheme.surface, scheme.primary, 0.08), scheme.primary);
-    else
-        content_ui::paintCard(*this, 16, scheme.surface, scheme.divider);
+    const double done = std::clamp(doneShare(), 0.0, 1.0);
+    content_ui::paintCard(*this, 16, ZorvaEduTheme::mix(scheme.surface, scheme.primary, 0.08 * done),
+                          zorvaTweenMix(scheme.divider, scheme.primary, done));
 }
 
 // --- board ---
 
 WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan& plan, const WorshipDayLog& counts,
                                  bool female, const WorshipWird& wird, WorshipCountSetter onChange, QWidget* fastBadge,
-                                 QWidget* parent)
+                                 std::shared_ptr<WorshipBoardLooks> looks, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(u"worshipDayBoard"_qs);
@@ -322,6 +406,7 @@ WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan
             auto* chip = new WorshipChip(label, isDone(item), tapChip(item, isDone(item)),
                                          shortLabels ? full : QString());
             chip->setObjectName(u"chip-"_qs + item.id);
+            chip->keepLookIn(looks, worshipDayKey(day.date) + u"/chip-"_qs + item.id);
             out.append(chip);
         }
         return out;
@@ -356,7 +441,8 @@ WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan
         for (const WorshipPlanItem& item : prayers) {
             const bool done = worshipCount(counts, item.id) > 0;
             line->addWidget(new WorshipPrayerTile(item.id, worshipPrayerName(t, item.id, day.date, female), done,
-                                           [onChange, id = item.id, done] { onChange(id, done ? 0 : 1); }),
+                                           [onChange, id = item.id, done] { onChange(id, done ? 0 : 1); }, looks,
+                                           worshipDayKey(day.date) + u"/prayer-"_qs + item.id),
                             1);
         }
         m_cards.append(new WorshipBoardCard(t.worshipCardPrayers(), doneOf(prayers), int(prayers.size()), row,
@@ -408,6 +494,7 @@ WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan
                                 ? new WorshipChip(t.worshipWirdReadInMushaf(), true, {}, t.worshipSectionQuran())
                                 : new WorshipChip(t.worshipWirdIRead(), done, tapChip(item, done), t.worshipSectionQuran());
         chip->setObjectName(u"chip-quran_wird"_qs);
+        chip->keepLookIn(looks, worshipDayKey(day.date) + u"/chip-quran_wird"_qs);
         column->addWidget(worshipChipGroup(QString(), {chip}));
         m_cards.append(new WorshipBoardCard(t.worshipSectionQuran(), done ? 1 : 0, 1, body, u"menu_book"_qs,
                                             u"assets/icons/features/quran.png"_qs, t.worshipWirdNote()));
@@ -428,7 +515,8 @@ WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan
             auto* tap = new ZorvaButton(ZorvaButton::Kind::Text, QString());
             tap->setObjectName(u"mineTap"_qs);
             tap->setFixedSize(40, 40);
-            auto* mark = new WorshipCountMark(count, item.target);
+            auto* mark = new WorshipCountMark(count, item.target, looks, worshipDayKey(day.date) + u"/mine-"_qs + item.id);
+            mark->setObjectName(u"mineMark"_qs);
             mark->setParent(tap);
             mark->move(2, 2);
             mark->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -470,6 +558,10 @@ WorshipDayBoard::WorshipDayBoard(const WorshipDayContext& day, const WorshipPlan
         m_cards.append(new WorshipBoardCard(t.worshipSectionMine(), doneOf(customs), int(customs.size()), body,
                                             u"star"_qs));
     }
+
+    // Each card keeps its look under its day and title, so a rebuilt card fades from the last.
+    for (WorshipBoardCard* card : std::as_const(m_cards))
+        card->keepLookIn(looks, worshipDayKey(day.date) + u"/card-"_qs + card->title());
 
     QList<QWidget*> narrow;
     QList<QList<QWidget*>> wide;

@@ -220,6 +220,157 @@ TEST_P(WorshipScreensTest, TickingCelebratesWhatBecomesCompleteToday)
     shootBoth(u"worship_tracker_done"_qs);
 }
 
+// A card that becomes complete takes its tint and border over 300 ms on an
+// ease-out curve, from the look the card before the rebuild showed; unticking
+// fades it back.
+TEST_P(WorshipScreensTest, ACardThatBecomesCompleteFadesToItsDoneLook)
+{
+    WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
+    ASSERT_TRUE(screen->store().loaded());
+    const auto prayers = [&]() -> WorshipBoardCard* {
+        for (WorshipBoardCard* card : screen->findChildren<WorshipBoardCard*>())
+            if (card->isVisibleTo(screen) && card->title() == en("The five prayers", "الصلوات الخمس"))
+                return card;
+        return nullptr;
+    };
+    ASSERT_NE(prayers(), nullptr);
+    EXPECT_EQ(prayers()->doneShare(), 0.0);
+    QTest::mouseClick(shownChild<QAbstractButton>(screen, u"prayer-asr"_qs), Qt::LeftButton);
+    test::settle();
+    QTest::mouseClick(shownChild<QAbstractButton>(screen, u"prayer-fajr"_qs), Qt::LeftButton);
+    test::settle();
+    WorshipBoardCard* card = prayers();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isComplete());
+    EXPECT_EQ(card->doneShare(), 0.0) << "the rebuilt card starts from the look before";
+    // A quarter of the time in, an ease-out curve has gone more than half the way (1 - 0.75³).
+    ZorvaAnimationController::advanceClock(WorshipBoardCard::kDoneMs / 4);
+    EXPECT_GT(card->doneShare(), 0.5);
+    EXPECT_LT(card->doneShare(), 0.65);
+    ZorvaAnimationController::advanceClock(WorshipBoardCard::kDoneMs);
+    EXPECT_EQ(card->doneShare(), 1.0);
+    // The border has reached the primary colour.
+    const QImage seen = card->grab().toImage();
+    EXPECT_EQ(seen.pixelColor(card->width() / 2, 0).rgb(), ZorvaScheme::of(*card).primary.rgb());
+
+    QTest::mouseClick(shownChild<QAbstractButton>(screen, u"prayer-fajr"_qs), Qt::LeftButton);
+    test::settle();
+    card = prayers();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isComplete());
+    EXPECT_EQ(card->doneShare(), 1.0) << "fading back starts from the done look";
+    ZorvaAnimationController::advanceClock(WorshipBoardCard::kDoneMs + 20);
+    EXPECT_EQ(card->doneShare(), 0.0);
+}
+
+// A ticked prayer's background fades in over 200 ms, from what the tile before
+// the rebuild showed.
+TEST_P(WorshipScreensTest, ATickedPrayersBackgroundFadesIn)
+{
+    WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
+    ASSERT_TRUE(screen->store().loaded());
+    // Inside the tile, clear of its badge and name.
+    const auto edge = [](const QWidget* tile) { return QPoint(3, tile->height() / 2); };
+    QWidget* asr = shownChild<QWidget>(screen, u"prayer-asr"_qs);
+    ASSERT_NE(asr, nullptr);
+    const QColor before = test::shownColour(asr, edge(asr));
+    QTest::mouseClick(shownChild<QAbstractButton>(screen, u"prayer-asr"_qs), Qt::LeftButton);
+    test::settle();
+    asr = shownChild<QWidget>(screen, u"prayer-asr"_qs);
+    ASSERT_NE(asr, nullptr);
+    EXPECT_EQ(test::shownColour(asr, edge(asr)), before) << "the rebuilt tile starts from the old background";
+    ZorvaAnimationController::advanceClock(100);
+    const QColor halfway = test::shownColour(asr, edge(asr));
+    ZorvaAnimationController::advanceClock(120);
+    const QColor done = test::shownColour(asr, edge(asr));
+    EXPECT_NE(done, before);
+    const double share = test::shareAlong(halfway, before, done);
+    EXPECT_GT(share, 0.25) << qPrintable(halfway.name());
+    EXPECT_LT(share, 0.75) << qPrintable(halfway.name());
+}
+
+// A ticked chip moves to its done look in three parts: the background over
+// 200 ms, the tick's circle over 220 ms, and the check mark scaling in over
+// 320 ms on an elastic curve, which passes its full size before it settles.
+TEST_P(WorshipScreensTest, ATickedChipsBackgroundTickAndCheckMoveIn)
+{
+    WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();
+    ASSERT_TRUE(screen->store().loaded());
+    QTest::mouseClick(shownChild<QAbstractButton>(screen, u"chip-adhkar_asr"_qs), Qt::LeftButton);
+    test::settle();
+    auto* chip = shownChild<WorshipChip>(screen, u"chip-adhkar_asr"_qs);
+    ASSERT_NE(chip, nullptr);
+    ASSERT_TRUE(chip->isDone());
+    EXPECT_EQ(chip->backgroundShare(), 0.0) << "the rebuilt chip starts from the look before";
+    EXPECT_EQ(chip->tickShare(), 0.0);
+    EXPECT_EQ(chip->checkScale(), 0.0);
+    double largest = 0;
+    struct Seen {
+        int at;
+        double background;
+        double tick;
+    };
+    QList<Seen> seen;
+    for (int at = 10; at <= 340; at += 10) {
+        ZorvaAnimationController::advanceClock(10);
+        largest = std::max(largest, chip->checkScale());
+        seen.append({at, chip->backgroundShare(), chip->tickShare()});
+    }
+    // Linear moves: halfway at half their time, done at their end.
+    for (const Seen& s : seen) {
+        if (s.at == 100) {
+            EXPECT_NEAR(s.background, 0.5, 0.06);
+        }
+        if (s.at == 110) {
+            EXPECT_NEAR(s.tick, 0.5, 0.06);
+        }
+        if (s.at == 200) {
+            EXPECT_LT(s.tick, 1.0) << "the tick takes longer than the background";
+        }
+        if (s.at >= 210) {
+            EXPECT_EQ(s.background, 1.0);
+        }
+        if (s.at >= 230) {
+            EXPECT_EQ(s.tick, 1.0);
+        }
+    }
+    EXPECT_GT(largest, 1.0) << "an elastic check overshoots";
+    EXPECT_EQ(chip->checkScale(), 1.0);
+}
+
+// One of the user's own worships, ticked in its row: the tick's circle fills
+// over 220 ms from what the row before the rebuild showed.
+TEST_P(WorshipScreensTest, ATickedRowsTickFillsIn)
+{
+    WorshipRecord record;
+    record.settings.since = u"2024-03-18"_qs;
+    record.settings.hidden = screenHiddenBut({"fajr"});
+    record.customs = {{u"c_1"_qs, u"One"_qs, u"2024-03-01"_qs, 1, {}}};
+    store(record);
+    WorshipTrackerScreen* screen = open();
+    ASSERT_TRUE(screen->store().loaded());
+    const auto mark = [&]() -> QWidget* {
+        QWidget* row = shownChild<QWidget>(screen, u"mine-c_1"_qs);
+        return row ? shownChild<QWidget>(row, u"mineMark"_qs) : nullptr;
+    };
+    // Inside the circle, clear of the check mark.
+    const QPoint inside(8, 18);
+    ASSERT_NE(mark(), nullptr);
+    const QColor before = test::shownColour(mark(), inside);
+    QTest::mouseClick(shownChild<QAbstractButton>(shownChild<QWidget>(screen, u"mine-c_1"_qs), u"mineTap"_qs), Qt::LeftButton);
+    test::settle();
+    ASSERT_NE(mark(), nullptr);
+    EXPECT_EQ(test::shownColour(mark(), inside), before) << "the rebuilt row starts from the old tick";
+    ZorvaAnimationController::advanceClock(110);
+    const QColor halfway = test::shownColour(mark(), inside);
+    ZorvaAnimationController::advanceClock(230);
+    const QColor done = test::shownColour(mark(), inside);
+    EXPECT_EQ(done.rgb(), ZorvaScheme::of(*mark()).primary.rgb());
+    const double share = test::shareAlong(halfway, before, done);
+    EXPECT_GT(share, 0.3) << qPrintable(halfway.name());
+    EXPECT_LT(share, 0.7) << qPrintable(halfway.name());
+}
+
 TEST_P(WorshipScreensTest, TodaysMonthCellTakesItsNewColourOverAFadeWhenAPrayerIsTicked)
 {
     WorshipTrackerScreen* screen = openFajrAsrAndItsAdhkar();

@@ -325,7 +325,7 @@ QWidget* WorshipTrackerScreen::buildTracker()
                               }),
                               u"[worship-tracker] count"_qs);
             },
-            badge));
+            badge, m_boardLooks));
     } else if (context.excused.empty()) {
         column->addWidget(worshipEmptyList(t.worshipAllHidden()));
     }
@@ -483,7 +483,7 @@ private:
             column->addWidget(new WorshipDayBoard(context, plan, counts, m_female,
                                                   WorshipWird{m_store->wirdReadOn(m_date), m_store->settings().wirdPages,
                                                               m_store->pagesReadOn(m_date)},
-                                                  m_setCount));
+                                                  m_setCount, nullptr, m_boardLooks));
         m_body->layout()->addWidget(content);
     }
 
@@ -493,6 +493,8 @@ private:
     WorshipCountSetter m_setCount;
     std::function<void(bool)> m_setExcused;
     QWidget* m_body;
+    // The day's cards fade from what they showed before each rebuild.
+    std::shared_ptr<WorshipBoardLooks> m_boardLooks = std::make_shared<WorshipBoardLooks>();
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // in the day dialog. It owns one store and celebrates what becomes complete
 // today while it is open.
 
+#include "features/worship_tracker/worship_day_board.h"
 #include "features/worship_tracker/worship_history.h"
 #include "features/worship_tracker/worship_stats.h"
 #include "features/worship_tracker/worship_tracker_store.h"
@@ -71,6 +72,7 @@ private:
     QDate m_month;
     // The month's day cells are rebuilt with the screen; their looks carry over.
     std::shared_ptr<WorshipMonthLooks> m_monthLooks = std::make_shared<WorshipMonthLooks>();
+    std::shared_ptr<WorshipBoardLooks> m_boardLooks = std::make_shared<WorshipBoardLooks>();
     std::optional<std::set<QString>> m_lastCompletion;
     struct FiguresCache {
         QString key;

@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorva {
@@ -179,7 +180,10 @@ void WorshipPanel::paintEvent(QPaintEvent*)
 
 WorshipChip::WorshipChip(const QString& label, bool done, std::function<void()> action, const QString& hint,
                          QWidget* parent)
-    : QAbstractButton(parent)
+    : QAbstractButton(parent),
+      m_background(kBackgroundMs, done ? 1.0 : 0.0, [this] { keep(); }),
+      m_tick(kTickMs, done ? 1.0 : 0.0, [this] { keep(); }),
+      m_check(kCheckMs, done ? 1.0 : 0.0, [this] { keep(); }, QEasingCurve::OutElastic)
 {
     setText(label);
     setCheckable(true);
@@ -198,6 +202,39 @@ WorshipChip::WorshipChip(const QString& label, bool done, std::function<void()> 
     });
 }
 
+void WorshipChip::keepLookIn(std::shared_ptr<WorshipBoardLooks> looks, const QString& key)
+{
+    m_looks = std::move(looks);
+    m_key = key;
+    if (!m_looks)
+        return;
+    const double target = isChecked() ? 1.0 : 0.0;
+    const auto from = [&](const QString& part) { return m_looks->shown.value(m_key + part, target); };
+    const double background = from(u"/background"_qs);
+    const double tick = from(u"/tick"_qs);
+    const double check = from(u"/check"_qs);
+    if (background != target || tick != target || check != target) {
+        // The chip before this one showed another state: each part moves on from it.
+        m_background.jumpTo(background);
+        m_tick.jumpTo(tick);
+        m_check.jumpTo(check);
+        m_background.moveTo(target);
+        m_tick.moveTo(target);
+        m_check.moveTo(target);
+    }
+    keep();
+}
+
+void WorshipChip::keep()
+{
+    if (m_looks) {
+        m_looks->shown[m_key + u"/background"_qs] = m_background.value();
+        m_looks->shown[m_key + u"/tick"_qs] = m_tick.value();
+        m_looks->shown[m_key + u"/check"_qs] = m_check.value();
+    }
+    update();
+}
+
 QSize WorshipChip::sizeHint() const
 {
     // Measured bold: a done chip draws its label bold and must not clip it.
@@ -214,34 +251,35 @@ void WorshipChip::paintEvent(QPaintEvent*)
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool done = isChecked();
-    if (done) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(scheme.primary);
-    } else {
-        p.setPen(QPen(scheme.divider, 1));
-        p.setBrush(Qt::NoBrush);
-    }
+    const double background = std::clamp(m_background.value(), 0.0, 1.0);
+    // "No fill" is the primary colour at no opacity, so the fade keeps its hue.
+    p.setPen(background < 1 ? QPen(withOpacity(scheme.divider, 1 - background), 1) : QPen(Qt::NoPen));
+    p.setBrush(withOpacity(scheme.primary, background));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    const QColor ink = done ? scheme.onPrimary : scheme.ink;
+    const QColor ink = zorvaTweenMix(scheme.ink, scheme.onPrimary, background);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int iconX = rtl ? width() - 12 - 18 : 12;
     QPen ring(ink, 1.6);
     p.setPen(ring);
     const QRectF icon(iconX, (height() - 18) / 2.0, 18, 18);
-    if (done) {
-        p.setBrush(ink);
-        p.drawEllipse(icon.adjusted(1, 1, -1, -1));
-        QPen tick(scheme.primary, 2);
-        p.setPen(tick);
+    const double tick = std::clamp(m_tick.value(), 0.0, 1.0);
+    p.setBrush(withOpacity(ink, tick));
+    p.drawEllipse(icon.adjusted(1, 1, -1, -1));
+    const double check = m_check.value();
+    if (check > 0) {
+        // The check mark grows from the circle's centre.
+        p.save();
+        p.translate(icon.center());
+        p.scale(check, check);
+        p.translate(-icon.center());
+        p.setPen(QPen(scheme.primary, 2));
         QPainterPath path;
         path.moveTo(icon.left() + 5, icon.center().y());
         path.lineTo(icon.left() + 8, icon.center().y() + 3);
         path.lineTo(icon.right() - 4.5, icon.top() + 6);
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
-    } else {
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(icon.adjusted(1, 1, -1, -1));
+        p.restore();
     }
     QFont f = font();
     f.setBold(done);

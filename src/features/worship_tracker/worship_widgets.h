@@ -4,11 +4,14 @@
 // empty-list notice, the badge, the day colour scale and the date texts.
 
 #include "features/worship_tracker/worship_models.h"
+#include "widgets/zorva_tween.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLocale;
 
@@ -69,17 +72,46 @@ protected:
 };
 
 // A stadium chip: filled with the primary colour and a check when done.
+// What the board's cards, prayers and chips last showed (0: not done, 1: done,
+// or a share on the way), kept by the screen across the rebuilds of its board,
+// so that one whose done state changed moves from the look the one before it
+// showed. Keyed by day and item.
+struct WorshipBoardLooks {
+    QHash<QString, double> shown;
+};
+
 class WorshipChip : public QAbstractButton {
     Q_OBJECT
 public:
+    // When the done state changes: the background, the tick's circle, and the
+    // check mark scaling in on an elastic curve.
+    static constexpr int kBackgroundMs = 200;
+    static constexpr int kTickMs = 220;
+    static constexpr int kCheckMs = 320;
+
     WorshipChip(const QString& label, bool done, std::function<void()> action, const QString& hint = QString(),
                 QWidget* parent = nullptr);
     bool isDone() const { return isChecked(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // Starts each move from what `looks` kept under `key` and keeps what it shows there.
+    void keepLookIn(std::shared_ptr<WorshipBoardLooks> looks, const QString& key);
+    // 0 (not done) to 1 (done) as shown now; the check's scale may pass 1 on its way.
+    double backgroundShare() const { return m_background.value(); }
+    double tickShare() const { return m_tick.value(); }
+    double checkScale() const { return m_check.value(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void keep();
+
+    std::shared_ptr<WorshipBoardLooks> m_looks;
+    QString m_key;
+    ZorvaTween<double> m_background;
+    ZorvaTween<double> m_tick;
+    ZorvaTween<double> m_check;
 };
 
 // The switch row of the Shar'i excuse.
