@@ -385,22 +385,21 @@ TEST_F(LanPublishServerTest, WrongCodesFromManyAddressesSlowEveryAddressNotYetPa
         checked += answers[i]["status"] == 403;
         refused += answers[i]["status"] == 429;
     }
-    // The clock stands still: past the server's free attempts, one guess from an
-    // address without a wrong code on record and one from an address with one.
-    EXPECT_EQ(checked, PairingGuard::kServerFreeAttempts + 2);
+    // The clock stands still: each address's first code is checked at once, then
+    // only one guess from an address with a wrong code on record.
+    EXPECT_EQ(checked, 200 + 1);
     EXPECT_EQ(refused, 1200 - checked);
     EXPECT_EQ(told.size(), 1);
     EXPECT_EQ(m_server->guard().wrongCount(), checked);
-    // The paired student goes on at once. The guessers used the newcomers' turn
-    // too, so a computer that never paired waits for it.
+    // The paired student goes on at once, and so does a computer that never
+    // paired: its first code is checked without a turn.
     EXPECT_EQ(answers[1200]["status"], 200);
     EXPECT_LT(answers[1200]["seconds"].get<double>(), 1.0);
-    EXPECT_EQ(answers[1201]["status"], 429);
-    EXPECT_EQ(answers[1201]["headers"]["retry-after"], "10");
-    m_clock.advance(std::chrono::milliseconds(PairingGuard::kNewcomerStepMs));
-    EXPECT_EQ(lanProbe(m_port, {newcomer})[0]["status"], 200);
-    // One guess a turn for all of them together: a new address's, then, with a
-    // wrong code on record, the shared one; the next waits.
+    EXPECT_EQ(answers[1201]["status"], 200);
+    EXPECT_LT(answers[1201]["seconds"].get<double>(), 1.0);
+    m_clock.advance(std::chrono::milliseconds(PairingGuard::kServerStepMs));
+    // A new address's first guess, then, with a wrong code on record, the turn
+    // all such addresses share; the next waits.
     const LanProbeRequest guess{u"GET"_qs, u"/manifest?code=999999"_qs, {}, std::nullopt, u"127.0.4.1"_qs};
     const Json paced = lanProbe(m_port, {guess, guess, guess});
     EXPECT_EQ(paced[0]["status"], 403);
@@ -416,7 +415,6 @@ TEST_F(LanPublishServerTest, AGuesserAtItsPaceLeavesNewStudentsIn)
 {
     ASSERT_FALSE(lanProbe(m_port, lanWrongCodeGuesses(u"/manifest"_qs, u"999999"_qs, 50, 1, 40)).empty());
     ASSERT_TRUE(m_server->guard().isSlowed());
-    // The last of those came from an address new to the server and took the newcomers' turn.
     m_clock.advance(std::chrono::milliseconds(PairingGuard::kNewcomerStepMs));
     const qint64 before = m_server->guard().wrongCount();
     int guessIndex = 0;
@@ -444,23 +442,50 @@ TEST_F(LanPublishServerTest, AGuesserAtItsPaceLeavesNewStudentsIn)
     EXPECT_LE(guessed, 140 / 6 + 4);
 }
 
+// A guesser who comes from a new address for every code, with the server
+// slowed, beside a new student every 10 s who types the right code on a new
+// computer: every student is let in at once, and every guess is counted. Before,
+// each guess took the newcomers' turn and no student got in.
+TEST_F(LanPublishServerTest, AGuesserFromNewAddressesLeavesNewStudentsIn)
+{
+    ASSERT_FALSE(lanProbe(m_port, lanWrongCodeGuesses(u"/manifest"_qs, u"999999"_qs, 60, 1, 42)).empty());
+    ASSERT_TRUE(m_server->guard().isSlowed());
+    int guess = 0;
+    for (int student = 0; student < 15; ++student) {
+        QList<LanProbeRequest> tries;
+        for (int i = 0; i < 5; ++i, ++guess)
+            tries.append({u"GET"_qs, u"/manifest?code=%1"_qs.arg(300000 + guess), {}, std::nullopt,
+                          u"127.0.43.%1"_qs.arg(guess + 1)});
+        tries.append({u"GET"_qs, withCode(u"/manifest"_qs), {}, std::nullopt, u"127.0.44.%1"_qs.arg(student + 1)});
+        const Json answers = lanProbe(m_port, tries);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(answers[i]["status"], 403) << "student " << student << ", guess " << i;
+        EXPECT_EQ(answers[5]["status"], 200) << "student " << student;
+        EXPECT_LT(answers[5]["seconds"].get<double>(), 1.0);
+        m_clock.advance(10s);
+    }
+    EXPECT_EQ(m_server->guard().wrongCount(), 60 + guess);
+}
+
 TEST(PairingGuard, RemembersABoundedNumberOfAddressesAndDrainsWithTime)
 {
     FakeClock clock;
     PairingGuard guard(clock);
-    for (int i = 0; i < 3000; ++i)
+    // Past the addresses whose first code is checked at once.
+    constexpr int kGuesses = PairingGuard::kFirstTryBudget + 1000;
+    for (int i = 0; i < kGuesses; ++i)
         guard.noteWrong(u"10.0.%1.%2"_qs.arg(i / 250).arg(i % 250));
     EXPECT_LE(guard.addressesTracked(), PairingGuard::kMaxAddresses);
     EXPECT_TRUE(guard.isSlowed());
     EXPECT_GT(guard.waitFor(u"10.9.9.9"_qs), 0);
     // Quiet long enough, the server takes guesses again at their own pace.
-    clock.advance(std::chrono::milliseconds(PairingGuard::kLeakMs * 3000));
+    clock.advance(std::chrono::milliseconds(PairingGuard::kLeakMs * kGuesses));
     EXPECT_FALSE(guard.isSlowed());
     EXPECT_EQ(guard.waitFor(u"10.9.9.9"_qs), 0);
 }
 
 // The best a guesser can do in a four-hour session, from as many addresses as it
-// likes, trying every quarter second from a new address and from those it used.
+// likes, trying every quarter second from new addresses and from those it used.
 TEST(PairingGuard, FourHoursOfTheBestGuessingStayUnderTheBound)
 {
     FakeClock clock;
@@ -470,8 +495,10 @@ TEST(PairingGuard, FourHoursOfTheBestGuessingStayUnderTheBound)
     QStringList used;
     int next = 0;
     for (qint64 at = 0; at < kSessionMs; at += 250) {
-        const QString address = u"10.%1.%2.%3"_qs.arg(fresh / 65536).arg(fresh / 256 % 256).arg(fresh % 256);
-        if (guard.waitFor(address) == 0) {
+        for (int i = 0; i < 8; ++i) {
+            const QString address = u"10.%1.%2.%3"_qs.arg(fresh / 65536).arg(fresh / 256 % 256).arg(fresh % 256);
+            if (guard.waitFor(address) != 0)
+                break;
             guard.noteWrong(address);
             used << address;
             ++fresh;
@@ -483,12 +510,14 @@ TEST(PairingGuard, FourHoursOfTheBestGuessingStayUnderTheBound)
         }
         clock.advance(250ms);
     }
-    // 41 before the server slows, then one turn every 6 s for addresses with a
-    // wrong code on record and one every 10 s for the others, over 14,400 s.
-    const qint64 bound = 41 + 14'400 / 6 + 14'400 / 10 + 2;
+    // 41 before the server slows, the first code of each of 5,000 new addresses,
+    // then one turn every 6 s for addresses with a wrong code on record and one
+    // every 10 s for the others, over 14,400 s.
+    const qint64 bound = 41 + PairingGuard::kFirstTryBudget + 14'400 / 6 + 14'400 / 10 + 2;
+    EXPECT_GT(guard.wrongCount(), PairingGuard::kFirstTryBudget) << "the guesser used every first try";
     EXPECT_LE(guard.wrongCount(), bound);
-    // Never more than 0.46 % of the million codes.
-    EXPECT_LE(guard.wrongCount(), 4'600);
+    // Under 1 % of the million codes.
+    EXPECT_LT(guard.wrongCount(), 10'000);
 }
 
 TEST_F(LanPublishServerTest, QuietAndOversizedConnectionsAreCut)

@@ -46,9 +46,14 @@ qint64 PairingGuard::waitFor(const QString& address) const
     const bool onRecord = found != m_addresses.constEnd() && found->wrong > 0;
     if (found != m_addresses.constEnd())
         wait = std::max<qint64>(0, found->lockedUntilMs - now);
-    if (!m_paired.contains(address) && levelAt(now) > kServerFreeAttempts)
+    if (!m_paired.contains(address) && levelAt(now) > kServerFreeAttempts && !firstTryOpen(address))
         wait = std::max(wait, (onRecord ? m_serverNextMs : m_newcomerNextMs) - now);
     return wait;
+}
+
+bool PairingGuard::firstTryOpen(const QString& address) const
+{
+    return m_firstTried.size() < kFirstTryBudget && !m_firstTried.contains(address);
 }
 
 void PairingGuard::noteWrong(const QString& address)
@@ -59,7 +64,9 @@ void PairingGuard::noteWrong(const QString& address)
     m_levelMs = now;
     const auto found = m_addresses.constFind(address);
     const bool onRecord = found != m_addresses.constEnd() && found->wrong > 0;
-    if (m_level > kServerFreeAttempts)
+    if (firstTryOpen(address))
+        m_firstTried.insert(address);
+    else if (m_level > kServerFreeAttempts)
         (onRecord ? m_serverNextMs : m_newcomerNextMs) = now + (onRecord ? kServerStepMs : kNewcomerStepMs);
 
     if (!m_addresses.contains(address))
@@ -88,6 +95,7 @@ void PairingGuard::clear()
 {
     m_addresses.clear();
     m_paired.clear();
+    m_firstTried.clear();
     m_level = 0;
     m_levelMs = 0;
     m_serverNextMs = 0;

@@ -4,10 +4,13 @@
 // million codes: the check costs the same whatever the guess, an address that
 // keeps guessing wrong is made to wait, longer each time, and once wrong codes
 // pile up across the whole server every address that has not yet given the
-// right code takes its turn. Addresses that already sent a wrong code share one
-// turn; an address that sent none has a turn of its own kind, shared only with
-// other such addresses and used up only by a wrong code, so a guesser slows
-// the guessers and not the students who type the right code.
+// right code takes its turn. An address's first code is checked at once, for
+// as many addresses as a session's budget allows, so a student typing the code
+// on a new computer gets in while a guesser runs. Past that, addresses that
+// already sent a wrong code share one turn; an address that sent none has a
+// turn of its own kind, shared only with other such addresses and used up only
+// by a wrong code. A guesser with more fresh addresses than the budget uses it
+// up, and new students then wait for the newcomers' turn again.
 
 #include <QByteArray>
 #include <QHash>
@@ -34,16 +37,19 @@ public:
     static constexpr qint64 kFirstLockMs = 30'000;
     static constexpr qint64 kLongestLockMs = 3'600'000;
     // Server-wide: wrong codes count up one each and drain one every kLeakMs;
-    // past kServerFreeAttempts, addresses that never gave the right code wait:
+    // past kServerFreeAttempts, addresses that never gave the right code wait,
+    // but for the first code of each of kFirstTryBudget addresses a session:
     // those with a wrong code on record share one check every kServerStepMs,
     // those without share one every kNewcomerStepMs, and only a wrong code uses a
-    // turn. In four hours that is at most 41 + 14,400/6 + 14,400/10 + 2 = 3,883
-    // wrong codes checked (0.39 % of the codes; the single shared turn of 3 s
-    // allowed 4,841, 0.48 %), however many addresses guess.
+    // turn. In four hours that is at most 41 + 5,000 + 14,400/6 + 14,400/10 + 2
+    // = 8,883 wrong codes checked (0.89 % of the codes), however many addresses
+    // guess.
     static constexpr int kServerFreeAttempts = 40;
     static constexpr qint64 kLeakMs = 6'000;
     static constexpr qint64 kServerStepMs = 6'000;
     static constexpr qint64 kNewcomerStepMs = 10'000;
+    // Addresses whose first code, when wrong, is checked without a turn.
+    static constexpr int kFirstTryBudget = 5'000;
     // Addresses remembered; past it, the oldest records that hold no wait are
     // dropped, and the server-wide limit still covers the rest.
     static constexpr int kMaxAddresses = 1024;
@@ -73,11 +79,14 @@ private:
         qint64 lastMs = 0;
     };
     double levelAt(qint64 nowMs) const;
+    bool firstTryOpen(const QString& address) const;
     void makeRoom();
 
     const Clock& m_clock;
     QHash<QString, Record> m_addresses;
     QSet<QString> m_paired;
+    // Addresses whose first code was wrong, up to kFirstTryBudget.
+    QSet<QString> m_firstTried;
     double m_level = 0;
     qint64 m_levelMs = 0;
     qint64 m_serverNextMs = 0;
