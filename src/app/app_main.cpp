@@ -280,9 +280,14 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     });
 
     auto* lifecycle = new WindowLifecycle(WindowLifecycle::Services{
-        desktop, shell, AppExitTasks::instance(), *background, *keepRunning,
-        [&store](QString key, bool value) { return store.writeBool(std::move(key), value); },
-        [&store](QString key, double value) { return store.writeDouble(std::move(key), value); }});
+        .window = desktop,
+        .shell = shell,
+        .exitTasks = AppExitTasks::instance(),
+        .background = *background,
+        .keepRunning = *keepRunning,
+        .writeBool = [&store](QString key, bool value) { return store.writeBool(std::move(key), value); },
+        .writeDouble = [&store](QString key, double value) { return store.writeDouble(std::move(key), value); },
+        .recitation = {}});
 
     // The download queue is made when a screen first asks for it and goes with the root.
     SharedContentDownloads::setMaker([&clock, &startup] {
@@ -352,9 +357,13 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     // settings follows the active profile.
     auto* accountSync = new AccountSync(
         ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
-        AccountSync::Services{clock, SettingsStore::instance(), AppExitTasks::instance(), accountSections(),
-                              std::make_unique<AccountMachineSettings>(SettingsStore::instance(),
-                                                                       AppSettings::instance())},
+        AccountSync::Services{.clock = clock,
+                              .settings = SettingsStore::instance(),
+                              .exitTasks = AppExitTasks::instance(),
+                              .sections = accountSections(),
+                              .machine = std::make_unique<AccountMachineSettings>(SettingsStore::instance(),
+                                                                                  AppSettings::instance()),
+                              .libraryParts = {}},
         lifecycle);
     // Profile sync holds back, rather than pulls over, what account sync kept marked from a run that ended first.
     linkSyncs(*profileSync, *accountSync);

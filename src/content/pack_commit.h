@@ -76,6 +76,7 @@ private:
     void recoverPack(const QString& packId) const;
 
     ContentPaths m_paths;
+    // Optional; empty: nothing watches the steps (tests stop a commit between two).
     StepProbe m_probe;
 };
 

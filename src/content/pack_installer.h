@@ -69,7 +69,9 @@ private:
     ContentPaths m_paths;
     ContentRegistry& m_registry;
     QString m_verificationKey;
+    // Optional; empty: the system's write() (tests fail writes through it).
     FileWriter::WriteCall m_writeCall;
+    // Optional; empty: nothing watches the commit's steps.
     PackCommit::StepProbe m_probe;
     PackCommit m_commit;
 };

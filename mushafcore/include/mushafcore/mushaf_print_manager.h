@@ -44,7 +44,7 @@ public:
         // The surah banner and page frame choices: adopt a print's, or give them up.
         std::function<void(const MushafFontArchive&)> adoptFrames;
         std::function<void(const MushafFontArchive&)> releaseFrames;
-        // Waits between warm-up bursts (a timer by default).
+        // Waits between warm-up bursts; empty: a timer.
         std::function<QCoro::Task<>(int milliseconds)> delay;
     };
     Hooks& hooks() { return m_hooks; }

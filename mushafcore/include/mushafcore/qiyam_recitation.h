@@ -63,6 +63,7 @@ private:
     void publish();
     QCoro::Task<> step(int delta);
 
+    // Optional; empty: the process's recitation controller.
     Controller m_controller;
     // The controller the watches are on, so detach never reaches a gone one.
     QPointer<AudioCtrl> m_attached;

@@ -102,6 +102,7 @@ private:
     QString m_tempRoot;
     ClipCacheTimeouts m_timeouts;
     ClipCheck m_clipCheck;
+    // Optional; empty: a plain QNetworkAccessManager (TLS checks on).
     ClientFactory m_clientFactory;
     std::unique_ptr<QNetworkAccessManager> m_client;
     std::optional<QString> m_root;

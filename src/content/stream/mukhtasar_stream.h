@@ -40,7 +40,7 @@ struct MukhtasarFeedOptions {
     // For the request, the response head, and every pause in the body.
     std::chrono::milliseconds response{20000};
     qint64 maxBytes = kMaxBytes;
-    // A new client per read; tests give one that ignores proxies.
+    // A new client per read; empty: a plain QNetworkAccessManager. Tests give one that ignores proxies.
     std::function<std::unique_ptr<QNetworkAccessManager>()> client;
 };
 

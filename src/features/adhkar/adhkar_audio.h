@@ -75,6 +75,7 @@ public:
 private:
     mushafcore::AudioCtrl* controller() const;
 
+    // Optional; empty: the process's recitation controller.
     Controller m_controller;
 };
 

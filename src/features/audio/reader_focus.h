@@ -33,6 +33,7 @@ public:
 private:
     mushafcore::AudioCtrl* controller() const;
 
+    // Optional; empty: the process's recitation controller.
     Controller m_controller;
     std::shared_ptr<mushafcore::RecitationHold> m_hold;
 };
@@ -47,6 +48,7 @@ public:
 
 private:
     ReaderAlertFocus& m_focus;
+    // Optional; empty: the process's recitation controller.
     ReaderAlertFocus::Controller m_controller;
 };
 

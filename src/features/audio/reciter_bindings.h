@@ -56,6 +56,7 @@ private:
 // temporary folder, the build's hosts and a default client unless a test says otherwise.
 struct StreamBindingOptions {
     QString tempRoot;
+    // Optional; empty: the clip cache's plain client.
     ClipCache::ClientFactory client;
     const ReciterShelf* shelf = nullptr;
     QString wordHost;

@@ -8,6 +8,9 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/calendar/hijri_calendar_reset_test.h"
+#include "features/calendar_events/appointment_editor.h"
+#include "features/calendar_events/appointment_widgets.h"
+#include "features/calendar_events/calendar_event_store.h"
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "platform/umm_al_qura_calendar.h"
@@ -15,10 +18,12 @@
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/fake_tool_data.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
@@ -257,6 +262,59 @@ TEST_P(CalendarScreensTest, ATapOpensTheDayInANarrowWindowAndFillsThePanelInAWid
     EXPECT_FALSE(thursdayLines.contains(rtl() ? u"يومان"_qs : u"Two weekdays"_qs));
     EXPECT_FALSE(thursdayLines.contains(rtl() ? u"أيام"_qs : u"Some days"_qs));
     shootBoth(QStringLiteral("calendar_wide"));
+}
+
+// In a narrow window the day opens in a dialog over the window, away from the
+// calendar's page: its appointments still come from the store the root hands
+// down, and "Add an appointment" there opens the editor.
+TEST_P(CalendarScreensTest, TheDayDialogOfANarrowWindowAddsAnAppointment)
+{
+    test::FakeToolData data;
+    data.active = QStringLiteral("p1");
+    CalendarEventStore store(data, clock, AppHijri(settings));
+    test::settle();
+    ASSERT_TRUE(store.isLoaded());
+    auto* navigator = new ZorvaNavigator;
+    new HandedDown<CalendarEventStore*>(&store, navigator);
+    navigator->setHome(new QWidget, QStringLiteral("/"));
+    showInWindow(navigator, {}, QSize(700, 900));
+    auto* screen = new HijriCalendarScreen(HijriCalendarScreen::Services{
+        .root = &root,
+        .settings = settings,
+        .clock = clock,
+        .appointments = CalendarAppointmentHooks{
+            .loaded = [&store] { return store.isLoaded(); },
+            .hasAny = [&store](const QDate& day) { return store.hasAny(day); },
+            .upcomingSection = [&store](const QDateTime& now, QWidget* parent) {
+                return upcomingAppointmentsSection(store, now, parent);
+            },
+            .dayExtra = [&store](const QDate& day, QWidget* parent) { return dayAppointments(store, day, parent); },
+            .openAppointments = {},
+            .changes = &store},
+        .store = nullptr});
+    navigator->push(screen, QStringLiteral("hijri_calendar"));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->state() != HijriCalendarScreen::State::loading; }, 10000));
+    test::settle();
+    ASSERT_FALSE(screen->isWide());
+
+    const QDate day = *UmmAlQuraCalendar::toGregorian(1446, 9, 14);
+    QTest::mouseClick(screen->findChild<CalendarMonthGrid*>()->cellOn(day), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::topDialog(window.get()) != nullptr; }, 5000));
+    ZorvaDialog* dayDialog = test::topDialog(window.get());
+    auto* add = dayDialog->findChild<QPushButton*>(QStringLiteral("dayAppointmentsAdd"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    test::settle();
+    ZorvaDialog* editor = test::topDialog(window.get());
+    ASSERT_NE(editor, dayDialog) << "the add button opened nothing";
+    EXPECT_NE(editor->findChild<AppointmentForm*>(), nullptr);
+    editor->dismiss();
+    test::settle();
+    dayDialog->dismiss();
+    test::settle();
+    window.reset();
+    test::settle();
 }
 
 TEST_P(CalendarScreensTest, MissingContentOffersARetryAndLeavesTheKeysAlone)

@@ -42,6 +42,7 @@ namespace zorva {
 
 namespace {
 
+// Optional; empty: the system's file dialog (systemPackPicker).
 PackFilePicker& packFilePicker()
 {
     static PackFilePicker picker;

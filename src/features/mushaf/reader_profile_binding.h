@@ -71,6 +71,7 @@ private:
     // The profile whose section was last applied to the reader.
     std::optional<QString> m_shownId;
     int m_generation = 0;
+    // Optional; empty: the profile manager's own read of the section.
     SectionRead m_read;
 };
 

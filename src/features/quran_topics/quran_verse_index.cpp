@@ -21,6 +21,7 @@ struct VerseIndexBuild {
 };
 
 struct VerseIndexShare {
+    // Optional; empty: the quiz corpus's verses.
     QuranVerseIndex::CorpusLoader loader;
     VerseIndexPtr built;
     SharedLoad<VerseIndexBuild> load;

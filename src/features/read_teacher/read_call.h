@@ -53,6 +53,7 @@ struct ReadCallDevices {
 // holds two programs gives each engine a loopback address of its own, since
 // both would otherwise take the same port on every address.
 struct ReadCallMaker {
+    // Optional; empty (or no maker handed down): this machine's voice engine.
     std::function<std::unique_ptr<TasmeeCall>(Clock& clock)> make;
 };
 

@@ -44,6 +44,7 @@ public:
     struct Inputs {
         ReadStudent initial;
         ReadTrack track = ReadTrack::quran;
+        // Optional; empty: the system's open-files dialog.
         ReadDocumentPicker pick;
         std::function<void(ReadApplication)> filed;
         std::function<QCoro::Task<>()> reload;

@@ -206,6 +206,7 @@ private:
     ProfileManager& m_profiles;
     Clock& m_clock;
     LanPublishServer m_server;
+    // Optional; empty: DeviceIdentity::open(), this machine's own.
     IdentitySource m_identity;
     std::unique_ptr<Routes> m_routes;
     std::unique_ptr<ClassroomGameController> m_game;

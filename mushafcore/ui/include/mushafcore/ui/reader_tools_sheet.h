@@ -87,6 +87,7 @@ public:
 private:
     void rebuild();
 
+    // Optional; empty: the chrome shows no body.
     Builder m_builder;
     bool m_visible = false;
     bool m_built = false;
