@@ -623,6 +623,45 @@ TEST_F(MushafScreenTest, InMultiSelectAClickOnAWordAddsItsAyahAndARightClickOpen
     selection.clearSelection();
 }
 
+TEST_F(MushafScreenTest, OneEscapeOverTheAyahMenuClosesTheMenuAloneAndTheNextLeavesTheMushaf)
+{
+    mushafcore::PageViewBuild* page = openOnPage(3);
+    ASSERT_NE(page, nullptr);
+    m_navigator->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_navigator.get()));
+    const std::optional<Spot> word = spotOn(page, &MushafScreenTest::onWord);
+    ASSERT_TRUE(word);
+    const auto openMenu = [] {
+        for (QWidget* shown : QApplication::allWidgets())
+            if (qobject_cast<mushafcore::AyahMenuDialog*>(shown) && shown->isVisible())
+                return true;
+        return false;
+    };
+    // The right click on the word, as the window hands it to the page.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, word->local, page->mapToGlobal(word->local));
+    QApplication::sendEvent(page, &menu);
+    ASSERT_TRUE(QTest::qWaitFor(openMenu, 5000));
+    settle();
+
+    // Escape as the keyboard sends it: to whatever has the keys.
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(openMenu());
+    EXPECT_FALSE(ctrl().state().ayahMenuOpen.get());
+    ASSERT_FALSE(m_screenPtr.isNull());
+    EXPECT_EQ(m_navigator->top(), m_screenPtr.data()) << "the mushaf stays under the closed menu";
+
+    // With nothing over it, the mushaf has the keys again and Escape leaves it.
+    keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys == m_screenPtr.data() || m_screenPtr->isAncestorOf(keys));
+    QTest::keyClick(keys, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(m_screenPtr.isNull() || m_navigator->top() != m_screenPtr.data());
+}
+
 TEST_F(MushafScreenTest, AClickOnAWordWhileAutoScrollRunsPausesItAndAnotherResumesIt)
 {
     openPast(3);
