@@ -1789,6 +1789,41 @@ TEST_F(MushafTafsirViewTest, AnAyahsPlayButtonRecitesItAndItsNumberSetsAndClears
     EXPECT_EQ(redPixels(look(number)), plainRed);
 }
 
+TEST_F(MushafTafsirViewTest, AClickOnAnAyahsNumberInsideAnEdgeStripSetsTheStopMarkAndTurnsNoPage)
+{
+    // A portrait window: the strips along the edges are wide enough to reach the numbers on the bars.
+    mushafcore::AyahTafsirInlinePage* shown = openAt(3);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(m_screenPtr.isNull());
+    const QList<EdgeTurnZone*> strips{m_screenPtr->edgeZone(ReaderEdge::left), m_screenPtr->edgeZone(ReaderEdge::right)};
+    const mushafcore::AyahModel ayah = ayahsOf(3).at(1);
+    QWidget* item = shown->itemFor(ayah.number);
+    ASSERT_NE(item, nullptr);
+    shown->ensureWidgetVisible(item);
+    settle();
+    QWidget* number = item->findChild<QWidget*>(u"inline_ayah_number"_qs);
+    ASSERT_NE(number, nullptr);
+    const QPoint at = number->mapTo(m_navigator.get(), number->rect().center());
+    const auto stripAt = [&](QPoint point) -> EdgeTurnZone* {
+        for (EdgeTurnZone* strip : strips)
+            if (QRect(strip->mapTo(m_navigator.get(), QPoint(0, 0)), strip->size()).contains(point))
+                return strip;
+        return nullptr;
+    };
+    ASSERT_NE(stripAt(at), nullptr) << "the number lies inside a strip that turns pages";
+    ASSERT_EQ(m_navigator->childAt(at), stripAt(at));
+    ASSERT_FALSE(ctrl().selection().isAyahStopped(ayah.number));
+
+    clickAt(at);
+    settle();
+    EXPECT_TRUE(ctrl().selection().isAyahStopped(ayah.number));
+    EXPECT_EQ(ctrl().state().currentPage.get(), 3) << "the click was the number's, not the strip's";
+    clickAt(at);
+    settle();
+    EXPECT_FALSE(ctrl().selection().isAyahStopped(ayah.number));
+    EXPECT_EQ(ctrl().state().currentPage.get(), 3);
+}
+
 TEST_F(MushafTafsirViewTest, TheListFollowsTheRecitedAyahAndStaysWhileTheRecitationIsPaused)
 {
     installRecitation();
