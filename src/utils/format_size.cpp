@@ -3,10 +3,13 @@
 #include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 
+#include <algorithm>
+
 namespace zorva {
 
 namespace {
 
+constexpr qint64 kKibibyte = qint64(1) << 10;
 constexpr qint64 kMebibyte = qint64(1) << 20;
 constexpr qint64 kGibibyte = qint64(1) << 30;
 
@@ -33,6 +36,14 @@ QString formatContentSize(const AppLocalizations& catalogue, bool arabic, qint64
     const qint64 tenths = roundedQuotient(__int128(bytes) * 10, kGibibyte);
     const QString number = QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10);
     return fillIn(catalogue.contentSizeGigabytes(), {{u"number", arabicDigits(number, arabic)}});
+}
+
+QString formatFileSize(const AppLocalizations& catalogue, bool arabic, qint64 bytes)
+{
+    if (bytes >= kMebibyte)
+        return formatContentSize(catalogue, arabic, bytes);
+    const qint64 kilobytes = bytes > 0 ? std::max<qint64>(1, roundedQuotient(bytes, kKibibyte)) : 0;
+    return fillIn(catalogue.contentSizeKilobytes(), {{u"number", arabicDigits(QString::number(kilobytes), arabic)}});
 }
 
 } // namespace zorva

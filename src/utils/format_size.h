@@ -12,5 +12,9 @@ class AppLocalizations;
 // is the English one); the digits are Arabic-Indic when `arabic` is true, the
 // decimal point stays ASCII.
 QString formatContentSize(const AppLocalizations& catalogue, bool arabic, qint64 bytes);
+// A file that may be small (one offered on the local network): below 1 MiB whole
+// kibibytes, at least 1 KB for a file that is not empty ("3 KB" rather than "0 MB");
+// from 1 MiB on as formatContentSize.
+QString formatFileSize(const AppLocalizations& catalogue, bool arabic, qint64 bytes);
 
 } // namespace zorva

@@ -34,6 +34,32 @@ TEST(FormatContentSize, UnitsDigitsAndRounding)
     }
 }
 
+TEST(FormatFileSize, UnderAMegabyteInKilobytesAndFromItAsContentSizes)
+{
+    const AppLocalizationsEn en;
+    const AppLocalizationsAr ar;
+    struct Case {
+        qint64 bytes;
+        const char* english;
+        const char* arabic;
+    };
+    const Case cases[] = {
+        {3 * 1024, "3 KB", "٣ كيلوبايت"},
+        {3000, "3 KB", "٣ كيلوبايت"},
+        {1, "1 KB", "١ كيلوبايت"}, // a file that is not empty never reads as nothing
+        {0, "0 KB", "٠ كيلوبايت"},
+        {1536, "2 KB", "٢ كيلوبايت"}, // an exact half rounds up
+        {1048575, "1024 KB", "١٠٢٤ كيلوبايت"},
+        {1048576, "1 MB", "١ ميغابايت"},
+        {5242880, "5 MB", "٥ ميغابايت"},
+        {1610612736, "1.5 GB", "١.٥ غيغابايت"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatFileSize(en, false, c.bytes).toStdString(), c.english) << c.bytes;
+        EXPECT_EQ(formatFileSize(ar, true, c.bytes).toStdString(), c.arabic) << c.bytes;
+    }
+}
+
 TEST(FormatContentSize, UnitAndDigitsAreChosenSeparately)
 {
     const AppLocalizationsEn en;

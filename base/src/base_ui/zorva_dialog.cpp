@@ -132,11 +132,26 @@ ZorvaDialog::ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options)
     }
     setGeometry(window->rect());
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        // Keyboard focus stays inside the top dialog while it is open.
-        if (m_closed || !now || now->window() != this->window() || now == this || isAncestorOf(now))
+        if (m_closed)
             return;
-        const QList<ZorvaDialog*> open = openOver(this->window());
-        if (!open.isEmpty() && open.last() == this)
+        const auto onTop = [this] {
+            const QList<ZorvaDialog*> open = openOver(this->window());
+            return !open.isEmpty() && open.last() == this;
+        };
+        if (!now) {
+            // The focused control went away (content that builds itself again deletes it), which leaves
+            // the keys with nobody and Escape with the window beneath. Once the loop is back, the top
+            // dialog takes them again, unless its window merely lost the activation.
+            QTimer::singleShot(0, this, [this, onTop] {
+                if (!m_closed && !QApplication::focusWidget() && this->window()->isActiveWindow() && onTop())
+                    focusInside();
+            });
+            return;
+        }
+        // Keyboard focus stays inside the top dialog while it is open.
+        if (now->window() != this->window() || now == this || isAncestorOf(now))
+            return;
+        if (onTop())
             focusInside();
     });
 }

@@ -31,8 +31,9 @@ struct TafsirNameModel {
 
 // The entry's name as the chooser shows it in the interface language: a
 // translation by its language's name in that language (with what tells two of one
-// language apart), the packaged Arabic tafsir by its title; a custom entry or one
-// with no such name by its own name.
+// language apart), the packaged Arabic tafsir by its title, an Arabic tafsir known
+// only by its slug by its installed pack's title or else by its number ("Arabic
+// tafsir 2"); a custom entry or one with no such name by its own name.
 QString tafsirShownName(const TafsirNameModel& entry, const QString& languageCode);
 
 } // namespace mushafcore

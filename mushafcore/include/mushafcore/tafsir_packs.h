@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -22,8 +23,12 @@ public:
     std::function<QWidget*(QWidget* context, const TafsirNameModel& entry)> downloadControl;
     // Set by the tafsir controller while it exists: re-checks what is available and rebuilds its menus.
     std::function<void()> refresh;
+    // The title an installed pack of the entry carries, in the language (else in Arabic);
+    // optional: without it, and for an entry whose pack is not installed, there is none.
+    std::function<std::optional<QString>(const TafsirNameModel& entry, const QString& languageCode)> installedTitle;
 
     bool offers(const TafsirNameModel& entry) const;
+    std::optional<QString> titleOf(const TafsirNameModel& entry, const QString& languageCode) const;
     // The installed packs changed; nothing to do until a tafsir controller listens.
     void contentChanged();
 };

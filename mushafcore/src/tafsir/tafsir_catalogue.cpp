@@ -1,6 +1,8 @@
 #include "tafsir/tafsir_catalogue.h"
 
+#include "mushafcore/quran_getters.h"
 #include "mushafcore/reader_texts.h"
+#include "mushafcore/tafsir_packs.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -169,6 +171,17 @@ QString tafsirShownName(const TafsirNameModel& entry, const QString& languageCod
         if (const auto language = tafsirWorkLanguage(match.captured(1)))
             return qlFill(match.capturedLength(2) ? ql::tafsirSecondInLanguage(languageCode) : ql::tafsirInLanguage(languageCode),
                           {{u"language", language(languageCode)}});
+    // A slug standing in for a work's title is no name to show: the installed pack's own
+    // title, else the work's number among the catalogue's Arabic tafsirs (which come first).
+    if (entry.name == entry.fileName) {
+        if (const std::optional<QString> title = TafsirPacks::instance().titleOf(entry, languageCode))
+            return *title;
+        const std::vector<TafsirNameModel>& catalogue = TafsirCatalogue::defaults();
+        for (size_t i = 0; i < catalogue.size() && !(catalogue[i].isTranslation && !catalogue[i].hasType); ++i)
+            if (catalogue[i].fileName == entry.fileName)
+                return qlFill(ql::tafsirArabicNumbered(languageCode),
+                              {{u"number", convertNumbersAccordingToLang(QString::number(i + 1), languageCode)}});
+    }
     return entry.name;
 }
 

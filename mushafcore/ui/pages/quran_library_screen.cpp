@@ -306,6 +306,8 @@ AyahMenuDialog* QuranLibraryScreen::openAyahMenu(int pageIndex, int ayahUq, QPoi
 
 bool QuranLibraryScreen::handleBack()
 {
+    if (!m_ctrl.state().ayahMenuOpen.get())
+        return false;
     m_ctrl.state().ayahMenuOpen.set(false);
     return true;
 }

@@ -228,6 +228,7 @@ void NotificationSync::onAccount()
     const QString scope = uid ? kNotifUserPrefix + *uid : kNotifGuestPrefix + *m_profileId;
     if (scope == m_scope)
         return;
+    const std::optional<QString> previous = m_scope;
     m_scope = scope;
     m_uid = uid;
     const int generation = ++m_generation;
@@ -242,10 +243,10 @@ void NotificationSync::onAccount()
 
     m_services.settings.bindAccountSettings(m_keys, scope);
     m_snapshots.insert(scope, snapshot(scope));
-    queue([this, scope, generation] { return scopeTask(scope, generation); });
+    queue([this, scope, generation, previous] { return scopeTask(scope, generation, previous); });
 }
 
-QCoro::Task<> NotificationSync::scopeTask(QString scope, int generation)
+QCoro::Task<> NotificationSync::scopeTask(QString scope, int generation, std::optional<QString> previous)
 {
     // The sync goes with the root, also while its work waits: each wait is
     // followed by this check before anything of it is touched again.
@@ -253,7 +254,17 @@ QCoro::Task<> NotificationSync::scopeTask(QString scope, int generation)
     if (scope.startsWith(kNotifGuestPrefix) && !m_initialized.contains(scope)) {
         // A guest scope starts from what this computer held before scopes existed.
         const Json guest = local(scope);
-        const Json incoming = notifSyncLaidOver(local(std::nullopt), guest);
+        Json incoming = notifSyncLaidOver(local(std::nullopt), guest);
+        // A profile made on this computer is in its city: what the scope before it
+        // held, when neither it nor the computer from before scopes has one.
+        if (previous && *previous != scope) {
+            const Json before = local(*previous);
+            for (const QString& key : m_services.section.computerKeys()) {
+                const std::string name = toStd(key);
+                if (!incoming.contains(name) && before.contains(name))
+                    incoming[name] = before.at(name);
+            }
+        }
         co_await m_services.settings.applyAccountValues(m_keys, scope, notifSyncVariantsOf(incoming),
                                                         notifSyncVariantsOf(guest));
         abandonIfGone(self);

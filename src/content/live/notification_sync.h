@@ -54,6 +54,9 @@ public:
     virtual Json difference(const Json& oldDocument, const Json& newDocument) const = 0;
     // The wire keys that belong to one settings key.
     virtual QStringList wireKeysOf(const QString& settingsKey) const = 0;
+    // Settings of the computer rather than of whoever uses it (its city): a new guest
+    // scope without a value of its own takes the one the computer had in use.
+    virtual QStringList computerKeys() const { return {}; }
 };
 
 class NotificationSync : public QObject {
@@ -99,7 +102,7 @@ private:
     void onAccount();
     QCoro::Task<> onWrite(QString scope, QString key);
     std::shared_ptr<Completion> queue(std::function<QCoro::Task<>()> work);
-    QCoro::Task<> scopeTask(QString scope, int generation);
+    QCoro::Task<> scopeTask(QString scope, int generation, std::optional<QString> previous);
     QCoro::Task<> exchange();
     QCoro::Task<Json> call(ZorvaAccountSession* session, QString uid, Json data);
     QCoro::Task<> reload(QString scope, int generation);

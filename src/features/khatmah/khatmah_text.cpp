@@ -121,9 +121,14 @@ QString khatmahUnitsLabel(const KhatmahUnitRange& range, const AppLocalizations&
 QString khatmahAyahOpening(const QString& plainText)
 {
     const QStringList words = plainText.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    QString opening = words.mid(0, 5).join(QLatin1Char(' '));
     if (words.size() > 5)
-        return words.mid(0, 5).join(QLatin1Char(' ')) + QStringLiteral("…");
-    return words.join(QLatin1Char(' '));
+        opening += QStringLiteral("…");
+    // The quotation is right to left wherever it stands: isolated so, its ellipsis ends it
+    // on the left in an English line too, and the text around it keeps its own order.
+    return QChar(0x2067) + opening + QChar(0x2069);
 }
 
 std::optional<KhatmahWirdEnds> khatmahWirdEnds(const KhatmahWird& wird, const std::function<bool(int surah)>& keep)

@@ -28,6 +28,7 @@ QString khatmahSurahName(int number, bool arabic);
 QString sahabaPortionLabel(const SahabaPortion& portion, const AppLocalizations& l10n, bool arabic);
 QString khatmahUnitName(KhatmahUnit unit, int n, const AppLocalizations& l10n, bool arabic);
 QString khatmahUnitsLabel(const KhatmahUnitRange& range, const AppLocalizations& l10n, bool arabic);
+// The ayah's first five words ("…" after them when it has more), isolated right to left.
 QString khatmahAyahOpening(const QString& plainText);
 
 struct KhatmahAyahEnd {

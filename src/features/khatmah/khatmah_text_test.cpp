@@ -6,6 +6,12 @@
 #include "mushafcore/testing/generated_reader.h"
 #include "support/wait.h"
 
+#include "l10n/plural.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QTextLayout>
+
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -41,13 +47,53 @@ TEST(KhatmahTexts, AnAyahOpensWithAtMostFiveWords)
         QString text;
         QString opening;
     } cases[] = {
-        {u"one two three four five"_qs, u"one two three four five"_qs},
-        {u"one two three four five six"_qs, u"one two three four five…"_qs},
-        {u"  one\ttwo \n three  "_qs, u"one two three"_qs},
+        {u"one two three four five"_qs, u"\u2067one two three four five\u2069"_qs},
+        {u"one two three four five six"_qs, u"\u2067one two three four five…\u2069"_qs},
+        {u"  one\ttwo \n three  "_qs, u"\u2067one two three\u2069"_qs},
         {u""_qs, u""_qs},
     };
     for (const auto& c : cases)
         EXPECT_EQ(khatmahAyahOpening(c.text), c.opening) << c.text.toStdString();
+}
+
+// The middle of where the glyphs of characters [at, at + length) are drawn, as Qt lays the line out.
+double drawnCentre(const QTextLayout& layout, qsizetype at, qsizetype length)
+{
+    QRectF box;
+    for (const QGlyphRun& run : layout.glyphRuns(int(at), int(length)))
+        box |= run.boundingRect();
+    return box.center().x();
+}
+
+TEST(KhatmahTexts, AnOpeningsEllipsisEndsTheArabicQuotationOnItsLeftInBothInterfaces)
+{
+    // Neutral placeholder words in Arabic script, six of them, so the opening is cut.
+    const QString ayah = u"كلمة أولى ثانية ثالثة رابعة خامسة سادسة"_qs;
+    const QString opening = khatmahAyahOpening(ayah);
+    for (const bool arabic : {false, true}) {
+        const QString line = fillIn(khatmahTextsIn(arabic).khatmahWirdStarts(),
+                                    {{u"surah", u"2"_qs}, {u"ayah", u"142"_qs}, {u"opening", opening}});
+        QTextLayout layout(line, QFont());
+        QTextOption option;
+        option.setTextDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine drawn = layout.createLine();
+        drawn.setLineWidth(4000);
+        layout.endLayout();
+        const qsizetype ellipsis = line.indexOf(u'…');
+        const qsizetype first = line.indexOf(u"كلمة"_qs);
+        const qsizetype last = line.indexOf(u"رابعة"_qs);
+        ASSERT_GE(ellipsis, 0);
+        ASSERT_GE(first, 0);
+        ASSERT_GE(last, 0);
+        // Read from the right: the first word, the fifth, then the ellipsis.
+        const double firstAt = drawnCentre(layout, first, 4);
+        const double lastAt = drawnCentre(layout, last, 5);
+        const double ellipsisAt = drawnCentre(layout, ellipsis, 1);
+        EXPECT_GT(firstAt, lastAt) << (arabic ? "ar" : "en");
+        EXPECT_LT(ellipsisAt, lastAt) << (arabic ? "ar" : "en");
+    }
 }
 
 TEST(KhatmahTexts, TheDatesLineOfARound)

@@ -76,7 +76,9 @@ struct LanClientProgress {
     QString itemId;
     qint64 bytesDone = 0;
     qint64 bytesTotal = 0;
-    QString status; // "connected", "downloading", "installing" or "done"
+    // "connected", "downloading", "sent" (the server sent it all, its receiver has not
+    // reported since), "installing", "done" or "failed" (the receiver could not install it)
+    QString status;
     // The address the entry was heard from. An entry with no clientId is the
     // server's own note of what that address fetched, until its receiver reports.
     QString peer{};

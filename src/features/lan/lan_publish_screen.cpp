@@ -148,6 +148,8 @@ public:
         const bool connected = entry.status == u"connected";
         const QString status = entry.status == u"installing" ? l10n.lanStatusInstalling()
                                : entry.status == u"done"     ? l10n.lanStatusDone()
+                               : entry.status == u"sent"     ? l10n.lanStatusSent()
+                               : entry.status == u"failed"   ? l10n.lanStatusFailed()
                                : connected                   ? l10n.lanStatusConnected()
                                                              : l10n.lanStatusDownloading();
         if (m_status->text() != status)

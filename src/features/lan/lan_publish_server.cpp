@@ -296,6 +296,7 @@ void LanPublishServer::stopNow()
     m_slowedTold = false;
     m_progress.clear();
     m_heard.clear();
+    m_lastSeq.clear();
     m_notedPeers.clear();
     ++m_session;
     emit progress(m_progress);
@@ -524,9 +525,13 @@ void LanPublishServer::noteSent(const QString& peer, const LanItem& item, qint64
             return;
         known->bytesDone = sent;
         known->bytesTotal = item.bytes;
+        // All of it went: what the receiver makes of it is for its own report to say.
+        if (known->clientId.isEmpty() && sent >= item.bytes)
+            known->status = QStringLiteral("sent");
     } else if (LanClientProgress* connected = entryOf(peer, QString())) {
         *connected = {.clientId = connected->clientId, .clientName = connected->clientName, .itemId = item.id,
-                      .bytesDone = sent, .bytesTotal = item.bytes, .status = QStringLiteral("downloading"), .peer = peer};
+                      .bytesDone = sent, .bytesTotal = item.bytes,
+                      .status = sent >= item.bytes ? QStringLiteral("sent") : QStringLiteral("downloading"), .peer = peer};
     } else {
         if (!m_notedPeers.contains(peer) && m_notedPeers.size() >= kMaxReceivers)
             return;
@@ -537,7 +542,9 @@ void LanPublishServer::noteSent(const QString& peer, const LanItem& item, qint64
             if (entry.peer == peer)
                 name = entry.clientName;
         m_progress.append({.clientId = {}, .clientName = name, .itemId = item.id, .bytesDone = sent,
-                           .bytesTotal = item.bytes, .status = QStringLiteral("downloading"), .peer = peer});
+                           .bytesTotal = item.bytes,
+                           .status = sent >= item.bytes ? QStringLiteral("sent") : QStringLiteral("downloading"),
+                           .peer = peer});
     }
     emit progress(m_progress);
 }
@@ -575,6 +582,16 @@ void LanPublishServer::takeProgress(const LanRequest& request, QHttpServerRespon
         return;
     }
     m_heard[*clientId] = Heard{m_clock.nowMs(), ++m_reports};
+    // A report older than one already heard for the item (they overtake one another on the
+    // network) would turn the tile back: it changes nothing. One without a number is taken.
+    if (const std::optional<qint64> seq = whole("seq")) {
+        const QString key = *clientId + u'\n' + *itemId;
+        if (const auto last = m_lastSeq.constFind(key); last != m_lastSeq.constEnd() && *last >= *seq) {
+            lan_reply::text(responder, 200, QByteArray());
+            return;
+        }
+        m_lastSeq.insert(key, *seq);
+    }
     LanClientProgress entry{*clientId, *clientName, *itemId, *done, *total, *status, request.peer};
     // The receiver's report takes the place of what the server noted of its address.
     const auto same = [&entry](const LanClientProgress& existing) {
@@ -617,6 +634,7 @@ bool LanPublishServer::makeRoomForReceiver()
     const QString gone = oldest.key();
     m_heard.erase(oldest);
     m_progress.removeIf([&gone](const LanClientProgress& entry) { return entry.clientId == gone; });
+    m_lastSeq.removeIf([&gone](const auto& entry) { return entry.key().startsWith(gone + u'\n'); });
     return true;
 }
 

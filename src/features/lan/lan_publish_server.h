@@ -206,6 +206,8 @@ private:
         quint64 order = 0;
     };
     QHash<QString, Heard> m_heard;
+    // The number of the last report taken, by receiver and item (bounded as m_heard is).
+    QHash<QString, qint64> m_lastSeq;
     quint64 m_reports = 0;
     // Addresses the server noted on its own, at most kMaxReceivers.
     QSet<QString> m_notedPeers;

@@ -311,7 +311,8 @@ TEST_F(LanPublishServerTest, AddressesThatReadTheListOrFetchAFileAreNotedUpToThe
     EXPECT_EQ(table[0].clientName, u"127.0.9.1");
     EXPECT_EQ(table[0].itemId, u"lesson.zorvapack");
     EXPECT_EQ(table[0].bytesTotal, 1000);
-    EXPECT_EQ(table[0].status, u"downloading");
+    // All of the file went: the server's note says so, for its receiver to say what came of it.
+    EXPECT_EQ(table[0].status, u"sent");
     EXPECT_EQ(table[1].itemId, QString());
     EXPECT_EQ(table[1].status, u"connected");
     EXPECT_FALSE(std::any_of(table.cbegin(), table.cend(),

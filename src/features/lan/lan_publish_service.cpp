@@ -6,6 +6,8 @@
 
 #include <QHostInfo>
 
+#include <algorithm>
+
 namespace zorva {
 
 LanPublishService::LanPublishService(Clock& clock, LanPublishOptions options, QObject* parent)
@@ -16,12 +18,21 @@ LanPublishService::LanPublishService(Clock& clock, LanPublishOptions options, QO
         m_options.verificationKey = QString::fromLatin1(buildinfo::contentVerificationKey());
     connect(&m_server, &LanPublishServer::pairingSlowed, this, [this] {
         m_guessed = true;
+        noteWarned();
         notifyChanged();
     });
     connect(&m_server, &LanPublishServer::addressLockedOut, this, [this](const QString& peer) {
         m_lockedOut = peer;
+        noteWarned();
         notifyChanged();
     });
+}
+
+void LanPublishService::noteWarned()
+{
+    m_peersAtWarning.clear();
+    for (const LanClientProgress& entry : std::as_const(m_clients))
+        m_peersAtWarning.insert(entry.peer);
 }
 
 LanPublishService::~LanPublishService()
@@ -67,6 +78,14 @@ QCoro::Task<> LanPublishService::start()
     m_autoStop.start(m_clock, m_options.sessionLimit, [this] { stopNow(); });
     m_progress = connect(&m_server, &LanPublishServer::progress, this, [this](const QList<LanClientProgress>& all) {
         m_clients = all;
+        // A device that connected since the warning paired with the right code: the wrong
+        // ones were its user's typing, and the warning has had its answer.
+        if ((m_guessed || m_lockedOut) && std::any_of(all.cbegin(), all.cend(), [this](const LanClientProgress& entry) {
+                return !entry.peer.isEmpty() && !m_peersAtWarning.contains(entry.peer);
+            })) {
+            m_guessed = false;
+            m_lockedOut.reset();
+        }
         notifyChanged();
     });
     notifyChanged();
@@ -87,6 +106,7 @@ void LanPublishService::stopNow()
     m_code.reset();
     m_guessed = false;
     m_lockedOut.reset();
+    m_peersAtWarning.clear();
     disconnect(m_progress);
     m_clients.clear();
     m_announcer.stop();

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QSet>
 
 #include <chrono>
 #include <optional>
@@ -60,6 +61,8 @@ public:
     void stopNow();
 
 private:
+    // Remembers who was listed when a warning about wrong codes came.
+    void noteWarned();
     Clock& m_clock;
     LanPublishOptions m_options;
     LanPublishServer m_server;
@@ -72,6 +75,8 @@ private:
     QMetaObject::Connection m_progress;
     bool m_guessed = false;
     std::optional<QString> m_lockedOut;
+    // The addresses listed when the last warning came; one that is not ends it.
+    QSet<QString> m_peersAtWarning;
 };
 
 } // namespace zorva

@@ -86,7 +86,7 @@ public:
         row->addWidget(m_button);
         column->addLayout(row);
         const AppLocalizations& l10n = AppLocalizations::of();
-        m_size = text(formatContentSize(l10n, !l10n.isEnglish(), item.bytes), ZorvaTextRole::BodySmall);
+        m_size = text(formatFileSize(l10n, !l10n.isEnglish(), item.bytes), ZorvaTextRole::BodySmall);
         m_size->setObjectName(u"lanReceivedSize"_qs);
         column->addWidget(m_size);
         m_bar = new QProgressBar;

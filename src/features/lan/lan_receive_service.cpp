@@ -96,7 +96,7 @@ QHash<QString, int>& lanPartsInUse()
 QString lanSizeText(qint64 bytes)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    return formatContentSize(l10n, !l10n.isEnglish(), bytes);
+    return formatFileSize(l10n, !l10n.isEnglish(), bytes);
 }
 
 QString lanUpdateDigest(const QString& path)
@@ -374,18 +374,31 @@ QCoro::Task<std::optional<LanKeptUpdate>> LanReceiveService::receive(
 
     if (onProgress)
         onProgress({item.bytes, item.bytes, QStringLiteral("installing")});
+    // The transfer is over: the teacher's tile says so now rather than at the end of the
+    // install. Counts still on their way carry older numbers, which the teacher passes over.
+    reportHeartbeat(code, host, port, item, item.bytes, QStringLiteral("installing"), false);
     std::optional<LanKeptUpdate> kept;
-    if (item.kind == LanItemKind::appUpdate) {
-        QCoro::Task<LanKeptUpdate> keeping = keepUpdate(item, partial);
-        kept = co_await std::move(keeping);
-    } else {
-        QCoro::Task<PackInstallResult> installing = contentRoot.installPack(partial, runningVersion());
-        const PackInstallResult result = co_await std::move(installing);
-        if (const auto* failed = std::get_if<PackInstallFailed>(&result)) {
-            // A refused pack is gone, so the next attempt fetches it afresh rather than resume onto it.
-            QFile::remove(partial);
-            throw LanReceiveException(failed->message);
+    std::exception_ptr refusal;
+    try {
+        if (item.kind == LanItemKind::appUpdate) {
+            QCoro::Task<LanKeptUpdate> keeping = keepUpdate(item, partial);
+            kept = co_await std::move(keeping);
+        } else {
+            QCoro::Task<PackInstallResult> installing = contentRoot.installPack(partial, runningVersion());
+            const PackInstallResult result = co_await std::move(installing);
+            if (const auto* failed = std::get_if<PackInstallFailed>(&result)) {
+                // A refused pack is gone, so the next attempt fetches it afresh rather than resume onto it.
+                QFile::remove(partial);
+                throw LanReceiveException(failed->message);
+            }
         }
+    } catch (...) {
+        refusal = std::current_exception();
+    }
+    if (refusal) {
+        // The teacher's tile would say "Installing" for good: it says the file was not taken.
+        reportHeartbeat(code, host, port, item, item.bytes, QStringLiteral("failed"), false);
+        std::rethrow_exception(refusal);
     }
     // Installed or kept: the partial file has served its purpose.
     QFile::remove(partial);
@@ -502,7 +515,7 @@ QCoro::Task<> LanReceiveService::downloadRange(QString code, QString host, int p
 }
 
 void LanReceiveService::reportHeartbeat(const QString& code, const QString& host, int port, const LanItem& item,
-                                        qint64 done, const QString& status)
+                                        qint64 done, const QString& status, bool awaited)
 {
     Json body = Json::object();
     body["clientId"] = toStd(m_clientId);
@@ -511,6 +524,8 @@ void LanReceiveService::reportHeartbeat(const QString& code, const QString& host
     body["bytesDone"] = done;
     body["bytesTotal"] = item.bytes;
     body["status"] = toStd(status);
+    // Reports can overtake one another on the network; the number says which came last.
+    body["seq"] = ++m_reportSeq;
     auto* client = new QNetworkAccessManager(this);
     client->setTransferTimeout(static_cast<int>(m_options.silenceLimit.count()));
     QNetworkRequest request = lanReceiveRequest(lanReceiveUrl(host, port, QStringLiteral("/progress"), code));
@@ -523,6 +538,8 @@ void LanReceiveService::reportHeartbeat(const QString& code, const QString& host
         if (reply->bytesAvailable() > kReplyBytesLimit)
             reply->abort();
     });
+    if (!awaited)
+        return;
     QList<QPointer<QNetworkReply>>& beats = m_heartbeats[item.id];
     beats.removeIf([](const QPointer<QNetworkReply>& beat) { return !beat || beat->isFinished(); });
     beats.append(reply);

@@ -142,8 +142,9 @@ private:
     void ended(const QString& partial, bool whole);
     QCoro::Task<> downloadRange(QString code, QString host, int port, LanItem item, qint64 offset,
                                 std::function<void(const LanTransferProgress&)> onProgress);
+    // A report that is not `awaited` is left out of heartbeatsSettled: its number orders it.
     void reportHeartbeat(const QString& code, const QString& host, int port, const LanItem& item, qint64 done,
-                         const QString& status = QStringLiteral("downloading"));
+                         const QString& status = QStringLiteral("downloading"), bool awaited = true);
     QCoro::Task<> heartbeatsSettled(QString itemId);
     QCoro::Task<LanKeptUpdate> keepUpdate(LanItem item, QString partial);
     QString runningVersion() const;
@@ -154,6 +155,7 @@ private:
     // Each item's heartbeats that may still be on their way to the teacher's computer.
     QHash<QString, QList<QPointer<QNetworkReply>>> m_heartbeats;
     QString m_clientId;
+    qint64 m_reportSeq = 0;
     int m_running = 0;
     bool m_abandoned = false;
 };

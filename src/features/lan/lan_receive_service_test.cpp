@@ -323,6 +323,12 @@ TEST_F(LanReceiveTest, TransfersReportTheirProgressToTheTeachersComputer)
         return entry.status == u"downloading" && entry.bytesDone <= pack.bytes;
     });
     EXPECT_TRUE(heardDownloading);
+    // The end of the transfer is told as it comes, before the install's end.
+    const auto installing = std::find_if(heard.cbegin(), heard.cend(), [&](const LanClientProgress& entry) {
+        return entry.clientId == eager.clientId() && entry.status == u"installing";
+    });
+    ASSERT_NE(installing, heard.cend()) << "the teacher never heard that the download ended";
+    EXPECT_EQ(installing->bytesDone, pack.bytes);
 }
 
 TEST_F(LanReceiveTest, APackSignedByAnotherKeyIsRefusedAndNothingOfItIsInstalled)
@@ -331,6 +337,11 @@ TEST_F(LanReceiveTest, APackSignedByAnotherKeyIsRefusedAndNothingOfItIsInstalled
     serve({forged});
     const QString message = failureOf([&] { download(forged); });
     EXPECT_FALSE(message.isEmpty());
+    // The teacher hears that it was not taken, instead of a transfer that seems to go on.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !m_server.progressTable().isEmpty() && m_server.progressTable().first().status == u"failed"; },
+        10'000));
+    EXPECT_EQ(m_server.progressTable().first().itemId, forged.id);
     EXPECT_TRUE(m_packs.registry().installed().isEmpty());
     EXPECT_FALSE(m_packs.root().has(u"lessons/one.json"_qs));
     EXPECT_TRUE(QDir(m_packs.root().paths().packs).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());

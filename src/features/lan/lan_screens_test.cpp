@@ -619,6 +619,9 @@ TEST_P(LanScreensTest, TheTeachersScreenFollowsTheSessionAsItGoes)
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return teacher->receiverTiles().size() == 1; }, 10'000));
     EXPECT_EQ(statusOf(teacher->receiverTiles().first()), en("Connected", "متصل"));
+    // The device is in: the warning about its wrong codes has had its answer.
+    test::settle();
+    EXPECT_FALSE(teacher->guessWarning()->isVisibleTo(teacher));
     EXPECT_FALSE(showsText(teacher, en("No device has connected yet", "لم يتصل أي جهاز بعد")));
 
     // A computer that downloads and never reports is seen downloading all the same.
@@ -635,7 +638,8 @@ TEST_P(LanScreensTest, TheTeachersScreenFollowsTheSessionAsItGoes)
             return bar && bar->isVisibleTo(teacher) && bar->value() == 1000;
         },
         10'000));
-    EXPECT_EQ(statusOf(teacher->receiverTiles().last()), en("Downloading", "يُنزّل"));
+    // All of it went and nothing was heard since: sent, not still downloading.
+    EXPECT_EQ(statusOf(teacher->receiverTiles().last()), en("Sent", "أُرسل"));
     auto* otherName = teacher->receiverTiles().last()->findChild<ZorvaText*>(u"lanReceiverName"_qs);
     ASSERT_NE(otherName, nullptr);
     EXPECT_EQ(withoutDirectionControls(otherName->text()), u"127.0.0.2");
@@ -732,11 +736,13 @@ TEST_P(LanScreensTest, EachFileShowsItsSizeAndOneTheDiskCannotHoldIsRefusedUnfet
                        QString(64, u'e'), std::nullopt, QString()};
     const LanItem small{u"small.zorvapack"_qs, u"small.zorvapack"_qs, LanItemKind::pack, 5 * 1024 * 1024,
                         QString(64, u'e'), std::nullopt, QString()};
-    test::HostileTeacher teacher({huge, small}, huge.bytes, 8 * 1024 * 1024);
+    const LanItem tiny{u"tiny.zorvapack"_qs, u"tiny.zorvapack"_qs, LanItemKind::pack, 3 * 1024,
+                       QString(64, u'e'), std::nullopt, QString()};
+    test::HostileTeacher teacher({huge, small, tiny}, huge.bytes, 8 * 1024 * 1024);
     auto studentWindow = showWindow(QSize(520, 900));
     LanReceiveScreen* student = studentScreen(studentWindow.get());
     connectTo(student, teacher.port());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return student->itemTiles().size() == 2; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return student->itemTiles().size() == 3; }, 20'000));
     test::settle();
     const auto sizeOf = [](QWidget* tile) {
         auto* size = tile->findChild<ZorvaText*>(u"lanReceivedSize"_qs);
@@ -744,6 +750,7 @@ TEST_P(LanScreensTest, EachFileShowsItsSizeAndOneTheDiskCannotHoldIsRefusedUnfet
     };
     EXPECT_EQ(sizeOf(student->itemTiles()[0]), en("1024.0 GB", "١٠٢٤.٠ غيغابايت"));
     EXPECT_EQ(sizeOf(student->itemTiles()[1]), en("5 MB", "٥ ميغابايت"));
+    EXPECT_EQ(sizeOf(student->itemTiles()[2]), en("3 KB", "٣ كيلوبايت")) << "a small pack is not nothing";
 
     auto* download = student->itemTiles()[0]->findChild<ZorvaButton*>(u"lanDownload"_qs);
     ASSERT_NE(download, nullptr);

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/log.h"
 #include "content/content_registry.h"
+#include "content/content_json.h"
 #include "content/content_root.h"
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/mushaf_print_control.h"
@@ -37,6 +38,27 @@ struct TafsirPackControl {
 
 struct TafsirOffer {
     bool operator()(const mushafcore::TafsirNameModel& entry) const { return TafsirPacksBinding::isOffered(entry); }
+};
+
+// The title an installed tafsir pack carries, bounded: it is drawn in one line of the chooser.
+struct TafsirPackTitle {
+    static constexpr qsizetype kMaxLength = 120;
+    QPointer<ContentRegistry> registry;
+    std::optional<QString> operator()(const mushafcore::TafsirNameModel& entry, const QString& languageCode) const
+    {
+        if (!registry)
+            return std::nullopt;
+        const std::optional<InstalledPack> pack = registry->packById(TafsirPacksBinding::packIdOf(entry));
+        if (!pack)
+            return std::nullopt;
+        for (const QString& language : {languageCode, QStringLiteral("ar")})
+            if (const std::optional<QString> text = textFor(pack->manifest.name, language)) {
+                const QString title = text->simplified();
+                if (!title.isEmpty() && title != entry.fileName && title != pack->manifest.id)
+                    return title.left(kMaxLength);
+            }
+        return std::nullopt;
+    }
 };
 
 struct WordMeaningControl {
@@ -140,6 +162,7 @@ void TafsirPacksBinding::attach(ContentRegistry& registry)
     mushafcore::TafsirPacks& packs = mushafcore::TafsirPacks::instance();
     packs.isOffered = TafsirOffer{};
     packs.downloadControl = TafsirPackControl{};
+    packs.installedTitle = TafsirPackTitle{.registry = &registry};
     packs.contentChanged();
 }
 
@@ -152,6 +175,8 @@ void TafsirPacksBinding::detach()
         packs.downloadControl = nullptr;
         packs.isOffered = nullptr;
     }
+    if (packs.installedTitle.target<TafsirPackTitle>())
+        packs.installedTitle = nullptr;
 }
 
 void TafsirPacksBinding::onContentChanged()

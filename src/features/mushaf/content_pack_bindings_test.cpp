@@ -35,6 +35,9 @@
 #include "support/fake_clock.h"
 #include "support/http_test_server.h"
 #include "support/pack_builder.h"
+
+#include <QLabel>
+#include <QRegularExpression>
 #include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -454,6 +457,49 @@ TEST_P(PackScreensTest, TheTafsirChooserOffersEveryCatalogueTextButThoseThatShip
     for (const char* id : {"tafsir.en", "tafsir.muyassar", "tafsir.in-tafsir"})
         EXPECT_FALSE(offered.contains(QString::fromLatin1(id))) << id;
     save(*dialog, u"tafsir-chooser-packs"_qs);
+}
+
+TEST_P(PackScreensTest, TheTafsirChooserNamesEachArabicTafsirByItsPacksTitleOrItsNumberNeverByItsSlug)
+{
+    // An installed pack of the second Arabic tafsir that carries a title of its own.
+    const QString packId = u"tafsir.arabic-tafsir-02"_qs;
+    const QList<test::TestPackFile> files{{u"tafsir/arabic-tafsir-02.json.gz"_qs, QByteArray("placeholder")}};
+    Json manifest = test::manifestJson(packId, u"1.0.0"_qs, {u"tafsir/arabic-tafsir-02.json.gz"_qs}, files);
+    manifest["name"] = Json{{"ar", "عنوان الحزمة الثانية"}, {"en", "The second pack's title"}};
+    const QString file = m_packs.dir().write(packId + u".zorvapack"_qs, test::signedPack(m_packs.key(), manifest, files));
+    ASSERT_TRUE(std::holds_alternative<PackInstalled>(test::wait(m_root.installPack(file, u"1.0.0"_qs))));
+    attachTafsirPacks(&m_registry);
+    m_box.put(u"TAFSIR_CATALOG_VERSION"_qs, 5);
+    mushafcore::TafsirCtrl tafsir;
+    test::wait(tafsir.ensureInitialized());
+    m_window = showWindow(QSize(900, 900));
+    auto* layout = new QVBoxLayout(m_window.get());
+    auto* chooser = new mushafcore::ChangeTafsirDialog(tafsir, false, rtl() ? u"ar"_qs : u"en"_qs, m_window.get());
+    layout->addWidget(chooser);
+    layout->addStretch();
+    test::settle();
+    click(chooser);
+    test::settle();
+    ZorvaDialog* dialog = test::topDialog(m_window.get());
+    ASSERT_NE(dialog, nullptr);
+
+    const auto nameOfRow = [dialog](int position) -> QString {
+        auto* row = dialog->findChild<QWidget*>(u"tafsir_row_%1"_qs.arg(position));
+        auto* name = row ? row->findChild<QLabel*>(u"tafsir_name"_qs) : nullptr;
+        return name ? name->text() : QString();
+    };
+    EXPECT_EQ(nameOfRow(1), rtl() ? u"عنوان الحزمة الثانية"_qs : u"The second pack's title"_qs);
+    EXPECT_EQ(nameOfRow(0), rtl() ? u"تفسير عربي ١"_qs : u"Arabic tafsir 1"_qs);
+    EXPECT_EQ(nameOfRow(4), rtl() ? u"تفسير عربي ٥"_qs : u"Arabic tafsir 5"_qs) << "the work once listed as sarmad";
+    // No row of the list reads as a file's slug.
+    const QRegularExpression slug(u"^[a-z0-9]+(-[a-z0-9]+)*$"_qs);
+    int rows = 0;
+    for (const QLabel* name : dialog->findChildren<QLabel*>(u"tafsir_name"_qs)) {
+        ++rows;
+        EXPECT_FALSE(slug.match(name->text()).hasMatch()) << name->text().toStdString();
+    }
+    EXPECT_GE(rows, 25);
+    save(*dialog, u"tafsir-chooser-titles"_qs);
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(PackScreensTest);

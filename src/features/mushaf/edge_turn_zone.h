@@ -1,6 +1,9 @@
 #pragma once
 // A click strip along the left or right window edge that turns the page.
+// A click on a control of the view beneath (a button, an ayah's number) is the
+// control's: the strip hands it on instead of turning.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -21,11 +24,18 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The clickable widget under `local` once the strip is out of the way; null over blank page.
+    QWidget* controlBeneath(QPoint local);
+    void handOn(QMouseEvent* event);
+
     ReaderEdge m_edge;
     std::function<void()> m_onTap;
+    // The control that took the press, which then gets the rest of that click.
+    QPointer<QWidget> m_handedTo;
 };
 
 } // namespace zorva

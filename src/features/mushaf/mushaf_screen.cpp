@@ -1015,12 +1015,13 @@ void MushafScreen::toggleFullScreen()
 
 void MushafScreen::escape()
 {
+    // One Escape undoes one thing: the ayah menu on top first, then full screen, then the screen.
+    if (reader() && reader()->handleBack())
+        return;
     if (m_fullScreen) {
         toggleFullScreen();
         return;
     }
-    if (reader())
-        reader()->handleBack();
     if (ZorvaNavigator* navigator = ZorvaNavigator::of(this))
         navigator->removeRoute(this);
 }

@@ -712,6 +712,45 @@ TEST_F(MushafScreenTest, InMultiSelectAClickOnAWordAddsItsAyahAndARightClickOpen
     selection.clearSelection();
 }
 
+TEST_F(MushafScreenTest, OneEscapeOverTheAyahMenuClosesTheMenuAloneAndTheNextLeavesTheMushaf)
+{
+    mushafcore::PageViewBuild* page = openOnPage(3);
+    ASSERT_NE(page, nullptr);
+    m_navigator->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_navigator.get()));
+    const std::optional<Spot> word = spotOn(page, &MushafScreenTest::onWord);
+    ASSERT_TRUE(word);
+    const auto openMenu = [] {
+        for (QWidget* shown : QApplication::allWidgets())
+            if (qobject_cast<mushafcore::AyahMenuDialog*>(shown) && shown->isVisible())
+                return true;
+        return false;
+    };
+    // The right click on the word, as the window hands it to the page.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, word->local, page->mapToGlobal(word->local));
+    QApplication::sendEvent(page, &menu);
+    ASSERT_TRUE(QTest::qWaitFor(openMenu, 5000));
+    settle();
+
+    // Escape as the keyboard sends it: to whatever has the keys.
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(openMenu());
+    EXPECT_FALSE(ctrl().state().ayahMenuOpen.get());
+    ASSERT_FALSE(m_screenPtr.isNull());
+    EXPECT_EQ(m_navigator->top(), m_screenPtr.data()) << "the mushaf stays under the closed menu";
+
+    // With nothing over it, the mushaf has the keys again and Escape leaves it.
+    keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys == m_screenPtr.data() || m_screenPtr->isAncestorOf(keys));
+    QTest::keyClick(keys, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(m_screenPtr.isNull() || m_navigator->top() != m_screenPtr.data());
+}
+
 TEST_F(MushafScreenTest, AClickOnAWordWhileAutoScrollRunsPausesItAndAnotherResumesIt)
 {
     openPast(3);
@@ -1837,6 +1876,41 @@ TEST_F(MushafTafsirViewTest, AnAyahsPlayButtonRecitesItAndItsNumberSetsAndClears
     settle();
     EXPECT_FALSE(ctrl().selection().isAyahStopped(ayah.number));
     EXPECT_EQ(redPixels(look(number)), plainRed);
+}
+
+TEST_F(MushafTafsirViewTest, AClickOnAnAyahsNumberInsideAnEdgeStripSetsTheStopMarkAndTurnsNoPage)
+{
+    // A portrait window: the strips along the edges are wide enough to reach the numbers on the bars.
+    mushafcore::AyahTafsirInlinePage* shown = openAt(3);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(m_screenPtr.isNull());
+    const QList<EdgeTurnZone*> strips{m_screenPtr->edgeZone(ReaderEdge::left), m_screenPtr->edgeZone(ReaderEdge::right)};
+    const mushafcore::AyahModel ayah = ayahsOf(3).at(1);
+    QWidget* item = shown->itemFor(ayah.number);
+    ASSERT_NE(item, nullptr);
+    shown->ensureWidgetVisible(item);
+    settle();
+    QWidget* number = item->findChild<QWidget*>(u"inline_ayah_number"_qs);
+    ASSERT_NE(number, nullptr);
+    const QPoint at = number->mapTo(m_navigator.get(), number->rect().center());
+    const auto stripAt = [&](QPoint point) -> EdgeTurnZone* {
+        for (EdgeTurnZone* strip : strips)
+            if (QRect(strip->mapTo(m_navigator.get(), QPoint(0, 0)), strip->size()).contains(point))
+                return strip;
+        return nullptr;
+    };
+    ASSERT_NE(stripAt(at), nullptr) << "the number lies inside a strip that turns pages";
+    ASSERT_EQ(m_navigator->childAt(at), stripAt(at));
+    ASSERT_FALSE(ctrl().selection().isAyahStopped(ayah.number));
+
+    clickAt(at);
+    settle();
+    EXPECT_TRUE(ctrl().selection().isAyahStopped(ayah.number));
+    EXPECT_EQ(ctrl().state().currentPage.get(), 3) << "the click was the number's, not the strip's";
+    clickAt(at);
+    settle();
+    EXPECT_FALSE(ctrl().selection().isAyahStopped(ayah.number));
+    EXPECT_EQ(ctrl().state().currentPage.get(), 3);
 }
 
 TEST_F(MushafTafsirViewTest, TheListFollowsTheRecitedAyahAndStaysWhileTheRecitationIsPaused)

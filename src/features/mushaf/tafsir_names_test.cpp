@@ -68,12 +68,39 @@ TEST(TafsirShownNames, TheArabicTafsirHasItsTitleAndOthersKeepTheirNames)
               QStringLiteral("تفسير ثانٍ (") + icuLanguageName("ur", "ar") + QStringLiteral(")"));
     EXPECT_EQ(mushafcore::tafsirShownName(tafsirNamesEntry("en-tafsir", "Tafsir (EN)", true, true), QStringLiteral("en")),
               QStringLiteral("Tafsir (English)"));
-    // A user's own entry, and a slug with no title, stay as they are.
+    // A user's own entry stays as it is, even when its name looks like a slug.
     auto custom = tafsirNamesEntry("fr", "My notes", true, false);
     custom.isCustom = true;
     EXPECT_EQ(mushafcore::tafsirShownName(custom, QStringLiteral("ar")), QStringLiteral("My notes"));
-    EXPECT_EQ(mushafcore::tafsirShownName(tafsirNamesEntry("sarmad", "sarmad", false, true), QStringLiteral("ar")),
-              QStringLiteral("sarmad"));
+    auto sluglike = tafsirNamesEntry("arabic-tafsir-02", "arabic-tafsir-02", false, true);
+    sluglike.isCustom = true;
+    EXPECT_EQ(mushafcore::tafsirShownName(sluglike, QStringLiteral("en")), QStringLiteral("arabic-tafsir-02"));
+}
+
+TEST(TafsirShownNames, AnArabicTafsirKnownOnlyByItsSlugIsNumberedByItsPlaceInTheCatalogue)
+{
+    // Without installed packs: the work's place among the Arabic tafsirs, never its slug.
+    const struct {
+        const char* slug;
+        bool translationFormat;
+        const char* language;
+        QString shown;
+    } cases[] = {
+        {"arabic-tafsir-01", false, "en", u"Arabic tafsir 1"_qs},
+        {"arabic-tafsir-01", false, "ar", u"تفسير عربي ١"_qs},
+        {"sarmad", false, "en", u"Arabic tafsir 5"_qs},
+        {"sarmad", false, "ar", u"تفسير عربي ٥"_qs},
+        {"arabic-tafsir-25", true, "en", u"Arabic tafsir 25"_qs},
+        {"arabic-tafsir-13", true, "ar", u"تفسير عربي ١٣"_qs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mushafcore::tafsirShownName(tafsirNamesEntry(c.slug, c.slug, c.translationFormat, true),
+                                              QString::fromLatin1(c.language)),
+                  c.shown)
+            << c.slug << " in " << c.language;
+    // A slug the catalogue does not hold has no number to take.
+    EXPECT_EQ(mushafcore::tafsirShownName(tafsirNamesEntry("unknown-work", "unknown-work", false, true), u"en"_qs),
+              u"unknown-work"_qs);
 }
 
 } // namespace

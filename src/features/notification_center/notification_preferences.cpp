@@ -531,6 +531,7 @@ public:
     {
         return NotificationPreferences::wireKeysOf(settingsKey);
     }
+    QStringList computerKeys() const override { return {QStringLiteral("prayer.place")}; }
 };
 
 } // namespace

@@ -103,6 +103,41 @@ TEST_F(NotificationSyncTest, AGuestScopeIsFilledFromTheUnscopedValuesAndItsWrite
     EXPECT_TRUE(side.app.settings.readBool(u"notifications.enabled"_qs));
 }
 
+TEST_F(NotificationSyncTest, ANewProfileTakesTheComputersCityAndKeepsItsOwnAfterwards)
+{
+    side.start(*this);
+    const QString first = u"guest:"_qs + side.app.profileId;
+    ASSERT_TRUE(waitFor([&] { return side.record(first).value("initialized", false); }));
+    test::drain();
+    // The city is chosen inside the first profile, after scopes existed: nothing of it is unscoped.
+    PrayerSettings prayer(side.storage);
+    wait(prayer.load());
+    const PrayerPlace city = PrayerPlace{.name = u"Placeholder Town"_qs, .country = u"SA"_qs, .lat = 21.4, .lng = 39.8};
+    wait(prayer.setPlace(city));
+    test::drain();
+    ASSERT_FALSE(side.app.settings.accountValues({PrayerSettings::kPlaceKey}, std::nullopt).contains(PrayerSettings::kPlaceKey));
+
+    const ProfileModel second = wait(side.app.manager.createProfile(u"Second"_qs, ProfileRole::Student, ProfileGender::Male));
+    wait(side.app.manager.switchActiveProfile(second.id));
+    const QString secondScope = u"guest:"_qs + second.id;
+    ASSERT_TRUE(waitFor([&] { return side.record(secondScope).value("initialized", false); }));
+    test::drain();
+    EXPECT_EQ(side.sync->currentScope(), secondScope);
+    wait(prayer.load());
+    ASSERT_TRUE(prayer.place());
+    EXPECT_EQ(*prayer.place(), city) << "the new profile asks for no city";
+
+    // From then on the city is the profile's own: another city there leaves the first profile's.
+    const PrayerPlace other = PrayerPlace{.name = u"Other Town"_qs, .country = u"EG"_qs, .lat = 30.0, .lng = 31.2};
+    wait(prayer.setPlace(other));
+    wait(side.app.manager.switchActiveProfile(side.app.profileId));
+    ASSERT_TRUE(waitFor([&] { return side.sync->currentScope() == first; }));
+    test::drain();
+    wait(prayer.load());
+    ASSERT_TRUE(prayer.place());
+    EXPECT_EQ(*prayer.place(), city);
+}
+
 TEST_F(NotificationSyncTest, WritesWithinTwoSecondsGiveOnePushTwoSecondsAfterTheLast)
 {
     // The computer's own value, from before any account: the first exchange seeds the account with it.

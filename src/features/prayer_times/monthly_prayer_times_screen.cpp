@@ -16,6 +16,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "l10n/app_localizations.h"
+#include "l10n/plural.h"
 #include "platform/umm_al_qura_calendar.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
@@ -35,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTimeZone>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,10 +81,11 @@ class MonthlyPrayerTimesScreen::TableCard : public QWidget {
 public:
     using QWidget::QWidget;
 
-    void set(QString title, QString note, QList<Row> rows, QStringList headers)
+    void set(QString title, QString note, QString zone, QList<Row> rows, QStringList headers)
     {
         m_title = std::move(title);
         m_note = std::move(note);
+        m_zone = std::move(zone);
         m_rows = std::move(rows);
         m_headers = std::move(headers);
         updateGeometry();
@@ -94,7 +97,7 @@ public:
     int heightForWidth(int width) const override
     {
         Q_UNUSED(width);
-        return kMonthCardPadding * 2 + titleHeight() + noteHeight() + kMonthHeaderHeight + int(m_rows.size()) * kMonthRowHeight;
+        return kMonthCardPadding * 2 + titleHeight() + zoneHeight() + noteHeight() + kMonthHeaderHeight + int(m_rows.size()) * kMonthRowHeight;
     }
 
 protected:
@@ -118,6 +121,13 @@ protected:
         painter.setPen(title.color);
         painter.drawText(QRect(inner.left(), y, inner.width(), titleHeight()), Qt::AlignCenter, m_title);
         y += titleHeight();
+        if (!m_zone.isEmpty()) {
+            const ZorvaTextStyle zone = prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.ink);
+            painter.setFont(zone.font());
+            painter.setPen(zone.color);
+            painter.drawText(QRect(inner.left(), y, inner.width(), zoneHeight()), Qt::AlignCenter, m_zone);
+            y += zoneHeight();
+        }
         if (!m_note.isEmpty()) {
             const ZorvaTextStyle note = prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.ink);
             painter.setFont(note.font());
@@ -170,9 +180,11 @@ protected:
 private:
     int titleHeight() const { return 36; }
     int noteHeight() const { return m_note.isEmpty() ? 0 : 26; }
+    int zoneHeight() const { return m_zone.isEmpty() ? 0 : 24; }
 
     QString m_title;
     QString m_note;
+    QString m_zone;
     QList<Row> m_rows;
     QStringList m_headers;
 };
@@ -306,6 +318,24 @@ void MonthlyPrayerTimesScreen::showCalendar(bool hijri)
     refresh();
 }
 
+QString MonthlyPrayerTimesScreen::zoneLabel(const QDateTime& at, const QString& languageCode)
+{
+    if (!at.isValid())
+        return {};
+    const bool arabic = languageCode == QLatin1String("ar");
+    const QTimeZone zone = at.timeZone();
+    QString name = zone.displayName(at, QTimeZone::LongName, QLocale(arabic ? QLocale::Arabic : QLocale::English));
+    if (name.isEmpty())
+        name = QString::fromUtf8(zone.id());
+    QString offset = zone.displayName(at, QTimeZone::OffsetName, QLocale::c());
+    if (offset.isEmpty())
+        offset = at.timeZoneAbbreviation();
+    // In an Arabic line the offset is still read left to right, sign before digits.
+    if (arabic)
+        offset = QChar(0x2066) + shapeArabicDigits(offset) + QChar(0x2069);
+    return fillIn(AppLocalizations::forLanguage(!arabic).prayerMonthZone(), {{u"zone", name}, {u"offset", offset}});
+}
+
 void MonthlyPrayerTimesScreen::refresh()
 {
     const bool english = AppLocalizations::of().isEnglish();
@@ -379,7 +409,14 @@ void MonthlyPrayerTimesScreen::refresh()
     m_cardTitle = place->displayName(language)
                   + AppLocalizations::forLanguage(language == QLatin1String("en")).prayerTitlePartsSeparator()
                   + m_month.title(language);
-    m_card->set(m_cardTitle, note, m_rows, headers);
+    // The times are clock times of one zone, which need not be this computer's nor the city's: named.
+    m_zone.clear();
+    for (const QDate& day : days)
+        if (const std::optional<PrayerData> data = loaded.on(day)) {
+            m_zone = zoneLabel(data->times.at(PrayerEvent::dhuhr), language);
+            break;
+        }
+    m_card->set(m_cardTitle, note, m_zone, m_rows, headers);
 }
 
 void MonthlyPrayerTimesScreen::restyle()
@@ -469,6 +506,7 @@ bool MonthlyPrayerTimesScreen::showsChooseCity() const { return m_body->currentW
 QString MonthlyPrayerTimesScreen::titleText() const { return m_monthTitle->text(); }
 QString MonthlyPrayerTimesScreen::cardTitle() const { return m_cardTitle; }
 QString MonthlyPrayerTimesScreen::noteText() const { return m_note; }
+QString MonthlyPrayerTimesScreen::zoneText() const { return m_zone; }
 QAbstractButton* MonthlyPrayerTimesScreen::previousButton() const { return m_previous; }
 QAbstractButton* MonthlyPrayerTimesScreen::nextButton() const { return m_next; }
 QAbstractButton* MonthlyPrayerTimesScreen::thisMonthButton() const { return m_thisMonth; }

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QDateTime>
 #include <QImage>
 #include <QWidget>
 
@@ -70,6 +71,10 @@ public:
     // The table's own title: the city and the month, as the saved image shows it.
     QString cardTitle() const;
     QString noteText() const;
+    // The zone whose clock the times are in, as the table names it.
+    QString zoneText() const;
+    // "Times in <the zone's name> (UTC+03:00)" in that language, for the zone of `at`.
+    static QString zoneLabel(const QDateTime& at, const QString& languageCode);
     const QList<Row>& rows() const { return m_rows; }
     QAbstractButton* previousButton() const;
     QAbstractButton* nextButton() const;
@@ -96,6 +101,7 @@ private:
     PrayerMonth m_month;
     QList<Row> m_rows;
     QString m_note;
+    QString m_zone;
     bool m_saving = false;
 
     ZorvaText* m_barTitle = nullptr;

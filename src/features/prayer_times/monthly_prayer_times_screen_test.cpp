@@ -21,6 +21,10 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -208,6 +212,34 @@ TEST_P(MonthlyPrayerTimesTest, TheMonthOfTheCityWithTodayMarkedAndSavedAsPng)
     EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
     const QImage saved(png);
     EXPECT_EQ(saved.width(), view.tableCard()->width() * 3);
+}
+
+// ICU's long name of a zone without summer time, in a language.
+QString icuZoneName(const char* zoneId, const char* language)
+{
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId)));
+    icu::UnicodeString name;
+    zone->getDisplayName(false, icu::TimeZone::LONG, icu::Locale(language), name);
+    std::string utf8;
+    name.toUTF8String(utf8);
+    return QString::fromStdString(utf8);
+}
+
+TEST_P(MonthlyPrayerTimesTest, TheTableNamesTheZoneWhoseClockItsTimesAreIn)
+{
+    // The service works in Riyadh's time, whatever zone this computer is in.
+    ASSERT_NE(zone, QTimeZone::systemTimeZone()) << "the case needs another zone than the machine's";
+    MonthlyPrayerTimesScreen& view = build();
+    view.chooseCityButton()->click();
+    test::settle();
+    ASSERT_FALSE(view.showsChooseCity());
+    const QString name = icuZoneName("Asia/Riyadh", rtl() ? "ar" : "en");
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(view.zoneText(), rtl() ? u"الأوقات بتوقيت "_qs + name + u" (\u2066UTC+٠٣:٠٠\u2069)"_qs
+                                     : u"Times in "_qs + name + u" (UTC+03:00)"_qs);
+    // The zone is on the table itself, so the saved image names it too.
+    const QImage withZone = view.tableCard()->grab().toImage();
+    ASSERT_TRUE(withZone.save(::test::screenshotPath(QStringLiteral("monthly_zone_%1.png").arg(language()))));
 }
 
 // The month bar is one row on a wide window; on a narrow one "This month" and the

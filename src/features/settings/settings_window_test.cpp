@@ -24,6 +24,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
@@ -104,6 +105,28 @@ TEST_P(SettingsWindowTest, ThePaletteSwatchesWriteThePaletteAndFollowIt)
     EXPECT_TRUE(ZorvaEduTheme::isDark(shown().palette()));
     const QImage image = dialog->surface()->grab().toImage();
     EXPECT_LT(image.pixelColor(image.width() / 2, image.height() - 4).lightness(), 80);
+}
+
+TEST_P(SettingsWindowTest, AfterAThemeIsChosenEscapeStillClosesTheWindow)
+{
+    SettingsWindow& settings = open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The click gives the swatch the keys; the build that follows the new palette deletes it.
+    QAbstractButton* dark = settings.swatches()[6];
+    QTest::mouseClick(dark, Qt::LeftButton, {}, dark->rect().center());
+    test::settle();
+    ASSERT_EQ(services->settings.palette(), ZorvaPalette::Dark);
+    ASSERT_TRUE(shown().swatches()[6]->isChecked());
+
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr) << "the keys went with the deleted swatch";
+    EXPECT_TRUE(keys == dialog || dialog->isAncestorOf(keys));
+    QPointer<ZorvaDialog> shownDialog = dialog;
+    QTest::keyClick(keys, Qt::Key_Escape);
+    test::settle();
+    EXPECT_TRUE(shownDialog.isNull() || !shownDialog->isVisible());
+    dialog = nullptr;
 }
 
 TEST_P(SettingsWindowTest, LanguageSwitchesTheWholeWindowAndTheFontRowFollowsIt)

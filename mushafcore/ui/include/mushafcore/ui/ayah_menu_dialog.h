@@ -69,6 +69,8 @@ public:
     void close();
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -119,6 +121,7 @@ private:
     QGraphicsOpacityEffect* m_fade = nullptr;
     QVariantAnimation* m_fadeIn = nullptr;
     bool m_popped = false;
+    QPointer<QWidget> m_focusBefore;
 };
 
 // In `lang` ("ar" or "en"); when empty, the language of `context`'s locale.

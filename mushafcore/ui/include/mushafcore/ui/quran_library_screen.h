@@ -72,7 +72,8 @@ public:
     QWidget* controlOverlay() const { return m_overlay; }
     AutoScrollSpeedSlider* speedPanel() const { return m_panel; }
     bool overlayShown() const { return m_overlayShown; }
-    // The back request is always allowed; it closes the ayah menu.
+    // Closes the ayah menu when one is open: true then, and the back request
+    // goes no further (the screen stays).
     bool handleBack();
 
     // A right click on an ayah of a page: selects it (adds it in multi-select)

@@ -36,6 +36,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -342,9 +343,13 @@ AyahMenuDialog* AyahMenuDialog::showAyahMenuDialog(QuranCtrl& ctrl, BookmarksCtr
         return nullptr;
     ctrl.state().ayahMenuOpen.set(true);
     QWidget* window = args.opener->window();
+    QWidget* focusBefore = QApplication::focusWidget();
     auto* menu = new AyahMenuDialog(ctrl, bookmarks, std::move(args), window);
+    menu->m_focusBefore = focusBefore;
     menu->show();
     menu->raise();
+    // The menu is on top, so it takes the keys: Escape closes it and nothing under it.
+    menu->setFocus(Qt::PopupFocusReason);
     return menu;
 }
 
@@ -352,6 +357,7 @@ AyahMenuDialog::AyahMenuDialog(QuranCtrl& ctrl, BookmarksCtrl& bookmarks, AyahMe
     : QWidget(window), m_ctrl(ctrl), m_bookmarks(bookmarks), m_args(std::move(args))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
     m_lang = m_args.languageCode.isEmpty() ? localeLanguage(m_args.opener) : m_args.languageCode;
     m_style = AyahLongClickTheme::resolve(m_args.opener, [this] { return AyahMenuStyle::defaults(m_args.isDark); });
     if (!m_args.tafsirStyle)
@@ -929,6 +935,27 @@ bool AyahMenuDialog::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool AyahMenuDialog::event(QEvent* event)
+{
+    // Escape is the menu's while it is open, before any shortcut of the window or the screen under it.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void AyahMenuDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape goes as a tap outside does: the menu alone, selection and chrome untouched.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        pop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void AyahMenuDialog::mousePressEvent(QMouseEvent* event)
 {
     // A tap outside the card pops the menu and leaves selection and chrome alone.
@@ -957,7 +984,12 @@ void AyahMenuDialog::pop()
     if (m_popped)
         return;
     m_popped = true;
+    // The keys go back to where they were before the menu, not to whatever follows it in the focus chain.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && (focused == this || isAncestorOf(focused));
     hide();
+    if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
+        m_focusBefore->setFocus(Qt::PopupFocusReason);
     deleteLater();
     if (m_ctrl.state().ayahMenuOpen.get())
         m_ctrl.state().ayahMenuOpen.set(false);

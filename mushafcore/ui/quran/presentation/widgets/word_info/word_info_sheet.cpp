@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -98,6 +99,20 @@ QFont wordSheetFont(const QString& family, int pixels, bool bold)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+// A word in the mushaf's script, in one face that has every letter and mark of it: a mark
+// missing from the face would come from another one, which breaks the word's joins there.
+QFont wholeWordFont(const QString& word, int pixels, bool bold)
+{
+    for (const QString& family : {QStringLiteral("naskh"), QStringLiteral("hafs")}) {
+        QFont font = wordSheetFont(family, pixels, bold);
+        const QRawFont face = QRawFont::fromFont(font);
+        if (face.isValid() && std::all_of(word.begin(), word.end(), [&face](QChar c) { return face.supportsCharacter(c); }))
+            return font;
+    }
+    // The Quran text's own face is made for that text.
+    return wordSheetFont(QStringLiteral("hafs"), pixels, bold);
 }
 
 // One kind's page: a card that shows the word and its information of the kind,
@@ -209,7 +224,7 @@ private:
         word->setObjectName(QStringLiteral("wordInfoWord"));
         word->setAlignment(Qt::AlignCenter);
         word->setLayoutDirection(Qt::RightToLeft);
-        word->setFont(wordSheetFont(QStringLiteral("naskh"), 24, true));
+        word->setFont(wholeWordFont(info.word, 24, true));
         const bool red = m_kind == WordInfoKind::recitations && info.hasKhilaf;
         const QColor wordColour = red ? QColor(0xFFFF0000u) : AppColors::getTextColor(m_args.isDark);
         word->setStyleSheet(QStringLiteral("color: %1;").arg(wordColour.name(QColor::HexArgb)));
@@ -361,7 +376,7 @@ WordInfoWidget::WordInfoWidget(WordRef word, WordInfoKind openingKind, WordInfoC
     title->setObjectName(QStringLiteral("wordInfoTitle"));
     title->setAccessibleDescription(tSheetTitle(m_args.languageCode));
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(tapped.isEmpty() ? m_style.titleFont : wordSheetFont(QStringLiteral("naskh"), 30, true));
+    title->setFont(tapped.isEmpty() ? m_style.titleFont : wholeWordFont(tapped, 30, true));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(m_style.titleColor.name(QColor::HexArgb)));
     column->addWidget(title);
     if (m_ctrl.isWordAudioAvailable()) {

@@ -2,6 +2,7 @@
 
 #include "mushafcore/reader_hosts.h"
 
+#include "mushafcore/packaged_assets.h"
 #include "mushafcore/quran_content.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_box.h"
@@ -20,9 +21,12 @@
 #include "tests/reader_widget_fixture.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCoroSignal>
 #include <QDir>
 #include <QLabel>
+#include <QRawFont>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "support/gate.h"
@@ -290,6 +294,10 @@ TEST_F(WordInfoSheetTest, TheTajweedTabLeadsToTheLessonsOnlyWhileTheyAreOffered)
 
 TEST_F(WordInfoSheetTest, TheSheetIsTitledByTheTappedWordAsTheMushafWritesIt)
 {
+    // The faces the application carries, as it starts with them.
+    const QString previousRoot = PackagedAssets::root();
+    PackagedAssets::setRoot(test::generatedAssets());
+    const auto restore = qScopeGuard([&previousRoot] { PackagedAssets::setRoot(previousRoot); });
     QuranCtrl::Dependencies deps;
     deps.loadQuranText = test::loadGeneratedSurahs;
     QuranCtrl reader(std::move(deps));
@@ -302,9 +310,25 @@ TEST_F(WordInfoSheetTest, TheSheetIsTitledByTheTappedWordAsTheMushafWritesIt)
         QString lang;
         QString title;
     };
+    std::vector<Case> cases{Case{{2, 5, 1}, QStringLiteral("ar"), words[0]}, Case{{2, 5, 3}, QStringLiteral("en"), words[2]},
+                            Case{{2, 5, 90}, QStringLiteral("en"), QStringLiteral("About the word")}};
+    // And the first word of the text that carries the small high head of khah (U+06E1) for its sukun,
+    // the mark that fell to another face.
+    for (int ayah = 1; ayah <= int(reader.surahs()[0].ayahs.size()) && cases.size() == 3; ++ayah) {
+        int n = 0;
+        for (const QString& piece : reader.surahs()[0].ayahs[size_t(ayah) - 1].text.split(u' ', Qt::SkipEmptyParts)) {
+            if (std::none_of(piece.begin(), piece.end(), [](QChar c) { return c.isLetter(); }))
+                continue;
+            ++n;
+            if (piece.contains(QChar(0x06E1))) {
+                cases.push_back(Case{{1, ayah, n}, QStringLiteral("ar"), piece});
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(cases.size(), 4u) << "the text writes no sukun as U+06E1";
     // Nothing is installed: the page says so, and the title still names the word.
-    for (const Case& c : {Case{{2, 5, 1}, QStringLiteral("ar"), words[0]}, Case{{2, 5, 3}, QStringLiteral("en"), words[2]},
-                          Case{{2, 5, 90}, QStringLiteral("en"), QStringLiteral("About the word")}}) {
+    for (const Case& c : cases) {
         WordInfoSheetArgs args;
         args.languageCode = c.lang;
         args.ctrl = m_ctrl.get();
@@ -315,6 +339,14 @@ TEST_F(WordInfoSheetTest, TheSheetIsTitledByTheTappedWordAsTheMushafWritesIt)
         auto* title = m_dialog->findChild<QLabel*>(QStringLiteral("wordInfoTitle"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), c.title) << c.word.word;
+        if (title->text() != QStringLiteral("About the word")) {
+            // One face draws the whole word: it has each of its letters and marks.
+            const QRawFont face = QRawFont::fromFont(title->font());
+            ASSERT_TRUE(face.isValid());
+            for (QChar ch : title->text())
+                EXPECT_TRUE(face.supportsCharacter(ch))
+                    << face.familyName().toStdString() << " lacks U+" << QString::number(ch.unicode(), 16).toStdString();
+        }
         auto* none = m_dialog->findChild<QLabel*>(QStringLiteral("wordInfoNothingInstalled"));
         ASSERT_NE(none, nullptr) << "an empty sheet";
         EXPECT_TRUE(none->isVisible());
