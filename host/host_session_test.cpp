@@ -589,7 +589,6 @@ TEST_F(HostSessionTest, WhatAnOpenRunLeftInTheDataFolderIsClosedToOthersAtStart)
 {
     const mode_t mask = ::umask(022);
     const QStringList files = {
-        QStringLiteral("lan-downloads/p.zorvapack.part"),
         QStringLiteral("lan-updates/ZorvaDoderudaz-9.0.0-Linux.tar.gz"),
         QStringLiteral("group/Widgets/prayer.json"),
         QStringLiteral("mushafcore/mushafcore_json_cache/v1/a.json"),
@@ -597,6 +596,9 @@ TEST_F(HostSessionTest, WhatAnOpenRunLeftInTheDataFolderIsClosedToOthersAtStart)
     };
     for (const QString& file : files)
         plant(file, "x");
+    // A download a killed run left half-way goes at start; its folder is closed all the same.
+    const QString part = QStringLiteral("lan-downloads/p.zorvapack.part");
+    plant(part, "x");
     QDir().mkpath(dataPath(QStringLiteral("packs/week1")));
     QDir().mkpath(dataPath(QStringLiteral(".staging")));
     QDir().mkpath(dataPath(QStringLiteral(".downloads")));
@@ -634,7 +636,7 @@ TEST_F(HostSessionTest, WhatAnOpenRunLeftInTheDataFolderIsClosedToOthersAtStart)
         for (const QString& file : files)
             if (modeOf(dataPath(file)) != 0600)
                 return false;
-        return true;
+        return !QFileInfo::exists(dataPath(part));
     };
     auto process = launch();
     EXPECT_TRUE(waitForShownWindow().has_value());
@@ -644,6 +646,7 @@ TEST_F(HostSessionTest, WhatAnOpenRunLeftInTheDataFolderIsClosedToOthersAtStart)
         EXPECT_EQ(modeOf(dataPath(folder)), 0700) << folder.toStdString();
     for (const QString& file : files)
         EXPECT_EQ(modeOf(dataPath(file)), 0600) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dataPath(part)));
     EXPECT_EQ(modeOf(outside.fileName()), 0644);
     EXPECT_TRUE(QFileInfo(dataPath(QStringLiteral("linked.txt"))).isSymLink());
 }
