@@ -469,8 +469,12 @@ LiveClassroomService::LiveClassroomService(ProfileManager& profiles, Clock& cloc
         m_guessed = true;
         notifyChanged();
     });
-    // Any write to a profile, a switch of the active one or a loss may change the roster.
-    connect(&m_profiles, &ProfileManager::sectionWrites, this, &LiveClassroomService::forgetRoster);
+    // The roster is kept for the lesson: a write to the class's own section, a switch of
+    // the active profile, synced data or a loss may change it; writes to other sections do not.
+    connect(&m_profiles, &ProfileManager::sectionWrites, this, [this](const SectionWriteEvent& event) {
+        if (event.section == ClassroomStore::kSection)
+            forgetRoster();
+    });
     connect(&m_profiles, &ProfileManager::dataLost, this, &LiveClassroomService::forgetRoster);
     connect(&m_profiles, &Observable::changed, this, &LiveClassroomService::forgetRoster);
 }
@@ -592,8 +596,7 @@ void LiveClassroomService::forgetRoster()
 
 QCoro::Task<std::shared_ptr<const std::vector<RosterStudent>>> LiveClassroomService::roster()
 {
-    const qint64 now = m_clock.nowMs();
-    if (m_roster && now >= m_rosterReadAt && now - m_rosterReadAt < kRosterFreshMs)
+    if (m_roster)
         co_return m_roster;
     QPointer<LiveClassroomService> self(this);
     const quint64 generation = m_rosterGeneration;
@@ -601,10 +604,8 @@ QCoro::Task<std::shared_ptr<const std::vector<RosterStudent>>> LiveClassroomServ
     const ClassroomStore store(m_profiles);
     QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
     auto read = std::make_shared<const std::vector<RosterStudent>>(co_await std::move(reading));
-    if (self && generation == self->m_rosterGeneration) {
+    if (self && generation == self->m_rosterGeneration)
         self->m_roster = read;
-        self->m_rosterReadAt = now;
-    }
     co_return read;
 }
 
@@ -700,12 +701,10 @@ std::optional<QString> LiveClassroomService::studentOfToken(const QByteArray& to
 
 QCoro::Task<std::vector<ClassroomRosterEntry>> LiveClassroomService::rosterEntries()
 {
-    // A store of this frame's own: the service may be gone when the read ends.
-    const ClassroomStore store(m_profiles);
-    QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
-    const std::vector<RosterStudent> roster = co_await std::move(reading);
+    QCoro::Task<std::shared_ptr<const std::vector<RosterStudent>>> reading = roster();
+    const std::shared_ptr<const std::vector<RosterStudent>> roster = co_await std::move(reading);
     std::vector<ClassroomRosterEntry> out;
-    for (const RosterStudent& student : roster)
+    for (const RosterStudent& student : *roster)
         out.push_back(ClassroomRosterEntry{student.id, student.name});
     co_return out;
 }

@@ -344,6 +344,31 @@ TEST_F(LiveClassroomTest, ARosterChangedDuringTheSessionCountsForTheNextRequest)
     ASSERT_EQ(service.presence().size(), 2u);
 }
 
+// The roster is read once for the lesson's requests and kept while the class is not
+// written: time going by or a write to another section reads it no more, a write to
+// the class's own section reads it again. A second manager over the same folder
+// changes the file behind the service's back, which shows whether a request read it.
+TEST_F(LiveClassroomTest, TheRosterIsReadOnceAndAgainOnlyWhenTheClassIsWritten)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    ProfileStore otherStore{dir.path(), clock};
+    ProfileManager other{clock};
+    test::wait(other.load(&otherStore));
+    test::wait(ClassroomStore(other).deleteStudent(u"st_2"_qs));
+    clock.advance(std::chrono::minutes(5));
+    test::wait(profiles.writeToolData(*profiles.activeId(), u"reader"_qs, Json{{"page", 3}}));
+    LiveClassroomClient badr(u"127.0.0.1"_qs, port, *service.code());
+    EXPECT_EQ(failure(badr.join(u"st_2"_qs, {}, {})), QString()) << "the roster was read again";
+    // The teacher adds a student: the class's section is written, and read again.
+    test::wait(ClassroomStore(profiles).saveStudent(RosterStudent{u"st_3"_qs, u"Camil"_qs, {}, {}, 0}));
+    LiveClassroomClient camil(u"127.0.0.1"_qs, port, *service.code());
+    EXPECT_EQ(failure(camil.join(u"st_3"_qs, {}, {})), QString()) << "a student added now joins at once";
+    LiveClassroomClient badrAgain(u"127.0.0.1"_qs, port, *service.code());
+    EXPECT_EQ(failure(badrAgain.join(u"st_2"_qs, {}, {})), t.challengeLanNotOnRoster())
+        << "the roster as written now has no Badr";
+}
+
 TEST_F(LiveClassroomTest, AFreedNameCanBeTakenByAnotherComputerAndItsHolderIsOut)
 {
     const AppLocalizations& t = AppLocalizations::of();
