@@ -22,6 +22,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_settings_window.h"
 #include "features/prayer_times/prayer_times_service.h"
+#include "support/city_picker_fixture.h"
 #include "support/fake_prayer_storage.h"
 #include "support/home_services.h"
 #include "theme/zorva_fonts.h"
@@ -218,7 +219,8 @@ void pickerKeystroke(benchmark::State& state, const char* word)
             const int paintsBefore = counter.paints;
             QElapsedTimer clock;
             clock.start();
-            QTest::keyClicks(picker->searchField(), typed.mid(letters - 1, 1));
+            // A key with its letter, as the keyboard sends an Arabic one.
+            test::typeInto(picker->searchField(), typed.mid(letters - 1, 1));
             // The update it asked for: the window paints what changed.
             QCoreApplication::processEvents();
             const double ms = double(clock.nsecsElapsed()) / 1e6;
