@@ -20,6 +20,7 @@
 #include <QHttpServerResponder>
 #include <QNetworkInterface>
 #include <QPointer>
+#include <QPromise>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -592,20 +593,49 @@ void LiveClassroomService::forgetRoster()
 {
     ++m_rosterGeneration;
     m_roster.reset();
+    m_rosterReading.reset();
 }
 
 QCoro::Task<std::shared_ptr<const std::vector<RosterStudent>>> LiveClassroomService::roster()
 {
-    if (m_roster)
-        co_return m_roster;
+    using Roster = std::shared_ptr<const std::vector<RosterStudent>>;
+    if (m_roster) {
+        // A copy: a member named in co_return is moved into the task's result, which
+        // would leave the kept roster empty after its first use.
+        Roster kept = m_roster;
+        co_return kept;
+    }
+    if (m_rosterReading) {
+        // The read under way answers every request that comes meanwhile: a class's
+        // polls arriving together would each read the whole profile again.
+        const QFuture<Roster> reading = *m_rosterReading;
+        co_return co_await reading;
+    }
     QPointer<LiveClassroomService> self(this);
     const quint64 generation = m_rosterGeneration;
+    QPromise<Roster> promise;
+    promise.start();
+    m_rosterReading = promise.future();
     // A store of this frame's own: the service may be gone when the read ends.
     const ClassroomStore store(m_profiles);
-    QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
-    auto read = std::make_shared<const std::vector<RosterStudent>>(co_await std::move(reading));
-    if (self && generation == self->m_rosterGeneration)
+    Roster read;
+    try {
+        QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
+        read = std::make_shared<const std::vector<RosterStudent>>(co_await std::move(reading));
+    } catch (...) {
+        // Those waiting on this read fail as it did; the next request reads again.
+        promise.setException(std::current_exception());
+        promise.finish();
+        if (self && generation == self->m_rosterGeneration)
+            self->m_rosterReading.reset();
+        throw;
+    }
+    if (self && generation == self->m_rosterGeneration) {
         self->m_roster = read;
+        self->m_rosterReading.reset();
+    }
+    promise.addResult(read);
+    promise.finish();
     co_return read;
 }
 

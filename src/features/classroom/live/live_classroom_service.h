@@ -17,6 +17,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QStringList>
 #include <QTimer>
@@ -228,6 +229,8 @@ private:
     qint64 m_received = 0;
     bool m_guessed = false;
     std::shared_ptr<const std::vector<RosterStudent>> m_roster;
+    // The read under way, which the requests that come meanwhile wait for.
+    std::optional<QFuture<std::shared_ptr<const std::vector<RosterStudent>>>> m_rosterReading;
     // Moves at every change that forgets the roster: a read that began before one is not kept.
     quint64 m_rosterGeneration = 0;
     struct Seat {
