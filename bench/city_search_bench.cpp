@@ -1,22 +1,41 @@
 // One keystroke of the city picker: a search over the whole generated world
 // catalogue (about 135,000 cities), for queries that stop early, that scan every
 // key, and that find nothing; one load of the catalogue; and the keystroke as the
-// user sees it in the picker (search, list reset, the visible rows painted),
+// user meets it, in the picker reached the user's way (the home's prayer card, its
+// settings dialog, then the picker over both), a typed key to the window's frame,
 // letter by letter, beside the same letters' search alone in the same run. Needs
 // the catalogue set-up builds into <build>/assets.
 
+#include "app/home/calendar_card.h"
+#include "app/home/home_shell.h"
+#include "app/home/moment_card.h"
+#include "app/home/prayer_card.h"
+#include "app/startup_report.h"
+#include "base/async.h"
+#include "bench_event_loop.h"
 #include "content/content_paths.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/prayer_times/city_catalog.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/city_picker.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_settings_window.h"
+#include "features/prayer_times/prayer_times_service.h"
+#include "support/city_picker_fixture.h"
+#include "support/fake_prayer_storage.h"
+#include "support/home_services.h"
 #include "theme/zorva_fonts.h"
 #include "utils/build_info.h"
+#include "utils/clock.h"
+#include "widgets/handed_down.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimeZone>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -97,21 +116,94 @@ void loadCatalogue(benchmark::State& state)
 }
 BENCHMARK(loadCatalogue)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Types `word` into an open picker letter by letter; each keystroke runs until the
-// picker's list is painted. The reference is each prefix's search alone.
+// Counts the widgets painted anywhere in the application.
+class PaintCount : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+    int paints = 0;
+};
+
+// The keystroke as the user meets it: the picker reached the user's way, the home's
+// prayer card's settings button and then its settings dialog's city button, so the
+// picker lies over the dialog over the home, with a city stored (the home ticks
+// beneath). Each letter of `word` goes to the field as a typed key and is timed
+// until the window has painted what it changed (the offscreen window's frame); the
+// reference is each prefix's search alone, in the same run.
 void pickerKeystroke(benchmark::State& state, const char* word)
 {
     const QString typed = QString::fromUtf8(word);
-    CityPicker picker(&world().root);
-    picker.resize(CityPicker::kMaxWidth, 700);
-    picker.show();
-    while (picker.shown() == CityPicker::Shown::loading)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (picker.shown() != CityPicker::Shown::results) {
+    CityCatalog& catalog = loaded(QStringLiteral("ar"));
+    const QList<City> stored = catalog.search(typed);
+    if (stored.isEmpty()) {
         state.SkipWithError("no city catalogue: run scripts/setup.sh");
         return;
     }
-    double longest = 0, total = 0, searchLongest = 0, searchTotal = 0;
+    test::FakePrayerStorage storage;
+    PrayerSettings settings{storage};
+    PrayerAlertSettings alertSettings{storage};
+    waitFor(alertSettings.load());
+    waitFor(settings.setPlace(CityPicker::placeOf(stored.first(), QStringLiteral("ar"))));
+    catalog.release();
+    const QTimeZone zone("Asia/Riyadh");
+    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), zone};
+    StartupReport report;
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    window.resize(1600, 1000);
+    new HandedDown<ContentRoot*>(&world().root, &window);
+    PrayerCard* card = nullptr;
+    const auto openPicker = [](QWidget* context) { return showCityPicker(context); };
+    HomeShell home(test::homeServices(settings, service, Clock::system(), report,
+                                      {[&] {
+                                           card = new PrayerCard(settings, alertSettings);
+                                           card->setCityPicker(openPicker);
+                                           card->setSettingsOpener([&settings, openPicker](QWidget* context) {
+                                               fireAndForget(showPrayerSettings(context, settings, openPicker),
+                                                             QStringLiteral("prayer settings window"));
+                                           });
+                                           return card;
+                                       },
+                                       [&] { return new CalendarCard(settings, [] { return true; }); },
+                                       [] { return new MomentCard; }}),
+                   &window);
+    home.setGeometry(window.rect());
+    window.show();
+    bench::runEventsUntil([] { return false; }, 1000);
+    if (!card) {
+        state.SkipWithError("the home made no prayer card");
+        return;
+    }
+    QTest::mouseClick(card->settingsButton(), Qt::LeftButton);
+    PrayerSettingsWindow* dialog = nullptr;
+    bench::runEventsUntil([&] { return (dialog = window.findChild<PrayerSettingsWindow*>()) && dialog->isVisible(); },
+                          5000);
+    if (!dialog) {
+        state.SkipWithError("the prayer card's settings button opened no dialog");
+        return;
+    }
+    // The dialog's opening transition is over before its city button is clicked.
+    bench::runEventsUntil([] { return false; }, 1000);
+    QTest::mouseClick(dialog->cityButton(), Qt::LeftButton);
+    CityPicker* picker = nullptr;
+    bench::runEventsUntil(
+        [&] { return (picker = window.findChild<CityPicker*>()) && picker->shown() == CityPicker::Shown::results; },
+        60000);
+    if (!picker || picker->shown() != CityPicker::Shown::results) {
+        state.SkipWithError("the settings dialog's city button showed no city list");
+        return;
+    }
+    picker->searchField()->setFocus(Qt::OtherFocusReason);
+    bench::runEventsUntil([] { return false; }, 1000);
+    // Each key is seen to have painted before its time counts.
+    PaintCount counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+
+    double longest = 0, first = 0, total = 0, searchLongest = 0, searchTotal = 0;
     for (auto _ : state) {
         searchLongest = searchTotal = 0;
         for (qsizetype letters = 1; letters <= typed.size(); ++letters) {
@@ -124,18 +216,34 @@ void pickerKeystroke(benchmark::State& state, const char* word)
         }
         longest = total = 0;
         for (qsizetype letters = 1; letters <= typed.size(); ++letters) {
+            const int paintsBefore = counter.paints;
             QElapsedTimer clock;
             clock.start();
-            picker.searchField()->setText(typed.left(letters));
+            // A key with its letter, as the keyboard sends an Arabic one.
+            test::typeInto(picker->searchField(), typed.mid(letters - 1, 1));
+            // The update it asked for: the window paints what changed.
             QCoreApplication::processEvents();
-            benchmark::DoNotOptimize(picker.grab());
             const double ms = double(clock.nsecsElapsed()) / 1e6;
+            if (counter.paints == paintsBefore) {
+                state.SkipWithError("a key painted nothing");
+                return;
+            }
+            if (letters == 1)
+                first = ms;
             longest = std::max(longest, ms);
             total += ms;
+            // A user types a key at a time: what the key set going settles before the next.
+            state.PauseTiming();
+            bench::runEventsUntil([] { return false; }, 300);
+            state.ResumeTiming();
         }
-        picker.searchField()->clear();
-        QCoreApplication::processEvents();
+        state.PauseTiming();
+        picker->searchField()->clear();
+        bench::runEventsUntil([] { return false; }, 300);
+        state.ResumeTiming();
     }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    state.counters["first_letter_ms"] = first;
     state.counters["longest_ms"] = longest;
     state.counters["total_ms"] = total;
     state.counters["search_longest_ms"] = searchLongest;

@@ -11,7 +11,8 @@
 // thread due every 5 ms stands for the rest of the UI (a key, a frame): how late each
 // firing comes is how long the UI thread kept an event due then waiting, printed beside
 // the 16 ms of one frame, with the heaviest single event and the longest one in which the
-// teacher's page refreshed. A timer so sparse does not itself keep the loop turning over
+// teacher's page refreshed. The benchmark never blocks the UI thread itself while it
+// watches: a wait it sees is the program's. A timer so sparse does not itself keep the loop turning over
 // the sockets, as one due at once would. Run from the build folder (the assets) or set
 // ZORVA_ASSETS.
 
@@ -437,11 +438,14 @@ void BM_LiveClassroomWithSixtyStudents(benchmark::State& state)
             const QString name = roster[size_t(i)].name;
             const DeviceIdentity key = keys[size_t(i)];
             const bool hand = i < kLiveBenchRaisedHands;
+            // Posted, not waited for: a UI thread blocked until a worker made a student
+            // would count the benchmark's own wait as the program's. Each thread's crowd
+            // is touched on that thread only.
             QMetaObject::invokeMethod(anchors[size_t(t)], [&crowds, t, port, code, id, name, key, hand] {
                 auto* student = new LiveBenchStudent(port, code, id, name, key, hand);
                 crowds[size_t(t)].push_back(student);
                 fireAndForget(student->begin(), QStringLiteral("bench"));
-            }, Qt::BlockingQueuedConnection);
+            }, Qt::QueuedConnection);
         }
         const bool seated = bench::runEventsUntil(
             [&] { return game.game() && int(game.game()->seats().size()) == kLiveBenchStudents; }, 30000);

@@ -47,6 +47,7 @@
 #include "content/content_paths.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "content/content_watch.h"
 #include "content/download/content_downloads.h"
 #include "content/download/download_source.h"
 #include "content/download/shared_content_downloads.h"
@@ -228,9 +229,11 @@ HomeBandCards homeBandCards(const StartupContext& startup)
             },
         .calendar =
             [root = startup.contentRoot.get()] {
-                return new CalendarCard(PrayerSettings::instance(), [root] {
-                    // The calendar reads one file, which the program may carry without the library.
-                    return root && root->has(HijriCalendarData::kContentId);
+                // The calendar reads one file, which the program may carry without the library.
+                // The card asks at every tick: the watch keeps the answer until content changes.
+                std::shared_ptr<ContentWatch> content = root ? std::make_shared<ContentWatch>(*root) : nullptr;
+                return new CalendarCard(PrayerSettings::instance(), [content] {
+                    return content && content->has(HijriCalendarData::kContentId);
                 });
             },
         .moment =

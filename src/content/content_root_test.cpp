@@ -3,10 +3,13 @@
 #include "base/gzip.h"
 #include "content/content_id.h"
 #include "content/content_registry.h"
+#include "content/content_watch.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "utils/build_info.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -165,6 +168,118 @@ TEST_F(ContentRootTest, FeatureTable)
     EXPECT_TRUE(contentFeaturePrefix(ContentFeature::audioTafsir).startsWith(QStringLiteral("audio/tafsir/")));
     for (const auto& [id, asset] : ContentRoot::packagedAssets())
         EXPECT_TRUE(ContentId::isValid(id)) << id.toStdString();
+}
+
+// Machine content laid out by hand, as an administrator or a package does while the
+// program runs: the content watch tells of each folder that appears or goes on the
+// way to a prefix asked, and the answer asked again follows; folders made one at a
+// time are each watched in their turn.
+TEST(ContentWatchTest, AFolderThatAppearsOrGoesOnTheWayToAPrefixAskedIsTold)
+{
+    struct Step {
+        const char* what;
+        QString make;   // made with its parents, when not empty
+        QString remove; // removed with what it holds, when not empty
+        bool provided;
+    };
+    struct Case {
+        const char* name;
+        QString prefix;
+        QStringList before; // folders under the machine content folder before the prefix is asked
+        bool providedBefore;
+        QList<Step> steps;
+    };
+    const QList<Case> cases = {
+        {"no machine folder at all", QStringLiteral("library"), {}, false,
+         {{"the whole way at once", QStringLiteral("library"), {}, true}}},
+        {"a deep prefix whose folders come one by one", QStringLiteral("library/hadith/nine"), {QStringLiteral(".")},
+         false,
+         {{"its top folder", QStringLiteral("library"), {}, false},
+          {"the next", QStringLiteral("library/hadith"), {}, false},
+          {"the prefix's own", QStringLiteral("library/hadith/nine"), {}, true}}},
+        {"a prefix that was there", QStringLiteral("quran"), {QStringLiteral("quran")}, true,
+         {{"removed", {}, QStringLiteral("quran"), false}, {"laid down again", QStringLiteral("quran"), {}, true}}},
+        {"a folder above the prefix removed", QStringLiteral("library/hadith"), {QStringLiteral("library/hadith")},
+         true, {{"its parent removed", {}, QStringLiteral("library"), false}}},
+    };
+    const test::TestKeyPair key = test::TestKeyPair::generate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const ContentPaths paths =
+            ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
+        ContentRegistry registry{paths};
+        ContentRoot root{paths, registry, key.publicHex, dir.path(QStringLiteral("assets"))};
+        const auto machine = [&](const QString& folder) { return ContentId::pathIn(paths.machineContent, folder); };
+        for (const QString& folder : c.before)
+            ASSERT_TRUE(QDir().mkpath(machine(folder)));
+        ContentWatch watch{root};
+        EXPECT_EQ(watch.providesPrefix(c.prefix), c.providedBefore);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.what);
+            QSignalSpy told(&watch, &Observable::changed);
+            if (!step.make.isEmpty())
+                ASSERT_TRUE(QDir().mkpath(machine(step.make)));
+            if (!step.remove.isEmpty())
+                ASSERT_TRUE(QDir(machine(step.remove)).removeRecursively());
+            ASSERT_TRUE(told.wait(5000)) << "the change was not told";
+            EXPECT_EQ(watch.providesPrefix(c.prefix), step.provided);
+        }
+    }
+}
+
+// A pack installed or removed through the root is told by the registry's scan,
+// which the watch passes on; asking again watches nothing more, and while nothing
+// changes nothing is told.
+TEST_F(ContentRootTest, TheContentWatchTellsOfPacksAndOfNothingElseAtRest)
+{
+    ContentWatch watch{root};
+    ASSERT_TRUE(QDir().mkpath(ContentId::pathIn(paths.machineContent, QStringLiteral("quran"))));
+    EXPECT_FALSE(watch.providesPrefix(QStringLiteral("library")));
+    const QList<test::TestPackFile> files = {{QStringLiteral("library/books/one.json"), "{}"}};
+    const test::TestKeyPair key = test::TestKeyPair::generate();
+    ContentRoot signedBy{paths, registry, key.publicHex, dir.path(QStringLiteral("assets"))};
+    const Json manifest =
+        test::manifestJson(QStringLiteral("library_pack"), QStringLiteral("1"), {QStringLiteral("library")}, files);
+    const QString pack = dir.write(QStringLiteral("library.pack"), test::signedPack(key, manifest, files));
+    QSignalSpy told(&watch, &Observable::changed);
+    ASSERT_TRUE(std::holds_alternative<PackInstalled>(
+        test::wait(signedBy.installPack(pack, QStringLiteral("1.4.2+57")))));
+    EXPECT_GE(told.count(), 1) << "the install was not told";
+    EXPECT_TRUE(watch.providesPrefix(QStringLiteral("library")));
+    told.clear();
+    test::wait(signedBy.uninstallPack(QStringLiteral("library_pack")));
+    EXPECT_GE(told.count(), 1) << "the removal was not told";
+    EXPECT_FALSE(watch.providesPrefix(QStringLiteral("library")));
+
+    told.clear();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(watch.providesPrefix(QStringLiteral("quran")));
+        EXPECT_FALSE(watch.providesPrefix(QStringLiteral("library")));
+    }
+    EXPECT_EQ(watch.watchedFolders(), QStringList{QDir::cleanPath(paths.machineContent)});
+    EXPECT_FALSE(told.wait(300));
+    EXPECT_EQ(told.count(), 0);
+}
+
+// The watch's answers are kept until it tells of a change: asked at every tick, it
+// looks at nothing. A packaged file that appears, which nothing watches (the
+// program's own assets do not change while it runs), is seen only after a change.
+TEST_F(ContentRootTest, TheContentWatchKeepsItsAnswersUntilAChange)
+{
+    ContentWatch watch{root};
+    const QString id = QStringLiteral("library/hijri_calendar.json");
+    EXPECT_FALSE(watch.has(id));
+    EXPECT_FALSE(watch.providesPrefix(id));
+    dir.write(QStringLiteral("assets/assets/content/data/hijri_calendar.json"), "{}");
+    ASSERT_TRUE(root.has(id));
+    EXPECT_FALSE(watch.has(id)) << "the watch looked again with nothing told";
+    EXPECT_FALSE(watch.providesPrefix(id));
+    QSignalSpy told(&watch, &Observable::changed);
+    ASSERT_TRUE(QDir().mkpath(ContentId::pathIn(paths.machineContent, QStringLiteral("library"))));
+    ASSERT_TRUE(told.wait(5000));
+    EXPECT_TRUE(watch.has(id));
+    EXPECT_TRUE(watch.providesPrefix(id));
 }
 
 } // namespace

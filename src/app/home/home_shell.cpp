@@ -82,6 +82,7 @@
 #include "app/startup_report.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "content/content_watch.h"
 #include "content/update/app_updates.h"
 #include "content/live/announcements_source.h"
 #include "features/announcements/announcements_window.h"
@@ -441,6 +442,7 @@ HomeShell::HomeShell(Services services, QWidget* parent)
             dependenciesChanged();
     });
     restyle();
+    refreshCategories();
     // The cards show this moment before anything ticks, even in a window that has
     // not been shown yet: its first frame carries today's times, not "choose a city".
     tick();
@@ -741,7 +743,6 @@ void HomeShell::tick()
     const QDateTime now = localNow();
     m_prayerDay->refreshIfExpired(now);
     m_now = now;
-    refreshCategoriesIfMoved();
     showMomentOnCards();
 }
 
@@ -751,40 +752,12 @@ void HomeShell::showMomentOnCards()
         card->showMoment(m_prayerDay->data(), m_now);
 }
 
-void HomeShell::refreshCategoriesIfMoved()
-{
-    // Content that appears after start-up may have nobody to announce it, so the
-    // tick asks again; but resolving the whole registry every second cost more than
-    // anything else on an idle home screen, and the answers rarely move.
-    if (m_resolvedFrom) {
-        const FeatureAvailability availability =
-            m_services.availability ? m_services.availability() : FeatureAvailability{};
-        const AvailabilityAnswers& last = *m_resolvedFrom;
-        bool same = last.language == AppLocalizations::of().localeName()
-            && last.tadabbur == availability.tadabburEnabled && last.readTeacher == availability.readTeacherOn;
-        for (qsizetype i = 0; same && i < last.prefixes.size(); ++i)
-            same = (availability.providesPrefix && availability.providesPrefix(last.prefixes[i].first))
-                == last.prefixes[i].second;
-        if (same)
-            return;
-    }
-    refreshCategories();
-}
-
 void HomeShell::refreshCategories()
 {
-    FeatureAvailability availability = m_services.availability ? m_services.availability() : FeatureAvailability{};
-    AvailabilityAnswers answers{AppLocalizations::of().localeName(), availability.tadabburEnabled,
-                                availability.readTeacherOn, {}};
-    // Each prefix asked is remembered with its answer, for the tick's check.
-    availability.providesPrefix = [&answers, ask = availability.providesPrefix](const QString& prefix) {
-        const bool provided = ask && ask(prefix);
-        answers.prefixes.append({prefix, provided});
-        return provided;
-    };
+    const FeatureAvailability availability =
+        m_services.availability ? m_services.availability() : FeatureAvailability{};
     std::vector<ResolvedCategory> categories =
         resolveCategories(availableFeatures(availability, AppLocalizations::of(), m_services.openers.features));
-    m_resolvedFrom = std::move(answers);
     const QStringList key = keyOf(categories);
     if (key == m_shownKey)
         return;
@@ -986,9 +959,14 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
 
 HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, ZorvaAccounts* accounts)
 {
+    // What is installed is learnt from the content watch (a pack installed or removed,
+    // machine content laid down or taken away), never by asking again each second.
+    std::shared_ptr<ContentWatch> content;
+    if (startup.contentRoot)
+        content = std::make_shared<ContentWatch>(*startup.contentRoot);
     QList<Observable*> sources{&AppSettings::instance(), &TadabburConfig::instance()};
-    if (startup.contentRegistry)
-        sources.append(startup.contentRegistry.get());
+    if (content)
+        sources.append(content.get());
     HomeOpeners openers;
     openers.schools = [](QWidget* context) { return openSchoolHub(context); };
     openers.settings = [](QWidget* context) { return openSettings(context); };
@@ -997,9 +975,11 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, Zor
     openers.contentStatus = [](QWidget* context) { return openContentStatus(context); };
     openers.downloads = [](QWidget* context) { return openDownloads(context); };
     openers.features = homeFeatureOpeners();
-    std::function<FeatureAvailability()> availability = [root = startup.contentRoot.get()] {
+    std::function<FeatureAvailability()> availability = [content] {
         FeatureAvailability availability;
-        availability.providesPrefix = [root](const QString& prefix) { return root && root->providesPrefix(prefix); };
+        availability.providesPrefix = [content](const QString& prefix) {
+            return content && content->providesPrefix(prefix);
+        };
         availability.readTeacherOn = AppSettings::instance().readTeacherOn();
         availability.tadabburEnabled = TadabburConfig::instance().enabled();
         return availability;

@@ -133,9 +133,9 @@ public:
         const PrayerTimesService& prayerService;
         // Reads the time and drives the once-a-second tick.
         Clock& clock;
-        // What decides which features are listed, asked on every tick.
+        // What decides which features are listed, asked when a source changes, never by the tick.
         std::function<FeatureAvailability()> availability;
-        // Stores whose change lists the features again at once (packs, switches).
+        // Stores whose change lists the features again (packs, machine content, switches).
         QList<Observable*> availabilitySources;
         // The active profile for the profile button; none: no profile button.
         ProfileManager* profiles = nullptr;
@@ -201,9 +201,6 @@ private:
     // The time the cards are shown.
     QDateTime localNow() const;
     void refreshCategories();
-    // The tick's check: the categories are resolved again only when an answer they
-    // were resolved from has changed.
-    void refreshCategoriesIfMoved();
     void showMomentOnCards();
     void refreshProfileButton();
     // Follows the active profile and its account session.
@@ -230,14 +227,6 @@ private:
     QList<ServiceCard*> m_cards;
     // What the cards show: the language, and each category with its feature ids.
     QStringList m_shownKey;
-    // What the shown categories were resolved from.
-    struct AvailabilityAnswers {
-        QString language;
-        bool tadabbur = false;
-        bool readTeacher = false;
-        QList<std::pair<QString, bool>> prefixes;
-    };
-    std::optional<AvailabilityAnswers> m_resolvedFrom;
     DegradedStartupBanner* m_banner = nullptr;
     AppUpdateBanner* m_updateBanner = nullptr;
     QWidget* m_announcements = nullptr;

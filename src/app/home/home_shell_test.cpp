@@ -8,6 +8,10 @@
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
 #include "app/startup_report.h"
+#include "content/content_id.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
+#include "content/content_watch.h"
 #include "content/live/announcements_source.h"
 #include "content/live/khair_invitations.h"
 #include "features/announcements/announcements_window.h"
@@ -24,6 +28,7 @@
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "support/account_screens.h"
+#include "support/pack_builder.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/paint_recorder.h"
@@ -51,6 +56,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -813,23 +819,63 @@ TEST_P(HomeShellTest, AvailabilityChangesReplaceTheCards)
         EXPECT_EQ(featureCondition(feature.id), FeatureCondition::always) << feature.id.toStdString();
 }
 
-TEST_P(HomeShellTest, ContentThatAppearsUnannouncedShowsOnTheNextTick)
+// At rest the tick asks after no content: what is installed is learnt from the
+// sources' change signals, not by looking again each second.
+TEST_P(HomeShellTest, ATickAtRestAsksAfterNoContent)
 {
-    bool libraryThere = false;
-    availability.providesPrefix = [&libraryThere](const QString& prefix) {
-        return prefix != u"library" || libraryThere;
+    int asked = 0;
+    availability.providesPrefix = [&asked](const QString&) {
+        ++asked;
+        return true;
     };
     HomeShell& home = build();
-    EXPECT_EQ(cardOf(home, "library"), nullptr);
+    ASSERT_GT(asked, 0) << "the cards were resolved without asking";
     QPointer<ServiceCard> quran = cardOf(home, "quran");
     ASSERT_NE(quran, nullptr);
-    // Nothing moved: the tick keeps the same cards.
-    clock.advanceAndSettle(std::chrono::seconds(1));
+    asked = 0;
+    const int shown = prayerCard->shown;
+    for (int second = 0; second < 3; ++second)
+        clock.advanceAndSettle(std::chrono::seconds(1));
+    ASSERT_GE(prayerCard->shown - shown, 3) << "the home did not tick";
+    EXPECT_EQ(asked, 0) << "the tick looked for content";
     EXPECT_EQ(cardOf(home, "quran"), quran);
-    // The pack arrives without a change signal.
-    libraryThere = true;
-    clock.advanceAndSettle(std::chrono::seconds(1));
-    EXPECT_NE(cardOf(home, "library"), nullptr);
+}
+
+// Content installed while the home shows, or laid in the machine content folder by
+// hand, shows in the cards at once, with no tick: the home asks through the content
+// watch, whose change is one of its sources, as the application wires it.
+TEST_P(HomeShellTest, ContentInstalledOrLaidDownShowsWithoutATick)
+{
+    test::TempDir dir;
+    const ContentPaths paths = ContentPaths::under(dir.path(u"user"_qs), dir.path(u"machine"_qs));
+    ContentRegistry registry{paths};
+    const test::TestKeyPair key = test::TestKeyPair::generate();
+    ContentRoot root{paths, registry, key.publicHex, dir.path(u"assets"_qs)};
+    ContentWatch watch{root};
+    availability.providesPrefix = [&watch](const QString& prefix) { return watch.providesPrefix(prefix); };
+    QObject::connect(&watch, &Observable::changed, &sources, &Observable::changed);
+    const auto end = qScopeGuard([this] { shell.reset(); });
+    HomeShell& home = build();
+    ASSERT_EQ(cardOf(home, "library"), nullptr);
+    ASSERT_NE(cardOf(home, "quran"), nullptr);
+
+    // A pack installed as the downloads screen installs it.
+    const QList<test::TestPackFile> files = {{u"library/books/one.json"_qs, "{}"}};
+    const Json manifest = test::manifestJson(u"library_pack"_qs, u"1"_qs, {u"library"_qs}, files);
+    const QString pack = dir.write(u"library.pack"_qs, test::signedPack(key, manifest, files));
+    ASSERT_TRUE(std::holds_alternative<PackInstalled>(wait(root.installPack(pack, u"1.4.2+57"_qs))));
+    test::settle();
+    EXPECT_NE(cardOf(home, "library"), nullptr) << "the pack installed did not show";
+    wait(root.uninstallPack(u"library_pack"_qs));
+    test::settle();
+    EXPECT_EQ(cardOf(home, "library"), nullptr) << "the pack removed still showed";
+
+    // The same content laid in the machine folder by hand, which nothing announces.
+    QSignalSpy told(&watch, &Observable::changed);
+    ASSERT_TRUE(QDir().mkpath(ContentId::pathIn(paths.machineContent, u"library"_qs)));
+    ASSERT_TRUE(told.wait(5000)) << "the machine folder's change was not told";
+    test::settle();
+    EXPECT_NE(cardOf(home, "library"), nullptr) << "the machine content did not show";
 }
 
 TEST_P(HomeShellTest, TopBandIsOneRowWhenWideAndTwoRowsOtherwise)

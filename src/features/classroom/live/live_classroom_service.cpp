@@ -20,6 +20,7 @@
 #include <QHttpServerResponder>
 #include <QNetworkInterface>
 #include <QPointer>
+#include <QPromise>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -473,8 +474,12 @@ LiveClassroomService::LiveClassroomService(ProfileManager& profiles, Clock& cloc
         m_guessed = true;
         notifyChanged();
     });
-    // Any write to a profile, a switch of the active one or a loss may change the roster.
-    connect(&m_profiles, &ProfileManager::sectionWrites, this, &LiveClassroomService::forgetRoster);
+    // The roster is kept for the lesson: a write to the class's own section, a switch of
+    // the active profile, synced data or a loss may change it; writes to other sections do not.
+    connect(&m_profiles, &ProfileManager::sectionWrites, this, [this](const SectionWriteEvent& event) {
+        if (event.section == ClassroomStore::kSection)
+            forgetRoster();
+    });
     connect(&m_profiles, &ProfileManager::dataLost, this, &LiveClassroomService::forgetRoster);
     connect(&m_profiles, &Observable::changed, this, &LiveClassroomService::forgetRoster);
 }
@@ -592,23 +597,49 @@ void LiveClassroomService::forgetRoster()
 {
     ++m_rosterGeneration;
     m_roster.reset();
+    m_rosterReading.reset();
 }
 
 QCoro::Task<std::shared_ptr<const std::vector<RosterStudent>>> LiveClassroomService::roster()
 {
-    const qint64 now = m_clock.nowMs();
-    if (m_roster && now >= m_rosterReadAt && now - m_rosterReadAt < kRosterFreshMs)
-        co_return m_roster;
+    using Roster = std::shared_ptr<const std::vector<RosterStudent>>;
+    if (m_roster) {
+        // A copy: a member named in co_return is moved into the task's result, which
+        // would leave the kept roster empty after its first use.
+        Roster kept = m_roster;
+        co_return kept;
+    }
+    if (m_rosterReading) {
+        // The read under way answers every request that comes meanwhile: a class's
+        // polls arriving together would each read the whole profile again.
+        const QFuture<Roster> reading = *m_rosterReading;
+        co_return co_await reading;
+    }
     QPointer<LiveClassroomService> self(this);
     const quint64 generation = m_rosterGeneration;
+    QPromise<Roster> promise;
+    promise.start();
+    m_rosterReading = promise.future();
     // A store of this frame's own: the service may be gone when the read ends.
     const ClassroomStore store(m_profiles);
-    QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
-    auto read = std::make_shared<const std::vector<RosterStudent>>(co_await std::move(reading));
+    Roster read;
+    try {
+        QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
+        read = std::make_shared<const std::vector<RosterStudent>>(co_await std::move(reading));
+    } catch (...) {
+        // Those waiting on this read fail as it did; the next request reads again.
+        promise.setException(std::current_exception());
+        promise.finish();
+        if (self && generation == self->m_rosterGeneration)
+            self->m_rosterReading.reset();
+        throw;
+    }
     if (self && generation == self->m_rosterGeneration) {
         self->m_roster = read;
-        self->m_rosterReadAt = now;
+        self->m_rosterReading.reset();
     }
+    promise.addResult(read);
+    promise.finish();
     co_return read;
 }
 
@@ -704,12 +735,10 @@ std::optional<QString> LiveClassroomService::studentOfToken(const QByteArray& to
 
 QCoro::Task<std::vector<ClassroomRosterEntry>> LiveClassroomService::rosterEntries()
 {
-    // A store of this frame's own: the service may be gone when the read ends.
-    const ClassroomStore store(m_profiles);
-    QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
-    const std::vector<RosterStudent> roster = co_await std::move(reading);
+    QCoro::Task<std::shared_ptr<const std::vector<RosterStudent>>> reading = roster();
+    const std::shared_ptr<const std::vector<RosterStudent>> roster = co_await std::move(reading);
     std::vector<ClassroomRosterEntry> out;
-    for (const RosterStudent& student : roster)
+    for (const RosterStudent& student : *roster)
         out.push_back(ClassroomRosterEntry{student.id, student.name});
     co_return out;
 }

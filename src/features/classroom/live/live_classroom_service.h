@@ -17,6 +17,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QStringList>
 #include <QTimer>
@@ -81,9 +82,6 @@ public:
     static inline const QByteArray kTokenHeader = QByteArrayLiteral("x-classroom-token");
     // A student's name on the game's boards.
     static constexpr int kMaxGameName = 60;
-    // How long a roster read is used without reading it again, when no write to the
-    // profiles said it changed.
-    static constexpr qint64 kRosterFreshMs = 2000;
 
     using IdentitySource = std::function<QCoro::Task<DeviceIdentity>()>;
 
@@ -188,8 +186,8 @@ public:
 private:
     class Routes;
     QCoro::Task<std::optional<RosterStudent>> rosterStudent(QString studentId);
-    // The roster as read at most kRosterFreshMs ago and not written since: every
-    // request of a class's polls asks for its student.
+    // The roster as read once and kept until the class's section is written (or the
+    // active profile changes): every request of a class's polls asks for its student.
     QCoro::Task<std::shared_ptr<const std::vector<RosterStudent>>> roster();
     void forgetRoster();
     QCoro::Task<DeviceIdentity> identity();
@@ -232,8 +230,9 @@ private:
     qint64 m_received = 0;
     bool m_guessed = false;
     std::shared_ptr<const std::vector<RosterStudent>> m_roster;
-    qint64 m_rosterReadAt = 0;
-    // Moves at every write to the profiles: a read that began before one is not kept.
+    // The read under way, which the requests that come meanwhile wait for.
+    std::optional<QFuture<std::shared_ptr<const std::vector<RosterStudent>>>> m_rosterReading;
+    // Moves at every change that forgets the roster: a read that began before one is not kept.
     quint64 m_rosterGeneration = 0;
     struct Seat {
         QString studentId;

@@ -199,6 +199,19 @@ TEST(StudentInboxServiceTest, AClientThatGoesEndsThePollUnderWay)
     EXPECT_THROW(test::wait(std::move(waiting), 20'000), WaitAbandoned);
 }
 
+// The teacher's profiles, counting the reads of the class's section.
+class ClassReadCountingProfiles : public ProfileManager {
+public:
+    using ProfileManager::ProfileManager;
+    QCoro::Task<Json> readToolData(QString profileId, QString section) override
+    {
+        if (section == ClassroomStore::kSection)
+            ++classReads;
+        return ProfileManager::readToolData(std::move(profileId), std::move(section));
+    }
+    int classReads = 0;
+};
+
 // A teacher's computer with a roster of two, its live classroom running on
 // 127.0.0.1, and the two students' computers as clients.
 class LiveClassroomTest : public ::testing::Test {
@@ -262,7 +275,7 @@ protected:
     test::TempDir dir;
     test::FakeClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)};
     ProfileStore store{dir.path(), clock};
-    ProfileManager profiles{clock};
+    ClassReadCountingProfiles profiles{clock};
     DeviceIdentity teacherKey = DeviceIdentity::generate();
     LiveClassroomService service{profiles, clock,
                                  LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = 0},
@@ -342,6 +355,65 @@ TEST_F(LiveClassroomTest, ARosterChangedDuringTheSessionCountsForTheNextRequest)
     LiveClassroomClient badr(u"127.0.0.1"_qs, port, *service.code());
     EXPECT_EQ(failure(badr.join(u"st_2"_qs, {}, {})), t.challengeLanNotOnRoster()) << "a student taken off is refused";
     ASSERT_EQ(service.presence().size(), 2u);
+}
+
+// The roster is read once for the lesson's requests and kept while the class is not
+// written: time going by or a write to another section reads it no more, a write to
+// the class's own section reads it again. A second manager over the same folder
+// changes the file behind the service's back, which shows whether a request read it.
+TEST_F(LiveClassroomTest, TheRosterIsReadOnceAndAgainOnlyWhenTheClassIsWritten)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    ProfileStore otherStore{dir.path(), clock};
+    ProfileManager other{clock};
+    test::wait(other.load(&otherStore));
+    test::wait(ClassroomStore(other).deleteStudent(u"st_2"_qs));
+    clock.advance(std::chrono::minutes(5));
+    test::wait(profiles.writeToolData(*profiles.activeId(), u"reader"_qs, Json{{"page", 3}}));
+    LiveClassroomClient badr(u"127.0.0.1"_qs, port, *service.code());
+    EXPECT_EQ(failure(badr.join(u"st_2"_qs, {}, {})), QString()) << "the roster was read again";
+    // The teacher adds a student: the class's section is written, and read again.
+    test::wait(ClassroomStore(profiles).saveStudent(RosterStudent{u"st_3"_qs, u"Camil"_qs, {}, {}, 0}));
+    LiveClassroomClient camil(u"127.0.0.1"_qs, port, *service.code());
+    EXPECT_EQ(failure(camil.join(u"st_3"_qs, {}, {})), QString()) << "a student added now joins at once";
+    LiveClassroomClient badrAgain(u"127.0.0.1"_qs, port, *service.code());
+    EXPECT_EQ(failure(badrAgain.join(u"st_2"_qs, {}, {})), t.challengeLanNotOnRoster())
+        << "the roster as written now has no Badr";
+}
+
+// A class's requests that come together wait for one read of the roster: eight joins
+// at once read the class's section no more than one join alone does, each after the
+// class was written.
+TEST_F(LiveClassroomTest, RequestsThatComeTogetherShareOneReadOfTheRoster)
+{
+    test::wait(ClassroomStore(profiles).saveStudent(RosterStudent{u"st_3"_qs, u"Camil"_qs, {}, {}, 0}));
+    profiles.classReads = 0;
+    LiveClassroomClient alone(u"127.0.0.1"_qs, port, *service.code());
+    ASSERT_EQ(failure(alone.join(u"st_3"_qs, {}, {})), QString());
+    const int aloneReads = profiles.classReads;
+    ASSERT_GE(aloneReads, 1);
+
+    test::wait(ClassroomStore(profiles).saveStudent(RosterStudent{u"st_4"_qs, u"Dalia"_qs, {}, {}, 0}));
+    profiles.classReads = 0;
+    std::vector<std::unique_ptr<LiveClassroomClient>> clients;
+    std::vector<QCoro::Task<>> joins;
+    for (int computer = 0; computer < 8; ++computer) {
+        clients.push_back(std::make_unique<LiveClassroomClient>(u"127.0.0.1"_qs, port, *service.code()));
+        joins.push_back([](LiveClassroomClient& client) -> QCoro::Task<> {
+            try {
+                co_await client.join(u"st_4"_qs, u"Dalia"_qs, u"pc"_qs);
+            } catch (const std::exception&) {
+                // The seat is taken once one computer holds it; the roster was asked all the same.
+            }
+        }(*clients.back()));
+    }
+    for (QCoro::Task<>& join : joins)
+        test::wait(std::move(join));
+    EXPECT_EQ(profiles.classReads, aloneReads) << "each of the joins read the roster";
+    LiveClassroomClient later(u"127.0.0.1"_qs, port, *service.code());
+    EXPECT_EQ(failure(later.join(u"st_1"_qs, {}, {})), QString());
+    EXPECT_EQ(profiles.classReads, aloneReads) << "a request after the read read again";
 }
 
 TEST_F(LiveClassroomTest, AFreedNameCanBeTakenByAnotherComputerAndItsHolderIsOut)
