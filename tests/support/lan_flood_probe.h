@@ -4,8 +4,8 @@
 // addresses given, each sending the same start of a request and then a few bytes
 // now and then, held open for a while; meanwhile ordinary requests go out at
 // their times from their own addresses and say how long they took. The report
-// says how many connections opened and how many the server cut (while they were
-// sending or by the end of the hold). While the
+// says how many connections opened, how many the server cut (while they were
+// sending or by the end of the hold) and how many it answered busy. While the
 // flood runs, the test's own event loop serves it and samples what this process
 // holds: resident memory and open descriptors.
 
@@ -26,7 +26,7 @@ spec = json.load(sys.stdin)
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
 host, port, flood = spec["host"], spec["port"], spec["flood"]
-payload = flood["send"].encode() + b"x" * flood.get("bodyBytes", 0)
+payloads = [start.encode() + b"x" * flood.get("bodyBytes", 0) for start in flood.get("sends") or [flood["send"]]]
 pending = []
 for i in range(flood["count"]):
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -52,10 +52,10 @@ for s in pending:
     s.close()
 alive = []
 cut_sending = 0
-for s in opened:
+for i, s in enumerate(opened):
     try:
         s.settimeout(5)
-        s.sendall(payload)
+        s.sendall(payloads[i % len(payloads)])
         s.setblocking(False)
         alive.append(s)
     except OSError:
@@ -102,26 +102,32 @@ while True:
         trickle()
         next_trickle = now + every
     time.sleep(0.01)
+busy = 0
 for s in alive:
     if s in cut:
         continue
     try:
-        if s.recv(1) == b"":
+        first = s.recv(4096)
+        if first == b"":
             cut.add(s)
+        elif first.startswith(b"HTTP/1.1 503 "):
+            busy += 1
     except BlockingIOError:
         pass
     except OSError:
         cut.add(s)
 for s in alive:
     s.close()
-print(json.dumps({"opened": len(opened), "cut": len(cut) + cut_sending, "answers": answers}))
+print(json.dumps({"opened": len(opened), "cut": len(cut) + cut_sending, "busy": busy, "answers": answers}))
 )PY";
 
 struct LanFlood {
     QStringList from;
     int count = 0;
-    // The start of a request each connection sends at once, then `bodyBytes` more.
+    // The start of a request each connection sends at once, then `bodyBytes` more;
+    // with `sends`, connection i sends sends[i % size] instead.
     QString send;
+    QStringList sends;
     qint64 bodyBytes = 0;
     // One more byte on each connection this often; never when 0.
     int trickleEveryMs = 0;
@@ -175,12 +181,16 @@ inline QCoro::Task<Json> lanFloodTask(quint16 port, LanFlood flood, QList<LanFlo
     Json from = Json::array();
     for (const QString& address : flood.from)
         from.push_back(toStd(address));
+    Json sends = Json::array();
+    for (const QString& start : flood.sends)
+        sends.push_back(toStd(start));
     Json spec = {{"host", "127.0.0.1"},
                  {"port", port},
                  {"flood",
                   {{"from", from},
                    {"count", flood.count},
                    {"send", toStd(flood.send)},
+                   {"sends", sends},
                    {"bodyBytes", flood.bodyBytes},
                    {"trickleEveryMs", flood.trickleEveryMs},
                    {"holdMs", flood.holdMs}}},

@@ -79,6 +79,8 @@ QByteArray lanReason(int status)
         return "Payload Too Large";
     case 429:
         return "Too Many Requests";
+    case 503:
+        return "Service Unavailable";
     default:
         return "Error";
     }
@@ -147,6 +149,13 @@ public:
         return mark;
     }
     void detach() { m_server = nullptr; }
+    // Bytes received of the body under way and not yet handed on whole.
+    qint64 heldBody() const
+    {
+        if (m_phase == Phase::body || m_phase == Phase::opaque)
+            return std::max<qint64>(0, m_bodyLength - m_left);
+        return 0;
+    }
     void cut()
     {
         m_socket->abort();
@@ -197,8 +206,11 @@ private:
                 const qint64 taking = std::min<qint64>(rest, m_left);
                 m_left -= taking;
                 at += taking;
-                if (m_left == 0)
+                if (m_left == 0) {
+                    // Whole: the HTTP server takes it in this same read.
+                    giveRoomBack();
                     betweenRequests();
+                }
                 break;
             }
             case Phase::opaque:
@@ -243,20 +255,30 @@ private:
             return limits.head + std::chrono::milliseconds(bytes * 1000 / std::max<qint64>(1, limits.minBodyRate));
         };
         if (!chunked.isEmpty()) {
+            // Its end unknown, the body keeps its place for as long as the connection lasts.
+            if (!takeRoom(allowance.bytes, allowance.holder)) {
+                busy(allowance, headEnd, 0, limits.head);
+                return false;
+            }
             if (!handOver(head->path, allowance.mark))
                 return false;
             // The body's end is the HTTP server's to find: every byte from here counts against it.
             m_phase = Phase::opaque;
             m_left = allowance.bytes;
+            m_bodyLength = allowance.bytes;
             m_deadline.start(bodyDeadline(allowance.bytes));
             m_socket->setReadBufferSize(0);
             return true;
         }
         if (length > allowance.bytes) {
             if (allowance.pastIt && length <= std::min(allowance.drainBytes, limits.drainCeiling))
-                drainAndAnswer(headEnd, length, *allowance.pastIt, bodyDeadline(length));
+                drainAndAnswer(headEnd, length, *allowance.pastIt, bodyDeadline(length), false);
             else
                 cut();
+            return false;
+        }
+        if (!takeRoom(length, allowance.holder)) {
+            busy(allowance, headEnd, length, bodyDeadline(length));
             return false;
         }
         if (!handOver(head->path, allowance.mark))
@@ -267,10 +289,45 @@ private:
         }
         m_phase = Phase::body;
         m_left = length;
+        m_bodyLength = length;
         m_deadline.start(bodyDeadline(length));
         // The HTTP server holds the whole request until it ends; its size was allowed above.
         m_socket->setReadBufferSize(0);
         return true;
+    }
+
+    // A place in the shared room for a body of `bytes`, when it needs one.
+    bool takeRoom(qint64 bytes, const QByteArray& holder)
+    {
+        if (bytes <= m_server->m_limits.roomFreeBytes)
+            return true;
+        if (!m_server->takeRoom(bytes, holder))
+            return false;
+        m_room = bytes;
+        m_roomHolder = holder;
+        return true;
+    }
+
+    void giveRoomBack()
+    {
+        if (m_room == 0)
+            return;
+        if (m_server)
+            m_server->giveRoom(m_room, m_roomHolder);
+        m_room = 0;
+        m_roomHolder.clear();
+    }
+
+    // No place for the body: the peer is told at once and nothing of it is
+    // kept; a body too large to drain, or one with no answer, is cut.
+    void busy(const LanBodyAllowance& allowance, qsizetype headEnd, qint64 length, std::chrono::milliseconds deadline)
+    {
+        ++m_server->m_busyAnswers;
+        const LanGateLimits& limits = m_server->m_limits;
+        if (allowance.whenBusy && length <= std::min(allowance.drainBytes, limits.drainCeiling))
+            drainAndAnswer(headEnd, length, *allowance.whenBusy, deadline, true);
+        else
+            cut();
     }
 
     // The HTTP server reads this request: its mark waits for it there.
@@ -299,12 +356,15 @@ private:
     }
 
     // Takes the connection from the HTTP server: the body is read and dropped as
-    // it comes, then the answer goes and the connection closes.
-    void drainAndAnswer(qsizetype headEnd, qint64 length, LanGateAnswer answer, std::chrono::milliseconds deadline)
+    // it comes, then the connection closes. The answer goes when the body has
+    // ended, or with `answerFirst` at once, so that the peer may stop sending.
+    void drainAndAnswer(qsizetype headEnd, qint64 length, LanGateAnswer answer, std::chrono::milliseconds deadline,
+                        bool answerFirst)
     {
         m_phase = Phase::draining;
         m_left = length;
         m_answer = std::move(answer);
+        m_answerFirst = answerFirst;
         QObject::disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
         if (m_socket->isTransactionStarted())
             m_socket->commitTransaction();
@@ -326,22 +386,35 @@ private:
             m_idle.start();
             m_moved.start();
         }
-        if (m_left > 0 || m_answered)
+        if (m_answerFirst)
+            answerDrained();
+        if (m_left > 0 || m_closing)
+            return;
+        answerDrained();
+        m_closing = true;
+        m_deadline.stop();
+        m_socket->disconnectFromHost();
+    }
+
+    void answerDrained()
+    {
+        if (m_answered)
             return;
         m_answered = true;
-        m_deadline.stop();
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_answer.status) + ' ' + lanReason(m_answer.status) +
                            "\r\ncontent-type: " + m_answer.contentType +
-                           "\r\ncontent-length: " + QByteArray::number(m_answer.body.size()) +
-                           "\r\nconnection: close\r\n\r\n" + m_answer.body;
+                           "\r\ncontent-length: " + QByteArray::number(m_answer.body.size());
+        if (m_answer.retryAfterSeconds > 0)
+            reply += "\r\nretry-after: " + QByteArray::number(m_answer.retryAfterSeconds);
+        reply += "\r\nconnection: close\r\n\r\n" + m_answer.body;
         m_socket->write(reply);
-        m_socket->disconnectFromHost();
     }
 
     void leave()
     {
         if (!m_server)
             return;
+        giveRoomBack();
         LanTcpServer* server = m_server;
         m_server = nullptr;
         m_idle.stop();
@@ -363,6 +436,12 @@ private:
     qint64 m_received = 0;
     LanGateAnswer m_answer;
     bool m_answered = false;
+    bool m_answerFirst = false;
+    bool m_closing = false;
+    // The body under way: its size, and its place in the shared room (0: none).
+    qint64 m_bodyLength = 0;
+    qint64 m_room = 0;
+    QByteArray m_roomHolder;
 };
 
 LanTcpServer::LanTcpServer(LanGateLimits limits, LanHeadJudge judge, QObject* parent)
@@ -403,6 +482,33 @@ std::optional<int> LanTcpServer::markOf(const QTcpSocket* socket, const QString&
         if (gate->socket() == socket)
             return gate->takeMark(path);
     return std::nullopt;
+}
+
+LanBodyRoomUse LanTcpServer::bodyRoom() const
+{
+    LanBodyRoomUse use{.heldBytes = 0, .takenBytes = m_roomTaken, .busyAnswers = m_busyAnswers};
+    for (const LanConnectionGate* gate : m_gates)
+        use.heldBytes += gate->heldBody();
+    return use;
+}
+
+bool LanTcpServer::takeRoom(qint64 bytes, const QByteArray& holder)
+{
+    if (!holder.isEmpty() && m_holders.contains(holder))
+        return false;
+    if (m_roomTaken + bytes > m_limits.bodyRoom)
+        return false;
+    m_roomTaken += bytes;
+    if (!holder.isEmpty())
+        m_holders.insert(holder);
+    return true;
+}
+
+void LanTcpServer::giveRoom(qint64 bytes, const QByteArray& holder)
+{
+    m_roomTaken -= bytes;
+    if (!holder.isEmpty())
+        m_holders.remove(holder);
 }
 
 void LanTcpServer::incomingConnection(qintptr handle)

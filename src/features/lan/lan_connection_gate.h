@@ -9,7 +9,11 @@
 // is cut, or drained unkept and answered. A connection must make progress: a head
 // within a few seconds of its first byte, a body at a least rate, nothing at all
 // for long between requests. Connections are limited in number, in all and per
-// address, and never take the last descriptors of the process. A full server
+// address, and never take the last descriptors of the process. What the server
+// holds of unfinished bodies is bounded in all, not only for each: a body past a
+// small size needs a place in one room shared by every connection, each holder
+// (a joined student's token) has one such body under way at a time, and a body
+// that finds no place is answered "busy" at once and drained unkept. A full server
 // makes room for a newcomer by cutting, in this order, a connection that
 // misbehaved (the oldest first), one that never showed a right code (the oldest
 // first), then a paired one that has been idle longest; a paired connection that
@@ -19,6 +23,7 @@
 #include <QHash>
 #include <QHttpServerRequest>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QTcpServer>
 #include <QUrlQuery>
@@ -56,6 +61,8 @@ struct LanGateAnswer {
     int status = 413;
     QByteArray contentType = QByteArrayLiteral("application/octet-stream; charset=utf-8");
     QByteArray body = QByteArrayLiteral("request too large");
+    // Sent as retry-after when above zero.
+    int retryAfterSeconds = 0;
 };
 
 // What a request may bring as its body, and what happens to one that brings more:
@@ -68,6 +75,11 @@ struct LanBodyAllowance {
     // What the judge made of the head, handed back with the request it belongs to.
     int mark = 0;
     LanStanding standing = LanStanding::unknown;
+    // Who a body needing a place in the shared room is counted against: one
+    // such body under way at a time each. Empty: no one in particular.
+    QByteArray holder;
+    // Written at once when such a body finds no place; without it the connection is cut.
+    std::optional<LanGateAnswer> whenBusy;
 };
 
 using LanHeadJudge = std::function<LanBodyAllowance(const LanRequestHead& head, const QString& peer)>;
@@ -82,10 +94,24 @@ struct LanGateLimits {
     qint64 minBodyRate = 16 * 1024;
     // Past its allowance, a body of at most this much is drained and answered; a larger one is cut.
     qint64 drainCeiling = 16 * 1024 * 1024;
+    // A body past this needs a place in the room every connection shares, which
+    // holds this much of bodies under way in all.
+    qint64 roomFreeBytes = 16 * 1024;
+    qint64 bodyRoom = 32 * 1024 * 1024;
     int maxConnections = 256;
     int maxPerAddress = 32;
     // Descriptors of the process never handed to peers.
     int descriptorReserve = 128;
+};
+
+// What the server holds of bodies not yet whole, over every connection.
+struct LanBodyRoomUse {
+    // Bytes received of bodies under way.
+    qint64 heldBytes = 0;
+    // Places taken in the shared room, by the bodies' declared sizes.
+    qint64 takenBytes = 0;
+    // Requests answered busy since the server started.
+    int busyAnswers = 0;
 };
 
 class LanConnectionGate;
@@ -102,6 +128,7 @@ public:
     // read from `socket`; nothing when the gate judged no such head (the request
     // then has to be judged whole).
     std::optional<int> markOf(const QTcpSocket* socket, const QString& path);
+    LanBodyRoomUse bodyRoom() const;
 
 protected:
     void incomingConnection(qintptr handle) override;
@@ -113,6 +140,10 @@ private:
     // connection moving data.
     bool makeRoom();
     void giveMemoryBack();
+    // A place for a body of `bytes` counted against `holder`; false when the
+    // room is full or the holder has a body under way.
+    bool takeRoom(qint64 bytes, const QByteArray& holder);
+    void giveRoom(qint64 bytes, const QByteArray& holder);
 
     LanGateLimits m_limits;
     LanHeadJudge m_judge;
@@ -120,6 +151,9 @@ private:
     QHash<QString, int> m_perAddress;
     QTimer* m_resume = nullptr;
     QTimer* m_trim = nullptr;
+    qint64 m_roomTaken = 0;
+    QSet<QByteArray> m_holders;
+    int m_busyAnswers = 0;
 };
 
 } // namespace zorva

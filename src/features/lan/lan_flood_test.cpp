@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,87 @@ TEST(LanFlood, HalfSentRequestsFromStrangersHoldLittleAndGiveItBack)
     EXPECT_LT(after.heldBytes - before.heldBytes, 24 * kMiB)
         << "still held after the flood: " << (after.heldBytes - before.heldBytes) / kMiB << " MiB";
     EXPECT_LE(after.descriptors, before.descriptors + 2);
+}
+
+// Joined students' computers, each starting a large submission on many
+// connections, sending all of it but the last bytes and then trickling. Every
+// byte of every one used to be held for as long as the trickle lasted; now a
+// student has one such body under way, all of them together fit in the room the
+// teacher's computer keeps for bodies, and every other request is answered busy
+// at once and drained, nothing of it kept.
+TEST(LanFlood, JoinedStudentsHoldNoMoreThanTheBodyRoom)
+{
+    test::FakeClock clock;
+    std::vector<std::pair<QString, QString>> roster;
+    for (int i = 1; i <= 8; ++i)
+        roster.emplace_back(u"st_%1"_qs.arg(i), u"Student %1"_qs.arg(i));
+    test::LiveClassroomTeacher teacher(clock, roster);
+    const quint16 port = teacher.port();
+    const QString code = teacher.code();
+    QStringList tokens;
+    for (const auto& [id, name] : roster) {
+        tokens << joinedToken(port, code, id);
+        ASSERT_EQ(tokens.last().size(), 64) << id.toStdString();
+    }
+    const qint64 room = LanServerOptions{}.bodyRoomBytes;
+    struct Case {
+        const char* what;
+        int students;
+        int connections;
+        qint64 bodyBytes;
+        // How many of the bodies fit at once.
+        int places;
+    };
+    const Case cases[] = {
+        {"one student on 32 connections", 1, 32, 2 * kMiB, 1},
+        {"eight students on 4 connections each", 8, 32, 6 * kMiB, int(room / (6 * kMiB))},
+    };
+    for (const Case& c : cases) {
+        QStringList sends;
+        for (int i = 0; i < c.students; ++i)
+            sends << u"POST /classroom/submit?code=%1 HTTP/1.1\r\nHost: x\r\nx-classroom-token: %2\r\n"
+                     "Content-Length: %3\r\n\r\n"_qs.arg(code, tokens[i])
+                         .arg(c.bodyBytes);
+        settle(300);
+        const test::LanFloodSample before = test::lanFloodSample();
+        LanBodyRoomUse peak;
+        QTimer sampler;
+        sampler.setInterval(20);
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            const LanBodyRoomUse now = teacher.service().bodyRoom();
+            peak.heldBytes = std::max(peak.heldBytes, now.heldBytes);
+            peak.takenBytes = std::max(peak.takenBytes, now.takenBytes);
+        });
+        sampler.start();
+        const int busyBefore = teacher.service().bodyRoom().busyAnswers;
+        // The last bytes never come: a byte now and then keeps each body under way.
+        const test::LanFlood flood{.from = test::lanFloodAddresses(60, 8),
+                                   .count = c.connections,
+                                   .sends = sends,
+                                   .bodyBytes = c.bodyBytes - 64,
+                                   .trickleEveryMs = 500,
+                                   .holdMs = 2000};
+        const test::LanFloodResult result = test::lanFlood(port, flood);
+        sampler.stop();
+        ASSERT_EQ(result.report["opened"], c.connections) << c.what << result.report.dump();
+
+        const qint64 held = result.peak.heldBytes - before.heldBytes;
+        // A body the HTTP server reads is held in buffers that grow as it comes,
+        // a little over twice its size; every connection's body would be far more.
+        const qint64 sent = c.connections * c.bodyBytes;
+        EXPECT_LT(held, std::min(sent / 2, 3 * room))
+            << c.what << ": the teacher held " << held / kMiB << " MiB of " << sent / kMiB << " MiB sent";
+        EXPECT_LE(peak.heldBytes, c.places * c.bodyBytes) << c.what;
+        EXPECT_LE(peak.takenBytes, room) << c.what;
+        EXPECT_EQ(result.report["busy"], c.connections - c.places) << c.what << result.report.dump();
+        EXPECT_EQ(teacher.service().bodyRoom().busyAnswers - busyBefore, c.connections - c.places) << c.what;
+        EXPECT_EQ(result.report["cut"], 0) << c.what << ": the bodies that fit were still under way";
+
+        // Gone with their connections: the room is empty again.
+        settle(500);
+        EXPECT_EQ(teacher.service().bodyRoom().takenBytes, 0) << c.what;
+        EXPECT_EQ(teacher.service().bodyRoom().heldBytes, 0) << c.what;
+    }
 }
 
 // The soft limit of open files, lowered for one test and put back after it.

@@ -232,6 +232,11 @@ LanPublishServer::~LanPublishServer()
     stopNow();
 }
 
+LanBodyRoomUse LanPublishServer::bodyRoom() const
+{
+    return m_tcp ? m_tcp->bodyRoom() : LanBodyRoomUse{};
+}
+
 std::optional<quint16> LanPublishServer::port() const
 {
     if (!m_tcp)
@@ -251,6 +256,8 @@ QCoro::Task<> LanPublishServer::start(QList<LanItem> items, QString code, LanRou
     const LanGateLimits limits{.idle = m_options.idleLimit,
                                .head = m_options.headLimit,
                                .minBodyRate = m_options.minBodyRate,
+                               .roomFreeBytes = m_options.roomFreeBodyBytes,
+                               .bodyRoom = m_options.bodyRoomBytes,
                                .maxConnections = m_options.maxConnections,
                                .maxPerAddress = m_options.maxConnectionsPerAddress,
                                .descriptorReserve = m_options.descriptorReserve};
@@ -371,11 +378,12 @@ LanBodyAllowance LanPublishServer::allowBody(const LanRequestHead& head, const Q
     const LanBodyRule* rule = m_routes.bodyRule(head.method, head.path);
     if (!rule)
         return {.bytes = m_options.requestBytesLimit, .pastIt = std::nullopt, .drainBytes = 0,
-                .mark = int(CodeVerdict::noRoute), .standing = LanStanding::misbehaved};
+                .mark = int(CodeVerdict::noRoute), .standing = LanStanding::misbehaved, .holder = {},
+                .whenBusy = std::nullopt};
     const CodeVerdict verdict = checkCode(peer, head.queryValue(kLanCodeParameter));
     if (verdict == CodeVerdict::waiting)
         return {.bytes = m_options.requestBytesLimit, .pastIt = std::nullopt, .drainBytes = 0,
-                .mark = int(verdict), .standing = LanStanding::misbehaved};
+                .mark = int(verdict), .standing = LanStanding::misbehaved, .holder = {}, .whenBusy = std::nullopt};
     // Counted: from here on, what the body may be follows from the route and the
     // token alone, so a right and a wrong code look the same until answered.
     const bool routeSize = rule->bytes > 0 && (!rule->admits || rule->admits(head));
@@ -385,13 +393,21 @@ LanBodyAllowance LanPublishServer::allowBody(const LanRequestHead& head, const Q
                                .drainBytes = vouched ? std::numeric_limits<qint64>::max() : kUnvouchedDrainBytes,
                                .mark = int(verdict),
                                .standing = verdict == CodeVerdict::right ? LanStanding::paired
-                                                                         : LanStanding::misbehaved};
-    if (verdict == CodeVerdict::wrong)
+                                                                         : LanStanding::misbehaved,
+                               .holder = routeSize && rule->holder ? rule->holder(head) : QByteArray(),
+                               .whenBusy = LanGateAnswer{.status = 503,
+                                                         .contentType = "application/octet-stream; charset=utf-8",
+                                                         .body = "busy, try again",
+                                                         .retryAfterSeconds = kBusyRetrySeconds}};
+    if (verdict == CodeVerdict::wrong) {
         allowance.pastIt = LanGateAnswer{.status = 403,
                                          .contentType = "application/octet-stream; charset=utf-8",
-                                         .body = "wrong pairing code"};
-    else if (routeSize)
+                                         .body = "wrong pairing code",
+                                         .retryAfterSeconds = 0};
+        allowance.whenBusy = allowance.pastIt;
+    } else if (routeSize) {
         allowance.pastIt = rule->pastIt;
+    }
     return allowance;
 }
 
@@ -408,7 +424,8 @@ void LanPublishServer::mountPublishing(LanRouteTable& routes)
     routes.add(
         QHttpServerRequest::Method::Post, QStringLiteral("/progress"),
         [this](const LanRequest& request, QHttpServerResponder& responder) { takeProgress(request, responder); },
-        {.bytes = kProgressBodyLimit, .admits = {}, .pastIt = {.body = "report too large"}, .vouches = {}});
+        {.bytes = kProgressBodyLimit, .admits = {}, .pastIt = {.body = "report too large"}, .vouches = {},
+         .holder = {}});
 }
 
 void LanPublishServer::serveManifest(const LanRequest& request, QHttpServerResponder& responder)

@@ -57,11 +57,16 @@ using LanRouteHandler = std::function<void(const LanRequest&, QHttpServerRespond
 // small allowance applies. Past it the body is drained and `pastIt` answered
 // (the code's answer when it was wrong); a head that `vouches` passes (a joined
 // student's token) may have a large body drained, any other only a small one.
+// A body past the server's small size takes a place in the room all connections
+// share; `holder`, when set on a route that admitted the head, names who it is
+// counted against (one such body under way each). Without a place the request is
+// answered busy at once (the code's answer when it was wrong).
 struct LanBodyRule {
     qint64 bytes = 0;
     std::function<bool(const LanRequestHead&)> admits;
     LanGateAnswer pastIt;
     std::function<bool(const LanRequestHead&)> vouches;
+    std::function<QByteArray(const LanRequestHead&)> holder;
 };
 
 // The routes of a session, matched by method and path. Every handler runs after
@@ -108,6 +113,10 @@ struct LanServerOptions {
     qint64 requestBytesLimit = 16 * 1024;
     // Bytes a second a body must average once its head is in.
     qint64 minBodyRate = 16 * 1024;
+    // A body past `roomFreeBodyBytes` takes a place in a room of `bodyRoomBytes`
+    // that every connection shares; a full room answers busy.
+    qint64 roomFreeBodyBytes = 16 * 1024;
+    qint64 bodyRoomBytes = 32 * 1024 * 1024;
     int maxConnections = 256;
     int maxConnectionsPerAddress = 32;
     // Open files the process keeps for itself, whatever peers ask.
@@ -146,6 +155,8 @@ public:
     static constexpr qsizetype kMaxStatusLength = 32;
     // Past its allowance, a body that no token vouches for is drained up to this, else cut.
     static constexpr qint64 kUnvouchedDrainBytes = 64 * 1024;
+    // What a busy answer asks the peer to wait before it tries again.
+    static constexpr int kBusyRetrySeconds = 1;
 
     explicit LanPublishServer(const Clock& clock, LanServerOptions options = {}, QObject* parent = nullptr);
     ~LanPublishServer() override;
@@ -161,6 +172,8 @@ public:
     std::optional<quint16> port() const;
     const QList<LanClientProgress>& progressTable() const { return m_progress; }
     const PairingGuard& guard() const { return m_guard; }
+    // What the server holds of bodies under way; all zero when stopped.
+    LanBodyRoomUse bodyRoom() const;
 
 signals:
     // The whole progress table after every change, in table order.

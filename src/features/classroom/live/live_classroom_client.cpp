@@ -7,11 +7,13 @@
 #include "utils/arabic_digits.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -42,6 +44,8 @@ void LiveClassroomClient::abandonUnderWay()
     const std::vector<QNetworkReply*> underWay = std::exchange(m_underWay, {});
     for (QNetworkReply* reply : underWay)
         reply->abort();
+    for (QTimer* pause : std::exchange(m_pausing, {}))
+        pause->start(0);
 }
 
 namespace {
@@ -70,60 +74,93 @@ QCoro::Task<QByteArray> LiveClassroomClient::exchange(QString path, Query query,
     for (const auto& [key, value] : query)
         parameters.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
     url.setQuery(parameters.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    QNetworkRequest http(url);
-    http.setTransferTimeout(kTimeoutMs);
-    http.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (!m_token.isEmpty())
-        http.setRawHeader(QByteArrayLiteral("x-classroom-token"), m_token);
-    QNetworkReply* reply = nullptr;
-    if (body) {
-        http.setHeader(QNetworkRequest::ContentTypeHeader, type);
-        reply = m_network->post(http, *body);
-    } else {
-        reply = m_network->get(http);
-    }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) {
-        r->abort();
-        r->deleteLater();
-    });
     const std::shared_ptr<bool> abandoned = m_abandoned;
-    m_underWay.push_back(reply);
-    const auto settled = qScopeGuard([this, reply, abandoned] {
-        if (!*abandoned)
-            m_underWay.erase(std::remove(m_underWay.begin(), m_underWay.end(), reply), m_underWay.end());
-    });
-    if (*abandoned)
-        reply->abort();
+    // The teacher's computer answers busy while the bodies it holds fill its room;
+    // one of them ends within a moment, so the request goes again a few times.
+    for (int attempt = 0;; ++attempt) {
+        int busyWaitSeconds = 0;
+        {
+            QNetworkRequest http(url);
+            http.setTransferTimeout(kTimeoutMs);
+            http.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+            if (!m_token.isEmpty())
+                http.setRawHeader(QByteArrayLiteral("x-classroom-token"), m_token);
+            QNetworkReply* reply = nullptr;
+            if (body) {
+                http.setHeader(QNetworkRequest::ContentTypeHeader, type);
+                reply = m_network->post(http, *body);
+            } else {
+                reply = m_network->get(http);
+            }
+            std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) {
+                r->abort();
+                r->deleteLater();
+            });
+            m_underWay.push_back(reply);
+            const auto settled = qScopeGuard([this, reply, abandoned] {
+                if (!*abandoned)
+                    m_underWay.erase(std::remove(m_underWay.begin(), m_underWay.end(), reply), m_underWay.end());
+            });
+            if (*abandoned)
+                reply->abort();
 
-    // The teacher's computer is a peer like any other: its answer has a cap too.
-    auto overCap = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, overCap](qint64 received, qint64) {
-        if (received > kMaxReplyBytes && !*overCap) {
-            *overCap = true;
-            reply->abort();
+            // The teacher's computer is a peer like any other: its answer has a cap too.
+            auto overCap = std::make_shared<bool>(false);
+            QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                             [reply, overCap](qint64 received, qint64) {
+                                 if (received > kMaxReplyBytes && !*overCap) {
+                                     *overCap = true;
+                                     reply->abort();
+                                 }
+                             });
+            co_await reply;
+            if (*abandoned)
+                throw WaitAbandoned("the classroom client was abandoned before the teacher's computer answered");
+            const AppLocalizations& t = AppLocalizations::of();
+            if (*overCap)
+                throw ClassroomLanException(t.liveClassroomInvalidReply());
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            switch (status) {
+            case 200: break;
+            case 0: throw ClassroomLanException(t.challengeLanUnreachable());
+            case 401:
+                m_token.clear();
+                throw ClassroomLanException(t.liveClassroomNotJoined());
+            case 403: throw ClassroomLanException(t.challengeLanWrongCode());
+            case 404: throw ClassroomLanException(t.challengeLanNotOnRoster());
+            case 409: throw ClassroomLanException(t.liveClassroomSeatTaken());
+            case 429: throw ClassroomLanException(pairingLockoutMessage(reply->rawHeader("retry-after")));
+            case 503:
+                if (attempt >= kBusyRetries)
+                    throw ClassroomLanException(t.liveClassroomTeacherBusy());
+                busyWaitSeconds = std::clamp(reply->rawHeader("retry-after").trimmed().toInt(), 1, kMaxBusyWaitSeconds);
+                break;
+            default: throw ClassroomLanException(fillIn(t.challengeLanFailed(), {{u"status", QString::number(status)}}));
+            }
+            if (status == 200) {
+                QByteArray bytes = reply->readAll();
+                co_return bytes;
+            }
         }
-    });
-    co_await reply;
-    if (*abandoned)
-        throw WaitAbandoned("the classroom client was abandoned before the teacher's computer answered");
-    const AppLocalizations& t = AppLocalizations::of();
-    if (*overCap)
-        throw ClassroomLanException(t.liveClassroomInvalidReply());
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    switch (status) {
-    case 200: break;
-    case 0: throw ClassroomLanException(t.challengeLanUnreachable());
-    case 401:
-        m_token.clear();
-        throw ClassroomLanException(t.liveClassroomNotJoined());
-    case 403: throw ClassroomLanException(t.challengeLanWrongCode());
-    case 404: throw ClassroomLanException(t.challengeLanNotOnRoster());
-    case 409: throw ClassroomLanException(t.liveClassroomSeatTaken());
-    case 429: throw ClassroomLanException(pairingLockoutMessage(reply->rawHeader("retry-after")));
-    default: throw ClassroomLanException(fillIn(t.challengeLanFailed(), {{u"status", QString::number(status)}}));
+        co_await pauseBeforeRetry(std::chrono::seconds(busyWaitSeconds));
+        if (*abandoned)
+            throw WaitAbandoned("the classroom client was abandoned while the teacher's computer was busy");
     }
-    QByteArray bytes = reply->readAll();
-    co_return bytes;
+}
+
+QCoro::Task<> LiveClassroomClient::pauseBeforeRetry(std::chrono::milliseconds wait)
+{
+    // Owned by this wait; an abandon ends it at once.
+    QTimer timer;
+    timer.setSingleShot(true);
+    m_pausing.push_back(&timer);
+    const std::shared_ptr<bool> abandoned = m_abandoned;
+    const auto settled = qScopeGuard([this, &timer, abandoned] {
+        if (!*abandoned)
+            m_pausing.erase(std::remove(m_pausing.begin(), m_pausing.end(), &timer), m_pausing.end());
+    });
+    timer.start(wait);
+    co_await qCoro(timer).waitForTimeout();
 }
 
 QCoro::Task<Json> LiveClassroomClient::exchangeJson(QString path, Query query, std::optional<QByteArray> body,

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace zorva {
 
@@ -46,6 +48,10 @@ public:
     static constexpr int kTimeoutMs = 5000;
     // The largest answer taken: an assignment file of the largest courier size.
     static constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024 + 64 * 1024;
+    // A busy teacher's computer is asked again this many times, after the wait it
+    // names (at most kMaxBusyWaitSeconds), before the student is told.
+    static constexpr int kBusyRetries = 3;
+    static constexpr int kMaxBusyWaitSeconds = 3;
 
     // `host` and `code` as the student typed them; both are trimmed.
     LiveClassroomClient(const QString& host, quint16 port, const QString& code, QObject* parent = nullptr);
@@ -88,6 +94,7 @@ private:
     // The reply body of a 200; anything else throws.
     QCoro::Task<QByteArray> exchange(QString path, Query query, std::optional<QByteArray> body, QByteArray type);
     QCoro::Task<VoiceFloorStatus> floorOf(QCoro::Task<Json> asking);
+    QCoro::Task<> pauseBeforeRetry(std::chrono::milliseconds wait);
     QCoro::Task<Json> exchangeJson(QString path, Query query, std::optional<QByteArray> body, QByteArray type);
 
     QString m_host;
@@ -96,6 +103,7 @@ private:
     QByteArray m_token;
     QNetworkAccessManager* m_network;
     std::vector<QNetworkReply*> m_underWay;
+    std::vector<QTimer*> m_pausing;
     std::shared_ptr<bool> m_abandoned = std::make_shared<bool>(false);
 };
 

@@ -35,6 +35,7 @@
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/lan_http_probe.h"
+#include "support/lan_room_filler.h"
 #include "support/notice_window.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
@@ -620,6 +621,55 @@ TEST_P(LiveClassroomScreensTest, AFileTheLessonHasNoRoomLeftForSaysWhichLimitItM
     EXPECT_EQ(service.attachmentBytes(), classroom_attachments::kMaxSessionBytes);
     test::settle();
     shoot("chat_lesson_full");
+}
+
+// While other students' submissions under way fill the teacher's room for
+// bodies, a file the student attaches is answered busy; after the client's few
+// tries the student reads that the teacher's computer is busy.
+TEST_P(LiveClassroomScreensTest, AFileSentWhileTheTeacherIsBusyTellsTheStudentToTryAgain)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    importAssignmentFor(service, u"st_2"_qs);
+    const ClassroomStore classroom(teacherProfiles);
+    const qint64 places = LanServerOptions{}.bodyRoomBytes / kMaxCourierFileBytes;
+    QList<QByteArray> tokens;
+    for (qint64 i = 0; i < places; ++i) {
+        const QString id = u"st_f%1"_qs.arg(i);
+        test::wait(classroom.saveStudent(RosterStudent{id, u"Filler"_qs, {}, {}, 0}));
+        const auto joined = test::wait(service.join(id, u"127.0.0.%1"_qs.arg(10 + i)));
+        ASSERT_TRUE(std::holds_alternative<QString>(joined));
+        tokens << std::get<QString>(joined).toLatin1();
+    }
+
+    auto* chat = new ClassroomChatScreen(studentProfiles);
+    fireAndForget(navigator->pushAndWait(chat, u"classroom-chat"_qs), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isLoaded(); }, kWaitMs));
+    typeIn(chat->addressField(), chat->portField(), chat->codeField(), service);
+    test::wait(chat->join());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->inbox() != nullptr; }, kWaitMs));
+    QFile notes(files.path(u"notes.pdf"_qs));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray(64 * 1024, 'p'));
+    notes.close();
+    picked = notes.fileName();
+
+    test::LanRoomFiller filler(*service.port(), *service.code(), tokens, kMaxCourierFileBytes);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.bodyRoom().takenBytes == places * kMaxCourierFileBytes; }, kWaitMs));
+    const int busy = service.bodyRoom().busyAnswers;
+    QSignalSpy attached(chat, &ClassroomChatScreen::attached);
+    QTest::mouseClick(chat->attachButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attached.count() > 0; }, kWaitMs));
+    const QString message =
+        en("The teacher's computer is busy — try again in a moment.", "جهاز المعلّم مشغول الآن — أعد المحاولة بعد لحظات.");
+    EXPECT_EQ(attached[0][0].toString(), message);
+    EXPECT_EQ(window.notices.last(), message);
+    EXPECT_EQ(service.bodyRoom().busyAnswers - busy, 1 + LiveClassroomClient::kBusyRetries);
+    EXPECT_TRUE(service.attachments().empty());
+    EXPECT_TRUE(chat->attachButton()->isEnabled()) << "the student may try again";
+    test::settle();
+    shoot("chat_teacher_busy");
 }
 
 TEST_P(LiveClassroomScreensTest, TheLessonChatCarriesBothWaysAndFilesArriveOnTheTeachersPage)

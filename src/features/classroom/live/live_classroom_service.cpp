@@ -110,15 +110,21 @@ private:
 
     LanBodyRule bodyRule(const QString& path, LiveRouteRules rules) const
     {
-        LanBodyRule body{.bytes = rules.bodyBytes, .admits = {}, .pastIt = {}, .vouches = {}};
+        LanBodyRule body{.bytes = rules.bodyBytes, .admits = {}, .pastIt = {}, .vouches = {}, .holder = {}};
         if (path == u"/classroom/attach")
-            body.pastIt = {200, "application/json; charset=utf-8", jsonBytes(Json{{"outcome", "tooLarge"}})};
+            body.pastIt = {.status = 200,
+                           .contentType = "application/json; charset=utf-8",
+                           .body = jsonBytes(Json{{"outcome", "tooLarge"}}),
+                           .retryAfterSeconds = 0};
         const auto joinedStudent = [this](const LanRequestHead& head) {
             const QByteArray token = head.header(kTokenHeader);
             return token.size() == limits::kTokenLength && m_service.studentOfToken(token).has_value();
         };
-        if (rules.large)
+        if (rules.large) {
             body.admits = joinedStudent;
+            // One large body under way a student, however many connections they open.
+            body.holder = [](const LanRequestHead& head) { return head.header(kTokenHeader); };
+        }
         // A joined student's body past its cap is drained and answered; a stranger's large one is cut.
         if (!rules.open)
             body.vouches = joinedStudent;

@@ -96,6 +96,8 @@ public:
 
     bool isRunning() const { return m_server.isListening(); }
     std::optional<quint16> port() const { return m_server.port(); }
+    // What the LAN server holds of request bodies under way.
+    LanBodyRoomUse bodyRoom() const { return m_server.bodyRoom(); }
     std::optional<QString> code() const { return m_code; }
     QStringList addresses() const { return m_addresses; }
     std::optional<QDateTime> stopsAt() const { return m_stopsAt; }

@@ -16,6 +16,7 @@
 #include "support/fake_clock.h"
 #include "support/full_disk.h"
 #include "support/lan_http_probe.h"
+#include "support/lan_room_filler.h"
 #include "support/live_classroom_teacher.h"
 #include "support/temp_dir.h"
 #include "support/voice_link_support.h"
@@ -707,6 +708,52 @@ TEST_F(LiveClassroomTest, FilesPastTheSessionsCountOrTheDiskSayWhichLimitTheyMet
     }
     EXPECT_EQ(service.attachmentBytes(), 0);
     EXPECT_TRUE(service.attachments().empty());
+}
+
+// Other students' submissions under way fill the room the teacher's computer
+// keeps for bodies: a student's file is answered busy, sent again after the wait
+// the teacher's computer names, and arrives once a place is free; while none
+// comes free the tries run out and the student is told so.
+TEST_F(LiveClassroomTest, AFileSentWhileTheTeacherIsBusyIsSentAgain)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    const ClassroomStore classroom(profiles);
+    const qint64 places = LanServerOptions{}.bodyRoomBytes / kMaxCourierFileBytes;
+    QList<QByteArray> tokens;
+    for (qint64 i = 0; i < places; ++i) {
+        const QString id = u"st_f%1"_qs.arg(i);
+        test::wait(classroom.saveStudent(RosterStudent{id, u"Filler"_qs, {}, {}, 0}));
+        tokens << joinToken(id, u"127.0.0.%1"_qs.arg(10 + i)).toLatin1();
+        ASSERT_EQ(tokens.last().size(), classroom_limits::kTokenLength);
+    }
+    const auto fillRoom = [&] {
+        auto filler = std::make_unique<test::LanRoomFiller>(port, *service.code(), tokens, kMaxCourierFileBytes);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return service.bodyRoom().takenBytes == places * kMaxCourierFileBytes; }, 5000));
+        return filler;
+    };
+    const QByteArray notes(64 * 1024, 'n');
+
+    {
+        const std::unique_ptr<test::LanRoomFiller> filler = fillRoom();
+        const int busy = service.bodyRoom().busyAnswers;
+        QCoro::Task<AttachmentAnswer> sending = amal->sendAttachment(notes, u"notes.txt"_qs, u"st_1"_qs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service.bodyRoom().busyAnswers > busy; }, 5000));
+        EXPECT_TRUE(service.attachments().empty()) << "nothing of the busy answer's body was kept";
+        filler->release();
+        EXPECT_EQ(test::wait(std::move(sending)).outcome, AttachmentOutcome::accepted);
+        ASSERT_EQ(service.attachments().size(), 1u);
+        EXPECT_EQ(service.attachments().front().fileName, u"notes.txt"_qs);
+    }
+    {
+        const std::unique_ptr<test::LanRoomFiller> filler = fillRoom();
+        const int busy = service.bodyRoom().busyAnswers;
+        EXPECT_EQ(failure(amal->sendAttachment(notes, u"later.txt"_qs, u"st_1"_qs)),
+                  AppLocalizations::of().liveClassroomTeacherBusy());
+        EXPECT_EQ(service.bodyRoom().busyAnswers - busy, 1 + LiveClassroomClient::kBusyRetries);
+        EXPECT_EQ(service.attachments().size(), 1u);
+        EXPECT_EQ(failure(amal->inbox(0, 0, u"st_1"_qs)), QString()) << "a small request needs no place";
+    }
 }
 
 TEST_F(LiveClassroomTest, WorkTravelsBothWaysOnlyForTheJoinedStudent)
