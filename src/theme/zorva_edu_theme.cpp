@@ -1,5 +1,7 @@
 #include "theme/zorva_edu_theme.h"
 
+#include "base_ui/readable_ink.h"
+
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -274,37 +276,14 @@ QColor ZorvaEduTheme::brandFillLightOn(const QPalette& context)
     return mix(brandFillOn(context), Qt::white, 0.12);
 }
 
-namespace {
-
-double relativeLuminance(const QColor& c)
-{
-    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-} // namespace
-
 double ZorvaEduTheme::contrast(const QColor& a, const QColor& b)
 {
-    const double la = relativeLuminance(a), lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return contrastRatio(a, b);
 }
 
 QColor ZorvaEduTheme::readableOn(const QColor& ink, const QColor& ground, double ratio)
 {
-    QColor opaque = ink;
-    opaque.setAlpha(255);
-    if (contrast(opaque, ground) >= ratio)
-        return opaque;
-    const QColor toward = contrast(Qt::black, ground) >= contrast(Qt::white, ground) ? QColor(Qt::black)
-                                                                                      : QColor(Qt::white);
-    // Contrast grows steadily along the way: the least step that reads is found by halving.
-    double low = 0, high = 1;
-    for (int i = 0; i < 16; ++i) {
-        const double middle = (low + high) / 2;
-        (contrast(mix(opaque, toward, middle), ground) >= ratio ? high : low) = middle;
-    }
-    return mix(opaque, toward, high);
+    return zorva::readableOn(ink, ground, ratio);
 }
 
 QColor ZorvaEduTheme::gradeInk(const QPalette& context, const QColor& color)

@@ -77,8 +77,6 @@ public:
     // How far apart two opaque colours read, from 1 (the same) to 21 (black on white).
     static double contrast(const QColor& a, const QColor& b);
     static constexpr double kBodyContrast = 4.5;
-    // Large text, and the icons and marks a user must make out.
-    static constexpr double kLargeContrast = 3.0;
     // `ink` itself when it reads at `ratio` on `ground`; otherwise the nearest
     // colour on its way to black (on a light ground) or white (on a dark one) that
     // does, so the hue the design chose is kept as far as reading allows.

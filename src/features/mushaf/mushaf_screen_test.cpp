@@ -64,6 +64,7 @@
 #include "utils/day_key.h"
 #include "widgets/zorva_navigator.h"
 
+#include "support/contrast.h"
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/http_test_server.h"
@@ -846,6 +847,21 @@ TEST_F(MushafScreenTest, TheSearchToolOffersTheNotesSearchWhichOpensTheNotesWith
         EXPECT_TRUE(notes->isVisible());
         EXPECT_EQ(notes->text(), language == u"en" ? u"Search my notes"_qs : AyahNotesBinding::labels().searchNotes);
         save(*tab->window(), u"mushaf_search_notes_"_qs + language);
+        // The caption reads on the sheet, and still does under the pointer.
+        const auto measured = [&notes](const char* when) {
+            QWidget* window = notes->window();
+            const QImage picture = window->grab().toImage();
+            const QRect at = QRect(notes->mapTo(window, QPoint(0, 0)) * picture.devicePixelRatio(),
+                                   notes->size() * picture.devicePixelRatio());
+            const ::test::DrawnInk drawn = ::test::drawnInk(picture, at.adjusted(1, 1, -1, -1));
+            EXPECT_GE(drawn.ratio, 4.5) << when << ": " << drawn.ink.name().toStdString() << " on "
+                                        << drawn.ground.name().toStdString();
+        };
+        measured("at rest");
+        QTest::mouseMove(notes, notes->rect().center());
+        settle();
+        EXPECT_TRUE(notes->underMouse());
+        measured("under the pointer");
         tab->field()->setText(u"  mercy  "_qs);
         QTest::mouseClick(notes, Qt::LeftButton);
         AyahNotesScreen* opened = nullptr;
