@@ -651,6 +651,44 @@ TEST_F(MushafScreenTest, AClickOnAWordWhileAutoScrollRunsPausesItAndAnotherResum
     settle();
 }
 
+// A click on the page's blank space, between and beside the lines, pauses the
+// scroll as a click on a word does, and another resumes it.
+TEST_F(MushafScreenTest, AClickOnBlankPageSpaceWhileAutoScrollRunsPausesItAndAnotherResumesIt)
+{
+    openPast(3);
+    mushafcore::AutoScrollCtrl& autoScroll = mushafcore::AutoScrollCtrl::instance();
+    autoScroll.startAutoScroll(3);
+    ASSERT_TRUE(autoScroll.state().isRunning());
+    mushafcore::PageViewBuild* page = shownPage(3, u"auto_scroll_page_"_qs);
+    ASSERT_NE(page, nullptr);
+    settle();
+    // Where the page shows neither word nor mark, the column's own ground under the click.
+    const auto blank = [&]() -> std::optional<QPoint> {
+        for (int y = page->height() / 4; y < page->height() * 3 / 4; y += 3)
+            for (int x = 4; x < page->width() / 8; x += 3) {
+                const std::optional<mushafcore::WordHit> hit = page->hitAt(QPointF(x, y));
+                if (hit && hit->role != mushafcore::PieceRole::gap)
+                    continue;
+                if (m_navigator->childAt(page->mapTo(m_navigator.get(), QPoint(x, y))) == page)
+                    return QPoint(x, y);
+            }
+        return std::nullopt;
+    };
+    std::optional<QPoint> at = blank();
+    ASSERT_TRUE(at);
+    QTest::mouseClick(page, Qt::LeftButton, {}, *at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autoScroll.state().isPaused(); }, 5000));
+    EXPECT_TRUE(autoScroll.state().isRunning());
+    settle();
+    at = blank();
+    ASSERT_TRUE(at);
+    QTest::mouseClick(page, Qt::LeftButton, {}, *at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !autoScroll.state().isPaused(); }, 5000));
+    EXPECT_TRUE(autoScroll.state().isRunning());
+    autoScroll.stopAutoScroll();
+    settle();
+}
+
 TEST_F(MushafScreenTest, InATasmeeSessionAClickMarksAWordWrongAndTheSavedSessionHoldsTheMistake)
 {
     ProfileManager& profiles = wireAsTheApplication();
