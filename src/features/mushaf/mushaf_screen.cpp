@@ -542,6 +542,10 @@ void MushafScreen::refreshChrome()
         mushafcore::QuranLibrary::quranCtrl().isShowControl.get(), scroll.isRunning(), scroll.isPaused());
     m_headerPresence->setShown(visible);
     m_footerPresence->setShown(visible);
+    // No page turns while the column scrolls: the edges' clicks are the column's, and pause it.
+    for (EdgeTurnZone* zone : {m_leftZone, m_rightZone})
+        if (zone)
+            zone->setVisible(!scroll.isRunning());
     if (m_braemGoalPresence) {
         m_braemGoalPresence->setShown(visible);
         m_braemSurahPresence->setShown(visible);

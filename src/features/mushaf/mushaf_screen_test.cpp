@@ -651,6 +651,48 @@ TEST_F(MushafScreenTest, AClickOnAWordWhileAutoScrollRunsPausesItAndAnotherResum
     settle();
 }
 
+// Resumed with the speed panel's play button, the scroll pauses again at the first
+// click on the page, even where the panel stood: gone with the pause, it takes no
+// click meant for the page.
+TEST_F(MushafScreenTest, TheFirstClickAfterThePanelsResumePausesTheScrollAgain)
+{
+    openPast(3);
+    mushafcore::AutoScrollCtrl& autoScroll = mushafcore::AutoScrollCtrl::instance();
+    autoScroll.startAutoScroll(3);
+    ASSERT_TRUE(autoScroll.state().isRunning());
+    mushafcore::PageViewBuild* page = shownPage(3, u"auto_scroll_page_"_qs);
+    ASSERT_NE(page, nullptr);
+    settle();
+    std::optional<Spot> word = spotOn(page, &MushafScreenTest::onWord);
+    ASSERT_TRUE(word);
+    QTest::mouseClick(page, Qt::LeftButton, {}, word->local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autoScroll.state().isPaused(); }, 5000));
+    settle();
+    // The bars come back with the pause, and the panel with them.
+    if (!ctrl().isShowControl.get()) {
+        ctrl().isShowControl.set(true);
+        settle();
+    }
+    QWidget* resume = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : m_navigator->window()->findChildren<QWidget*>())
+                if (widget->isVisible() && widget->toolTip() == u"Resume scrolling"_qs)
+                    resume = widget;
+            return resume != nullptr;
+        },
+        5000));
+    // Where the panel stood: the page lies there once the panel is gone.
+    const QPoint where = resume->mapTo(m_navigator.get(), resume->rect().center());
+    QTest::mouseClick(resume, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !autoScroll.state().isPaused(); }, 5000));
+    settle();
+    clickAt(where);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return autoScroll.state().isPaused(); }, 5000)) << "the first click pauses";
+    autoScroll.stopAutoScroll();
+    settle();
+}
+
 // A click on the page's blank space, between and beside the lines, pauses the
 // scroll as a click on a word does, and another resumes it.
 TEST_F(MushafScreenTest, AClickOnBlankPageSpaceWhileAutoScrollRunsPausesItAndAnotherResumesIt)
