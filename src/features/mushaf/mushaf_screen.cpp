@@ -515,8 +515,12 @@ void MushafScreen::refreshChrome()
     if (!m_header || !m_footer)
         return;
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
-    const bool spread = showsSpread();
-    const int current = std::clamp(ctrl.state().currentPage.get(), 1, 604);
+    // While auto-scroll runs the column shows one page under another: the head and the
+    // foot name the page at its top, which the reader learns of only when the scroll stops.
+    const mushafcore::AutoScrollState& scrolling = mushafcore::AutoScrollCtrl::instance().state();
+    const bool column = scrolling.isRunning() && scrolling.currentPage() >= 1;
+    const bool spread = !column && showsSpread();
+    const int current = std::clamp(column ? scrolling.currentPage() : ctrl.state().currentPage.get(), 1, 604);
     const int first = spread && current % 2 == 0 ? current - 1 : current;
     QString surah;
     QString juz;

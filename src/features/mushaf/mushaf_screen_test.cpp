@@ -693,6 +693,29 @@ TEST_F(MushafScreenTest, TheFirstClickAfterThePanelsResumePausesTheScrollAgain)
     settle();
 }
 
+// While auto-scroll runs, the head and the foot name the page at the column's top,
+// one page, not the spread the reader showed before it started.
+TEST_F(MushafScreenTest, WhileAutoScrollRunsTheHeadAndFootNameThePageAtTheTop)
+{
+    MushafScreen& screen = openPast(3);
+    mushafcore::AutoScrollCtrl& autoScroll = mushafcore::AutoScrollCtrl::instance();
+    autoScroll.startAutoScroll(7);
+    ASSERT_TRUE(autoScroll.state().isRunning());
+    ASSERT_EQ(autoScroll.state().currentPage(), 7);
+    ASSERT_NE(mushafcore::QuranLibrary::quranCtrl().state().currentPage.get(), 7) << "the reader learns only at the stop";
+    settle();
+    ReaderPageNavigator* pages = screen.footer()->navigator();
+    EXPECT_EQ(pages->first(), 7);
+    EXPECT_FALSE(pages->second().has_value());
+    // Paused, the bars come back naming the same page.
+    autoScroll.togglePause();
+    settle();
+    EXPECT_EQ(pages->first(), 7);
+    EXPECT_FALSE(pages->second().has_value());
+    autoScroll.stopAutoScroll();
+    settle();
+}
+
 // A click on the page's blank space, between and beside the lines, pauses the
 // scroll as a click on a word does, and another resumes it.
 TEST_F(MushafScreenTest, AClickOnBlankPageSpaceWhileAutoScrollRunsPausesItAndAnotherResumesIt)
