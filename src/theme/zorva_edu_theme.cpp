@@ -1,8 +1,11 @@
 #include "theme/zorva_edu_theme.h"
 
+#include "base_ui/readable_ink.h"
+
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace zorva {
@@ -271,6 +274,16 @@ QColor ZorvaEduTheme::brandFillDeepOn(const QPalette& context)
 QColor ZorvaEduTheme::brandFillLightOn(const QPalette& context)
 {
     return mix(brandFillOn(context), Qt::white, 0.12);
+}
+
+double ZorvaEduTheme::contrast(const QColor& a, const QColor& b)
+{
+    return contrastRatio(a, b);
+}
+
+QColor ZorvaEduTheme::readableOn(const QColor& ink, const QColor& ground, double ratio)
+{
+    return zorva::readableOn(ink, ground, ratio);
 }
 
 QColor ZorvaEduTheme::gradeInk(const QPalette& context, const QColor& color)

@@ -74,6 +74,14 @@ public:
     // Each channel (alpha included) moved by `fraction` from `from` toward `to`.
     static QColor mix(const QColor& from, const QColor& to, double fraction);
 
+    // How far apart two opaque colours read, from 1 (the same) to 21 (black on white).
+    static double contrast(const QColor& a, const QColor& b);
+    static constexpr double kBodyContrast = 4.5;
+    // `ink` itself when it reads at `ratio` on `ground`; otherwise the nearest
+    // colour on its way to black (on a light ground) or white (on a dark one) that
+    // does, so the hue the design chose is kept as far as reading allows.
+    static QColor readableOn(const QColor& ink, const QColor& ground, double ratio = kBodyContrast);
+
     // --- layout ---
     static double resolveContentMaxWidth(ZorvaContentWidth kind, double available);
     // Right to left for Arabic.

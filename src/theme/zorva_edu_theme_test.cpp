@@ -212,6 +212,61 @@ TEST_F(ZorvaEduThemeTest, AppointmentColoursOutsideTheRangeUseTheFirst)
     }
 }
 
+// Ratios as WCAG's own examples and common checkers give them: #767676 is the
+// lightest grey that passes on white, #777777 the first that does not.
+TEST_F(ZorvaEduThemeTest, ContrastIsMeasuredAsWcagDoes)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        double ratio;
+    } cases[] = {
+        {"#000000", "#FFFFFF", 21.0},
+        {"#767676", "#FFFFFF", 4.54},
+        {"#777777", "#FFFFFF", 4.48},
+        {"#C9A24B", "#F6EAD5", 2.02},
+        {"#FFFFFF", "#FFFFFF", 1.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(ZorvaEduTheme::contrast(hex(c.a), hex(c.b)), c.ratio, 0.01) << c.a << " on " << c.b;
+        EXPECT_NEAR(ZorvaEduTheme::contrast(hex(c.b), hex(c.a)), c.ratio, 0.01) << c.b << " on " << c.a;
+    }
+}
+
+// An ink that already reads is kept; one that does not moves toward black on a
+// light ground and toward white on a dark one, only as far as it must.
+TEST_F(ZorvaEduThemeTest, ReadableInkKeepsWhatReadsAndDeepensOrLightensTheRest)
+{
+    const struct {
+        const char* ink;
+        const char* ground;
+        double ratio;
+        bool kept;
+        bool darker;
+    } cases[] = {
+        {"#1B2420", "#F6EAD5", 4.5, true, false},  // dark ink on beige
+        {"#C9A24B", "#F6EAD5", 4.5, false, true},  // pale gold on beige
+        {"#C9A24B", "#F6EAD5", 3.0, false, true},  // the same, large
+        {"#43301E", "#2E2721", 3.0, false, false}, // brown on a dark brown
+        {"#C9A24B", "#0E7A5F", 4.5, false, false}, // gold on emerald
+        {"#D8B86A", "#1E1A16", 4.5, true, false},  // dark scheme's gold
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ink) + " on " + c.ground);
+        const QColor ink = hex(c.ink), ground = hex(c.ground);
+        const QColor read = ZorvaEduTheme::readableOn(ink, ground, c.ratio);
+        EXPECT_GE(ZorvaEduTheme::contrast(read, ground), c.ratio);
+        if (c.kept) {
+            EXPECT_EQ(read, ink);
+            continue;
+        }
+        EXPECT_EQ(read.lightness() < ink.lightness(), c.darker) << read.name().toStdString();
+        // Only as far as it must: a step back toward the chosen ink no longer reads.
+        const QColor lesser = ZorvaEduTheme::mix(read, ink, 0.05);
+        EXPECT_LT(ZorvaEduTheme::contrast(lesser, ground), c.ratio) << read.name().toStdString();
+    }
+}
+
 TEST_F(ZorvaEduThemeTest, ContentMaxWidth)
 {
     struct Case {

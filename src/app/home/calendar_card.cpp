@@ -2,6 +2,7 @@
 
 #include "app/home/feature_registry.h"
 #include "app/home/fitted_column.h"
+#include "app/home/patterned_card.h"
 #include "base/async.h"
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -164,10 +165,8 @@ void CalendarCard::keyPressEvent(QKeyEvent* event)
     HomeBandCard::keyPressEvent(event);
 }
 
-void CalendarCard::paintEvent(QPaintEvent*)
+QList<ColumnItem> CalendarCard::column() const
 {
-    if (!m_now.isValid())
-        return;
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const QColor emerald = ZorvaEduTheme::emeraldOn(palette());
     const bool english = AppLocalizations::of().isEnglish();
@@ -202,12 +201,30 @@ void CalendarCard::paintEvent(QPaintEvent*)
             column << ColumnItem::line(AppLocalizations::of().calendarCardSacredMonth(), sacred);
     }
     column << ColumnItem::line(m_texts.gregorian, gregorian);
+    return column;
+}
 
+QRectF CalendarCard::columnArea() const
+{
+    return QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
+}
+
+QList<QRectF> CalendarCard::textPlates() const
+{
+    if (!m_now.isValid())
+        return {};
+    return FittedColumn::textPlates(columnArea(), column(), FittedColumn::Fit::Contain);
+}
+
+void CalendarCard::paintEvent(QPaintEvent*)
+{
+    if (!m_now.isValid())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The date block is fitted to the card: it grows with the card as well as shrinking.
-    FittedColumn::paint(painter, QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding), column,
-                        layoutDirection(), FittedColumn::Fit::Contain);
+    FittedColumn::paint(painter, columnArea(), column(), layoutDirection(), FittedColumn::Fit::Contain,
+                        PatternedCard::ground(palette()));
 }
 
 } // namespace zorva

@@ -4,6 +4,7 @@
 // calendar when the library content is there. Each tick only changes the texts
 // it shows, and only when the day or the language moved on.
 
+#include "app/home/fitted_column.h"
 #include "app/home/home_band_card.h"
 
 #include <QString>
@@ -42,6 +43,8 @@ public:
     bool canOpen() const { return m_canOpen; }
     // Opens the Hijri calendar when the card can open; else nothing.
     void activate();
+    // Where each line of the date is drawn, on its plate of the card's ground; none before the first moment.
+    QList<QRectF> textPlates() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,6 +55,8 @@ protected:
 
 private:
     void rebuild();
+    QList<ColumnItem> column() const;
+    QRectF columnArea() const;
 
     PrayerSettings& m_settings;
     std::function<bool()> m_canOpenQuery;

@@ -6,6 +6,7 @@
 
 #include "theme/zorva_text_style.h"
 
+#include <QColor>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -41,9 +42,16 @@ QSizeF naturalSize(const QList<ColumnItem>& items);
 enum class Fit { ScaleDown, Contain };
 // The scale that fits the column into `area`; at most 1 with ScaleDown.
 double scaleFor(const QList<ColumnItem>& items, const QSizeF& area, Fit fit = Fit::ScaleDown);
-// Paints the column centred in `area`; texts run in `direction`.
+// Paints the column centred in `area`; texts run in `direction`. With a valid
+// `ground`, each text line lies on a plate of that colour, so the pattern under
+// the column never crosses a letter, and its ink is deepened or lightened as far
+// as it must be to read on the plate as body text (the column shrinks to fit, so
+// a heading may end up drawn small).
 void paint(QPainter& painter, const QRectF& area, const QList<ColumnItem>& items, Qt::LayoutDirection direction,
-           Fit fit = Fit::ScaleDown);
+           Fit fit = Fit::ScaleDown, const QColor& ground = QColor());
+// Where `paint` puts each text line's plate, in `area`'s coordinates, in order.
+QList<QRectF> textPlates(const QRectF& area, const QList<ColumnItem>& items, Fit fit = Fit::ScaleDown);
+
 } // namespace FittedColumn
 
 } // namespace zorva

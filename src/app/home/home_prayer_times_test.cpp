@@ -190,6 +190,42 @@ TEST_P(HomePrayerTimesTest, EveryHomeTextFollowsAThemeSwitchAtOnce)
         ::test::screenshotPath(QStringLiteral("home_switched_light_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs))));
 }
 
+// Every prayer tile's icon stands out from its tile (3:1, as a mark a user must make
+// out) at the start and after each theme switch while the program runs, as it does
+// after a start in that theme: measured on the tile's picture.
+TEST_P(HomePrayerTimesTest, ThePrayerTilesIconsFollowAThemeSwitch)
+{
+    wait(settings.setPlace(kLondon));
+    build();
+    ASSERT_NE(card, nullptr);
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QImage picture = window->grab().toImage();
+        int icons = 0;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (widget->objectName() != QLatin1String("prayerTileIcon") || !widget->isVisible())
+                continue;
+            ++icons;
+            // The tile's face lies on a scaled stage, drawn through it into the window.
+            const QRect at = test::onWindow(widget, QRectF(widget->rect())).toAlignedRect().adjusted(1, 1, -1, -1);
+            ASSERT_EQ(picture.devicePixelRatio(), 1.0);
+            const ::test::DrawnInk drawn = ::test::drawnInk(picture, at);
+            EXPECT_GE(drawn.ratio, 3.0) << at.x() << "," << at.y() << ": " << drawn.ink.name().toStdString()
+                                        << " on " << drawn.ground.name().toStdString();
+        }
+        EXPECT_EQ(icons, 6);
+    };
+    check("at the start");
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+    test::settle();
+    check("switched to dark");
+    ASSERT_TRUE(window->grab().toImage().save(
+        ::test::screenshotPath(QStringLiteral("home_tiles_switched_dark_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs))));
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+    test::settle();
+    check("switched back to light");
+}
+
 // Cairo chosen on a computer whose clock keeps UTC: the times are the computer's, and
 // the card says so beside the city; London on a computer in London's zone says nothing more.
 TEST_P(HomePrayerTimesTest, TimesInAnotherZoneThanTheCitysSayWhoseTheyAre)

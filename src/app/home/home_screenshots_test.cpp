@@ -18,16 +18,20 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "features/prayer_times/sky_backdrop.h"
+#include "support/contrast.h"
 #include "support/home_services.h"
+#include "support/paint_recorder.h"
 #include "support/test_paths.h"
 #include "support/drawn_text.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/screen_test.h"
 #include "support/wait.h"
+#include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTimeZone>
 
@@ -130,6 +134,55 @@ TEST_P(HomeScreenshotsTest, EveryCardWithRealTimesAndNoMissingGlyph)
             EXPECT_FALSE(drawn.missingGlyph) << name << ": " << text->text().toStdString();
         }
     }
+}
+
+// The side cards' dates and captions read as body text on the card's ground, in a
+// light theme and a dark one, and the pattern behind the cards crosses none of
+// their letters: measured on the window's picture, line by line.
+TEST_P(HomeScreenshotsTest, TheSideCardsTextsReadOnAGroundThePatternKeepsClearOf)
+{
+    const QString language = rtl() ? QStringLiteral("ar") : QStringLiteral("en");
+    for (const ZorvaPalette palette : {ZorvaPalette::Zorva, ZorvaPalette::Dark}) {
+        ZorvaEduTheme::themeDataFor(palette).applyTo(*qApp);
+        build(QSize(1280, 800));
+        const QImage picture = window->grab().toImage();
+        ASSERT_TRUE(picture.save(::test::screenshotPath(
+            QStringLiteral("home_side_cards_%1_%2.png").arg(language, toName(palette)))));
+        QList<std::pair<const QWidget*, QList<QRectF>>> cards;
+        // The band's cards lie on a scaled stage, outside the shell's widget tree.
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (!widget->isVisible())
+                continue;
+            if (const auto* calendar = qobject_cast<CalendarCard*>(widget))
+                cards.append({calendar, calendar->textPlates()});
+            else if (const auto* half = qobject_cast<MomentHalf*>(widget))
+                cards.append({half, half->textPlates()});
+        }
+        ASSERT_EQ(cards.size(), 3);
+        int lines = 0;
+        for (const auto& [card, plates] : cards) {
+            EXPECT_GE(plates.size(), 2) << card->metaObject()->className();
+            for (const QRectF& plate : plates) {
+                ++lines;
+                // Inside the plate's rounded corners.
+                const double corner = plate.height() * 0.3;
+                const QRect line = test::onWindow(card, plate.adjusted(corner, 1, -corner, -1))
+                                       .toAlignedRect()
+                                       .adjusted(1, 1, -1, -1);
+                const ::test::DrawnInk drawn = ::test::drawnInk(picture, line);
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3 at %4,%5: %6 on %7")
+                                 .arg(toName(palette), language, QString::fromLatin1(card->metaObject()->className()))
+                                 .arg(line.x())
+                                 .arg(line.y())
+                                 .arg(drawn.ink.name(), drawn.ground.name())
+                                 .toStdString());
+                EXPECT_GE(drawn.ratio, 4.5);
+                EXPECT_EQ(::test::strayPixels(picture, line, drawn.ground, drawn.ink), 0);
+            }
+        }
+        EXPECT_GE(lines, 7);
+    }
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(HomeScreenshotsTest);

@@ -2,6 +2,7 @@
 
 #include "app/home/feature_registry.h"
 #include "app/home/fitted_column.h"
+#include "app/home/patterned_card.h"
 #include "base/async.h"
 #include "l10n/app_localizations.h"
 #include "theme/app_pictures.h"
@@ -161,7 +162,13 @@ void MomentHalf::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    FittedColumn::paint(painter, QRectF(rect()), drawn.items, layoutDirection());
+    FittedColumn::paint(painter, QRectF(rect()), drawn.items, layoutDirection(), FittedColumn::Fit::ScaleDown,
+                        PatternedCard::ground(palette()));
+}
+
+QList<QRectF> MomentHalf::textPlates() const
+{
+    return FittedColumn::textPlates(QRectF(rect()), column().items);
 }
 
 // --- MomentCard ---

@@ -71,6 +71,8 @@ public:
     static constexpr double kTileFloor = 28;
     // How much the column is shrunk to fit the half as it is now; 1 when it fits.
     double textScale() const;
+    // Where the caption and the title are drawn, each on its plate of the card's ground.
+    QList<QRectF> textPlates() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

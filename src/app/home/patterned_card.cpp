@@ -135,6 +135,12 @@ QImage sharedBandPattern(const QColor& surface, bool dark)
 
 } // namespace
 
+QColor PatternedCard::ground(const QPalette& palette)
+{
+    const ZorvaScheme scheme(palette);
+    return ZorvaEduTheme::mix(palette.color(QPalette::Window), scheme.surface, kPatternOpacity);
+}
+
 PatternedCard::PatternedCard(QWidget* child, QWidget* parent) : ZorvaThemedWidget(parent), m_child(child)
 {
     m_child->setParent(this);

@@ -39,6 +39,10 @@ public:
     static ColorMatrix duotone(const QColor& surface);
     // The pattern picture coloured for a scheme.
     static QImage colored(const QImage& picture, const QColor& surface, bool dark);
+    // What shows between the pattern's lines in this palette: the pattern's blank
+    // (white, coloured to the surface) laid faintly over the window behind the card.
+    // The texts of the band's cards stand on it.
+    static QColor ground(const QPalette& palette);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

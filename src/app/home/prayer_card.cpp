@@ -414,6 +414,7 @@ public:
         column->setContentsMargins(4, 2, 4, 2);
         column->setSpacing(2);
         m_icon = new PrayerIcon(content);
+        m_icon->setObjectName(QStringLiteral("prayerTileIcon"));
         column->addWidget(m_icon, 0, Qt::AlignHCenter);
         m_name = new ZorvaText(QString(), {}, content);
         m_name->setAlignment(Qt::AlignHCenter);
@@ -460,6 +461,7 @@ public:
         m_name->setMinimumHeight(int(std::ceil(QFontMetricsF(nameStyle.font()).height())));
         m_time->setMinimumHeight(int(std::ceil(QFontMetricsF(timeStyle.font()).height())));
         m_mark = mark;
+        m_set = true;
         setAccessibleName(name + QStringLiteral(" ") + time);
         m_fit->relayout();
         update();
@@ -469,6 +471,15 @@ protected:
     // event() above is the tile's prayer; the toolkit's event(QEvent*) keeps its name too.
     using ZorvaInkWell::event;
     void resizeEvent(QResizeEvent*) override { m_fit->setGeometry(rect()); }
+    // A theme switched while the program runs reaches the widgets one by one, in no
+    // set order: the card may restyle its tiles before a tile has its new palette,
+    // so each tile takes its own colours again once it has.
+    void changeEvent(QEvent* event) override
+    {
+        ZorvaInkWell::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange && m_set)
+            set(m_name->text(), m_time->text(), m_highlight);
+    }
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
@@ -495,6 +506,8 @@ private:
     FitBox* m_fit;
     TileHighlight m_highlight = TileHighlight::none;
     QColor m_mark;
+    // Until the card first sets the tile, there is nothing to restyle.
+    bool m_set = false;
 };
 
 // ---------------------------------------------------------------------------

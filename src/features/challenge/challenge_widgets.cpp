@@ -1,5 +1,8 @@
 #include "features/challenge/challenge_widgets.h"
 
+#include "features/content_status/content_missing.h"
+#include "l10n/app_localizations.h"
+
 #include "base_ui/zorva_scroll_area.h"
 #include "features/contests/widgets/contest_components.h"
 #include "theme/zorva_edu_theme.h"
@@ -30,6 +33,16 @@ ZorvaText* challengeText(const QString& text, ZorvaTextRole role, std::optional<
         style.color = *color;
     label->setTextStyle(style);
     return label;
+}
+
+QWidget* challengeBanksMissingView(ContentRegistry& registry, std::function<void()> installed)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    // The content screen's view names what the user opened; a game names the banks.
+    auto* view = new ContentNotInstalledView(t.challengeBanksMissing(), registry, std::move(installed));
+    view->messageText()->setText(t.challengeBanksMissing());
+    view->hintText()->setText(view->downloadButton() ? t.challengeBanksFromFileOrDownload() : t.challengeBanksFromFile());
+    return view;
 }
 
 QWidget* challengeSectionTitle(const QString& text)

@@ -18,6 +18,7 @@ class QBoxLayout;
 
 namespace zorva {
 
+class ContentRegistry;
 class ContestRankBadge;
 class ZorvaText;
 
@@ -25,6 +26,10 @@ ZorvaText* challengeText(const QString& text, ZorvaTextRole role, std::optional<
                          std::optional<QColor> color = std::nullopt);
 // A medium title, weight 800, 8 below it.
 QWidget* challengeSectionTitle(const QString& text);
+// Where a game needs the question banks and none are installed: what is missing and
+// the ways to bring it, with the content screen's install and download buttons.
+// `installed` runs once after the next install, as the content screen's does.
+QWidget* challengeBanksMissingView(ContentRegistry& registry, std::function<void()> installed);
 // One line of small text at 72 % of the on-surface colour, 4 above it.
 QWidget* challengeNote(const QString& text);
 

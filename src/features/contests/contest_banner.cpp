@@ -76,7 +76,11 @@ void ContestBanner::follow()
     ZorvaTextStyle style = scheme.text(ZorvaTextRole::BodyMedium);
     if (showsOpen()) {
         style.weight = 800;
-        style.color = QColor::fromRgba(kGold);
+        // Gold, lightened as far as it must be to read on the brand fill where the
+        // line's words lie, a fifth of the way from the fill's light end to its deep one.
+        const QColor under = ZorvaEduTheme::mix(ZorvaEduTheme::brandFillOn(palette()),
+                                                ZorvaEduTheme::brandFillDeepOn(palette()), kLineUnder);
+        style.color = ZorvaEduTheme::readableOn(QColor::fromRgba(kGold), under);
         m_line->setTextStyle(style);
         m_line->setText(t.contestOpenNow());
     } else {

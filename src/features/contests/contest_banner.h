@@ -15,6 +15,8 @@ class ContestBanner : public ZorvaInkWell {
     Q_OBJECT
 public:
     static constexpr QRgb kGold = 0xFFC9A24B;
+    // Where on the brand fill's gradient (0 its light end, 1 its deep one) the open line is read against.
+    static constexpr double kLineUnder = 0.2;
 
     explicit ContestBanner(QWidget* parent = nullptr);
     ContestBanner(ContestLive& live, QWidget* parent = nullptr);

@@ -7,6 +7,8 @@
 
 #include "base_ui/zorva_dialog.h"
 #include "l10n/app_localizations.h"
+#include "theme/zorva_edu_theme.h"
+#include "support/contrast.h"
 #include "support/fake_clock.h"
 #include "support/interface_language.h"
 #include "support/wait.h"
@@ -14,6 +16,7 @@
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_icon_view.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -47,6 +50,35 @@ TEST(ContestBannerTest, TheBannerAndItsDotFollowTheWeekOpening)
         EXPECT_TRUE(banner.rect().contains(banner.dot()->geometry().center()));
     }
     EXPECT_EQ(live.listeners(), 0) << "gone with the banner";
+    test::useInterfaceLanguage(u"ar"_qs);
+}
+
+// "The contest is open now" reads on the banner's brand fill (4.5:1, measured on
+// its picture) in both languages, in a light theme and a dark one.
+TEST(ContestBannerTest, TheOpenLineReadsOnTheBrandFill)
+{
+    // Friday 2025-01-03 10:00 UTC: the week's contest is open.
+    test::FakeClock clock(QDateTime(QDate(2025, 1, 3), QTime(10, 0), Qt::UTC));
+    ContestLive live(clock);
+    for (const ZorvaPalette palette : {ZorvaPalette::Zorva, ZorvaPalette::Dark}) {
+        ZorvaEduTheme::themeDataFor(palette).applyTo(*qApp);
+        for (const char* language : {"en", "ar"}) {
+            SCOPED_TRACE(toName(palette).toStdString() + " " + language);
+            test::useInterfaceLanguage(QString::fromLatin1(language));
+            ContestBanner banner(live);
+            banner.resize(420, 110);
+            banner.show();
+            test::settle();
+            ASSERT_TRUE(banner.showsOpen());
+            auto* line = banner.findChild<QWidget*>(u"contestBannerLine"_qs);
+            ASSERT_NE(line, nullptr);
+            const QImage picture = banner.grab().toImage();
+            const QRect at(line->mapTo(&banner, QPoint(0, 0)), line->size());
+            const ::test::DrawnInk drawn = ::test::drawnInk(picture, at);
+            EXPECT_GE(drawn.ratio, 4.5) << drawn.ink.name().toStdString() << " on " << drawn.ground.name().toStdString();
+        }
+    }
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
     test::useInterfaceLanguage(u"ar"_qs);
 }
 

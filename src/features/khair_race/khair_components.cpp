@@ -1,6 +1,7 @@
 #include "features/khair_race/khair_components.h"
 
 #include "base/async.h"
+#include "base_ui/readable_ink.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/content_status/content_ui.h"
 #include "features/khair_race/khair_labels.h"
@@ -219,7 +220,15 @@ KhairAyahHeader::KhairAyahHeader(QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 24, 16, 24);
     column->setSpacing(6);
-    ZorvaTextStyle style = ZorvaEduTheme::quranStyle(scheme.primary, kKhairAyahSize);
+    // The verse in the primary colour, deepened or lightened as far as it must be to
+    // read, as the large text it is, on the box's tint over the window or a surface.
+    const auto tinted = [&scheme](const QColor& under) {
+        return ZorvaEduTheme::mix(under, scheme.primary, khair_style::kHeaderTint);
+    };
+    const QColor ink = ZorvaEduTheme::readableOn(
+        ZorvaEduTheme::readableOn(scheme.primary, tinted(palette().color(QPalette::Window)), kLargeTextContrast),
+        tinted(scheme.surface), kLargeTextContrast);
+    ZorvaTextStyle style = ZorvaEduTheme::quranStyle(ink, kKhairAyahSize);
     style.height = 1.6;
     m_phrase = new ZorvaText(QString(), style);
     m_phrase->setObjectName(QStringLiteral("khairAyahPhrase"));

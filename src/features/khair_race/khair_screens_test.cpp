@@ -16,6 +16,7 @@
 #include "platform/app_shell.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
+#include "support/contrast.h"
 #include "support/dialogs.h"
 #include "support/fake_host.h"
 #include "support/khair_world.h"
@@ -163,6 +164,15 @@ TEST_P(KhairScreensTest, AGroupIsMadeAndAnotherPersonJoinsByATypedCode)
     ASSERT_TRUE(QTest::qWaitFor([&] { return race->body() == KhairRaceScreen::Body::list; }, 10000));
     EXPECT_EQ(texts(race, u"khairNoGroups"_qs), QStringList{t().khairNoGroups()});
     EXPECT_EQ(texts(race, u"khairAyahPhrase"_qs).size(), 1) << "the verse from the packaged text";
+    if (QWidget* phrase = find<QWidget>(u"khairAyahPhrase"_qs)) {
+        // The verse reads on the header's tint as the large text it is (3:1), measured on the window.
+        QWidget* shown = phrase->window();
+        const QImage picture = shown->grab().toImage();
+        const QRect at(phrase->mapTo(shown, QPoint(0, 0)) * picture.devicePixelRatio(),
+                       phrase->size() * picture.devicePixelRatio());
+        const ::test::DrawnInk drawn = ::test::drawnInk(picture, at.adjusted(1, 1, -1, -1));
+        EXPECT_GE(drawn.ratio, 3.0) << drawn.ink.name().toStdString() << " on " << drawn.ground.name().toStdString();
+    }
     picture(race, u"empty"_qs);
 
     click(u"khairNewGroup"_qs);

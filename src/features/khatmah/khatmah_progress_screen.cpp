@@ -73,26 +73,53 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(6);
-        auto* mark = new ZorvaIconView(icon, 16);
-        mark->setColor(accent);
-        row->addWidget(mark);
+        m_mark = new ZorvaIconView(icon, 16);
+        row->addWidget(m_mark);
         m_label = khatmah_ui::text(label, ZorvaTextRole::LabelMedium, accent);
         row->addWidget(m_label);
+        restyle();
     }
     ZorvaText* label() const { return m_label; }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            restyle();
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(m_accent, 0.12));
+        painter.setBrush(m_ground);
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
 
 private:
+    static constexpr double kFill = 0.12;
+
+    // The pill is the accent laid faintly over the surface, painted opaque so that its
+    // ground is known whatever card it lies on; the label and its icon take the
+    // accent, deepened or lightened as far as they must be to read on it.
+    void restyle()
+    {
+        m_ground = ZorvaEduTheme::mix(ZorvaScheme(palette()).surface, m_accent, kFill);
+        m_ground.setAlpha(255);
+        const QColor ink = ZorvaEduTheme::readableOn(m_accent, m_ground);
+        update();
+        m_mark->setColor(ink);
+        ZorvaTextStyle style = m_label->textStyle();
+        if (style.color == ink)
+            return;
+        style.color = ink;
+        m_label->setTextStyle(style);
+    }
+
     QColor m_accent;
+    QColor m_ground;
+    ZorvaIconView* m_mark;
     ZorvaText* m_label;
 };
 

@@ -10,6 +10,7 @@
 #include "features/khatmah/khatmah_progress_screen.h"
 #include "features/khatmah/khatmah_store.h"
 
+#include "support/contrast.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
 #include "support/dialogs.h"
@@ -216,6 +217,34 @@ TEST_P(KhatmahScreensTest, TheCreateWindowsDefaultsPresetsAndPreview)
     EXPECT_EQ(test::leadingFieldIcons(search).size(), 1);
     test::topDialog(window.get())->dismiss();
     test::settle();
+}
+
+// The progress screen's juz and pages-left chips read on their pills (4.5:1,
+// measured on the window), in a light theme and a dark one.
+TEST_P(KhatmahScreensTest, TheProgressChipsReadOnTheirPills)
+{
+    const Khatmah k = make();
+    for (const ZorvaPalette palette : {ZorvaPalette::Zorva, ZorvaPalette::Dark}) {
+        SCOPED_TRACE(toName(palette).toStdString());
+        ZorvaEduTheme::themeDataFor(palette).applyTo(*qApp);
+        auto* screen = new KhatmahProgressScreen(*store, clock, k.id);
+        showInWindow(screen, {}, QSize(700, 900));
+        test::settle();
+        shoot(u"khatmah_progress_chips_"_qs + toName(palette));
+        const QImage picture = window->grab().toImage();
+        for (const char* name : {"khatmahJuzChip", "khatmahRemainingChip"}) {
+            auto* chip = screen->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(chip, nullptr) << name;
+            ASSERT_TRUE(chip->isVisible()) << name;
+            // Inside the pill's round ends.
+            const int end = chip->height() / 2;
+            const QRect at = QRect(chip->mapTo(window.get(), QPoint(0, 0)), chip->size()).adjusted(end, 2, -end, -2);
+            const ::test::DrawnInk drawn = ::test::drawnInk(picture, at);
+            EXPECT_GE(drawn.ratio, 4.5) << name << ": " << drawn.ink.name().toStdString() << " on "
+                                        << drawn.ground.name().toStdString();
+        }
+    }
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
 }
 
 TEST_P(KhatmahScreensTest, TheProgressScreenCountsRoundsAndTicksPortions)

@@ -515,8 +515,12 @@ void MushafScreen::refreshChrome()
     if (!m_header || !m_footer)
         return;
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
-    const bool spread = showsSpread();
-    const int current = std::clamp(ctrl.state().currentPage.get(), 1, 604);
+    // While auto-scroll runs the column shows one page under another: the head and the
+    // foot name the page at its top, which the reader learns of only when the scroll stops.
+    const mushafcore::AutoScrollState& scrolling = mushafcore::AutoScrollCtrl::instance().state();
+    const bool column = scrolling.isRunning() && scrolling.currentPage() >= 1;
+    const bool spread = !column && showsSpread();
+    const int current = std::clamp(column ? scrolling.currentPage() : ctrl.state().currentPage.get(), 1, 604);
     const int first = spread && current % 2 == 0 ? current - 1 : current;
     QString surah;
     QString juz;
@@ -542,6 +546,10 @@ void MushafScreen::refreshChrome()
         mushafcore::QuranLibrary::quranCtrl().isShowControl.get(), scroll.isRunning(), scroll.isPaused());
     m_headerPresence->setShown(visible);
     m_footerPresence->setShown(visible);
+    // No page turns while the column scrolls: the edges' clicks are the column's, and pause it.
+    for (EdgeTurnZone* zone : {m_leftZone, m_rightZone})
+        if (zone)
+            zone->setVisible(!scroll.isRunning());
     if (m_braemGoalPresence) {
         m_braemGoalPresence->setShown(visible);
         m_braemSurahPresence->setShown(visible);

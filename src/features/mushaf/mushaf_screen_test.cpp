@@ -65,6 +65,7 @@
 #include "utils/day_key.h"
 #include "widgets/zorva_navigator.h"
 
+#include "support/contrast.h"
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/http_test_server.h"
@@ -778,6 +779,109 @@ TEST_F(MushafScreenTest, AClickOnAWordWhileAutoScrollRunsPausesItAndAnotherResum
     settle();
 }
 
+// Resumed with the speed panel's play button, the scroll pauses again at the first
+// click on the page, even where the panel stood: gone with the pause, it takes no
+// click meant for the page.
+TEST_F(MushafScreenTest, TheFirstClickAfterThePanelsResumePausesTheScrollAgain)
+{
+    openPast(3);
+    mushafcore::AutoScrollCtrl& autoScroll = mushafcore::AutoScrollCtrl::instance();
+    autoScroll.startAutoScroll(3);
+    ASSERT_TRUE(autoScroll.state().isRunning());
+    mushafcore::PageViewBuild* page = shownPage(3, u"auto_scroll_page_"_qs);
+    ASSERT_NE(page, nullptr);
+    settle();
+    std::optional<Spot> word = spotOn(page, &MushafScreenTest::onWord);
+    ASSERT_TRUE(word);
+    QTest::mouseClick(page, Qt::LeftButton, {}, word->local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autoScroll.state().isPaused(); }, 5000));
+    settle();
+    // The bars come back with the pause, and the panel with them.
+    if (!ctrl().isShowControl.get()) {
+        ctrl().isShowControl.set(true);
+        settle();
+    }
+    QWidget* resume = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : m_navigator->window()->findChildren<QWidget*>())
+                if (widget->isVisible() && widget->toolTip() == u"Resume scrolling"_qs)
+                    resume = widget;
+            return resume != nullptr;
+        },
+        5000));
+    // Where the panel stood: the page lies there once the panel is gone.
+    const QPoint where = resume->mapTo(m_navigator.get(), resume->rect().center());
+    QTest::mouseClick(resume, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !autoScroll.state().isPaused(); }, 5000));
+    settle();
+    clickAt(where);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return autoScroll.state().isPaused(); }, 5000)) << "the first click pauses";
+    autoScroll.stopAutoScroll();
+    settle();
+}
+
+// While auto-scroll runs, the head and the foot name the page at the column's top,
+// one page, not the spread the reader showed before it started.
+TEST_F(MushafScreenTest, WhileAutoScrollRunsTheHeadAndFootNameThePageAtTheTop)
+{
+    MushafScreen& screen = openPast(3);
+    mushafcore::AutoScrollCtrl& autoScroll = mushafcore::AutoScrollCtrl::instance();
+    autoScroll.startAutoScroll(7);
+    ASSERT_TRUE(autoScroll.state().isRunning());
+    ASSERT_EQ(autoScroll.state().currentPage(), 7);
+    ASSERT_NE(mushafcore::QuranLibrary::quranCtrl().state().currentPage.get(), 7) << "the reader learns only at the stop";
+    settle();
+    ReaderPageNavigator* pages = screen.footer()->navigator();
+    EXPECT_EQ(pages->first(), 7);
+    EXPECT_FALSE(pages->second().has_value());
+    // Paused, the bars come back naming the same page.
+    autoScroll.togglePause();
+    settle();
+    EXPECT_EQ(pages->first(), 7);
+    EXPECT_FALSE(pages->second().has_value());
+    autoScroll.stopAutoScroll();
+    settle();
+}
+
+// A click on the page's blank space, between and beside the lines, pauses the
+// scroll as a click on a word does, and another resumes it.
+TEST_F(MushafScreenTest, AClickOnBlankPageSpaceWhileAutoScrollRunsPausesItAndAnotherResumesIt)
+{
+    openPast(3);
+    mushafcore::AutoScrollCtrl& autoScroll = mushafcore::AutoScrollCtrl::instance();
+    autoScroll.startAutoScroll(3);
+    ASSERT_TRUE(autoScroll.state().isRunning());
+    mushafcore::PageViewBuild* page = shownPage(3, u"auto_scroll_page_"_qs);
+    ASSERT_NE(page, nullptr);
+    settle();
+    // Where the page shows neither word nor mark, the column's own ground under the click.
+    const auto blank = [&]() -> std::optional<QPoint> {
+        for (int y = page->height() / 4; y < page->height() * 3 / 4; y += 3)
+            for (int x = 4; x < page->width() / 8; x += 3) {
+                const std::optional<mushafcore::WordHit> hit = page->hitAt(QPointF(x, y));
+                if (hit && hit->role != mushafcore::PieceRole::gap)
+                    continue;
+                if (m_navigator->childAt(page->mapTo(m_navigator.get(), QPoint(x, y))) == page)
+                    return QPoint(x, y);
+            }
+        return std::nullopt;
+    };
+    std::optional<QPoint> at = blank();
+    ASSERT_TRUE(at);
+    QTest::mouseClick(page, Qt::LeftButton, {}, *at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autoScroll.state().isPaused(); }, 5000));
+    EXPECT_TRUE(autoScroll.state().isRunning());
+    settle();
+    at = blank();
+    ASSERT_TRUE(at);
+    QTest::mouseClick(page, Qt::LeftButton, {}, *at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !autoScroll.state().isPaused(); }, 5000));
+    EXPECT_TRUE(autoScroll.state().isRunning());
+    autoScroll.stopAutoScroll();
+    settle();
+}
+
 TEST_F(MushafScreenTest, InATasmeeSessionAClickMarksAWordWrongAndTheSavedSessionHoldsTheMistake)
 {
     ProfileManager& profiles = wireAsTheApplication();
@@ -974,6 +1078,21 @@ TEST_F(MushafScreenTest, TheSearchToolOffersTheNotesSearchWhichOpensTheNotesWith
         EXPECT_TRUE(notes->isVisible());
         EXPECT_EQ(notes->text(), language == u"en" ? u"Search my notes"_qs : AyahNotesBinding::labels().searchNotes);
         save(*tab->window(), u"mushaf_search_notes_"_qs + language);
+        // The caption reads on the sheet, and still does under the pointer.
+        const auto measured = [&notes](const char* when) {
+            QWidget* window = notes->window();
+            const QImage picture = window->grab().toImage();
+            const QRect at = QRect(notes->mapTo(window, QPoint(0, 0)) * picture.devicePixelRatio(),
+                                   notes->size() * picture.devicePixelRatio());
+            const ::test::DrawnInk drawn = ::test::drawnInk(picture, at.adjusted(1, 1, -1, -1));
+            EXPECT_GE(drawn.ratio, 4.5) << when << ": " << drawn.ink.name().toStdString() << " on "
+                                        << drawn.ground.name().toStdString();
+        };
+        measured("at rest");
+        QTest::mouseMove(notes, notes->rect().center());
+        settle();
+        EXPECT_TRUE(notes->underMouse());
+        measured("under the pointer");
         tab->field()->setText(u"  mercy  "_qs);
         QTest::mouseClick(notes, Qt::LeftButton);
         AyahNotesScreen* opened = nullptr;

@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_hosts.h"
+#include "support/contrast.h"
 #include "support/generated_reader_screen.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
@@ -23,6 +24,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <QVBoxLayout>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -243,6 +246,35 @@ TEST_F(MutashabihatScreenTest, AyahTextColoursTheWordsTheOtherLacks)
     MutashabihatAyahText plain(QStringLiteral("  ") + kataba + QStringLiteral(" "), std::nullopt, true);
     EXPECT_EQ(plain.displayedText(), QStringLiteral("\uFD3F ") + kataba + QStringLiteral(" \uFD3E"));
     EXPECT_EQ(plain.accessibleName(), kataba);
+}
+
+// The words one ayah has and the other lacks read on their band (4.5:1, measured on
+// the picture), in a light theme and a dark one.
+TEST_F(MutashabihatScreenTest, TheDifferingWordsReadOnTheirBand)
+{
+    const QString kataba = QStringLiteral("\u0643\u062A\u0628");
+    const QString qalam = QStringLiteral("\u0642\u0644\u0645");
+    const QString nur = QStringLiteral("\u0646\u0648\u0631");
+    for (const ZorvaPalette palette : {ZorvaPalette::Zorva, ZorvaPalette::Dark}) {
+        SCOPED_TRACE(toName(palette).toStdString());
+        ZorvaEduTheme::themeDataFor(palette).applyTo(*qApp);
+        QWidget card;
+        card.setAutoFillBackground(true);
+        card.setBackgroundRole(QPalette::Base);
+        auto* column = new QVBoxLayout(&card);
+        auto* text = new MutashabihatAyahText(kataba + u' ' + qalam + u' ' + nur, kataba + u' ' + nur, false);
+        column->addWidget(text);
+        card.resize(480, 120);
+        card.show();
+        test::settle();
+        const QList<QRectF> boxes = text->differingBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        const QImage picture = card.grab().toImage();
+        const QRect at = boxes.front().translated(text->mapTo(&card, QPoint(0, 0))).toAlignedRect().adjusted(1, 1, -1, -1);
+        const ::test::DrawnInk drawn = ::test::drawnInk(picture, at);
+        EXPECT_GE(drawn.ratio, 4.5) << drawn.ink.name().toStdString() << " on " << drawn.ground.name().toStdString();
+    }
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
 }
 
 TEST_F(MutashabihatScreenTest, TheBindingFillsTheReaderSlotsOnlyWithTheFile)

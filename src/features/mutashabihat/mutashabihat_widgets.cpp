@@ -116,18 +116,39 @@ QSize MutashabihatAyahText::minimumSizeHint() const
     return {80, int(std::ceil(lineHeight()))};
 }
 
+QList<QRectF> MutashabihatAyahText::differingBoxes() const
+{
+    QTextLayout layout(m_display, textFont());
+    layOutAyah(layout, width(), lineHeight());
+    QList<QRectF> boxes;
+    for (const auto& [start, length] : m_ranges) {
+        const QTextLine line = layout.lineForTextPosition(start);
+        if (!line.isValid())
+            continue;
+        const double a = line.cursorToX(start), b = line.cursorToX(start + length);
+        boxes << QRectF(std::min(a, b), line.y(), std::abs(b - a), line.height());
+    }
+    return boxes;
+}
+
 void MutashabihatAyahText::paintEvent(QPaintEvent*)
 {
     const ZorvaScheme scheme(palette());
     const QColor gold = ZorvaEduTheme::goldOn(palette());
+    // The band under a differing word is the gold laid faintly over the surface, made
+    // opaque so that its ground is known on any card; the word's gold is deepened or
+    // lightened as far as it must be to read on it.
+    QColor band = ZorvaEduTheme::mix(scheme.surface, gold, kDifferingBackground);
+    band.setAlpha(255);
+    const QColor ink = ZorvaEduTheme::readableOn(gold, band);
     QTextLayout layout(m_display, textFont());
     QList<QTextLayout::FormatRange> formats;
     for (const auto& [start, length] : m_ranges) {
         QTextLayout::FormatRange range;
         range.start = start;
         range.length = length;
-        range.format.setForeground(gold);
-        range.format.setBackground(withOpacity(gold, kDifferingBackground));
+        range.format.setForeground(ink);
+        range.format.setBackground(band);
         formats.append(range);
     }
     layout.setFormats(formats);

@@ -27,6 +27,8 @@ public:
     QStringList differingWords() const;
     // The spans of `displayedText` drawn in the accent colour, as (start, length).
     const QList<QPair<int, int>>& differingRanges() const { return m_ranges; }
+    // Where each of those spans is drawn, in the widget's coordinates.
+    QList<QRectF> differingBoxes() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

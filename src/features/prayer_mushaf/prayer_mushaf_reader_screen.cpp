@@ -6,6 +6,7 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/content_status/content_ui.h"
+#include "widgets/zorva_icon_view.h"
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/surah_name.h"
 #include "features/prayer_mushaf/widgets/prayer_mushaf_view.h"
@@ -189,7 +190,7 @@ PrayerMushafReaderScreen::PrayerMushafReaderScreen(std::shared_ptr<const PrayerM
 
     m_statusBar = new QWidget;
     m_statusBar->setObjectName(QStringLiteral("prayerStatusBar"));
-    m_statusBar->setAutoFillBackground(true);
+    m_statusBar->setAttribute(Qt::WA_StyledBackground);
     auto* status = new QHBoxLayout(m_statusBar);
     status->setContentsMargins(kReaderBarPadding * 2, kReaderBarPadding, kReaderBarPadding * 2, kReaderBarPadding);
     m_statusButton = readerAction(QStringLiteral("prayerStatusButton"), QString());
@@ -448,6 +449,11 @@ void PrayerMushafReaderScreen::refresh()
     // background was put on the screen; it takes the reader's.
     if (auto* title = m_bar->findChild<ZorvaText*>(QStringLiteral("pageTitle")))
         title->setTextStyle(scheme.text(ZorvaTextRole::TitleLarge));
+    // So was its back arrow, tinted by a palette that the application's style sheet
+    // puts back when the page is pushed on the navigator: it takes a fixed tint.
+    if (auto* back = m_bar->findChild<QWidget*>(QStringLiteral("pageBack")))
+        if (auto* arrow = back->findChild<ZorvaIconView*>())
+            arrow->setColor(scheme.ink);
     m_choose->setVisible(m_anchorUq.has_value());
     m_smaller->setEnabled(m_fontSize > kPrayerMushafMinFont);
     m_larger->setEnabled(m_fontSize < kPrayerMushafMaxFont);
@@ -512,9 +518,11 @@ void PrayerMushafReaderScreen::refresh()
 
     // Status bar.
     m_statusBar->setVisible(m_anchorUq && (m_chromeShown || needsAttention()));
-    QPalette bar = m_statusBar->palette();
-    bar.setColor(QPalette::Window, scheme.dark ? scheme.surface.lighter(130) : scheme.surface.darker(106));
-    m_statusBar->setPalette(bar);
+    // A style sheet, not the bar's palette: the application's style sheet restores the
+    // palette a widget had when first polished once the page is pushed on the navigator,
+    // and the bar's ground fell back to the application's while its text kept the reader's.
+    const QColor barGround = scheme.dark ? scheme.surface.lighter(130) : scheme.surface.darker(106);
+    m_statusBar->setStyleSheet(QStringLiteral("QWidget#prayerStatusBar { background: %1; }").arg(barGround.name()));
     QString text;
     QString icon = QStringLiteral("mic_off");
     QColor tint = scheme.ink;

@@ -19,6 +19,8 @@
 #include "support/scripted_speech_source.h"
 #include "support/wait.h"
 #include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_animation.h"
+#include "widgets/zorva_navigator.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_text.h"
@@ -192,6 +194,55 @@ TEST_P(PrayerMushafScreensTest, TheHeaderAndStatusLineReadFromTheStart)
                                        .arg(shots, app == ZorvaPalette::Dark ? u"darkapp"_qs : u"lightapp"_qs,
                                             light ? u"light"_qs : u"dark"_qs,
                                             GetParam() == Qt::RightToLeft ? u"ar"_qs : u"en"_qs));
+        }
+    }
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+}
+
+// Opened as the entry opens it, pushed on the main window's navigator: the status
+// line and the back arrow read on the reader's own ground before any click, in
+// either background, whatever the application's palette. Measured on the window.
+TEST_P(PrayerMushafScreensTest, PushedOnTheNavigatorTheStatusLineAndBackArrowReadBeforeAnyClick)
+{
+    for (const ZorvaPalette app : {ZorvaPalette::Zorva, ZorvaPalette::Dark}) {
+        ZorvaEduTheme::themeDataFor(app).applyTo(*qApp);
+        for (const bool light : {false, true}) {
+            SCOPED_TRACE(std::string(app == ZorvaPalette::Dark ? "dark application, " : "light application, ")
+                         + (light ? "light page" : "dark page"));
+            test::NoticeWindow window;
+            window.setLayoutDirection(GetParam());
+            window.resize(900, 700);
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* navigator = new ZorvaNavigator;
+            layout->addWidget(navigator);
+            navigator->setHome(new QWidget);
+            window.show();
+            test::settle();
+            PrayerMushafPrefs prefs;
+            prefs.light = light;
+            auto* shown = new PrayerMushafReaderScreen(screensCorpus(), m_store, prefs, 13, services(false));
+            navigator->push(shown, QStringLiteral("prayer_mushaf_reader"));
+            ZorvaAnimationController::advanceClock(2000);
+            test::settle();
+            const QImage picture = window.grab().toImage();
+            const auto measure = [&](const char* name, double least) {
+                auto* part = shown->findChild<QWidget*>(QString::fromLatin1(name));
+                ASSERT_NE(part, nullptr) << name;
+                ASSERT_TRUE(part->isVisible()) << name;
+                const QRect at(part->mapTo(&window, QPoint(0, 0)), part->size());
+                const ::test::DrawnInk drawn = ::test::drawnInk(picture, at.adjusted(1, 1, -1, -1));
+                EXPECT_GE(drawn.ratio, least) << name << ": " << drawn.ink.name().toStdString() << " on "
+                                              << drawn.ground.name().toStdString();
+            };
+            measure("prayerStatusText", 4.5);
+            measure("pageBack", 3.0);
+            const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+            if (!shots.isEmpty())
+                picture.save(QStringLiteral("%1/prayer_mushaf_pushed_%2_%3_%4.png")
+                                 .arg(shots, app == ZorvaPalette::Dark ? u"darkapp"_qs : u"lightapp"_qs,
+                                      light ? u"light"_qs : u"dark"_qs,
+                                      GetParam() == Qt::RightToLeft ? u"ar"_qs : u"en"_qs));
         }
     }
     ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);

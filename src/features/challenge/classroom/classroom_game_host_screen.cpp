@@ -164,7 +164,7 @@ QWidget* ClassroomGameHostScreen::setupView()
     if (banksMissing()) {
         if (m_root) {
             QPointer<ClassroomGameHostScreen> self(this);
-            return new ContentNotInstalledView(t.challengeClassTitle(), m_root->registry(), [self] {
+            return challengeBanksMissingView(m_root->registry(), [self] {
                 if (!self)
                     return;
                 self->m_missing = false;

@@ -10,6 +10,7 @@
 #include "features/classroom/live/live_classroom_screen.h"
 #include "features/challenge/local/challenge_bank.h"
 #include "features/content_status/content_missing.h"
+#include "l10n/app_localizations.h"
 #include "features/contests/widgets/contest_components.h"
 #include "support/challenge_bank_fixture.h"
 #include "support/fake_clock.h"
@@ -423,6 +424,10 @@ TEST_P(ClassroomGameScreensTest, TheHostOffersTheBanksWhenTheyAreNotInstalled)
     auto* missing = host->findChild<ContentNotInstalledView*>();
     ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(missing->installButton()->isVisibleTo(window.get()));
+    // The banks by name, not the page's title.
+    EXPECT_EQ(missing->messageText()->text(), AppLocalizations::of().challengeBanksMissing());
+    EXPECT_TRUE(missing->messageText()->text().contains(AppLocalizations::of().isEnglish() ? u"question banks"_qs
+                                                                                           : u"بنوك الأسئلة"_qs));
     shoot(QStringLiteral("classroom_host_no_banks"));
 
     test::TempDir banks;

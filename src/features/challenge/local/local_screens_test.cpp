@@ -183,7 +183,7 @@ TEST_P(LocalScreensTest, AMissingBankSaysSoAndABrokenOneOffersRetry)
 }
 
 // Through the application's content root the banks are content like any other:
-// not installed, the page says so and installs the pack from a file; once the
+// not installed, the page names them, says what brings them and installs the pack from a file; once the
 // pack is in, the page reads it at once.
 TEST_P(LocalScreensTest, BanksNotInstalledOfferThePackAndTheGameOpensOnceItIsIn)
 {
@@ -195,9 +195,15 @@ TEST_P(LocalScreensTest, BanksNotInstalledOfferThePackAndTheGameOpensOnceItIsIn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return (missing = setup->findChild<ContentNotInstalledView*>()) != nullptr; }, 5000));
     settle();
     EXPECT_TRUE(missing->installButton()->isVisibleTo(window.get()));
+    // What is missing by its name, and what brings it.
     EXPECT_EQ(missing->messageText()->text(),
-              en("The content of “Play on this computer” is not installed on this computer.",
-                 "محتوى «لعب محلي» غير مثبَّت على هذا الجهاز."));
+              en("The question banks are not installed on this computer.", "بنوك الأسئلة غير مثبّتة على هذا الجهاز."));
+    EXPECT_EQ(missing->hintText()->text(),
+              missing->downloadButton()
+                  ? en("They come in a content pack: install the pack from a file, or download it, to play.",
+                       "تأتي في حزمة محتوى: ثبِّت الحزمة من ملف، أو نزِّلها، لتلعب.")
+                  : en("They come in a content pack: install the pack from a file to play.",
+                       "تأتي في حزمة محتوى: ثبِّت الحزمة من ملف لتلعب."));
     shoot(QStringLiteral("local_banks_not_installed"));
 
     test::writeChallengeBanks(banks, 6);

@@ -180,7 +180,7 @@ QWidget* LocalSetupScreen::problem(bool missing)
     // Without banks a retry cannot help: the pack that brings them has to be installed.
     if (missing && m_root) {
         QPointer<LocalSetupScreen> self(this);
-        return new ContentNotInstalledView(t.challengeLocalTitle(), m_root->registry(), [self] {
+        return challengeBanksMissingView(m_root->registry(), [self] {
             if (self)
                 self->reload();
         });

@@ -1,6 +1,7 @@
 #include "features/classroom/live/live_classroom_screen.h"
 
 #include "base/async.h"
+#include "base_ui/readable_ink.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "features/challenge/classroom/classroom_game.h"
 #include "features/challenge/classroom/classroom_game_host_opener.h"
@@ -414,7 +415,10 @@ public:
         font.setLetterSpacing(QFont::AbsoluteSpacing, kCodeLetterSpacing);
         code->setFont(font);
         QPalette colours = code->palette();
-        colours.setColor(QPalette::WindowText, ZorvaEduTheme::goldOn(palette()));
+        // Gold, deepened or lightened as far as it must be to read on the card as the
+        // large text it is.
+        colours.setColor(QPalette::WindowText,
+                         ZorvaEduTheme::readableOn(ZorvaEduTheme::goldOn(palette()), scheme.surface, kLargeTextContrast));
         code->setPalette(colours);
         code->setObjectName(u"liveRoomCode"_qs);
         column->addWidget(code);

@@ -31,6 +31,7 @@
 #include "widgets/zorva_stat_strip.h"
 #include "widgets/zorva_text.h"
 
+#include "support/contrast.h"
 #include "support/challenge_bank_fixture.h"
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
@@ -333,6 +334,14 @@ TEST_P(LiveClassroomScreensTest, TheSessionStartsOnceShowsWhatToTypeAndEnds)
     EXPECT_EQ(code->text(), LiveClassroomScreen::codeText(page->service().code()));
     EXPECT_EQ(code->text().size(), 6);
     EXPECT_EQ(code->textFormat(), Qt::PlainText);
+    {
+        // The code reads on its card as the large text it is (3:1), measured on the window.
+        QWidget* shown = code->window();
+        const QImage picture = shown->grab().toImage();
+        const QRect at(code->mapTo(shown, QPoint(0, 0)) * picture.devicePixelRatio(), code->size() * picture.devicePixelRatio());
+        const ::test::DrawnInk drawn = ::test::drawnInk(picture, at.adjusted(1, 1, -1, -1));
+        EXPECT_GE(drawn.ratio, 3.0) << drawn.ink.name().toStdString() << " on " << drawn.ground.name().toStdString();
+    }
     const QStringList chips = texts(page, "liveRoomAddress");
     QStringList expected;
     for (const QString& address : page->service().addresses())

@@ -255,9 +255,13 @@ void AutoScrollPageView::mouseReleaseEvent(QMouseEvent* event)
         m_autoScroll.endUserScroll();
         return;
     }
-    // A click on a word pauses or resumes the scroll (the next press forgets one a drag left).
+    // A click on a word pauses or resumes the scroll (the next press forgets one a drag
+    // left); so does a click on the page's blank space, which no page takes.
+    bool taken = false;
     for (PageViewBuild* page : findChildren<PageViewBuild*>())
-        page->takeTap();
+        taken = page->takeTap() || taken;
+    if (!taken && m_autoScroll.state().isRunning())
+        m_autoScroll.togglePause();
 }
 
 void AutoScrollPageView::wheelEvent(QWheelEvent* event)

@@ -163,7 +163,8 @@ void TajweedAyaTab::build()
     m_cardLayout->setContentsMargins(12, 12, 12, 12);
     layout()->addWidget(m_card);
     if (!available) {
-        showMessage(ql::tajweedAyahNotInstalled(m_lang), true);
+        // What is missing, then what brings it.
+        showMessage(ql::tajweedAyahNotInstalled(m_lang) + QLatin1Char('\n') + ql::tajweedAyahFromPack(m_lang), true);
         return;
     }
     connect(m_tajweed, &TajweedAyaCtrl::notified, this, [this](const QStringList& ids) {

@@ -532,6 +532,10 @@ TEST_F(TafsirWindowTest, TranslationSpansOfAnAyahWithoutText)
               QStringLiteral("seven"));
 }
 
+// Without the tajweed pack the tab says what is missing and what brings it.
+const QString kNotInstalled = QStringLiteral("Tajweed data is not installed on this computer.\n"
+                                             "Tajweed notes come in a content pack: install that pack to read them here.");
+
 TEST_F(TafsirWindowTest, TheTajweedTabTellsWhatItHas)
 {
     tafsir();
@@ -549,7 +553,7 @@ TEST_F(TafsirWindowTest, TheTajweedTabTellsWhatItHas)
     const QString noData = QStringLiteral("لا توجد بيانات تجويد لهذه الآية.");
     const Case cases[] = {
         {"unique number 0 names no surah", 2, 6, 0, std::nullopt, true, false, QStringLiteral("Could not determine the surah number")},
-        {"not installed", 2, 6, -1, std::nullopt, false, false, QStringLiteral("Tajweed data is not installed on this computer.")},
+        {"not installed: what is missing, and what brings it", 2, 6, -1, std::nullopt, false, false, kNotInstalled},
         {"the surah's file is missing", 2, 6, -1, std::nullopt, true, false, noData},
         {"the ayah's note, by a string ayah number", 2, 6, -1, QByteArray(R"([{"aya_number":"6","content":"placeholder note"}])"),
          true, false, QStringLiteral("placeholder note")},
@@ -596,7 +600,7 @@ TEST_F(TafsirWindowTest, TheSecondTabShowsTheAyahsTajweedNotes)
     bare->showTab(1);
     settle();
     ASSERT_NE(bare->tajweedTab(), nullptr);
-    EXPECT_EQ(bare->tajweedTab()->shownText(), QStringLiteral("Tajweed data is not installed on this computer."));
+    EXPECT_EQ(bare->tajweedTab()->shownText(), kNotInstalled);
     // The dialog keeps the window's size whatever the tab's wrapped message asks for.
     EXPECT_EQ(bare->parentWidget()->size(), QSize(720, 574));
     for (zorva::ZorvaDialog* dialog : test::openDialogs())

@@ -1,6 +1,7 @@
 #include "mushafcore/ui/search_tab.h"
 
 #include "base/async.h"
+#include "base_ui/readable_ink.h"
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_ctrl.h"
@@ -134,6 +135,9 @@ QuranCtrl* searchReader() { return QuranCtrl::hasInstance() ? &QuranCtrl::instan
 constexpr int kFontAfterFrameMs = 16;
 // How long one turn may spend loading page fonts before it draws their rows.
 constexpr int kFontTurnMs = 6;
+// The notes caption's ground under the pointer and pressed: the accent laid faintly over the sheet.
+constexpr double kNotesHoverAlpha = 0.06;
+constexpr double kNotesPressedAlpha = 0.12;
 
 int ayahPage(const AyahModel& ayah) { return Mushaf1405::instance().pageOf(ayah.number, ayah.storedPage); }
 
@@ -472,15 +476,29 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
         // At the start of the line in the language of the texts.
         const bool rtl = qlIsRtl(m_lang);
         notes->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        notes->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: %2; padding: 6px 2px; }")
-                                 .arg(accent.name(QColor::HexArgb), rtl ? QStringLiteral("right") : QStringLiteral("left")));
+        // A link-like caption on the sheet's own ground: the application's button
+        // style would otherwise fill it with the accent it is written in. Its ink is
+        // the accent, deepened where it would not read on the ground pressed.
+        const QColor ground = palette().color(QPalette::Window);
+        const auto over = [&ground, &accent](double alpha) {
+            return QColor::fromRgbF(ground.redF() + (accent.redF() - ground.redF()) * alpha,
+                                    ground.greenF() + (accent.greenF() - ground.greenF()) * alpha,
+                                    ground.blueF() + (accent.blueF() - ground.blueF()) * alpha);
+        };
+        const QColor ink = zorva::readableOn(accent, over(kNotesPressedAlpha));
+        notes->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
+                                            "border-radius: 6px; text-align: %2; padding: 6px 2px; }"
+                                            "QPushButton:hover { background: %3; }"
+                                            "QPushButton:pressed { background: %4; }")
+                                 .arg(ink.name(QColor::HexArgb), rtl ? QStringLiteral("right") : QStringLiteral("left"),
+                                      over(kNotesHoverAlpha).name(QColor::HexArgb), over(kNotesPressedAlpha).name(QColor::HexArgb)));
         QPixmap icon(18, 18);
         icon.fill(Qt::transparent);
         {
             QPainter painter(&icon);
             painter.setRenderHint(QPainter::Antialiasing);
             ReaderIcons::paintTinted(painter, QRectF(0, 0, 18, 18), ReaderIcons::svg(QString(), QStringLiteral("sticky_note_2")),
-                                     accent);
+                                     ink);
         }
         notes->setIcon(QIcon(icon));
         connect(notes, &QPushButton::clicked, this, [this] {
