@@ -6,8 +6,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
-#include <iterator>
 #include <vector>
 
 namespace zorva {
@@ -18,33 +16,59 @@ using PackRefusalText = QString (AppLocalizations::*)() const;
 // Each refusal the installer, the pack format and the manifest reader give, as its
 // catalogue line. The English line is the installer's wording with {names} where it
 // quotes something, so the same line both recognises a refusal and translates it.
-constexpr PackRefusalText kPackRefusals[] = {
-    &AppLocalizations::packRefusedTooSmall,        &AppLocalizations::packRefusedHeaderUnreadable,
-    &AppLocalizations::packRefusedNotAPack,        &AppLocalizations::packRefusedContainerNewer,
-    &AppLocalizations::packRefusedManifestLength,  &AppLocalizations::packRefusedSignatureLength,
-    &AppLocalizations::packRefusedEndsInHeader,    &AppLocalizations::packRefusedTruncated,
-    &AppLocalizations::packRefusedUnsigned,        &AppLocalizations::packRefusedWrongLength,
-    &AppLocalizations::packRefusedUnreadable,      &AppLocalizations::packRefusedUnwritable,
-    &AppLocalizations::packRefusedEndedEarly,      &AppLocalizations::packRefusedFileDamaged,
-    &AppLocalizations::packRefusedNeedsNewerApp,   &AppLocalizations::packRefusedNotMoved,
-    &AppLocalizations::packRefusedStagedLinkAgain, &AppLocalizations::packRefusedStagedLink,
-    &AppLocalizations::packRefusedStagedChanged,   &AppLocalizations::packRefusedNotInstalled,
-    &AppLocalizations::packRefusedMachineWide,     &AppLocalizations::packRefusedNotRemoved,
-    &AppLocalizations::packRefusedFormatNewer,     &AppLocalizations::packManifestEntryNotObject,
-    &AppLocalizations::packManifestUnsafePath,     &AppLocalizations::packManifestBadSize,
-    &AppLocalizations::packManifestBadSha,         &AppLocalizations::packManifestNotJson,
-    &AppLocalizations::packManifestRootNotObject,  &AppLocalizations::packManifestNoFormat,
-    &AppLocalizations::packManifestBadId,          &AppLocalizations::packManifestNoVersion,
-    &AppLocalizations::packManifestNoMinApp,       &AppLocalizations::packManifestNoName,
-    &AppLocalizations::packManifestNoProvides,     &AppLocalizations::packManifestBadProvides,
-    &AppLocalizations::packManifestNoFiles,        &AppLocalizations::packManifestDuplicatePath,
-    &AppLocalizations::packManifestOutsideProvides,
+// Final: a refusal of the file itself (its signature, format or manifest), which
+// fetching or installing the same file again cannot change.
+struct PackRefusalLine {
+    PackRefusalText text;
+    bool final;
+};
+constexpr PackRefusalLine kPackRefusals[] = {
+    {&AppLocalizations::packRefusedTooSmall, false},
+    {&AppLocalizations::packRefusedHeaderUnreadable, false},
+    {&AppLocalizations::packRefusedNotAPack, true},
+    {&AppLocalizations::packRefusedContainerNewer, true},
+    {&AppLocalizations::packRefusedManifestLength, false},
+    {&AppLocalizations::packRefusedSignatureLength, false},
+    {&AppLocalizations::packRefusedEndsInHeader, false},
+    {&AppLocalizations::packRefusedTruncated, false},
+    {&AppLocalizations::packRefusedUnsigned, true},
+    {&AppLocalizations::packRefusedWrongLength, false},
+    {&AppLocalizations::packRefusedUnreadable, false},
+    {&AppLocalizations::packRefusedUnwritable, false},
+    {&AppLocalizations::packRefusedEndedEarly, false},
+    {&AppLocalizations::packRefusedFileDamaged, false},
+    {&AppLocalizations::packRefusedNeedsNewerApp, true},
+    {&AppLocalizations::packRefusedNotMoved, false},
+    {&AppLocalizations::packRefusedStagedLinkAgain, false},
+    {&AppLocalizations::packRefusedStagedLink, false},
+    {&AppLocalizations::packRefusedStagedChanged, false},
+    {&AppLocalizations::packRefusedNotInstalled, false},
+    {&AppLocalizations::packRefusedMachineWide, false},
+    {&AppLocalizations::packRefusedNotRemoved, false},
+    {&AppLocalizations::packRefusedFormatNewer, true},
+    {&AppLocalizations::packManifestEntryNotObject, true},
+    {&AppLocalizations::packManifestUnsafePath, true},
+    {&AppLocalizations::packManifestBadSize, true},
+    {&AppLocalizations::packManifestBadSha, true},
+    {&AppLocalizations::packManifestNotJson, true},
+    {&AppLocalizations::packManifestRootNotObject, true},
+    {&AppLocalizations::packManifestNoFormat, true},
+    {&AppLocalizations::packManifestBadId, true},
+    {&AppLocalizations::packManifestNoVersion, true},
+    {&AppLocalizations::packManifestNoMinApp, true},
+    {&AppLocalizations::packManifestNoName, true},
+    {&AppLocalizations::packManifestNoProvides, true},
+    {&AppLocalizations::packManifestBadProvides, true},
+    {&AppLocalizations::packManifestNoFiles, true},
+    {&AppLocalizations::packManifestDuplicatePath, true},
+    {&AppLocalizations::packManifestOutsideProvides, true},
 };
 
 struct PackRefusal {
     QRegularExpression pattern;
     QStringList names;
     PackRefusalText text;
+    bool final = false;
 };
 
 // The English line as a pattern: its words literally, each {name} any text.
@@ -70,8 +94,10 @@ const std::vector<PackRefusal>& packRefusals()
 {
     static const std::vector<PackRefusal> all = [] {
         std::vector<PackRefusal> made;
-        for (PackRefusalText text : kPackRefusals)
-            made.push_back(packRefusalOf(text));
+        for (const PackRefusalLine& line : kPackRefusals) {
+            made.push_back(packRefusalOf(line.text));
+            made.back().final = line.final;
+        }
         return made;
     }();
     return all;
@@ -112,22 +138,8 @@ QString packFailureText(const QString& message)
 
 bool packRefusalIsFinal(const QString& message)
 {
-    static const PackRefusalText kFinal[] = {
-        &AppLocalizations::packRefusedNotAPack,       &AppLocalizations::packRefusedContainerNewer,
-        &AppLocalizations::packRefusedUnsigned,       &AppLocalizations::packRefusedNeedsNewerApp,
-        &AppLocalizations::packRefusedFormatNewer,    &AppLocalizations::packManifestEntryNotObject,
-        &AppLocalizations::packManifestUnsafePath,    &AppLocalizations::packManifestBadSize,
-        &AppLocalizations::packManifestBadSha,        &AppLocalizations::packManifestNotJson,
-        &AppLocalizations::packManifestRootNotObject, &AppLocalizations::packManifestNoFormat,
-        &AppLocalizations::packManifestBadId,         &AppLocalizations::packManifestNoVersion,
-        &AppLocalizations::packManifestNoMinApp,      &AppLocalizations::packManifestNoName,
-        &AppLocalizations::packManifestNoProvides,    &AppLocalizations::packManifestBadProvides,
-        &AppLocalizations::packManifestNoFiles,       &AppLocalizations::packManifestDuplicatePath,
-        &AppLocalizations::packManifestOutsideProvides,
-    };
     for (const PackRefusal& refusal : packRefusals())
-        if (std::find(std::begin(kFinal), std::end(kFinal), refusal.text) != std::end(kFinal) &&
-            refusal.pattern.match(message).hasMatch())
+        if (refusal.final && refusal.pattern.match(message).hasMatch())
             return true;
     return false;
 }

@@ -19,6 +19,9 @@ class AppSettingsTest : public ::testing::Test {
 protected:
     AppSettingsTest()
     {
+        // Whatever a test of another suite left published, these start from the defaults.
+        ZorvaEduTheme::setLanguage("ar");
+        ZorvaEduTheme::setUiFont(AppFont::Zain);
         QObject::connect(&ZorvaEduTheme::published(), &Observable::changed, &watcher, [this] {
             events << "theme " + ZorvaEduTheme::language() + "/" + toName(ZorvaEduTheme::uiFont());
         });
