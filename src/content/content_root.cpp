@@ -1,5 +1,7 @@
 #include "content/content_root.h"
 
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "content/content_id.h"
 #include "content/content_registry.h"
 
@@ -141,11 +143,15 @@ std::optional<QByteArray> ContentRoot::readBytes(const ContentRef& ref) const
                              ? std::get<FileContent>(ref).file
                              : m_assetRoot + (m_assetRoot.endsWith(u'/') ? QString() : QStringLiteral("/"))
                                    + std::get<BundledContent>(ref).assetPath;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::unique_ptr<QFile> file;
+    try {
+        file = openStoredFile(path);
+    } catch (const FileSystemError&) {
+        // A pipe, link or folder in a file's place reads as a file that is not there.
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    }
+    QByteArray bytes = file->readAll();
+    if (file->error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
 }
