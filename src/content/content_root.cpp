@@ -144,11 +144,18 @@ std::optional<QByteArray> ContentRoot::readBytes(const ContentRef& ref) const
                              : m_assetRoot + (m_assetRoot.endsWith(u'/') ? QString() : QStringLiteral("/"))
                                    + std::get<BundledContent>(ref).assetPath;
     std::unique_ptr<QFile> file;
-    try {
-        file = openStoredFile(path);
-    } catch (const FileSystemError&) {
-        // A pipe, link or folder in a file's place reads as a file that is not there.
-        return std::nullopt;
+    if (std::holds_alternative<FileContent>(ref)) {
+        try {
+            file = openStoredFile(path);
+        } catch (const FileSystemError&) {
+            // A pipe, link or folder in an installed file's place reads as a file that is not there.
+            return std::nullopt;
+        }
+    } else {
+        // The application's own assets may be installed as links; they are read as they stand.
+        file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly))
+            return std::nullopt;
     }
     QByteArray bytes = file->readAll();
     if (file->error() != QFileDevice::NoError)
