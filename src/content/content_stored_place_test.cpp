@@ -38,11 +38,16 @@ constexpr char kPlanted[] = "planted bytes";
 class PipeAnswerer {
 public:
     explicit PipeAnswerer(QString path) : m_path(std::move(path)), m_thread([this] { run(); }) {}
-    ~PipeAnswerer()
+    // Joins the writer, then tells whether the pipe was opened for reading: the
+    // writer's open gets through only while a reader holds the pipe.
+    bool stopAndTellWhetherAReaderCame()
     {
         m_done = true;
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_readerCame;
     }
+    ~PipeAnswerer() { stopAndTellWhetherAReaderCame(); }
 
 private:
     void run()
@@ -57,8 +62,10 @@ private:
             if (fd >= 0) {
                 struct stat info {};
                 const bool fifo = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
-                if (fifo)
+                if (fifo) {
+                    m_readerCame = true;
                     (void)!::write(fd, kPlanted, sizeof kPlanted - 1);
+                }
                 ::close(fd);
                 if (fifo)
                     return;
@@ -69,6 +76,7 @@ private:
 
     QString m_path;
     std::atomic<bool> m_done{false};
+    std::atomic<bool> m_readerCame{false};
     std::thread m_thread;
 };
 
@@ -121,8 +129,9 @@ TEST(StoredPlaceTest, APipeALinkOrAFolderAtAStoredFileIsNeverTakenAsItsContent)
             QDir(dir.path(QStringLiteral("lan"))).removeRecursively();
             ASSERT_TRUE(QDir().mkpath(QFileInfo(site.path).absolutePath()));
             place.put(site.path);
-            const PipeAnswerer answerer(site.path);
+            PipeAnswerer answerer(site.path);
             site.expectNotTaken();
+            EXPECT_FALSE(answerer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
         }
     }
 }
