@@ -2,6 +2,8 @@
 #include "utils/json.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "base/log.h"
 #include "content/content_paths.h"
 #include "content/content_registry.h"
@@ -47,11 +49,15 @@ std::optional<QString> downloadLeftover(const QFileInfo& entry, const ContentReg
 {
     if (entry.isSymLink() || !entry.isFile())
         return QStringLiteral("not a downloaded file");
-    QFile file(entry.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    std::unique_ptr<QFile> file;
     try {
-        const PackHeader header = PackFormat::readSignedStart(file, file.size(), key);
+        file = openStoredFile(entry.filePath());
+    } catch (const FileSystemError&) {
+        // Changed since it was listed: looked at again at the next start.
+        return std::nullopt;
+    }
+    try {
+        const PackHeader header = PackFormat::readSignedStart(*file, file->size(), key);
         if (installedAtOrAbove(registry, header.manifest.id, header.manifest.version))
             return QStringLiteral("that version is installed");
     } catch (const PackManifestException& error) {

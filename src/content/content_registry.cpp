@@ -1,7 +1,9 @@
 #include "content/content_registry.h"
-#include "utils/json.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
+#include "utils/json.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,14 +57,16 @@ void ContentRegistry::scanDirectory(const QString& folder, bool machineWide, Sna
             into.rejected.insert(name, QStringLiteral("installed marker present but the manifest is missing"));
             continue;
         }
-        QFile file(manifestPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            into.rejected.insert(name, QStringLiteral("could not read the manifest: ") + file.errorString());
+        std::unique_ptr<QFile> file;
+        try {
+            file = openStoredFile(manifestPath);
+        } catch (const FileSystemError& error) {
+            into.rejected.insert(name, QStringLiteral("could not read the manifest: ") + error.reason());
             continue;
         }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            into.rejected.insert(name, QStringLiteral("could not read the manifest: ") + file.errorString());
+        const QByteArray bytes = file->readAll();
+        if (file->error() != QFileDevice::NoError) {
+            into.rejected.insert(name, QStringLiteral("could not read the manifest: ") + file->errorString());
             continue;
         }
         PackManifest manifest;

@@ -1,5 +1,7 @@
 #include "content/content_root.h"
 
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "content/content_id.h"
 #include "content/content_registry.h"
 
@@ -141,11 +143,22 @@ std::optional<QByteArray> ContentRoot::readBytes(const ContentRef& ref) const
                              ? std::get<FileContent>(ref).file
                              : m_assetRoot + (m_assetRoot.endsWith(u'/') ? QString() : QStringLiteral("/"))
                                    + std::get<BundledContent>(ref).assetPath;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    std::unique_ptr<QFile> file;
+    if (std::holds_alternative<FileContent>(ref)) {
+        try {
+            file = openStoredFile(path);
+        } catch (const FileSystemError&) {
+            // A pipe, link or folder in an installed file's place reads as a file that is not there.
+            return std::nullopt;
+        }
+    } else {
+        // The application's own assets may be installed as links; they are read as they stand.
+        file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly))
+            return std::nullopt;
+    }
+    QByteArray bytes = file->readAll();
+    if (file->error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
 }

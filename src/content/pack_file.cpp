@@ -1,5 +1,6 @@
 #include "content/pack_file.h"
 
+#include "base/bounded_read.h"
 #include "base/file_system_error.h"
 #include "content/pack_signature.h"
 
@@ -79,10 +80,9 @@ QCoro::Task<PackHeader> PackFormat::readHeader(QString file, QString verificatio
         QFile empty;
         readHeader(empty, info.size(), verificationKey);
     }
-    QFile device(file);
-    if (!device.open(QIODevice::ReadOnly))
-        throw FileSystemError(file, device.errorString());
-    co_return readHeader(device, device.size(), verificationKey);
+    // Throws FileSystemError as an unreadable file does for a pipe, link or folder.
+    const std::unique_ptr<QFile> device = openStoredFile(file);
+    co_return readHeader(*device, device->size(), verificationKey);
 }
 
 } // namespace zorva

@@ -2,6 +2,7 @@
 #include "utils/json.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
 #include "base/file_system_error.h"
 #include "base/log.h"
 #include "content/content_id.h"
@@ -39,11 +40,14 @@ fs::path toPath(const QString& path)
 
 QString sha256OfFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::unique_ptr<QFile> file;
+    try {
+        file = openStoredFile(path);
+    } catch (const FileSystemError&) {
         return {};
+    }
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    if (!hash.addData(file.get()))
         return {};
     return QString::fromLatin1(hash.result().toHex());
 }
@@ -78,8 +82,14 @@ struct ExtractFailure {
 std::optional<ExtractFailure> extractOne(const PackFile& entry, qint64 offset, const QString& packFile,
                                          const QString& stagingFolder, const FileWriter::WriteCall& writeCall)
 {
-    QFile pack(packFile);
-    if (!pack.open(QIODevice::ReadOnly) || !pack.seek(offset))
+    std::unique_ptr<QFile> opened;
+    try {
+        opened = openStoredFile(packFile);
+    } catch (const FileSystemError& error) {
+        return ExtractFailure{QStringLiteral("could not read the pack file: ") + error.reason()};
+    }
+    QFile& pack = *opened;
+    if (!pack.seek(offset))
         return ExtractFailure{QStringLiteral("could not read the pack file: ") + pack.errorString()};
     const QString target = ContentId::pathIn(stagingFolder, entry.path);
     try {

@@ -93,4 +93,40 @@ StoredRead readStoredFile(const QString& path, qint64 cap)
     return stored;
 }
 
+std::unique_ptr<QFile> openStoredFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            throw FileSystemError(path, QStringLiteral("a link, not a file"), error);
+        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw FileSystemError(path, QStringLiteral("not a regular file"), ENODEV);
+    }
+    // A regular file never blocks; reads that wait as usual keep QFile's own
+    // handling of a short read.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString reason = file->errorString();
+        ::close(fd);
+        throw FileSystemError(path, reason);
+    }
+    return file;
+}
+
 } // namespace zorva

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class QFile;
 class QIODevice;
 
 namespace zorva {
@@ -27,5 +30,13 @@ struct StoredRead {
 };
 // Throws FileSystemError when the path holds something that cannot be read.
 StoredRead readStoredFile(const QString& path, qint64 cap);
+
+// A stored file opened for reading as a stream (hashed, served, copied), opened
+// as readStoredFile opens it: no link is followed, a pipe cannot hold the open,
+// and only a regular file is handed back, reading as usual (blocking). Never
+// null: anything else at the path throws FileSystemError, whose reason names
+// it and whose osError() is ENOENT when nothing is there, ELOOP for a link and
+// ENODEV for a pipe, a folder or a device.
+std::unique_ptr<QFile> openStoredFile(const QString& path);
 
 } // namespace zorva

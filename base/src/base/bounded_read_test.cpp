@@ -1,13 +1,28 @@
 #include "base/bounded_read.h"
 
+#include "base/file_system_error.h"
+
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorva {
 namespace {
@@ -107,6 +122,112 @@ TEST(ReadAtMostTest, ReadsFromTheDevicesPosition)
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     ASSERT_TRUE(buffer.seek(30'000));
     EXPECT_EQ(readAtMost(buffer, 50'000), pattern(40'000).mid(30'000));
+}
+
+// Only a regular file at the path is opened; a pipe (which a plain open would wait
+// on until a writer came), a link to a file elsewhere, a folder or nothing at all
+// throw, telling which, and none of them is read.
+TEST(OpenStoredFileTest, OpensOnlyARegularFileAndNeverWaitsOnAPipe)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("stored"));
+    const QString foreign = dir.filePath(QStringLiteral("foreign"));
+    {
+        QFile out(foreign);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("planted");
+    }
+    const struct {
+        const char* name;
+        std::function<void()> put;
+        int osError; // 0: opened
+    } cases[] = {
+        {"a regular file",
+         [&] {
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write(pattern(100'000));
+         },
+         0},
+        {"an empty file",
+         [&] {
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+         },
+         0},
+        {"nothing", [] {}, ENOENT},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }, ENODEV},
+        {"a link to a file elsewhere", [&] { ASSERT_TRUE(QFile::link(foreign, path)); }, ELOOP},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); }, ENODEV},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        c.put();
+        // Should the pipe be opened for reading, a writer answers it with bytes no
+        // case expects, so an open that waited fails rather than hanging.
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            while (!done) {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+                if (fd >= 0) {
+                    struct stat info {};
+                    const bool fifo = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+                    if (fifo)
+                        (void)!::write(fd, "planted", 7);
+                    ::close(fd);
+                    if (fifo)
+                        return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        int thrown = 0;
+        QByteArray bytes;
+        try {
+            const std::unique_ptr<QFile> file = openStoredFile(path);
+            ASSERT_NE(file, nullptr);
+            EXPECT_TRUE(file->isOpen());
+            bytes = file->readAll();
+        } catch (const FileSystemError& error) {
+            thrown = error.osError();
+            EXPECT_EQ(error.path(), path);
+        }
+        done = true;
+        writer.join();
+        EXPECT_EQ(thrown, c.osError);
+        EXPECT_NE(bytes, QByteArray("planted"));
+        if (c.osError == 0) {
+            QFile in(path);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(bytes, in.readAll());
+        }
+    }
+}
+
+// The file handed back reads as a plain file does: blocking, seekable, to its end.
+TEST(OpenStoredFileTest, TheOpenedFileSeeksAndReadsAsUsual)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("stored"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pattern(300'000));
+    }
+    const std::unique_ptr<QFile> file = openStoredFile(path);
+    EXPECT_EQ(file->size(), 300'000);
+    EXPECT_FALSE(file->isSequential());
+    ASSERT_TRUE(file->seek(250'000));
+    EXPECT_EQ(file->readAll(), pattern(300'000).mid(250'000));
+    EXPECT_EQ(::fcntl(file->handle(), F_GETFL) & O_NONBLOCK, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "content/download/content_downloader.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
 #include "base/file_system_error.h"
 #include "base/file_writer.h"
 #include "content/content_catalog.h"
@@ -111,14 +112,17 @@ struct RunningHash {
 // Nothing on success, else why the file could not be read.
 std::optional<QString> hashPrefix(const QString& path, qint64 length, QCryptographicHash* hash)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    std::unique_ptr<QFile> file;
+    try {
+        file = openStoredFile(path);
+    } catch (const FileSystemError& error) {
+        return error.reason();
+    }
     qint64 left = length;
     while (left > 0) {
-        const QByteArray chunk = file.read(std::min(left, kHashChunk));
+        const QByteArray chunk = file->read(std::min(left, kHashChunk));
         if (chunk.isEmpty())
-            return file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("ended early");
+            return file->error() != QFileDevice::NoError ? file->errorString() : QStringLiteral("ended early");
         hash->addData(chunk);
         left -= chunk.size();
     }

@@ -1,5 +1,7 @@
 #include "features/lan/lan_item.h"
 
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "content/content_json.h"
 #include "utils/off_thread.h"
 
@@ -59,13 +61,17 @@ struct LanItemDigest {
 
 LanItemDigest lanItemHashFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+    std::unique_ptr<QFile> file;
+    try {
+        file = openStoredFile(path);
+    } catch (const FileSystemError& error) {
+        throw std::runtime_error("cannot read " + path.toStdString() + ": " + error.reason().toStdString());
+    }
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    if (!hash.addData(file.get()))
         throw std::runtime_error("cannot read " + path.toStdString());
-    return {QString::fromLatin1(hash.result().toHex()), QFileInfo(path).size()};
+    // The size of the file hashed, not of whatever the path names now.
+    return {QString::fromLatin1(hash.result().toHex()), file->size()};
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "features/lan/lan_publish_server.h"
 
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "utils/clock.h"
 
 #include <QElapsedTimer>
@@ -36,10 +38,17 @@ public:
     // offset), at most once an interval and at the end.
     LanFilePump(QTcpSocket* socket, const QString& path, qint64 start, qint64 length,
                 std::function<void(qint64)> sent = {})
-        : QObject(socket), m_socket(socket), m_file(path), m_start(start), m_length(length), m_remaining(length),
+        : QObject(socket), m_socket(socket), m_start(start), m_length(length), m_remaining(length),
           m_sent(std::move(sent))
     {
-        if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(start)) {
+        try {
+            m_file = openStoredFile(path);
+        } catch (const FileSystemError&) {
+            // What took the offered file's place is not served, nor waited on.
+            socket->abort();
+            return;
+        }
+        if (!m_file->seek(start)) {
             socket->abort();
             return;
         }
@@ -52,7 +61,7 @@ private:
     {
         tellSent();
         while (m_remaining > 0 && m_socket->bytesToWrite() < kLanPumpChunk) {
-            const QByteArray chunk = m_file.read(std::min(kLanPumpChunk, m_remaining));
+            const QByteArray chunk = m_file->read(std::min(kLanPumpChunk, m_remaining));
             if (chunk.isEmpty()) {
                 // The file shrank under us: the peer sees a short body and retries.
                 m_socket->abort();
@@ -78,7 +87,7 @@ private:
     }
 
     QTcpSocket* m_socket;
-    QFile m_file;
+    std::unique_ptr<QFile> m_file;
     qint64 m_start;
     qint64 m_length;
     qint64 m_remaining;

@@ -1,5 +1,7 @@
 #include "features/lan/lan_receive_service.h"
 
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "content/content_root.h"
 #include "content/download/http_exchange.h"
 #include "content/update/app_release.h"
@@ -101,26 +103,25 @@ QString lanSizeText(qint64 bytes)
 
 QString lanUpdateDigest(const QString& path)
 {
-    QFile file(path);
+    // Throws FileSystemError, a runtime_error, when no plain file is there.
+    const std::unique_ptr<QFile> file = openStoredFile(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    if (!hash.addData(file.get()))
         throw std::runtime_error("cannot read " + path.toStdString());
     return QString::fromLatin1(hash.result().toHex());
 }
 
 void lanCopyInto(const QString& from, const QString& to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + from.toStdString());
+    const std::unique_ptr<QFile> source = openStoredFile(from);
     // A link left where the update goes is replaced, never followed.
     if (QFileInfo(to).isSymLink())
         QFile::remove(to);
     QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + to.toStdString());
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
+    while (!source->atEnd()) {
+        const QByteArray chunk = source->read(1 << 20);
         if (chunk.isEmpty() || target.write(chunk) != chunk.size())
             throw std::runtime_error("cannot copy to " + to.toStdString());
     }

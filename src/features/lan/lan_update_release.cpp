@@ -1,6 +1,7 @@
 #include "features/lan/lan_update_release.h"
 
 #include "base/bounded_read.h"
+#include "base/file_system_error.h"
 
 #include "content/versions.h"
 #include "l10n/app_localizations.h"
@@ -18,13 +19,15 @@ namespace {
 // Reads at most `limit` bytes; nothing when the file is missing, unreadable or longer.
 std::optional<QByteArray> lanReadSmallFile(const QString& path, qint64 limit)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    StoredRead stored;
+    try {
+        stored = readStoredFile(path, limit);
+    } catch (const FileSystemError&) {
         return std::nullopt;
-    QByteArray bytes = readAtMost(file, limit + 1);
-    if (bytes.size() > limit)
+    }
+    if (stored.kind != StoredRead::Kind::Bytes)
         return std::nullopt;
-    return bytes;
+    return std::move(stored.bytes);
 }
 
 std::optional<LanVouchedUpdate> lanSystemEntry(const std::optional<AppMacRelease>& offer, const QString& name)

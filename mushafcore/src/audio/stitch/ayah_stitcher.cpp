@@ -3,6 +3,8 @@
 #include "audio/stitch/mp3_info_frame.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -35,9 +37,14 @@ QString mismatchText(const QString& path, const Mp3Scan& scan, const Mp3Scan& fi
 // Reads a whole file into `buffer`, reusing its memory from file to file.
 bool readWhole(const QString& path, QByteArray& buffer)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::unique_ptr<QFile> opened;
+    try {
+        opened = zorva::openStoredFile(path);
+    } catch (const zorva::FileSystemError&) {
+        // A pipe, link or folder where a clip should be is an unreadable clip.
         return false;
+    }
+    QFile& file = *opened;
     const qint64 size = file.size();
     buffer.resize(size);
     qint64 done = 0;
@@ -369,9 +376,11 @@ StitchedClip AyahStitcher::stitchInto(const QString& outPath, const QList<Stitch
             const QString& path = sources[j].path;
             // The offsets were found in the bytes read for the scan; a file that
             // changed since then cannot be copied by them.
-            const Fd source(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+            // Opened as it was for the scan: a pipe or link put there since is not waited on nor followed.
+            const Fd source(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
             struct stat status {};
-            if (!source.valid() || ::fstat(source.get(), &status) != 0 || status.st_size != part.fileSize)
+            if (!source.valid() || ::fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode)
+                || status.st_size != part.fileSize)
                 throw StitchException(StitchFailure::unreadable, path);
             if (!part.joined.isEmpty())
                 temp.write(part.joined);

@@ -1,5 +1,8 @@
 #include "mushafcore/mp3_frames.h"
 
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
+
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoroFuture>
@@ -266,11 +269,15 @@ std::optional<int> Mp3Frames::joinedFrameSamples(QByteArrayView tail, QByteArray
 
 std::optional<Mp3Scan> Mp3Frames::scanFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::unique_ptr<QFile> file;
+    try {
+        file = zorva::openStoredFile(path);
+    } catch (const zorva::FileSystemError&) {
+        // A pipe, link or folder where a clip should be is an unreadable clip.
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    }
+    const QByteArray bytes = file->readAll();
+    if (file->error() != QFileDevice::NoError)
         return std::nullopt;
     return scan(bytes);
 }
