@@ -17,6 +17,16 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zorva {
 namespace {
 
@@ -345,6 +355,74 @@ TEST_F(LibraryCoversTest, TheCacheIsTrimmedToItsCapOldestFirst)
     for (const QFileInfo& info : QDir(folder).entryInfoList({QStringLiteral("*.image")}, QDir::Files))
         total += info.size();
     EXPECT_LE(total, 256LL * 1024 * 1024);
+}
+
+// What stands at a cover's cache place and is no cache file of its own is never
+// taken for the cover: a pipe (a reader that opened it blocking would wait for a
+// writer for ever), a link to a picture elsewhere, a folder. Each counts as no
+// cache at all: the cover is fetched, and cached there where the place allows.
+TEST_F(LibraryCoversTest, ACacheEntryThatIsNoRegularFileIsNotRead)
+{
+    server.route("/c.png", [](const HttpRequest&) { return HttpResponse::text(200, pngBytes(Qt::red), "image/png"); });
+    const QString address = coverUrl(QStringLiteral("/c.png"));
+    const QString cache = covers.cacheFile(QUrl(address));
+    const QString foreign = dir.write(QStringLiteral("elsewhere/foreign.png"), pngBytes(Qt::blue));
+
+    const struct {
+        const char* name;
+        std::function<bool()> put;
+        bool cachedAfter;
+    } cases[] = {
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(cache).constData(), 0600) == 0; }, true},
+        {"a link to a picture elsewhere", [&] { return QFile::link(foreign, cache); }, true},
+        {"a folder", [&] { return QDir().mkpath(cache); }, false},
+    };
+    int fetched = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(QFileInfo(cache).absolutePath());
+        QFile::remove(cache);
+        QDir(cache).removeRecursively();
+        ASSERT_TRUE(c.put());
+        // Stands in for the writer that never comes: should the pipe be opened for
+        // reading, it is answered with another cover, so a load that read from it
+        // shows blue rather than holding the test.
+        std::atomic<bool> loaded{false};
+        std::thread writer([&] {
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            const QByteArray planted = pngBytes(Qt::blue);
+            for (int tries = 0; tries < 500 && !loaded; ++tries) {
+                const int fd = ::open(QFile::encodeName(cache).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+                if (fd >= 0) {
+                    struct stat info {};
+                    const bool fifo = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+                    if (fifo)
+                        (void)!::write(fd, planted.constData(), size_t(planted.size()));
+                    ::close(fd);
+                    if (fifo)
+                        return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        const QImage image = test::wait(covers.load(LibraryCoverImage{address}));
+        loaded = true;
+        writer.join();
+        EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(server.requestCount("/c.png"), ++fetched);
+        EXPECT_EQ(contents(foreign), pngBytes(Qt::blue));
+        const QFileInfo info(cache);
+        if (c.cachedAfter) {
+            EXPECT_FALSE(info.isSymLink());
+            EXPECT_TRUE(info.isFile());
+            EXPECT_EQ(contents(cache), pngBytes(Qt::red));
+        } else {
+            EXPECT_TRUE(info.isDir());
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "content/download/library_cover_image.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
 #include "base/file_system_error.h"
 #include "content/download/http_exchange.h"
 #include "content/download/library_book_downloads.h"
@@ -28,20 +29,32 @@ void removeQuietly(const QString& path)
     QFile::remove(path);
 }
 
-// The cached bytes, or none; an empty or oversized cache file is deleted.
+// The cached bytes, or none. An empty or oversized cache file is deleted, and so
+// is whatever else stands in its place (a link, a pipe): it is never read, and the
+// cover fetched again takes the place as a file of the cache's own.
 std::optional<QByteArray> readCache(const QString& file)
 {
-    const QFileInfo info(file);
-    if (!info.isFile())
-        return std::nullopt;
-    if (info.size() < 1 || info.size() > LibraryCovers::kMaxCoverBytes) {
-        removeQuietly(file);
+    StoredRead stored;
+    try {
+        stored = readStoredFile(file, LibraryCovers::kMaxCoverBytes);
+    } catch (const FileSystemError& error) {
+        qDebug().noquote() << QStringLiteral("library: cover cache unreadable: ") + QString::fromUtf8(error.what());
         return std::nullopt;
     }
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    switch (stored.kind) {
+    case StoredRead::Kind::Missing:
         return std::nullopt;
-    return in.readAll();
+    case StoredRead::Kind::Bytes:
+        if (!stored.bytes.isEmpty())
+            return std::move(stored.bytes);
+        break;
+    case StoredRead::Kind::Link:
+    case StoredRead::Kind::NotRegular:
+    case StoredRead::Kind::TooLarge:
+        break;
+    }
+    removeQuietly(file);
+    return std::nullopt;
 }
 
 QImage decode(const QByteArray& bytes)

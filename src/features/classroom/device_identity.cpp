@@ -1,5 +1,7 @@
 #include "features/classroom/device_identity.h"
 
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "base/log.h"
 #include "base/private_files.h"
 #include "content/pack_signature.h"
@@ -76,15 +78,20 @@ std::optional<QString> identityShape(const Json& value)
     return std::nullopt;
 }
 
-// Both files hold the same bytes (a restored copy and its backup).
+// Both files hold the same bytes (a restored copy and its backup). A link, a pipe
+// or anything else that is no plain file within a document's size is never read,
+// and is not the same: the copy is then kept rather than taken for the backup's.
 bool deviceIdentitySameBytes(const QString& one, const QString& other)
 {
-    QFile first(one);
-    QFile second(other);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size() ||
-        first.size() > safe_json::kMaxDocumentBytes)
+    try {
+        const StoredRead first = readStoredFile(one, safe_json::kMaxDocumentBytes);
+        if (first.kind != StoredRead::Kind::Bytes)
+            return false;
+        const StoredRead second = readStoredFile(other, safe_json::kMaxDocumentBytes);
+        return second.kind == StoredRead::Kind::Bytes && first.bytes == second.bytes;
+    } catch (const FileSystemError&) {
         return false;
-    return first.readAll() == second.readAll();
+    }
 }
 
 } // namespace
