@@ -377,13 +377,13 @@ TEST_F(LibraryCoversTest, ACacheEntryThatIsNoRegularFileIsNotRead)
         {"a link to a picture elsewhere", [&] { return QFile::link(foreign, cache); }, true},
         {"a folder", [&] { return QDir().mkpath(cache); }, false},
     };
-    int fetched = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir().mkpath(QFileInfo(cache).absolutePath());
         QFile::remove(cache);
         QDir(cache).removeRecursively();
         ASSERT_TRUE(c.put());
+        const int fetchedBefore = server.requestCount("/c.png");
         // Stands in for the writer that never comes: should the pipe be opened for
         // reading, it is answered with another cover, so a load that read from it
         // shows blue rather than holding the test.
@@ -412,13 +412,15 @@ TEST_F(LibraryCoversTest, ACacheEntryThatIsNoRegularFileIsNotRead)
         loaded = true;
         writer.join();
         EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
-        EXPECT_EQ(server.requestCount("/c.png"), ++fetched);
+        EXPECT_EQ(server.requestCount("/c.png"), fetchedBefore + 1);
         EXPECT_EQ(contents(foreign), pngBytes(Qt::blue));
         const QFileInfo info(cache);
         if (c.cachedAfter) {
             EXPECT_FALSE(info.isSymLink());
+            // Read only once it is a file: the test itself must not wait on a pipe left there.
             EXPECT_TRUE(info.isFile());
-            EXPECT_EQ(contents(cache), pngBytes(Qt::red));
+            if (info.isFile())
+                EXPECT_EQ(contents(cache), pngBytes(Qt::red));
         } else {
             EXPECT_TRUE(info.isDir());
         }
