@@ -93,6 +93,8 @@ TEST(StoredPlaceTest, APipeALinkOrAFolderAtAStoredFileIsNeverTakenAsItsContent)
         const char* name;
         QString path;
         std::function<void()> expectNotTaken;
+        // A file the person picked may be a link of theirs, followed to a plain file.
+        bool followsLinks = false;
     } sites[] = {
         {"an installed content file", QDir(packFolder).filePath(QStringLiteral("text/a.json")),
          [&] {
@@ -112,18 +114,22 @@ TEST(StoredPlaceTest, APipeALinkOrAFolderAtAStoredFileIsNeverTakenAsItsContent)
              EXPECT_THROW(test::wait(LanItem::fromFile(dir.path(QStringLiteral("lan/offer.zip")), LanItemKind::pack,
                                                        std::nullopt)),
                           std::runtime_error);
-         }},
+         },
+         true},
     };
     const struct {
         const char* name;
         std::function<void(const QString&)> put;
+        bool isLink = false;
     } places[] = {
         {"a pipe", [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0); }},
-        {"a link to a file elsewhere", [&](const QString& at) { ASSERT_TRUE(QFile::link(foreign, at)); }},
+        {"a link to a file elsewhere", [&](const QString& at) { ASSERT_TRUE(QFile::link(foreign, at)); }, true},
         {"a folder", [](const QString& at) { ASSERT_TRUE(QDir().mkpath(at)); }},
     };
     for (const auto& site : sites) {
         for (const auto& place : places) {
+            if (site.followsLinks && place.isLink)
+                continue;
             SCOPED_TRACE(std::string(site.name) + " is " + place.name);
             QDir(packFolder).removeRecursively();
             QDir(dir.path(QStringLiteral("lan"))).removeRecursively();

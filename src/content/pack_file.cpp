@@ -80,8 +80,9 @@ QCoro::Task<PackHeader> PackFormat::readHeader(QString file, QString verificatio
         QFile empty;
         readHeader(empty, info.size(), verificationKey);
     }
-    // Throws FileSystemError as an unreadable file does for a pipe, link or folder.
-    const std::unique_ptr<QFile> device = openStoredFile(file);
+    // Throws FileSystemError as an unreadable file does for a pipe or a folder; a
+    // picked pack may be a link the person made, so a link is followed.
+    const std::unique_ptr<QFile> device = openStoredFile(file, Links::Followed);
     co_return readHeader(*device, device->size(), verificationKey);
 }
 

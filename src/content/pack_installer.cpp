@@ -84,7 +84,8 @@ std::optional<ExtractFailure> extractOne(const PackFile& entry, qint64 offset, c
 {
     std::unique_ptr<QFile> opened;
     try {
-        opened = openStoredFile(packFile);
+        // The pack may be one the person picked, a link of theirs included.
+        opened = openStoredFile(packFile, Links::Followed);
     } catch (const FileSystemError& error) {
         return ExtractFailure{QStringLiteral("could not read the pack file: ") + error.reason()};
     }

@@ -93,9 +93,10 @@ StoredRead readStoredFile(const QString& path, qint64 cap)
     return stored;
 }
 
-std::unique_ptr<QFile> openStoredFile(const QString& path)
+std::unique_ptr<QFile> openStoredFile(const QString& path, Links links)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int noFollow = links == Links::Refused ? O_NOFOLLOW : 0;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | noFollow | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         if (error == ELOOP)

@@ -36,7 +36,10 @@ StoredRead readStoredFile(const QString& path, qint64 cap);
 // and only a regular file is handed back, reading as usual (blocking). Never
 // null: anything else at the path throws FileSystemError, whose reason names
 // it and whose osError() is ENOENT when nothing is there, ELOOP for a link and
-// ENODEV for a pipe, a folder or a device.
-std::unique_ptr<QFile> openStoredFile(const QString& path);
+// ENODEV for a pipe, a folder or a device. A file the person picked (to install,
+// to offer) may well be a link they made; Links::Followed opens what it names,
+// still only when that is a regular file.
+enum class Links { Refused, Followed };
+std::unique_ptr<QFile> openStoredFile(const QString& path, Links links = Links::Refused);
 
 } // namespace zorva

@@ -142,6 +142,7 @@ TEST(OpenStoredFileTest, OpensOnlyARegularFileAndNeverWaitsOnAPipe)
         const char* name;
         std::function<void()> put;
         int osError; // 0: opened
+        Links links = Links::Refused;
     } cases[] = {
         {"a regular file",
          [&] {
@@ -160,6 +161,13 @@ TEST(OpenStoredFileTest, OpensOnlyARegularFileAndNeverWaitsOnAPipe)
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }, ENODEV},
         {"a link to a file elsewhere", [&] { ASSERT_TRUE(QFile::link(foreign, path)); }, ELOOP},
         {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); }, ENODEV},
+        {"a link followed to a file", [&] { ASSERT_TRUE(QFile::link(foreign, path)); }, 0, Links::Followed},
+        {"a link followed to a pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(foreign + QStringLiteral(".pipe")).constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(foreign + QStringLiteral(".pipe"), path));
+         },
+         ENODEV, Links::Followed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +183,8 @@ TEST(OpenStoredFileTest, OpensOnlyARegularFileAndNeverWaitsOnAPipe)
             sigaddset(&pipeSignal, SIGPIPE);
             pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
             while (!done) {
-                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+                // Followed, to reach a pipe behind a link too.
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
                 if (fd >= 0) {
                     struct stat info {};
                     const bool fifo = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
@@ -191,7 +200,7 @@ TEST(OpenStoredFileTest, OpensOnlyARegularFileAndNeverWaitsOnAPipe)
         int thrown = 0;
         QByteArray bytes;
         try {
-            const std::unique_ptr<QFile> file = openStoredFile(path);
+            const std::unique_ptr<QFile> file = openStoredFile(path, c.links);
             ASSERT_NE(file, nullptr);
             EXPECT_TRUE(file->isOpen());
             bytes = file->readAll();
@@ -202,7 +211,8 @@ TEST(OpenStoredFileTest, OpensOnlyARegularFileAndNeverWaitsOnAPipe)
         done = true;
         writer.join();
         EXPECT_EQ(thrown, c.osError);
-        EXPECT_NE(bytes, QByteArray("planted"));
+        if (c.links == Links::Refused)
+            EXPECT_NE(bytes, QByteArray("planted"));
         if (c.osError == 0) {
             QFile in(path);
             ASSERT_TRUE(in.open(QIODevice::ReadOnly));

@@ -63,7 +63,8 @@ LanItemDigest lanItemHashFile(const QString& path)
 {
     std::unique_ptr<QFile> file;
     try {
-        file = openStoredFile(path);
+        // A file offered is one the person picked, a link of theirs included.
+        file = openStoredFile(path, Links::Followed);
     } catch (const FileSystemError& error) {
         throw std::runtime_error("cannot read " + path.toStdString() + ": " + error.reason().toStdString());
     }

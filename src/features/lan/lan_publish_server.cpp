@@ -42,7 +42,7 @@ public:
           m_sent(std::move(sent))
     {
         try {
-            m_file = openStoredFile(path);
+            m_file = openStoredFile(path, Links::Followed);
         } catch (const FileSystemError&) {
             // What took the offered file's place is not served, nor waited on.
             socket->abort();

@@ -19,15 +19,18 @@ namespace {
 // Reads at most `limit` bytes; nothing when the file is missing, unreadable or longer.
 std::optional<QByteArray> lanReadSmallFile(const QString& path, qint64 limit)
 {
-    StoredRead stored;
+    std::unique_ptr<QFile> file;
     try {
-        stored = readStoredFile(path, limit);
+        // Beside a file the person picked to offer; a link of theirs is followed,
+        // but only to a plain file, so a pipe there is never waited on.
+        file = openStoredFile(path, Links::Followed);
     } catch (const FileSystemError&) {
         return std::nullopt;
     }
-    if (stored.kind != StoredRead::Kind::Bytes)
+    QByteArray bytes = readAtMost(*file, limit + 1);
+    if (bytes.size() > limit)
         return std::nullopt;
-    return std::move(stored.bytes);
+    return bytes;
 }
 
 std::optional<LanVouchedUpdate> lanSystemEntry(const std::optional<AppMacRelease>& offer, const QString& name)
