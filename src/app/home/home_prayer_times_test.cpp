@@ -198,8 +198,22 @@ TEST_P(HomePrayerTimesTest, ThePrayerTilesIconsFollowAThemeSwitch)
     wait(settings.setPlace(kLondon));
     build();
     ASSERT_NE(card, nullptr);
+    // The icons that read on their tiles, as the window draws them now.
+    const auto readable = [&] {
+        const QImage picture = window->grab().toImage();
+        int icons = 0;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (widget->objectName() != QLatin1String("prayerTileIcon") || !widget->isVisible())
+                continue;
+            const QRect at = test::onWindow(widget, QRectF(widget->rect())).toAlignedRect().adjusted(1, 1, -1, -1);
+            icons += ::test::drawnInk(picture, at).ratio >= 3.0 ? 1 : 0;
+        }
+        return icons;
+    };
     const auto check = [&](const char* when) {
         SCOPED_TRACE(when);
+        // A switch reaches the tiles' widgets in no set order: give the window the frames it takes.
+        (void)QTest::qWaitFor([&] { return readable() == 6; }, 3000);
         const QImage picture = window->grab().toImage();
         int icons = 0;
         for (QWidget* widget : QApplication::allWidgets()) {

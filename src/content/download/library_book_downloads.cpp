@@ -1,6 +1,7 @@
 #include "content/download/library_book_downloads.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
 #include "base/file_system_error.h"
 #include "base/file_writer.h"
 #include "content/download/http_exchange.h"
@@ -107,10 +108,12 @@ QString LibraryBookDownloads::safeName(const QString& text)
 
 bool LibraryBookDownloads::isPdf(const QString& file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    // Only a plain file at the book's place: a pipe there must not hold the check.
+    try {
+        return openStoredFile(file)->read(5) == "%PDF-";
+    } catch (const FileSystemError&) {
         return false;
-    return in.read(5) == "%PDF-";
+    }
 }
 
 QString LibraryBookDownloads::fileOf(const QString& bookId, const LibraryBookPart& part) const

@@ -96,6 +96,24 @@ protected:
     }
 };
 
+// Only a plain file at a book's place is a PDF: a pipe, a link or a folder there is
+// none, and the check neither waits on the pipe nor follows the link.
+TEST_F(LibraryDownloadsTest, OnlyAPlainFileAtTheBooksPlaceIsAPdf)
+{
+    const QString pdf = dir.write(QStringLiteral("elsewhere.pdf"), QByteArray("%PDF-1.4 placeholder"));
+    EXPECT_TRUE(LibraryBookDownloads::isPdf(pdf));
+    const QString pipe = dir.path(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(LibraryBookDownloads::isPdf(pipe));
+    const QString link = dir.path(QStringLiteral("link.pdf"));
+    ASSERT_TRUE(QFile::link(pdf, link));
+    EXPECT_FALSE(LibraryBookDownloads::isPdf(link));
+    const QString folder = dir.path(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(LibraryBookDownloads::isPdf(folder));
+    EXPECT_FALSE(LibraryBookDownloads::isPdf(dir.path(QStringLiteral("missing.pdf"))));
+}
+
 TEST_F(LibraryDownloadsTest, SafeNames)
 {
     const QList<QPair<QString, QString>> cases = {

@@ -1,6 +1,8 @@
 #include "content/feeds/video_backgrounds.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "content/feeds/feed_client.h"
 
 #include <QDebug>
@@ -24,10 +26,13 @@ bool backgroundBytesAreJpeg(const QByteArray& bytes)
 // The ISO media file-type box opens every MP4: its name at bytes 4 to 7.
 bool backgroundFileIsMp4(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a plain file at the background's place: a pipe there must not hold the check.
+    QByteArray head;
+    try {
+        head = openStoredFile(path)->read(8);
+    } catch (const FileSystemError&) {
         return false;
-    const QByteArray head = file.read(8);
+    }
     return head.size() == 8 && head.mid(4, 4) == "ftyp";
 }
 
