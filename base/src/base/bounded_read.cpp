@@ -44,31 +44,58 @@ QByteArray readAtMost(QIODevice& device, qint64 limit)
     return bytes;
 }
 
-StoredRead readStoredFile(const QString& path, qint64 cap)
+namespace {
+
+[[noreturn]] void throwErrno(const QString& path, int error)
 {
-    StoredRead stored;
-    // Non-blocking, so a pipe put in the file's place never holds the reader.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+}
+
+// What stands at a stored file's place, opened without blocking so a pipe put
+// there never holds the reader; `fd` is open (and the caller's) only for Regular.
+enum class Place { Missing, Link, NotRegular, Regular };
+Place openPlace(const QString& path, bool followLinks, int& fd, struct stat& info)
+{
+    const int noFollow = followLinks ? 0 : O_NOFOLLOW;
+    fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | noFollow | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
-            return stored;
-        if (error == ELOOP) {
-            stored.kind = StoredRead::Kind::Link;
-            return stored;
-        }
-        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+            return Place::Missing;
+        if (error == ELOOP && !followLinks)
+            return Place::Link;
+        throwErrno(path, error);
     }
-    struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
-        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+        throwErrno(path, error);
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
+        return Place::NotRegular;
+    }
+    return Place::Regular;
+}
+
+} // namespace
+
+StoredRead readStoredFile(const QString& path, qint64 cap)
+{
+    StoredRead stored;
+    int fd = -1;
+    struct stat info {};
+    switch (openPlace(path, false, fd, info)) {
+    case Place::Missing:
+        return stored;
+    case Place::Link:
+        stored.kind = StoredRead::Kind::Link;
+        return stored;
+    case Place::NotRegular:
         stored.kind = StoredRead::Kind::NotRegular;
         return stored;
+    case Place::Regular:
+        break;
     }
     if (info.st_size > cap) {
         ::close(fd);
@@ -95,23 +122,17 @@ StoredRead readStoredFile(const QString& path, qint64 cap)
 
 std::unique_ptr<QFile> openStoredFile(const QString& path, Links links)
 {
-    const int noFollow = links == Links::Refused ? O_NOFOLLOW : 0;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | noFollow | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ELOOP)
-            throw FileSystemError(path, QStringLiteral("a link, not a file"), error);
-        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
-    }
+    int fd = -1;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
+    switch (openPlace(path, links == Links::Followed, fd, info)) {
+    case Place::Missing:
+        throwErrno(path, ENOENT);
+    case Place::Link:
+        throw FileSystemError(path, QStringLiteral("a link, not a file"), ELOOP);
+    case Place::NotRegular:
         throw FileSystemError(path, QStringLiteral("not a regular file"), ENODEV);
+    case Place::Regular:
+        break;
     }
     // A regular file never blocks; reads that wait as usual keep QFile's own
     // handling of a short read.
@@ -119,7 +140,7 @@ std::unique_ptr<QFile> openStoredFile(const QString& path, Links links)
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         const int error = errno;
         ::close(fd);
-        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+        throwErrno(path, error);
     }
     auto file = std::make_unique<QFile>(path);
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
