@@ -199,6 +199,7 @@ public:
         m_tintedDpr = 0;
         update();
     }
+    QColor tint() const { return m_tint; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -447,8 +448,10 @@ public:
         const ZorvaTextStyle timeStyle =
             ZorvaEduTheme::digitStyle(styled(context, ZorvaTextRole::LabelLarge, mark.isValid() ? markInk : ink, kBold));
         // Most ticks change nothing here: the tile is then neither laid out nor drawn again.
+        // The texts follow a theme switch by themselves, and may have done so before
+        // this tile hears of it: the icon's tint is compared too, or it kept the old theme's.
         if (name == m_name->text() && time == m_time->text() && highlight == m_highlight && mark == m_mark &&
-            nameStyle == m_name->textStyle() && timeStyle == m_time->textStyle())
+            nameStyle == m_name->textStyle() && timeStyle == m_time->textStyle() && soft == m_icon->tint())
             return;
         m_highlight = highlight;
         m_icon->set(prayerTileIcon(m_event), soft);
