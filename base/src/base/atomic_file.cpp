@@ -1,5 +1,6 @@
 #include "base/atomic_file.h"
 
+#include "base/bounded_read.h"
 #include "base/file_system_error.h"
 #include "base/private_files.h"
 
@@ -122,10 +123,15 @@ void writeFileAtomic(const QString& path, const QByteArray& bytes)
 
 std::optional<QByteArray> readWholeFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    // What the program keeps (feeds, thumbnails, progress and state files) is read as a
+    // stored file: a pipe planted in its place would hold the reader for ever.
+    try {
+        StoredRead read = readStoredFile(path, kWholeFileCap);
+        if (read.kind == StoredRead::Kind::Bytes)
+            return std::move(read.bytes);
+    } catch (const FileSystemError&) {
+    }
+    return std::nullopt;
 }
 
 } // namespace zorva

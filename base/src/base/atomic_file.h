@@ -53,7 +53,9 @@ void renameOver(const QString& from, const QString& to);
 // The whole file written at once; the parent folders are made (0700) when needed.
 void writeFileAtomic(const QString& path, const QByteArray& bytes);
 
-// The whole file, or nothing when it does not exist or cannot be read.
+// The whole file, or nothing when it does not exist, cannot be read, holds more than
+// kWholeFileCap bytes or is no regular file (a link, a pipe, a folder are never opened).
+inline constexpr qint64 kWholeFileCap = 64 * 1024 * 1024;
 std::optional<QByteArray> readWholeFile(const QString& path);
 
 } // namespace zorva

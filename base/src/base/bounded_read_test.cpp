@@ -1,5 +1,6 @@
 #include "base/bounded_read.h"
 
+#include "base/atomic_file.h"
 #include "base/file_system_error.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -34,6 +36,48 @@ QByteArray pattern(qint64 size)
         bytes[i] = char('a' + i % 26);
     return bytes;
 }
+
+// Should a pipe at the path be opened for reading, this writer answers it with bytes
+// no case expects, so an open that waited fails rather than hanging.
+class PlantedPipeWriter {
+public:
+    explicit PlantedPipeWriter(const QString& path)
+        : m_thread([this, name = QFile::encodeName(path)] {
+              sigset_t pipeSignal;
+              sigemptyset(&pipeSignal);
+              sigaddset(&pipeSignal, SIGPIPE);
+              pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+              while (!m_done) {
+                  // Followed, to reach a pipe behind a link too.
+                  const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0) {
+                      struct stat info {};
+                      const bool fifo = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+                      if (fifo)
+                          (void)!::write(fd, kPlanted, sizeof kPlanted - 1);
+                      ::close(fd);
+                      if (fifo)
+                          return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          })
+    {
+    }
+    ~PlantedPipeWriter()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    PlantedPipeWriter(const PlantedPipeWriter&) = delete;
+    PlantedPipeWriter& operator=(const PlantedPipeWriter&) = delete;
+
+    static constexpr char kPlanted[] = "planted";
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
 
 TEST(ReadAtMostTest, ReadsTheFileUpToTheLimitWithRoomOnlyForWhatItHolds)
 {
@@ -174,29 +218,8 @@ TEST(OpenStoredFileTest, OpensOnlyARegularFileAndNeverWaitsOnAPipe)
         QFile::remove(path);
         QDir(path).removeRecursively();
         c.put();
-        // Should the pipe be opened for reading, a writer answers it with bytes no
-        // case expects, so an open that waited fails rather than hanging.
-        std::atomic<bool> done{false};
-        std::thread writer([&] {
-            sigset_t pipeSignal;
-            sigemptyset(&pipeSignal);
-            sigaddset(&pipeSignal, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-            while (!done) {
-                // Followed, to reach a pipe behind a link too.
-                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    struct stat info {};
-                    const bool fifo = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
-                    if (fifo)
-                        (void)!::write(fd, "planted", 7);
-                    ::close(fd);
-                    if (fifo)
-                        return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
+        std::optional<PlantedPipeWriter> writer;
+        writer.emplace(path);
         int thrown = 0;
         QByteArray bytes;
         try {
@@ -208,8 +231,7 @@ TEST(OpenStoredFileTest, OpensOnlyARegularFileAndNeverWaitsOnAPipe)
             thrown = error.osError();
             EXPECT_EQ(error.path(), path);
         }
-        done = true;
-        writer.join();
+        writer.reset();
         EXPECT_EQ(thrown, c.osError);
         if (c.links == Links::Refused)
             EXPECT_NE(bytes, QByteArray("planted"));
@@ -218,6 +240,67 @@ TEST(OpenStoredFileTest, OpensOnlyARegularFileAndNeverWaitsOnAPipe)
             ASSERT_TRUE(in.open(QIODevice::ReadOnly));
             EXPECT_EQ(bytes, in.readAll());
         }
+    }
+}
+
+// What the program keeps and reads back whole (feeds, thumbnails, progress files) is
+// read only when a plain file of at most the cap is there: a pipe planted in its place
+// would have held the reader, and a link would have read what it names.
+TEST(ReadWholeFileTest, ReadsOnlyAPlainFileWithinTheCap)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kept"));
+    const QString foreign = dir.filePath(QStringLiteral("elsewhere"));
+    {
+        QFile out(foreign);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("not the program's");
+    }
+    const struct {
+        const char* name;
+        std::function<void()> put;
+        std::optional<QByteArray> read;
+    } cases[] = {
+        {"a regular file",
+         [&] {
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write(pattern(70'000));
+         },
+         pattern(70'000)},
+        {"a file at the cap",
+         [&] {
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(out.resize(kWholeFileCap));
+         },
+         QByteArray(kWholeFileCap, '\0')},
+        {"a file past the cap",
+         [&] {
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(out.resize(kWholeFileCap + 1));
+         },
+         std::nullopt},
+        {"nothing", [] {}, std::nullopt},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }, std::nullopt},
+        {"a link to a file elsewhere", [&] { ASSERT_TRUE(QFile::link(foreign, path)); }, std::nullopt},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        c.put();
+        std::optional<QByteArray> read;
+        {
+            PlantedPipeWriter writer(path);
+            read = readWholeFile(path);
+        }
+        EXPECT_EQ(read.has_value(), c.read.has_value());
+        if (read && c.read)
+            EXPECT_TRUE(*read == *c.read) << read->size() << " bytes";
     }
 }
 
