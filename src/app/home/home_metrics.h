@@ -2,6 +2,8 @@
 // The home screen's layout numbers, as plain functions so that the screen and
 // its tests share them.
 
+#include "widgets/text_scale.h"
+
 namespace zorva::home {
 
 inline constexpr double kCornerRoom = 64;      // above the content, times the text scale
@@ -15,12 +17,9 @@ inline constexpr double kBandOneRowWidth = 900; // times the text scale
 inline constexpr double kLockupAspect = 739.0 / 1171.0;
 inline constexpr double kServiceCardAspect = 300.0 / 170.0;
 
-// The interface's text scale, from the size it gives a 20-pixel text; never below 1.
-double textScale(double scaledTwenty);
-// The size the desktop gives a 20-pixel text: Qt scales text with the font DPI
-// (QT_FONT_DPI, or the desktop's own text scaling through its font DPI) over the
-// standard 96, independently of the pixel scale that scales everything alike.
-double desktopScaledTwenty();
+// The interface's text scale, shared with the features the home opens.
+using zorva::desktopScaledTwenty;
+using zorva::textScale;
 // The logo lockup's height for the height available to the screen.
 double lockupHeight(double availableHeight);
 // The width of the centred content column for the width available to the screen.

@@ -1012,7 +1012,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, Zor
         .report = StartupReport::instance(),
         .openers = std::move(openers),
         .cards = std::move(cards),
-        .textScale = home::textScale(home::desktopScaledTwenty()),
+        .textScale = interfaceTextScale(),
         .updates = &AppUpdates::instance(),
         .announcements = &AnnouncementsSource::app(),
         .accounts = accounts,

@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
+#include "widgets/text_scale.h"
 #include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_text.h"
@@ -24,7 +25,7 @@ namespace zorva {
 
 namespace {
 
-constexpr int kCellHeight = 62;
+constexpr int kCellHeight = 62; // times the text scale: its two numbers grow with it
 constexpr int kDot = 7;
 constexpr int kDotGap = 3;
 constexpr double kTodayOutline = 1.6;
@@ -251,7 +252,7 @@ CalendarDayCell::CalendarDayCell(const HijriGridDay& day, bool today, bool selec
       m_marks(day.inMonth ? std::move(marks) : QList<CalendarMark>{}), m_tapped(day.inMonth ? std::move(tapped) : nullptr)
 {
     setObjectName(QStringLiteral("calendarDay-") + day.date.toString(Qt::ISODate));
-    setMinimumHeight(kCellHeight);
+    setMinimumHeight(scaledByText(kCellHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (m_tapped) {
         setCursor(Qt::PointingHandCursor);
@@ -261,7 +262,7 @@ CalendarDayCell::CalendarDayCell(const HijriGridDay& day, bool today, bool selec
 
 QSize CalendarDayCell::sizeHint() const
 {
-    return {48, kCellHeight};
+    return {48, scaledByText(kCellHeight)};
 }
 
 void CalendarDayCell::setSchoolMark(CalendarSchoolMark mark)

@@ -6,6 +6,7 @@
 #include "theme/zorva_icons.h"
 #include "base/async.h"
 #include "utils/clock.h"
+#include "widgets/text_scale.h"
 #include "widgets/zorva_button.h"
 #include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
@@ -28,7 +29,7 @@ namespace zorva {
 
 namespace {
 
-constexpr int kRowHeight = 48;
+constexpr int kRowHeight = 48; // times the text scale
 constexpr int kPickerWidth = 420;
 constexpr int kRowsAbove = 3;
 constexpr double kResultTint = 0.08;
@@ -332,6 +333,7 @@ QCoro::Task<std::optional<int>> pickValue(QWidget* context, QString title, QList
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
+        const int rowHeight = scaledByText(kRowHeight);
         int currentIndex = -1;
         for (int i = 0; i < items.size(); ++i) {
             const PickerItem item = items[i];
@@ -340,7 +342,7 @@ QCoro::Task<std::optional<int>> pickValue(QWidget* context, QString title, QList
             row->setObjectName(QStringLiteral("pickerRow-%1").arg(item.value));
             row->setAutoRaise(true);
             row->setCursor(Qt::PointingHandCursor);
-            row->setFixedHeight(kRowHeight);
+            row->setFixedHeight(rowHeight);
             row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             row->setText(item.label);
@@ -366,7 +368,7 @@ QCoro::Task<std::optional<int>> pickValue(QWidget* context, QString title, QList
         // list gets its height only once the dialog is laid out, so the offset
         // follows the scroll range until it fits.
         QScrollBar* bar = scroll->verticalScrollBar();
-        const int target = std::max(0, currentIndex - kRowsAbove) * kRowHeight;
+        const int target = std::max(0, currentIndex - kRowsAbove) * rowHeight;
         const auto placed = std::make_shared<bool>(false);
         const auto place = [bar, target, placed] {
             if (*placed)

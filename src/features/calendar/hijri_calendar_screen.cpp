@@ -21,6 +21,7 @@
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
 #include "base_ui/zorva_scroll_area.h"
+#include "widgets/text_scale.h"
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
@@ -245,7 +246,7 @@ void HijriCalendarScreen::keyPressEvent(QKeyEvent* event)
 void HijriCalendarScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool wide = width() >= kWideWidth;
+    const bool wide = width() >= scaledByText(kWideWidth);
     if (wide != m_wide) {
         m_wide = wide;
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);

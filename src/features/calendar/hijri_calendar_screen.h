@@ -47,6 +47,7 @@ class HijriCalendarScreen : public QWidget {
 public:
     static constexpr int kFirstStepYear = 1357;
     static constexpr int kLastStepYear = 1499;
+    // Times the text scale: larger text needs the room of a wider window for two columns.
     static constexpr int kWideWidth = 900;
     static constexpr int kTickMs = 60'000;
 

@@ -11,6 +11,7 @@
 #include "base/log.h"
 #include "widgets/handed_down.h"
 #include "widgets/notice_host.h"
+#include "widgets/text_scale.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "base_ui/zorva_dialog.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr int kAppointmentTileRadius = 16;
 constexpr int kAppointmentTileGap = 8;
 constexpr int kUpcomingShown = 5;
-constexpr int kCountdownWidth = 96;
+constexpr int kCountdownWidth = 96; // times the text scale: the number and its unit grow with it
 constexpr int kReminderDialogWidth = 520;
 constexpr int kDeleteDialogWidth = 460;
 
@@ -207,7 +208,8 @@ AppointmentTile::AppointmentTile(const AppHijri& hijri, const CalendarEvent& eve
     row->addLayout(texts, 1);
 
     auto* countdown = new QWidget(this);
-    countdown->setMaximumWidth(kCountdownWidth);
+    countdown->setObjectName(QStringLiteral("appointmentCountdownBlock"));
+    countdown->setMaximumWidth(scaledByText(kCountdownWidth));
     auto* countColumn = new QVBoxLayout(countdown);
     countColumn->setContentsMargins(0, 0, 0, 0);
     countColumn->setSpacing(0);
@@ -217,7 +219,7 @@ AppointmentTile::AppointmentTile(const AppHijri& hijri, const CalendarEvent& eve
         style.weight = QFont::Bold;
         text->setTextStyle(style);
         text->setAlignment(Qt::AlignHCenter);
-        text->setObjectName(QStringLiteral("appointmentCountdown"));
+        text->setObjectName(QStringLiteral("appointmentCountdownBlock"));
         countColumn->addWidget(text);
     } else {
         auto* number = calendar_ui::text(calendar_ui::number(n), ZorvaTextRole::HeadlineSmall, ink, countdown);

@@ -86,11 +86,13 @@ QString tafsirShownText(const std::vector<StyledSpan>& spans)
     return lines.join(u'\n');
 }
 
-QLabel* markedContentLabel(const StyledSpan& span, const QFont& font, qreal lineHeight, QWidget* parent)
+QLabel* markedContentLabel(const StyledSpan& span, const QFont& font, qreal lineHeight, QWidget* parent, bool justify)
 {
     auto* content = new QLabel(parent);
     content->setTextFormat(Qt::RichText);
-    content->setText(QStringLiteral("<div dir=\"rtl\" align=\"right\" style=\"line-height:%1%;\">").arg(qRound(lineHeight * 100))
+    content->setText(QStringLiteral("<div dir=\"rtl\" align=\"%1\" style=\"line-height:%2%;\">")
+                         .arg(justify ? QStringLiteral("justify") : QStringLiteral("right"))
+                         .arg(qRound(lineHeight * 100))
                      + styledSpanHtml(span) + QStringLiteral("</div>"));
     content->setWordWrap(true);
     content->setLayoutDirection(Qt::RightToLeft);

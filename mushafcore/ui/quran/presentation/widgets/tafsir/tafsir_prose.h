@@ -24,9 +24,10 @@ ArabicProse* tafsirProse(const std::vector<StyledSpan>& spans, const TafsirTextS
 QString tafsirShownText(const std::vector<StyledSpan>& spans);
 
 // A tajweed note or word information built by buildMarkedContentSpan, as
-// selectable right-to-left text. Qt's justification spreads Arabic letters
-// apart instead of words, so the text keeps to its reading edge.
-QLabel* markedContentLabel(const StyledSpan& span, const QFont& font, qreal lineHeight, QWidget* parent);
+// selectable right-to-left text, kept to its reading edge or, with `justify`,
+// flush with both edges (the last line of a paragraph keeps to the reading edge).
+QLabel* markedContentLabel(const StyledSpan& span, const QFont& font, qreal lineHeight, QWidget* parent,
+                           bool justify = false);
 
 // The quote of a block: a faint box in the quote green, a bar on its start side.
 class TafsirQuoteBox : public QWidget {

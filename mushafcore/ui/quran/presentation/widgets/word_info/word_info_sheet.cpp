@@ -233,7 +233,7 @@ private:
         style.color = AppColors::getTextColor(m_args.isDark);
         style.fontSize = 22;
         const StyledSpan span = buildMarkedContentSpan(style, info.content);
-        QLabel* content = markedContentLabel(span, wordSheetFont(QStringLiteral("naskh"), 22, false), 1.5, body);
+        QLabel* content = markedContentLabel(span, wordSheetFont(QStringLiteral("naskh"), 22, false), 1.5, body, true);
         content->setObjectName(QStringLiteral("wordInfoContent"));
         layout->addWidget(content);
         layout->addStretch(1);
@@ -265,7 +265,7 @@ private:
         style.color = AppColors::getTextColor(m_args.isDark);
         style.fontSize = 20;
         QLabel* content = markedContentLabel(buildMarkedContentSpan(style, info.content),
-                                             wordSheetFont(QStringLiteral("naskh"), 20, false), 1.7, body);
+                                             wordSheetFont(QStringLiteral("naskh"), 20, false), 1.7, body, true);
         content->setObjectName(QStringLiteral("wordInfoContent"));
         layout->addWidget(content);
         layout->addStretch(1);

@@ -28,6 +28,7 @@
 #include <QRawFont>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "support/gate.h"
 
@@ -215,6 +216,94 @@ TEST_F(WordInfoSheetTest, TheTajweedTabShowsTheNotesOfTheWordsAyah)
     EXPECT_EQ(sheet->pageText(sheet->currentTab()), QStringLiteral("No tajweed data for this ayah."));
     m_dialog->dismiss();
     settle();
+    m_tajweed = nullptr;
+}
+
+// Where each wrapped line of a label's text begins and ends: the left and right
+// ink edges of every band of rows with ink, top to bottom.
+std::vector<std::pair<int, int>> inkedLineEdges(QLabel* label)
+{
+    const QImage image = label->grab().toImage();
+    const QColor ground = image.pixelColor(0, 0);
+    const auto inked = [&](int x, int y) {
+        const QColor pixel = image.pixelColor(x, y);
+        return std::abs(pixel.red() - ground.red()) + std::abs(pixel.green() - ground.green())
+            + std::abs(pixel.blue() - ground.blue()) > 120;
+    };
+    std::vector<std::pair<int, int>> lines;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int left = image.width(), right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (inked(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        if (right < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine)
+            lines.emplace_back(left, right);
+        lines.back().first = std::min(lines.back().first, left);
+        lines.back().second = std::max(lines.back().second, right);
+        inLine = true;
+    }
+    return lines;
+}
+
+// A word's information and an ayah's tajweed notes are read as prose: every
+// wrapped line but a paragraph's last is flush with both edges, and a drag of
+// the mouse selects the text for copying.
+TEST_F(WordInfoSheetTest, TheContentIsJustifiedAndSelectable)
+{
+    // In the naskh face the application carries, as its users read it.
+    const QString previousRoot = PackagedAssets::root();
+    PackagedAssets::setRoot(test::generatedAssets());
+    const auto restore = qScopeGuard([&previousRoot] { PackagedAssets::setRoot(previousRoot); });
+    const QString prose = QStringLiteral(
+        "نص تجريبي للعرض فقط يكرر كلمات قصيرة وطويلة مثل المستخرجات والتجريبيات والكلمات لكي يلتف "
+        "على عدة أسطر ويظهر الفرق بين حافتي السطر في هذا المثال وما بعده من كلمات أخرى تملأ المكان");
+    const QByteArray words = QStringLiteral(R"([{"aya_number": 5, "words": [{"word_number": 1, "word": "كلمة", "content": "%1"}]}])")
+                                 .arg(prose).toUtf8();
+    m_content.prefixes.insert(QStringLiteral("word/meaning"));
+    m_content.files.insert(QStringLiteral("word/meaning/2.json"), words);
+    TajweedAyaCtrl tajweed;
+    m_tajweed = &tajweed;
+    m_ctrl->tajweedAvailable = [&tajweed] { return tajweed.isAvailable(); };
+    m_content.prefixes.insert(QStringLiteral("quran/tajweed"));
+    m_content.files.insert(QStringLiteral("quran/tajweed/2.json"),
+                           QStringLiteral(R"([{"aya_number": 5, "content": "%1"}])").arg(prose).toUtf8());
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")})
+    for (const WordInfoKind kind : {WordInfoKind::meaning, WordInfoKind::tajweed}) {
+        SCOPED_TRACE(lang.toStdString() + " " + std::to_string(int(kind)));
+        WordInfoWidget* sheet = openSheet({2, 5, 1}, lang, false, kind);
+        ASSERT_NE(sheet, nullptr);
+        settle();
+        QLabel* content = nullptr;
+        for (QLabel* label : sheet->findChildren<QLabel*>(QStringLiteral("wordInfoContent")))
+            if (label->isVisible())
+                content = label;
+        ASSERT_NE(content, nullptr);
+        const std::vector<std::pair<int, int>> lines = inkedLineEdges(content);
+        ASSERT_GE(lines.size(), 3u) << "the text should wrap at " << content->width() << " px";
+        // Every line starts at the right, the reading edge; a line's first letter
+        // there decides its last pixels, so only the far edge tells justified text.
+        const int left = std::min_element(lines.begin(), lines.end())->first;
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_LE(lines[i].first - left, 3) << "line " << i << " stops short of the left edge";
+        EXPECT_GT(lines.back().first - left, 20) << "the last line keeps to the reading edge";
+
+        const QPoint from(content->width() - 4, content->height() / 4);
+        QTest::mousePress(content, Qt::LeftButton, {}, from);
+        QTest::mouseMove(content, QPoint(content->width() / 2, content->height() / 4));
+        QTest::mouseRelease(content, Qt::LeftButton, {}, QPoint(content->width() / 2, content->height() / 4));
+        EXPECT_TRUE(content->hasSelectedText());
+        EXPECT_TRUE(prose.contains(content->selectedText().trimmed())) << content->selectedText().toStdString();
+        shoot(m_dialog, QStringLiteral("word_sheet_justified_%1_%2.png").arg(int(kind)).arg(lang));
+        m_dialog->dismiss();
+        settle();
+    }
     m_tajweed = nullptr;
 }
 
