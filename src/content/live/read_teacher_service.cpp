@@ -1,5 +1,7 @@
 #include "content/live/read_teacher_service.h"
 
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "content/download/http_exchange.h"
 #include "content/live/account_call.h"
 #include "content/live/zorva_account.h"
@@ -13,6 +15,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <cerrno>
 #include <exception>
 #include <memory>
 
@@ -423,9 +426,19 @@ QCoro::Task<> ReadTeacherService::put(QUrl address, QString path, QString conten
 {
     if (address.scheme() != QLatin1String("https") || address.host().isEmpty())
         throw LiveUnavailable(u"upload address is not https"_qs);
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    // Sent as it stands now, not as it was checked before the first document went
+    // out: only a plain file within the limit, which may be reached through a link
+    // of the person's. A pipe there would hold the upload, a device send without end.
+    std::unique_ptr<QFile> file;
+    try {
+        file = openStoredFile(path, Links::Followed);
+    } catch (const FileSystemError& error) {
+        if (error.osError() == ENODEV || error.osError() == ELOOP)
+            throw readBadFile(QFileInfo(path).fileName());
         throw LiveUnavailable(u"upload: the file cannot be read"_qs);
+    }
+    if (file->size() < 1 || file->size() > kMaxDocumentBytes)
+        throw readBadFile(QFileInfo(path).fileName());
 
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType.toUtf8());

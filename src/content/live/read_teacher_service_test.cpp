@@ -6,11 +6,18 @@
 #include "content/live/read_teacher_service.h"
 
 #include "support/http_test_server.h"
+#include "support/pipe_answerer.h"
 #include "support/tasmee_world.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace zorva {
 namespace {
@@ -314,6 +321,88 @@ TEST_F(ReadApplyTest, ProgressRunsOverAllBytesAndARefusedUploadFilesNothing)
               u"LiveUnavailable: upload: HTTP 403"_qs);
     EXPECT_EQ(w.tasmee.opCount(u"applyFile"_qs), 1) << "only the first application was filed";
     EXPECT_EQ(storage.requests().size(), 3) << "the second file is not sent after the first was refused";
+}
+
+// A document is checked when the application starts and sent only once the
+// documents before it went out: what stands at its place by then is sent only
+// when it is a plain file within the limit, or a link of the person's to one. A
+// pipe there would hold the upload, or send whatever a writer puts in it.
+TEST_F(ReadApplyTest, ADocumentThatIsNoPlainFileWhenItsTurnComesIsNotSent)
+{
+    ReadTeacherService service(*w.teacher, options());
+    const QString first = file(u"a.pdf"_qs, 10);
+    const QString second = dir.path(u"b.png"_qs);
+    const QString elsewhere = dir.path(u"elsewhere"_qs);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString elsewherePipe = elsewhere + u"/pipe.png"_qs;
+    const QString elsewhereFile = elsewhere + u"/scan.png"_qs;
+    {
+        QFile out(elsewhereFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(30, 'e'));
+    }
+    // Put in place of the second document while the first is being received.
+    std::function<void()> replaceSecond;
+    storage.setFallback([&](const test::HttpRequest& request) {
+        if (request.path.endsWith("/0") && replaceSecond) {
+            QFile::remove(second);
+            replaceSecond();
+        }
+        return test::HttpResponse::text(200, "");
+    });
+    const auto pipeAt = [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0); };
+    struct Case {
+        const char* name;
+        std::function<void()> replace;
+        QString pipe; // where a reader would find the planted bytes
+    };
+    const Case refused[] = {
+        {"a pipe", [&] { pipeAt(second); }, second},
+        {"a link to a pipe elsewhere",
+         [&] {
+             pipeAt(elsewherePipe);
+             ASSERT_TRUE(QFile::link(elsewherePipe, second));
+         },
+         elsewherePipe},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(second)); }, QString()},
+        {"a file grown past the limit",
+         [&] {
+             QFile grown(second);
+             ASSERT_TRUE(grown.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(grown.resize(ReadTeacherService::kMaxDocumentBytes + 1));
+         },
+         QString()},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        QDir(second).removeRecursively();
+        QFile::remove(second);
+        QFile::remove(elsewherePipe);
+        file(u"b.png"_qs, 20);
+        wait(service.withdrawApplication());
+        const qsizetype sentBefore = storage.requests().size();
+        const int filedBefore = w.tasmee.opCount(u"applyFile"_qs);
+        replaceSecond = c.replace;
+        std::optional<test::PipeAnswerer> answerer;
+        if (!c.pipe.isEmpty())
+            answerer.emplace(c.pipe, QByteArray(20, 'p'));
+        EXPECT_EQ(wait(applyWith(service, {{first}, {second}})), u"ReadRefused(badFile): b.png"_qs);
+        if (answerer)
+            EXPECT_FALSE(answerer->stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
+        EXPECT_EQ(storage.requests().size(), sentBefore + 1) << "the first document only";
+        EXPECT_EQ(w.tasmee.opCount(u"applyFile"_qs), filedBefore) << "nothing is filed";
+    }
+
+    // The person's own link to a document kept elsewhere sends that document.
+    QDir(second).removeRecursively();
+    QFile::remove(second);
+    ASSERT_TRUE(QFile::link(elsewhereFile, second));
+    wait(service.withdrawApplication());
+    replaceSecond = nullptr;
+    const int filedBefore = w.tasmee.opCount(u"applyFile"_qs);
+    EXPECT_EQ(wait(applyWith(service, {{first}, {second}})), QString());
+    EXPECT_EQ(storage.requests().last().body, QByteArray(30, 'e'));
+    EXPECT_EQ(w.tasmee.opCount(u"applyFile"_qs), filedBefore + 1);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "features/ayah_video/ayah_video_result.h"
 
 #include "base/async.h"
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/audio/local_clip_player.h"
 #include "features/listening/audio_seek_bar.h"
@@ -17,6 +19,8 @@
 #include <QRegion>
 #include <QSaveFile>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -39,23 +43,33 @@ bool sameFile(const QString& a, const QString& b)
 }
 
 // Written beside the target and renamed over it once whole: a copy that fails leaves
-// whatever was there as it was.
-bool copyBeside(const QString& from, const QString& to)
+// whatever was there as it was. The clip is read only from the plain file the render
+// left in the work area; anything else at its place (a pipe that would hold the save,
+// a link to some other file) is refused before the target is touched. Empty when
+// copied, else why not.
+QString copyBeside(const QString& from, const QString& to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
+    std::unique_ptr<QFile> source;
+    try {
+        source = openStoredFile(from);
+    } catch (const FileSystemError& error) {
+        return QString::fromUtf8(error.what());
+    }
     QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly))
-        return false;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
+        return to + QStringLiteral(": ") + target.errorString();
+    while (!source->atEnd()) {
+        const QByteArray chunk = source->read(1 << 20);
         if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+            const QString reason = chunk.isEmpty() ? from + QStringLiteral(": ") + source->errorString()
+                                                   : to + QStringLiteral(": ") + target.errorString();
             target.cancelWriting();
-            break;
+            return reason;
         }
     }
-    return target.commit();
+    if (!target.commit())
+        return to + QStringLiteral(": ") + target.errorString();
+    return QString();
 }
 
 } // namespace
@@ -165,10 +179,10 @@ QCoro::Task<> AyahVideoResult::save()
         // Chosen where it already is: it stays, and is no longer the work area's to delete.
         *m_keptInPlace = true;
         text = t.ayahVideoSaved();
-    } else if (copyBeside(m_clip, target)) {
+    } else if (const QString failure = copyBeside(m_clip, target); failure.isEmpty()) {
         text = t.ayahVideoSaved();
     } else {
-        qDebug().noquote() << QStringLiteral("[ayah_video] the clip was not saved: ") + target;
+        qDebug().noquote() << QStringLiteral("[ayah_video] the clip was not saved: ") + failure;
         text = t.ayahVideoNotSaved();
     }
     m_saving = false;

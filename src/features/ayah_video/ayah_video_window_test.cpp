@@ -15,6 +15,7 @@
 #include "support/fake_tool_data.h"
 #include "support/full_disk.h"
 #include "support/http_test_server.h"
+#include "support/pipe_answerer.h"
 #include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -42,6 +43,11 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace zorva;
 
@@ -230,6 +236,75 @@ TEST(AyahVideoWindowTest, ASaveThatFailsLeavesTheFileThereWholeAndSavingOntoTheC
     QTest::mouseClick(result->closeButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10'000));
     EXPECT_EQ(dir.read(u"out/ayah_1.mp4"_qs), clipBytes);
+}
+
+// The finished clip is copied from the work area only while a plain file of its
+// own stands there: a pipe would hold the save for ever (or copy whatever a writer
+// puts in it), a link would copy a file from elsewhere. Neither leaves anything
+// where the person saves.
+TEST(AyahVideoWindowTest, TheClipIsSavedOnlyFromAPlainFileOfItsOwn)
+{
+    zorva::test::TempDir dir;
+    const QByteArray clipBytes(4096, 'c');
+    const QString clip = dir.write(u"out/ayah_1.mp4"_qs, clipBytes);
+    const QString foreign = dir.write(u"elsewhere/other.mp4"_qs, "another file's bytes");
+    const QString videos = dir.path(u"videos"_qs);
+    ASSERT_TRUE(QDir().mkpath(videos));
+    const QString target = dir.path(u"videos/saved.mp4"_qs);
+    int picks = 0;
+    AyahVideoSavePicker pick = [&](QWidget*, QString) -> QCoro::Task<std::optional<QString>> {
+        ++picks;
+        co_return target;
+    };
+    QWidget window;
+    window.resize(600, 900);
+    window.show();
+    bool closed = false;
+    fireAndForget([](QWidget* context, QString shown, AyahVideoSavePicker picker, bool* done) -> QCoro::Task<> {
+        co_await showAyahVideoResult(context, shown, u"name 1-2.mp4"_qs, picker);
+        *done = true;
+    }(&window, clip, pick, &closed), u"ayah video result"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<AyahVideoResult*>() != nullptr; }, 10'000));
+    auto* result = window.findChild<AyahVideoResult*>();
+    const auto save = [&] {
+        const int before = picks;
+        QTest::mouseClick(result->saveButton(), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return picks == before + 1 && result->saveButton()->isEnabled(); }, 10'000);
+    };
+    const AppLocalizations& t = AppLocalizations::of();
+    const struct {
+        const char* name;
+        std::function<void()> put;
+        bool pipe = false;
+    } places[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(clip).constData(), 0600), 0); }, true},
+        {"a link to a file elsewhere", [&] { ASSERT_TRUE(QFile::link(foreign, clip)); }},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::remove(clip));
+        place.put();
+        std::optional<zorva::test::PipeAnswerer> answerer;
+        if (place.pipe)
+            answerer.emplace(clip, QByteArray("planted bytes"));
+        ASSERT_TRUE(save());
+        EXPECT_EQ(result->message(), t.ayahVideoNotSaved());
+        if (answerer)
+            EXPECT_FALSE(answerer->stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
+        EXPECT_EQ(QDir(videos).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+            << "nothing where the person saves";
+    }
+
+    ASSERT_TRUE(QFile::remove(clip));
+    dir.write(u"out/ayah_1.mp4"_qs, clipBytes);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(result->message(), t.ayahVideoSaved());
+    EXPECT_EQ(dir.read(u"videos/saved.mp4"_qs), clipBytes);
+    QTest::mouseClick(result->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10'000));
+    EXPECT_EQ(dir.read(u"videos/saved.mp4"_qs), clipBytes);
+    EXPECT_FALSE(QFile::exists(clip)) << "the work area's clip goes with the window";
 }
 
 TEST(AyahVideoWindowTest, OwnVoiceTakeBelongsToItsRange)

@@ -7,6 +7,7 @@
 #include "content/content_root.h"
 #include "features/lan/lan_item.h"
 #include "support/pack_builder.h"
+#include "support/pipe_answerer.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -15,70 +16,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <functional>
 #include <stdexcept>
-#include <thread>
 
-#include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace zorva {
 namespace {
 
 constexpr char kPlanted[] = "planted bytes";
-
-// Stands in for a writer that never comes: should the pipe at `path` be opened
-// for reading, it is answered with bytes that are not the file's, so a reader that
-// waited on it goes on and is caught taking them rather than holding the test.
-class PipeAnswerer {
-public:
-    explicit PipeAnswerer(QString path) : m_path(std::move(path)), m_thread([this] { run(); }) {}
-    // Joins the writer, then tells whether the pipe was opened for reading: the
-    // writer's open gets through only while a reader holds the pipe.
-    bool stopAndTellWhetherAReaderCame()
-    {
-        m_done = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_readerCame;
-    }
-    ~PipeAnswerer() { stopAndTellWhetherAReaderCame(); }
-
-private:
-    void run()
-    {
-        // A reader that closes first must not end the test with SIGPIPE.
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        while (!m_done) {
-            const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
-            if (fd >= 0) {
-                struct stat info {};
-                const bool fifo = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
-                if (fifo) {
-                    m_readerCame = true;
-                    (void)!::write(fd, kPlanted, sizeof kPlanted - 1);
-                }
-                ::close(fd);
-                if (fifo)
-                    return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    QString m_path;
-    std::atomic<bool> m_done{false};
-    std::atomic<bool> m_readerCame{false};
-    std::thread m_thread;
-};
 
 TEST(StoredPlaceTest, APipeALinkOrAFolderAtAStoredFileIsNeverTakenAsItsContent)
 {
@@ -135,7 +81,7 @@ TEST(StoredPlaceTest, APipeALinkOrAFolderAtAStoredFileIsNeverTakenAsItsContent)
             QDir(dir.path(QStringLiteral("lan"))).removeRecursively();
             ASSERT_TRUE(QDir().mkpath(QFileInfo(site.path).absolutePath()));
             place.put(site.path);
-            PipeAnswerer answerer(site.path);
+            test::PipeAnswerer answerer(site.path);
             site.expectNotTaken();
             EXPECT_FALSE(answerer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
         }

@@ -8,6 +8,8 @@
 
 #include "content/live/read_teacher_service.h"
 #include "support/gate.h"
+#include "support/http_test_server.h"
+#include "support/pipe_answerer.h"
 #include "support/screen_test.h"
 #include "support/tasmee_world.h"
 #include "support/temp_dir.h"
@@ -22,6 +24,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace zorva {
 namespace {
@@ -293,6 +297,44 @@ TEST_P(ReadTeacherApplyTest, RefusalsKeepTheDocumentsAndSayWhatTheyMean)
     EXPECT_FALSE(shownMessage().isEmpty());
     EXPECT_NE(shownMessage(), wrongType());
     EXPECT_EQ(reloads, 1);
+}
+
+// Sent by the service's own upload, to a TLS storage server on 127.0.0.1 that
+// this client alone trusts: a document that is a pipe by the time its turn comes
+// (the one before it is being received) is refused as a file of the wrong kind,
+// at once, with nothing of it sent and nothing filed.
+TEST_P(ReadTeacherApplyTest, ADocumentThatIsAPipeWhenItsTurnComesIsRefusedOnScreen)
+{
+    const test::TestCertificate tls = test::TestCertificate::generate();
+    test::HttpTestServer storage{tls};
+    const QString degree = file(u"degree.pdf"_qs, 100);
+    const QString second = file(u"id.pdf"_qs, 200);
+    storage.setFallback([&](const test::HttpRequest& request) {
+        if (request.path.endsWith("/0")) {
+            QFile::remove(second);
+            EXPECT_EQ(::mkfifo(QFile::encodeName(second).constData(), 0600), 0);
+        }
+        return test::HttpResponse::text(200, "");
+    });
+    w.tasmee.setUploadBase(storage.url(u"/bucket/"_qs, u"localhost"_qs));
+    ReadTeacherService::Options options;
+    options.uploadHosts = {u"localhost"_qs};
+    options.uploadClients = [certificate = tls.certificate] { return test::clientTrusting(certificate); };
+    service = std::make_unique<ReadTeacherService>(*w.student, options);
+    open();
+    pick({degree, second});
+    ASSERT_EQ(names(), (QStringList{u"degree.pdf"_qs, u"id.pdf"_qs}));
+    test::PipeAnswerer answerer(second, QByteArray(200, 'p'));
+    QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->sending(); }, 10000)) << "the upload waits on the pipe";
+    test::settle();
+    EXPECT_EQ(shownMessage(), wrongType());
+    EXPECT_EQ(names(), (QStringList{u"degree.pdf"_qs, u"id.pdf"_qs})) << "the documents stay attached";
+    EXPECT_TRUE(form->sendButton()->isVisible());
+    EXPECT_FALSE(answerer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
+    EXPECT_EQ(storage.requests().size(), 1) << "the first document only";
+    EXPECT_EQ(w.tasmee.opCount(u"applyFile"_qs), 0);
+    EXPECT_TRUE(filed.isEmpty());
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ReadTeacherApplyTest);
