@@ -17,6 +17,7 @@
 #include "features/mushaf/print_screen_test.h"
 #include "features/mushaf/reader_chrome_wiring.h"
 #include "features/mushaf/waqf_imams_binding.h"
+#include "features/mushaf/waqf_imams_catalog.h"
 #include "l10n/app_localizations.h"
 #include "mushafcore/font_file_check.h"
 #include "mushafcore/mushaf_print_layout.h"
@@ -301,6 +302,8 @@ protected:
         WordMeaningBinding::instance().detach();
         TafsirPacksBinding::instance().detach();
         WaqfImamsBinding::instance().detach();
+        // The binding leaves the shared catalog its root; this test's root goes with the test.
+        WaqfImamsCatalog::instance().setContentRoot(nullptr);
         AsbabReaderBinding::instance().detach();
         SharedContentDownloads::setMaker({});
         mushafcore::SurahFrameChoice::instance().resetForTests();

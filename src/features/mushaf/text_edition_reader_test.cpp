@@ -252,11 +252,12 @@ TEST_P(TextEditionReaderTest, TheBarsTitleShrinksToFitInsteadOfBeingCut)
     ASSERT_TRUE(reader->isLoaded());
     tap(reader);
     ASSERT_TRUE(reader->chromeShown());
+    // The bar may be built again while events run: it is looked up after them.
+    test::settle();
     EditionTopBar* bar = reader->findChild<EditionTopBar*>();
     ASSERT_TRUE(bar);
     auto* title = bar->findChild<ZorvaText*>(QStringLiteral("editionTitle"));
     ASSERT_TRUE(title);
-    test::settle();
     const double full = title->textStyle().size;
     EXPECT_FALSE(title->isCutAt(title->width())) << "wide: the title fits at its own size";
 
@@ -277,7 +278,10 @@ TEST_P(TextEditionReaderTest, TheBarsTitleShrinksToFitInsteadOfBeingCut)
 
     window->resize(900, 720);
     test::settle();
-    title = reader->findChild<EditionTopBar*>()->findChild<ZorvaText*>(QStringLiteral("editionTitle"));
+    bar = reader->findChild<EditionTopBar*>();
+    ASSERT_TRUE(bar);
+    title = bar->findChild<ZorvaText*>(QStringLiteral("editionTitle"));
+    ASSERT_TRUE(title);
     EXPECT_EQ(title->textStyle().size, full) << "wide again: its own size";
 }
 

@@ -8,10 +8,13 @@
 #include "content/download/content_downloads.h"
 #include "content/download/shared_content_downloads.h"
 #include "content/quran_content_adapter.h"
+#include "features/asbab/asbab_reader_binding.h"
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/content_pack_bindings.h"
 #include "features/mushaf/reader_chrome_wiring.h"
 #include "features/mushaf/mushaf_screen.h"
+#include "features/mushaf/waqf_imams_binding.h"
+#include "features/mushaf/waqf_imams_catalog.h"
 #include "l10n/install_localizations.h"
 #include "mushafcore/auto_scroll_ctrl.h"
 #include "mushafcore/quran_auto_scroll_reader.h"
@@ -326,6 +329,10 @@ protected:
         MushafPrintBinding::instance().detach();
         ThematicMushafBinding::instance().detach();
         WordMeaningBinding::instance().detach();
+        WaqfImamsBinding::instance().detach();
+        // The binding leaves the shared catalog its root; this test's root goes with the test.
+        WaqfImamsCatalog::instance().setContentRoot(nullptr);
+        AsbabReaderBinding::instance().detach();
         RecitationColoursTest::TearDown();
         SharedContentDownloads::setMaker({});
     }
