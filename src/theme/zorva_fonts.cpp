@@ -62,6 +62,9 @@ QStringList ZorvaFonts::registerPackaged(const QString& npmDir)
     for (const char* name : {kThmanyahDisplay, kThmanyahText})
         QFont::insertSubstitution(QString::fromLatin1(name), QString::fromLatin1(kThmanyahStandIn));
     QFont::insertSubstitution(QString::fromLatin1(kTajawal), QString::fromLatin1(kTajawalStandIn));
+    // Unmapped, no face answers to the reader's name and its menus and windows
+    // would be set in whatever the system offers instead.
+    QFont::insertSubstitution(QString::fromLatin1(kReaderInterfaceFamily), QString::fromLatin1(kReaderInterfaceFace));
     return families;
 }
 

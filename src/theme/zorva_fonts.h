@@ -21,13 +21,18 @@ public:
     // Latin words with letters an interface font lacks (the dotted and barred letters
     // of transliteration: ḥ, ā, ʿ ...) are drawn whole in this face, never letter by letter.
     static constexpr const char* kLatinWordFallback = "Noto Sans";
+    // The reader asks for its interface face by the reader's own name for it; the
+    // face is the Cairo registered here.
+    static constexpr const char* kReaderInterfaceFamily = "packages/mushafcore/cairo";
+    static constexpr const char* kReaderInterfaceFace = "Cairo";
 
     // The npm folder of the build tree this library was built in.
     static QString defaultNpmDir();
     // Every family the interface asks for by name.
     static QStringList packagedFamilies();
     // Registers the font files found below `npmDir` once per process and maps
-    // the Thmanyah names to their stand-in; yields the families registered.
+    // the Thmanyah names to their stand-in and the reader's interface name to its
+    // face; yields the families registered.
     static QStringList registerPackaged(const QString& npmDir = defaultNpmDir());
 };
 

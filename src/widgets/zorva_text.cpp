@@ -190,6 +190,55 @@ void appendRuns(QString& laidText, QList<Run>& runs, const QString& text, const 
 
 } // namespace
 
+void paintZorvaTextLine(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& text,
+                        const ZorvaTextStyle& style, Qt::LayoutDirection direction)
+{
+    QString laid;
+    QList<Run> runs;
+    QString plain = text;
+    plain.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    appendPlainRuns(laid, runs, plain, style);
+    QList<QTextLayout::FormatRange> formats;
+    for (const Run& run : runs) {
+        QTextCharFormat format;
+        format.setFont(run.style.font(), QTextCharFormat::FontPropertiesAll);
+        formats.append({run.start, run.end - run.start, format});
+    }
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    option.setAlignment(QStyle::visualAlignment(direction, alignment) & Qt::AlignHorizontal_Mask);
+    // The first `keep` characters, and an ellipsis after them when they are not all.
+    auto layOut = [&](QTextLayout& layout, int keep) {
+        QString shown = laid.left(keep);
+        QList<QTextLayout::FormatRange> kept;
+        for (const QTextLayout::FormatRange& range : std::as_const(formats))
+            if (range.start < keep)
+                kept.append({range.start, std::min(range.length, keep - range.start), range.format});
+        if (keep < laid.size())
+            shown += QChar(0x2026);
+        layout.setText(shown);
+        layout.setFont(style.font());
+        layout.setFormats(kept);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(rect.width());
+        layout.endLayout();
+        return line.naturalTextWidth();
+    };
+    QTextLayout layout;
+    int keep = int(laid.size());
+    // A name is a few words: taking a character at a time off the end is cheap enough.
+    while (layOut(layout, keep) > rect.width() && keep > 0) {
+        --keep;
+        while (keep > 0 && (laid.at(keep - 1).isSpace() || laid.at(keep - 1).isHighSurrogate()))
+            --keep;
+    }
+    const double lineHeight = layout.lineCount() > 0 ? layout.lineAt(0).height() : 0;
+    layout.draw(&painter, QPointF(rect.left(), rect.top() + (rect.height() - lineHeight) / 2));
+}
+
 struct ZorvaText::Laid {
     int width = -1;
     QString text;

@@ -15,9 +15,18 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
 class QTextLayout;
 
 namespace zorva {
+
+// One line of `text` painted in `style` into `rect` (centred vertically, cut at its
+// end by an ellipsis when too wide), for rows that are painted rather than made
+// of widgets: a Latin word whose face lacks one of its letters is drawn whole in
+// the Latin face, as a ZorvaText draws it, instead of taking that letter alone
+// from whatever face the system offers.
+void paintZorvaTextLine(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& text,
+                        const ZorvaTextStyle& style, Qt::LayoutDirection direction);
 
 enum class ZorvaTextOverflow { Clip, Ellipsis };
 

@@ -79,6 +79,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QAbstractButton>
@@ -750,6 +755,84 @@ TEST_F(MushafScreenTest, OneEscapeOverTheAyahMenuClosesTheMenuAloneAndTheNextLea
     QTest::keyClick(keys, Qt::Key_Escape);
     settle();
     EXPECT_TRUE(m_screenPtr.isNull() || m_navigator->top() != m_screenPtr.data());
+}
+
+// The English menu's texts are set in the reader's interface face, Cairo, which
+// the program ships: not in whatever face the system puts in for a name no face
+// answers to.
+TEST_F(MushafScreenTest, TheAyahMenusEnglishTextsAreDrawnInTheReadersInterfaceFace)
+{
+    mushafcore::PageViewBuild* page = openOnPage(3);
+    ASSERT_NE(page, nullptr);
+    const std::optional<Spot> word = spotOn(page, &MushafScreenTest::onWord);
+    ASSERT_TRUE(word);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, word->local, page->mapToGlobal(word->local));
+    QApplication::sendEvent(page, &menu);
+    mushafcore::AyahMenuDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* shown : QApplication::allWidgets())
+                if (auto* open = qobject_cast<mushafcore::AyahMenuDialog*>(shown); open && open->isVisible())
+                    dialog = open;
+            return dialog != nullptr;
+        },
+        5000));
+    settle();
+    // Qt alone, in the shipped face and nothing else: the ink width of `text`.
+    const auto inkOf = [](const QImage& picture) {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (qGray(picture.pixel(x, y)) < 200) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    int checked = 0;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        const QString text = label->text();
+        if (!label->isVisibleTo(dialog) || text.size() < 3 || label->textFormat() == Qt::RichText
+            || std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; })
+            || std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }))
+            continue;
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(QFontInfo(label->font()).family().toStdString(), "Cairo");
+        QFont alone(u"Cairo"_qs);
+        alone.setPixelSize(label->font().pixelSize());
+        alone.setWeight(label->font().weight());
+        alone.setStyleStrategy(QFont::NoFontMerging);
+        QImage reference(QFontMetrics(alone).horizontalAdvance(text) + 40, QFontMetrics(alone).height() + 20,
+                         QImage::Format_RGB32);
+        reference.fill(Qt::white);
+        {
+            QPainter painter(&reference);
+            painter.setFont(alone);
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(20, 10 + QFontMetrics(alone).ascent()), text);
+        }
+        QImage drawn(label->size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPalette black = label->palette();
+        black.setColor(QPalette::WindowText, Qt::black);
+        const QPalette kept = label->palette();
+        label->setPalette(black);
+        label->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        label->setPalette(kept);
+        if (label->width() >= QFontMetrics(alone).horizontalAdvance(text)) {
+            EXPECT_NEAR(inkOf(drawn), inkOf(reference), 2);
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 3) << "the menu shows its titles in English";
+    const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+    if (!shots.isEmpty())
+        m_navigator->grab().save(shots + u"/ayah_menu_latin_en.png"_qs);
+    ctrl().state().ayahMenuOpen.set(false);
+    settle();
 }
 
 TEST_F(MushafScreenTest, AClickOnAWordWhileAutoScrollRunsPausesItAndAnotherResumesIt)

@@ -135,20 +135,14 @@ public:
 
         const ZorvaTextStyle title = prayerUiStyle(option.palette, ZorvaTextRole::BodyLarge, scheme.ink);
         const ZorvaTextStyle subtitle = prayerUiStyle(option.palette, ZorvaTextRole::BodyMedium, scheme.hint);
-        const QFont titleFont = title.font();
-        const QFont subtitleFont = subtitle.font();
-        const int titleHeight = QFontMetrics(titleFont).height();
-        painter->setFont(titleFont);
+        const int titleHeight = QFontMetrics(title.font()).height();
         painter->setPen(title.color);
         const QRect titleRect(texts.left(), texts.top(), texts.width(), titleHeight);
-        painter->drawText(titleRect, align | Qt::AlignVCenter,
-                          QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight, texts.width()));
-        painter->setFont(subtitleFont);
+        paintZorvaTextLine(*painter, titleRect, align, index.data().toString(), title, option.direction);
         painter->setPen(subtitle.color);
         const QRect subtitleRect(texts.left(), titleRect.bottom() + 1, texts.width(), texts.bottom() - titleRect.bottom());
-        painter->drawText(subtitleRect, align | Qt::AlignVCenter,
-                          QFontMetrics(subtitleFont)
-                              .elidedText(index.data(Qt::UserRole).toString(), Qt::ElideRight, texts.width()));
+        paintZorvaTextLine(*painter, subtitleRect, align, index.data(Qt::UserRole).toString(), subtitle,
+                           option.direction);
         painter->restore();
     }
 };

@@ -1,5 +1,8 @@
 #include "features/prayer_times/city_picker.h"
 
+#include "features/prayer_times/prayer_ui_style.h"
+#include "theme/zorva_fonts.h"
+
 #include "base_ui/zorva_dialog.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
@@ -29,6 +32,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string_view>
 
 namespace zorva {
 namespace {
@@ -384,6 +390,102 @@ TEST_P(CityPickerTest, KeystrokesAndRestsLeaveTheScreenBeneathUnpainted)
     // The screen still shows beneath the barrier.
     const QColor seen = window->grab().toImage().pixelColor(3, 3);
     EXPECT_GT(seen.red(), seen.green() + 20) << seen.name().toStdString();
+}
+
+// The horizontal extent of what is drawn in `band` of `picture`: the columns with a
+// pixel far from the band's first pixel, which is ground.
+int inkWidth(const QImage& picture, const QRect& band)
+{
+    const QColor ground = picture.pixelColor(band.topLeft());
+    int first = -1;
+    int last = -1;
+    for (int x = band.left(); x <= band.right(); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 90) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// `text` drawn by Qt alone in `font`, its ink width.
+int referenceInkWidth(const QString& text, const QFont& font)
+{
+    QImage picture(800, 120, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(20, 80), text);
+    }
+    return inkWidth(picture, picture.rect());
+}
+
+// A Latin name with a letter the interface face lacks is drawn whole in the Latin
+// face, not in the interface face with that letter alone taken from another (where
+// "Nishitōkyō" read "NishitŌkyŌ"); a name the interface face can draw keeps it.
+TEST_P(CityPickerTest, ALatinNameIsDrawnInOneFaceThatHasEveryLetterOfIt)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool latinFace;
+    };
+    const Case cases[] = {
+        {"Nishitōkyō", "nishitokyo", true},
+        {"Şanlıurfa", "sanliurfa", true},
+        {"Zürich", "zurich", false},
+        {"Tokyo", "tokyo", false},
+    };
+    Json rows = Json::array();
+    for (const Case& c : cases)
+        rows.push_back({c.name, 0, 1.0, 2.0, c.typed});
+    write(QStringLiteral("cities.json.gz"), {{"c", rows}, {"cc", {"JP"}}});
+    for (const char* language : {"ar", "en"})
+        write(QStringLiteral("cities.%1.json.gz").arg(QLatin1String(language)),
+              {{"city", Json::object()}, {"country", {{"JP", "Japan"}}}});
+    const ZorvaTextStyle style = prayerUiStyle(window->palette(), ZorvaTextRole::BodyLarge, Qt::black);
+    QFont latin(QString::fromLatin1(ZorvaFonts::kLatinWordFallback));
+    latin.setPixelSize(style.font().pixelSize());
+    latin.setWeight(style.font().weight());
+    latin.setStyleStrategy(QFont::NoFontMerging);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        QCoro::Task<std::optional<PrayerPlace>> shown = [] () -> QCoro::Task<std::optional<PrayerPlace>> { co_return std::nullopt; }();
+        CityPicker* picker = open(shown, &fixture.root);
+        ASSERT_NE(picker, nullptr);
+        typeInto(picker->searchField(), QString::fromUtf8(c.typed));
+        ASSERT_FALSE(picker->rows().isEmpty());
+        ASSERT_EQ(picker->rows()[0].first, name);
+        test::settle();
+        const QImage picture = picker->list()->viewport()->grab().toImage();
+        const QRect row = picker->list()->visualRect(picker->list()->model()->index(0, 0));
+        // The name's line, beside the icon and above the country.
+        const int textStart = CityPicker::kRowIconSize + 2 * 12;
+        const int titleBottom = row.top() + 10 + QFontMetrics(style.font()).height() - 1;
+        const QRect band = rtl() ? QRect(QPoint(row.left() + 12, row.top() + 3), QPoint(row.right() - textStart, titleBottom))
+                                 : QRect(QPoint(row.left() + textStart, row.top() + 3), QPoint(row.right() - 12, titleBottom));
+        const int drawn = inkWidth(picture, band);
+        const int wholeInLatin = referenceInkWidth(name, latin);
+        const int asQtMerges = referenceInkWidth(name, style.font());
+        if (c.latinFace) {
+            EXPECT_GT(std::abs(wholeInLatin - asQtMerges), 3) << "the two faces must be told apart";
+            EXPECT_NEAR(drawn, wholeInLatin, 2) << "merged: " << asQtMerges;
+        } else {
+            EXPECT_NEAR(drawn, asQtMerges, 2) << "Latin face: " << wholeInLatin;
+        }
+        if (c.latinFace && std::string_view(c.name) == "Nishitōkyō")
+            ASSERT_TRUE(ZorvaDialog::of(picker)->surface()->grab().save(
+                ::test::screenshotPath(QStringLiteral("city_picker_macron_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs))));
+        QTest::mouseClick(picker->closeButton(), Qt::LeftButton);
+        EXPECT_EQ(wait(std::move(shown)), std::nullopt);
+    }
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(CityPickerTest);

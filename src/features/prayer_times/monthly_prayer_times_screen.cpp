@@ -117,9 +117,10 @@ protected:
         const QRect inner = rect().adjusted(kMonthCardPadding, kMonthCardPadding, -kMonthCardPadding, -kMonthCardPadding);
         int y = inner.top();
         const ZorvaTextStyle title = prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink, kMonthBold);
-        painter.setFont(title.font());
         painter.setPen(title.color);
-        painter.drawText(QRect(inner.left(), y, inner.width(), titleHeight()), Qt::AlignCenter, m_title);
+        // The city's name may have letters the face lacks: drawn as every text of the program draws them.
+        paintZorvaTextLine(painter, QRect(inner.left(), y, inner.width(), titleHeight()), Qt::AlignHCenter, m_title,
+                           title, layoutDirection());
         y += titleHeight();
         if (!m_zone.isEmpty()) {
             const ZorvaTextStyle zone = prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.ink);

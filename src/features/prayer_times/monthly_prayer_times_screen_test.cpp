@@ -5,6 +5,7 @@
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
+#include "features/prayer_times/prayer_ui_style.h"
 #include "platform/umm_al_qura_calendar.h"
 #include "support/test_paths.h"
 #include "utils/arabic_digits.h"
@@ -12,11 +13,14 @@
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "theme/zorva_fonts.h"
 
 #include <QAbstractButton>
 #include <QCoroTimer>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTest>
 #include <QTimeZone>
@@ -396,6 +400,75 @@ TEST_P(MonthlyPrayerTimesTest, TheHijriColumnFollowsTheUsersOffset)
         screen.reset();
         window.reset();
     }
+}
+
+// The card's title names the city. A Latin name with letters the interface face
+// lacks is drawn whole in the Latin face (never "NishitŌkyŌ", its ō taken alone from
+// another face), and the rest of the title stays in the interface face.
+TEST_P(MonthlyPrayerTimesTest, ACityNameWithLettersTheFaceLacksIsDrawnWholeInTheLatinFace)
+{
+    const QString name = u"Nishitōkyō"_qs;
+    mecca = PrayerPlace{.name = name, .country = u"JP"_qs, .lat = 35.73355, .lng = 139.54761};
+    MonthlyPrayerTimesScreen& view = build();
+    view.chooseCityButton()->click();
+    test::settle();
+    const QString title = view.cardTitle();
+    ASSERT_TRUE(title.startsWith(name)) << title.toStdString();
+    const QString rest = title.mid(name.size());
+    QWidget* card = view.findChild<QWidget*>(u"monthlyTableCard"_qs);
+    ASSERT_NE(card, nullptr);
+
+    // The columns with ink in `band`, told from the band's first pixel.
+    const auto inkWidth = [](const QImage& picture, const QRect& band) {
+        const QColor ground = picture.pixelColor(band.topLeft());
+        int first = -1;
+        int last = -1;
+        for (int x = band.left(); x <= band.right(); ++x)
+            for (int y = band.top(); y <= band.bottom(); ++y) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                        + std::abs(c.blue() - ground.blue()) > 90) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+            }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    const QImage drawn = card->grab().toImage();
+    const int padding = 16;
+    const int shown = inkWidth(drawn, QRect(padding, padding, card->width() - 2 * padding, 36));
+
+    // Qt alone: the name in the Latin face and nothing else, the rest in the
+    // interface face, side by side in the order they are seen.
+    const QFont interface = prayerUiStyle(card->palette(), ZorvaTextRole::TitleMedium, Qt::black, 700).font();
+    QFont latin(QString::fromLatin1(ZorvaFonts::kLatinWordFallback));
+    latin.setPixelSize(interface.pixelSize());
+    latin.setWeight(interface.weight());
+    latin.setStyleStrategy(QFont::NoFontMerging);
+    const auto reference = [&](const QFont& nameFace) {
+        QImage picture(1200, 80, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setPen(Qt::black);
+        painter.setLayoutDirection(GetParam());
+        const int nameWidth = QFontMetrics(nameFace).horizontalAdvance(name);
+        const int restWidth = QFontMetrics(interface).horizontalAdvance(rest);
+        const int restAt = rtl() ? 20 : 20 + nameWidth;
+        const int nameAt = rtl() ? 20 + restWidth : 20;
+        painter.setFont(nameFace);
+        painter.drawText(QPoint(nameAt, 50), name);
+        painter.setFont(interface);
+        painter.drawText(QPoint(restAt, 50), rest);
+        painter.end();
+        return inkWidth(picture, picture.rect());
+    };
+    const int wholeInLatin = reference(latin);
+    const int asQtMerges = reference(interface);
+    EXPECT_GT(std::abs(wholeInLatin - asQtMerges), 3) << "the two faces must be told apart";
+    EXPECT_NEAR(shown, wholeInLatin, 3) << "merged: " << asQtMerges;
+    ASSERT_TRUE(window->grab().toImage().save(::test::screenshotPath(QStringLiteral("monthly_macron_%1.png").arg(language()))));
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(MonthlyPrayerTimesTest);

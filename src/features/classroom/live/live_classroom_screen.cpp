@@ -9,6 +9,7 @@
 #include "features/classroom/live/live_tasmee_screen.h"
 #include "features/classroom/device_identity.h"
 #include "features/content_status/content_ui.h"
+#include "features/prayer_times/prayer_format.h"
 #include "features/tasmee/tasmee_screens.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
@@ -436,7 +437,9 @@ public:
             column->addWidget(chips);
         }
         if (const std::optional<QDateTime> stops = service.stopsAt()) {
-            ZorvaText* until = content_ui::text(fillIn(l10n.liveRoomStopsAt(), {{u"time", liveRoomTime(*stops)}}),
+            // A time later today, written as every other clock of the program writes one.
+            const QString at = formatClock(stops->toLocalTime(), liveRoomArabic() ? u"ar"_qs : u"en"_qs);
+            ZorvaText* until = content_ui::text(fillIn(l10n.liveRoomStopsAt(), {{u"time", at}}),
                                                 ZorvaTextRole::BodySmall, scheme.hint, this);
             until->setObjectName(u"liveRoomStopsAt"_qs);
             column->addWidget(until);

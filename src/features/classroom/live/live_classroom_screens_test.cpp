@@ -372,6 +372,42 @@ TEST_P(LiveClassroomScreensTest, TheSessionStartsOnceShowsWhatToTypeAndEnds)
     EXPECT_FALSE(page->chatField()->isVisibleTo(page));
 }
 
+// The closing time reads like the program's other clocks: twelve-hour, with the
+// morning or evening mark, in the page's digits; never a date and a 24-hour time.
+TEST_P(LiveClassroomScreensTest, TheClosingTimeReadsAsTheProgramsOtherClocks)
+{
+    struct Case {
+        QTime started;
+        const char* english;
+        const char* arabic;
+    };
+    // The session closes four hours after it starts (local time is UTC here, and
+    // the expected texts below are spelled out by hand).
+    const Case cases[] = {
+        {QTime(12, 0), "4:00 PM", "٤:٠٠ م"},
+        {QTime(21, 5), "1:05 AM", "١:٠٥ ص"},
+        {QTime(8, 30), "12:30 PM", "١٢:٣٠ م"},
+        {QTime(20, 45), "12:45 AM", "١٢:٤٥ ص"},
+    };
+    if (QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).toLocalTime().time() != QTime(12, 0))
+        GTEST_SKIP() << "the expected clocks are written for a machine on UTC";
+    LiveClassroomScreen* page = openTeacherPage();
+    for (const Case& c : cases) {
+        clock.setNow(QDateTime(QDate(2026, 3, 1), c.started, Qt::UTC));
+        startSession(page);
+        const QString time = QString::fromUtf8(rtl() ? c.arabic : c.english);
+        EXPECT_EQ(texts(page, "liveRoomStopsAt"),
+                  QStringList{en("The session closes itself at ", "تنتهي الجلسة تلقائيًّا في ") + time})
+            << c.english;
+        if (c.started == QTime(12, 0))
+            shoot("closing_time");
+        page->sessionButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->busy(); }, kWaitMs));
+        test::settle();
+        ASSERT_FALSE(page->service().isRunning());
+    }
+}
+
 TEST_P(LiveClassroomScreensTest, AStartThatFailsSaysWhyAndLeavesThePageIdle)
 {
     // Another session holds the port first.
