@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 namespace zorva {
 
 QString profileImportedMessage(const AppLocalizations& localizations, const QString& profileName)
@@ -44,13 +46,13 @@ QByteArray readProfileFile(const QString& path)
         throw FileSystemError(path, QStringLiteral("not a plain file"));
     if (info.size() > kMaxProfileFileBytes)
         throw FileSystemError(path, tooLarge);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(path, file.errorString());
+    // What stands there now, not what was looked at: a pipe put in its place since
+    // is refused, never waited on. A link the person made is followed.
+    const std::unique_ptr<QFile> file = openStoredFile(path, Links::Followed);
     // It may have grown since it was looked at.
-    QByteArray bytes = readAtMost(file, kMaxProfileFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw FileSystemError(path, file.errorString());
+    QByteArray bytes = readAtMost(*file, kMaxProfileFileBytes + 1);
+    if (file->error() != QFileDevice::NoError)
+        throw FileSystemError(path, file->errorString());
     if (bytes.size() > kMaxProfileFileBytes)
         throw FileSystemError(path, tooLarge);
     return bytes;

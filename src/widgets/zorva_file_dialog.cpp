@@ -1,5 +1,7 @@
 #include "widgets/zorva_file_dialog.h"
 
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "base_ui/shown_in_window.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace zorva {
 
@@ -68,10 +71,20 @@ QString mimeCommentIn(const QString& mimeName, const QString& language)
     constexpr qint64 kMaxTypeFileBytes = 1 << 20;
     const QString path =
         QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime/%1.xml").arg(mimeName));
-    QFile file(path);
-    if (path.isEmpty() || file.size() > kMaxTypeFileBytes || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return {};
-    QXmlStreamReader xml(&file);
+    // A system file, perhaps reached through a link; something else put at its
+    // place (a pipe) is not waited on, and one that grew is not read past its cap.
+    QByteArray bytes;
+    try {
+        const std::unique_ptr<QFile> file = openStoredFile(path, Links::Followed);
+        bytes = readAtMost(*file, kMaxTypeFileBytes + 1);
+        if (file->error() != QFileDevice::NoError || bytes.size() > kMaxTypeFileBytes)
+            return {};
+    } catch (const FileSystemError&) {
+        return {};
+    }
+    QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"comment")
             continue;

@@ -1,5 +1,6 @@
 #include "features/classroom/classroom_hub_screen.h"
 #include "features/classroom/classroom_ui.h"
+#include "features/classroom/courier_document.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/device_identity.h"
@@ -32,6 +33,7 @@
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/notice_window.h"
+#include "support/pipe_answerer.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -50,6 +52,8 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace zorva::classroom_screens_test {
 namespace {
@@ -86,6 +90,8 @@ protected:
             co_return stick.path(suggested);
         };
         files.open = [this](QWidget*, QString, QString extension, bool) -> QCoro::Task<QStringList> {
+            if (!picked.isEmpty())
+                co_return picked;
             QStringList found;
             for (const QString& name : QDir(stick.path()).entryList({u"*."_qs + extension}))
                 found << stick.path(name);
@@ -144,6 +150,8 @@ protected:
     test::NoticeWindow window;
     ZorvaNavigator* navigator = nullptr;
     QStringList saved;
+    // What the person picks in the open dialog, when not every file of its kind on the stick.
+    QStringList picked;
 };
 
 TEST_P(ClassroomScreensTest, OnlyATeacherGetsInAndALockedClassroomAsksFirst)
@@ -725,6 +733,43 @@ TEST_P(ClassroomScreensTest, ALongImportReportScrollsItsProblems)
     test::settle();
     EXPECT_TRUE(inView(lines.last())) << "the last problem comes into view";
     report->dismiss();
+    test::settle();
+}
+
+// Work is read from the stick only out of a plain file (a link to one is
+// followed): a pipe there is refused unopened, as it would hold the screen for
+// ever, and a file past the limit is refused unread, behind a link too.
+TEST_P(ClassroomScreensTest, AnImportReadsOnlyPlainFilesWithinTheLimit)
+{
+    const QString big = stick.write(u"big.zorvasubmit"_qs, QByteArray("{}"));
+    ASSERT_TRUE(QFile::resize(big, kMaxCourierFileBytes + 1));
+    ASSERT_TRUE(QFile::link(big, stick.path(u"bigLink.zorvasubmit"_qs)));
+    const QString pipe = stick.path(u"pipe.zorvasubmit"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString malformed = en("That file is not valid, or is damaged.", "الملف غير صالح أو تالف.");
+    const QString tooLarge = en("That file is too large to be a classroom file.", "الملف أكبر من أن يكون ملف فصل.");
+    const std::pair<QString, QString> cases[] = {
+        {u"pipe.zorvasubmit"_qs, malformed},
+        {u"bigLink.zorvasubmit"_qs, tooLarge},
+        {u"big.zorvasubmit"_qs, tooLarge},
+    };
+    QStringList expected;
+    for (const auto& [name, reason] : cases) {
+        picked << stick.path(name);
+        expected << name + u": "_qs + reason;
+    }
+    auto* submissions = new SubmissionsScreen(teacherProfiles);
+    navigator->push(submissions, u"classroom-submissions"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !submissions->loading(); }, kSlowWait));
+    test::PipeAnswerer answerer(pipe, QByteArray("planted bytes"));
+    QTest::mouseClick(submissions->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QWidget>("importReport") != nullptr; }, kSlowWait));
+    EXPECT_FALSE(answerer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
+    QStringList shown;
+    for (ZorvaText* line : dialog()->content()->findChildren<ZorvaText*>(u"importProblem"_qs))
+        shown << line->text();
+    EXPECT_EQ(shown, expected);
+    dialog()->dismiss();
     test::settle();
 }
 

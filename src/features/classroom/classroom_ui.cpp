@@ -4,6 +4,7 @@
 #include "base/atomic_file.h"
 #include "base/bounded_read.h"
 #include "base/detail_joiner.h"
+#include "base/file_system_error.h"
 #include "base/log.h"
 #include "utils/clock.h"
 #include "base_ui/zorva_dialog.h"
@@ -32,6 +33,8 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace zorva {
 
@@ -340,13 +343,20 @@ QCoro::Task<std::optional<DeviceIdentity>> classroomOpenIdentity(QString action)
 
 ClassroomFileText classroomReadCourierFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a plain file, perhaps behind a link of the person's: a pipe picked on the
+    // stick would hold the screen for ever, and reads as no classroom file.
+    std::unique_ptr<QFile> file;
+    try {
+        file = openStoredFile(path, Links::Followed);
+    } catch (const FileSystemError&) {
         return CourierRejection::malformed;
+    }
     // Refused before anything is read whole: nothing outside decides how much the app reads.
-    if (file.size() > kMaxCourierFileBytes)
+    if (file->size() > kMaxCourierFileBytes)
         return ClassroomFileTooLarge{};
-    const QByteArray bytes = readAtMost(file, kMaxCourierFileBytes + 1);
+    const QByteArray bytes = readAtMost(*file, kMaxCourierFileBytes + 1);
+    if (file->error() != QFileDevice::NoError)
+        return CourierRejection::malformed;
     if (bytes.size() > kMaxCourierFileBytes)
         return ClassroomFileTooLarge{};
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);

@@ -19,6 +19,7 @@
 #include "support/fake_prayer_storage.h"
 #include "support/fake_sound_player.h"
 #include "support/feed_server.h"
+#include "support/pipe_answerer.h"
 #include "support/prayer_test_day.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
@@ -27,12 +28,17 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace zorva {
 namespace {
@@ -383,6 +389,73 @@ TEST_P(PrayerAlertScreensTest, ThePickerSaysWhichVoicesAreStandInsOrNotInstalled
     QTest::mouseClick(picker->row(QStringLiteral("makkah")), Qt::LeftButton);
     test::settle();
     EXPECT_EQ(top<PrayerSoundPickerWindow>(), nullptr) << "a stand-in can be chosen";
+}
+
+// The sound is copied from what stands at the picked place once it has been
+// looked into, not from what was looked at: a pipe put there since is refused
+// unopened (it would hold the screen for ever), a file that grew past the limit
+// is not kept, and neither leaves a part of itself in the sounds folder. A link
+// the person made to a plain file is followed.
+TEST_P(PrayerAlertScreensTest, AnImportedSoundIsCopiedOnlyFromAPlainFileWithinTheLimit)
+{
+    openPicker(E::fajr, QStringLiteral("makkah"),
+               [](const AppLocalizations& l10n) { return adhanSoundGroups(l10n, E::fajr, QStringLiteral("makkah")); });
+    test::settle();
+    // The window closes once a sound is imported.
+    QPointer<PrayerSoundPickerWindow> picker = top<PrayerSoundPickerWindow>();
+    ASSERT_NE(picker, nullptr);
+    const QString real = dir.write(QStringLiteral("in/Real.mp3"), screenSilentMp3());
+    ASSERT_TRUE(QFile::link(real, dir.path(QStringLiteral("in/Linked Adhan.mp3"))));
+    struct Case {
+        QString file;
+        std::function<void(const QString&)> whileLookedInto;
+        QString error; // empty: imported
+    };
+    const auto becomesAPipe = [](const QString& path) {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    };
+    const auto grows = [](const QString& path) { ASSERT_TRUE(QFile::resize(path, PrayerSoundLibrary::kMaxBytes + 1)); };
+    const Case cases[] = {
+        {dir.write(QStringLiteral("in/piped.mp3"), screenSilentMp3()), becomesAPipe,
+         en("The file could not be copied. Choose another and try again.", "تعذّر نسخ الملف. اختر ملفًا آخر وحاول مرة أخرى.")},
+        {dir.write(QStringLiteral("in/grown.mp3"), screenSilentMp3()), grows,
+         en("The file is larger than 25 MB.", "الملف أكبر من ٢٥ ميغابايت.")},
+        {dir.path(QStringLiteral("in/Linked Adhan.mp3")), {}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        library.setAudioProbe([&c](QString path) -> QCoro::Task<bool> {
+            if (c.whileLookedInto)
+                c.whileLookedInto(path);
+            co_return true;
+        });
+        test::PipeAnswerer answerer(c.file, QByteArray(4096, 'p'));
+        nextFile = c.file;
+        ASSERT_NE(picker, nullptr);
+        ASSERT_NE(picker->addButton(), nullptr);
+        QTest::mouseClick(picker->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !library.sounds().empty() || (picker && picker->importError() == c.error); }, 10000))
+            << "the import waits on the file";
+        EXPECT_FALSE(answerer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
+        if (!c.error.isEmpty()) {
+            ASSERT_TRUE(library.sounds().empty()) << "imported";
+            EXPECT_EQ(test::filesUnder(dir.path(QStringLiteral("sounds"))), QStringList()) << "nothing half-copied is kept";
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->importError(), c.error);
+            EXPECT_EQ(top<PrayerSoundPickerWindow>(), picker.data());
+        }
+    }
+    library.setAudioProbe({});
+    ASSERT_EQ(library.sounds().size(), 1u);
+    EXPECT_EQ(library.sounds().front().name, QStringLiteral("Linked Adhan"));
+    const std::optional<QString> kept = library.pathOf(library.sounds().front().id);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(QFileInfo(*kept).isSymLink()) << "the sound itself is kept, not the link";
+    QFile copy(*kept);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), screenSilentMp3());
 }
 
 TEST_P(PrayerAlertScreensTest, ThePickerListsImportsAndRefusesWithTheRightWords)

@@ -1,5 +1,8 @@
 #include "features/prayer_alerts/prayer_sound_library.h"
 
+#include "base/atomic_file.h"
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "content/feeds/dashboard_sounds.h"
 #include "features/prayer_alerts/prayer_alert_sounds.h"
 
@@ -16,6 +19,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <algorithm>
+#include <memory>
 
 namespace zorva {
 
@@ -39,6 +45,46 @@ const char* problemText(PrayerSoundImportProblem problem)
         return "the file holds no sound that plays";
     default:
         return "the file could not be read";
+    }
+}
+
+// The picked file as it stands now, not as it was looked at before the probe:
+// only a plain file (a link of the person's is followed), never more than the
+// limit, and under its own name only once whole, so a failed import leaves no
+// half-copied sound behind.
+void copyPicked(const QString& path, const QString& target)
+{
+    using Problem = PrayerSoundImportProblem;
+    std::unique_ptr<QFile> source;
+    try {
+        source = openStoredFile(path, Links::Followed);
+    } catch (const FileSystemError&) {
+        throw PrayerSoundImportException(Problem::unreadable);
+    }
+    if (source->size() > PrayerSoundLibrary::kMaxBytes)
+        throw PrayerSoundImportException(Problem::tooLarge);
+    try {
+        AtomicFile copy(target);
+        qint64 copied = 0;
+        for (;;) {
+            // Never more than one byte past the limit in all.
+            const qint64 room = std::min<qint64>(1 << 20, PrayerSoundLibrary::kMaxBytes + 1 - copied);
+            const QByteArray chunk = readAtMost(*source, room);
+            if (source->error() != QFileDevice::NoError)
+                throw PrayerSoundImportException(Problem::unreadable);
+            if (chunk.isEmpty())
+                break;
+            copied += chunk.size();
+            // It grew past the limit since it was looked at.
+            if (copied > PrayerSoundLibrary::kMaxBytes)
+                throw PrayerSoundImportException(Problem::tooLarge);
+            copy.write(chunk);
+        }
+        if (copied == 0)
+            throw PrayerSoundImportException(Problem::unreadable);
+        copy.commit();
+    } catch (const FileSystemError&) {
+        throw PrayerSoundImportException(Problem::unreadable);
     }
 }
 
@@ -181,10 +227,9 @@ QCoro::Task<PrayerOwnSound> PrayerSoundLibrary::add(QString path)
     const QString token = QString::fromLatin1(crypto::randomBytes(4).toHex());
     const QString file = token + QLatin1Char('.') + extension;
     const QString target = QDir(*m_folder).filePath(file);
-    if (!QDir().mkpath(*m_folder) || !QFile::copy(path, target)) {
-        QFile::remove(target);
+    if (!QDir().mkpath(*m_folder))
         throw PrayerSoundImportException(Problem::unreadable);
-    }
+    copyPicked(path, target);
     const PrayerOwnSound sound{QStringLiteral("my:") + token, source.completeBaseName(), file};
     std::vector<PrayerOwnSound> sounds = m_sounds;
     sounds.push_back(sound);

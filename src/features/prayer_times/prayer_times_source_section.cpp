@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include <stdexcept>
 
@@ -296,14 +297,27 @@ QCoro::Task<> importPrayerTimetable(QWidget* context, PrayerSettings& settings, 
             co_return;
         const AppLocalizations& l10n = AppLocalizations::of();
         const bool english = l10n.isEnglish();
-        QFile in(*file);
+        // Only a plain file, perhaps behind a link of the person's: a pipe would hold the screen for ever.
+        std::unique_ptr<QFile> in;
+        QByteArray bytes;
         QString failure;
-        if (QFileInfo(*file).size() > PrayerTimetableCsv::kMaxBytes) {
-            failure = l10n.timetableFileTooLarge();
-        } else if (!in.open(QIODevice::ReadOnly)) {
-            logLine(QStringLiteral("[prayer] the timetable file could not be read: ") + in.errorString());
+        try {
+            in = openStoredFile(*file, Links::Followed);
+        } catch (const FileSystemError& error) {
+            logLine(QStringLiteral("[prayer] the timetable file could not be read: ") + error.reason());
             failure = l10n.timetableCannotOpen();
         }
+        if (in && in->size() > PrayerTimetableCsv::kMaxBytes)
+            failure = l10n.timetableFileTooLarge();
+        if (in && failure.isEmpty()) {
+            // Read at most one byte past the limit, whatever the file's size said.
+            bytes = readAtMost(*in, PrayerTimetableCsv::kMaxBytes + 1);
+            if (in->error() != QFileDevice::NoError) {
+                logLine(QStringLiteral("[prayer] the timetable file could not be read: ") + in->errorString());
+                failure = l10n.timetableCannotOpen();
+            }
+        }
+        in.reset();
         if (!failure.isEmpty()) {
             if (!guard)
                 co_return;
@@ -312,8 +326,6 @@ QCoro::Task<> importPrayerTimetable(QWidget* context, PrayerSettings& settings, 
                 co_return;
             continue;
         }
-        // Read at most one byte past the limit, whatever the file's size said.
-        const QByteArray bytes = readAtMost(in, PrayerTimetableCsv::kMaxBytes + 1);
         const PrayerTimetableImport result = PrayerTimetableCsv::parseBytes(bytes, QFileInfo(*file).fileName());
         if (!guard)
             co_return;

@@ -4,6 +4,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/pipe_answerer.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -21,6 +22,8 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace zorva {
 namespace {
@@ -201,6 +204,39 @@ TEST_P(TimesSourceTest, ImportFlowRefusesPreviewsAndKeepsWhatIsStoredOnCancel)
     press(true);
     EXPECT_FALSE(settings.timetable().has_value());
     EXPECT_EQ(settings.timesSource(), PrayerTimesSource::computed);
+}
+
+// The timetable is read only from a plain file (a link the person made to one is
+// followed): a pipe picked there is refused unopened, as it would hold the
+// screen for ever, and a file past the limit is refused behind a link too.
+TEST_P(TimesSourceTest, ATimetableIsReadOnlyFromAPlainFileWithinTheLimit)
+{
+    PrayerTimesSourceSection& view = build();
+    const QString good = file(QStringLiteral("mosque.csv"), kSourceCsvHeader + "2026-01-01,05:00,06:30,12:00,15:30,18:00,19:30\n");
+    const QString huge = file(QStringLiteral("huge.csv"), kSourceCsvHeader);
+    ASSERT_TRUE(QFile::resize(huge, PrayerTimetableCsv::kMaxBytes + 1));
+    ASSERT_TRUE(QFile::link(good, dir.path(QStringLiteral("link.csv"))));
+    ASSERT_TRUE(QFile::link(huge, dir.path(QStringLiteral("hugeLink.csv"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("pipe.csv"))).constData(), 0600), 0);
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("pipe.csv"), en("The file could not be opened.", "تعذّر فتح الملف.")},
+        {QStringLiteral("link.csv"), en("Timetable preview", "معاينة الجدول")},
+        {QStringLiteral("hugeLink.csv"), en("The file is too large to be a prayer timetable.", "الملف أكبر من أن يكون جدول مواقيت.")},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = dir.path(name);
+        const QString shown = text;
+        test::PipeAnswerer answerer(path, kSourceCsvHeader + "2026-01-01,05:00,06:30,12:00,15:30,18:00,19:30\n");
+        files = {path};
+        openIndex = 0;
+        QTest::mouseClick(view.importButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogTexts().contains(shown); }, 10000)) << dialogTexts().join(u" | ").toStdString();
+        EXPECT_FALSE(answerer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
+        press(false);
+        EXPECT_EQ(topDialog(), nullptr);
+    }
+    EXPECT_FALSE(settings.timetable().has_value());
 }
 
 // A settings window left open overnight: the end notice speaks of the new day from midnight on.

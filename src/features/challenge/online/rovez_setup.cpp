@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/challenge/online/challenge_online_helpers.h"
 #include "features/content_status/content_ui.h"
@@ -28,6 +29,7 @@
 #include <QCoroFuture>
 
 #include <cmath>
+#include <memory>
 
 namespace zorva {
 
@@ -146,17 +148,24 @@ QCoro::Task<std::optional<QByteArray>> squarePhoto(QByteArray bytes)
 
 std::optional<QByteArray> readPickedPhoto(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    // Only a plain file, perhaps behind a link of the person's: a pipe would hold the screen for ever.
+    std::unique_ptr<QFile> file;
+    try {
+        file = openStoredFile(path, Links::Followed);
+    } catch (const FileSystemError& failure) {
+        *error = failure.reason();
         return std::nullopt;
     }
-    // A size the file system reports can be wrong (a pipe, a growing file): read one byte past the cap.
-    if (file.size() > RovezSetupDialog::kLargestPhoto) {
+    if (file->size() > RovezSetupDialog::kLargestPhoto) {
         *error = QStringLiteral("larger than 50 MiB");
         return std::nullopt;
     }
-    QByteArray bytes = readAtMost(file, RovezSetupDialog::kLargestPhoto + 1);
+    // It may have grown since its size was read: one byte past the cap tells.
+    QByteArray bytes = readAtMost(*file, RovezSetupDialog::kLargestPhoto + 1);
+    if (file->error() != QFileDevice::NoError) {
+        *error = file->errorString();
+        return std::nullopt;
+    }
     if (bytes.size() > RovezSetupDialog::kLargestPhoto) {
         *error = QStringLiteral("larger than 50 MiB");
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include "support/challenge_world.h"
 #include "support/interface_language.h"
 #include "support/log_capture.h"
+#include "support/pipe_answerer.h"
 #include "support/temp_dir.h"
 #include "widgets/zorva_button.h"
 
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace zorva {
 namespace {
@@ -217,6 +220,54 @@ TEST_F(RovezSetupTest, APictureThatDoesNotDecodeKeepsThePreviousPhoto)
     wait(setup->pickPhoto());
     EXPECT_EQ(setup->photo(), kept);
     EXPECT_EQ(setup->errorText(), t.roomRefusedPhoto());
+}
+
+// The photo is read only from a plain file (a link the person made to one is
+// followed): a pipe picked there is refused unopened, as it would hold the
+// screen for ever, and a file past the cap is refused behind a link too.
+TEST_F(RovezSetupTest, ThePhotoIsReadOnlyFromAPlainFileWithinTheCap)
+{
+    test::TempDir folder;
+    const QString good = folder.write(u"good.jpg"_qs, rovezBandedPicture({900, 700}, "JPG"));
+    const QString big = folder.write(u"big.png"_qs, rovezBandedPicture({40, 20}, "PNG"));
+    ASSERT_TRUE(QFile::resize(big, RovezSetupDialog::kLargestPhoto + 1));
+    ASSERT_TRUE(QFile::link(good, folder.path(u"link.jpg"_qs)));
+    ASSERT_TRUE(QFile::link(big, folder.path(u"bigLink.png"_qs)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path(u"pipe.png"_qs)).constData(), 0600), 0);
+    QString next;
+    int picks = 0;
+    auto setup = dialog({false, u"Amina"_qs, QString(), false, false},
+                        [&](QWidget*) -> QCoro::Task<std::optional<QString>> {
+                            ++picks;
+                            co_return next;
+                        });
+    setup->show();
+    struct Case {
+        QString name;
+        bool taken = false;
+    };
+    const Case cases[] = {{u"pipe.png"_qs, false}, {u"link.jpg"_qs, true}, {u"bigLink.png"_qs, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        next = folder.path(c.name);
+        test::PipeAnswerer answerer(next, rovezBandedPicture({40, 20}, "PNG"));
+        const std::optional<QByteArray> before = setup->photo();
+        const int picked = picks;
+        QTest::mouseClick(setup->photoButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return picks > picked && (c.taken ? setup->photo() != before : setup->errorText() == t.roomRefusedPhoto());
+            },
+            10000));
+        EXPECT_FALSE(answerer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
+        if (c.taken) {
+            ASSERT_TRUE(setup->photo());
+            EXPECT_EQ(QImage::fromData(*setup->photo(), "PNG").size(), QSize(640, 640));
+            EXPECT_EQ(setup->errorText(), QString());
+        } else {
+            EXPECT_EQ(setup->photo(), before) << "the previous photo stays";
+        }
+    }
 }
 
 TEST(ChallengeHelpersTest, RefusalsSettingsAndPlace)

@@ -1,6 +1,8 @@
 #include "features/classroom/live/classroom_chat_screen.h"
 
 #include "base/async.h"
+#include "base/bounded_read.h"
+#include "base/file_system_error.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/live/live_classroom_client.h"
@@ -30,7 +32,9 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <exception>
+#include <memory>
 
 namespace zorva {
 namespace {
@@ -414,15 +418,29 @@ QCoro::Task<> ClassroomChatScreen::attach()
     try {
         const QFileInfo info(paths.first());
         AttachmentAnswer outcome{AttachmentOutcome::tooLarge, AttachmentLimit::file};
-        // A file past the limit is not read: the answer is known.
-        if (info.size() <= classroom_attachments::kMaxFileBytes) {
-            QFile file(info.absoluteFilePath());
-            if (!file.open(QIODevice::ReadOnly))
+        // Only a plain file is opened (a link the student made is followed): a pipe
+        // would hold the screen for ever, a device send without end.
+        std::unique_ptr<QFile> file;
+        try {
+            file = openStoredFile(info.absoluteFilePath(), Links::Followed);
+        } catch (const FileSystemError& error) {
+            if (error.osError() != ENODEV && error.osError() != ELOOP)
+                throw;
+            outcome = AttachmentAnswer{AttachmentOutcome::wrongType, std::nullopt};
+        }
+        // A file past the limit is not read: the answer is known. One that grew
+        // since it was looked at is read no further than one byte past it.
+        if (file && file->size() <= classroom_attachments::kMaxFileBytes) {
+            QByteArray bytes = readAtMost(*file, classroom_attachments::kMaxFileBytes + 1);
+            if (file->error() != QFileDevice::NoError)
                 throw std::runtime_error("unreadable attachment");
-            QByteArray bytes = file.readAll();
-            LiveClassroomClient& client = *m_client;
-            QCoro::Task<AttachmentAnswer> sending = client.sendAttachment(std::move(bytes), info.fileName(), m_studentId);
-            outcome = co_await std::move(sending);
+            file.reset();
+            if (bytes.size() <= classroom_attachments::kMaxFileBytes) {
+                LiveClassroomClient& client = *m_client;
+                QCoro::Task<AttachmentAnswer> sending =
+                    client.sendAttachment(std::move(bytes), info.fileName(), m_studentId);
+                outcome = co_await std::move(sending);
+            }
         }
         message = chatAttachmentMessage(outcome);
     } catch (const ClassroomLanException& failure) {

@@ -38,6 +38,7 @@
 #include "support/lan_http_probe.h"
 #include "support/lan_room_filler.h"
 #include "support/notice_window.h"
+#include "support/pipe_answerer.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -62,6 +63,8 @@
 #include <QCoroSignal>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace zorva::live_classroom_screens_test {
 namespace {
@@ -821,6 +824,58 @@ TEST_P(LiveClassroomScreensTest, TheLessonChatCarriesBothWaysAndFilesArriveOnThe
     navigator->pop();
     test::settle();
     shoot("teacher_chat");
+}
+
+// What the student picks is sent only when it is a plain file: a link they made
+// to one is followed, a pipe is refused unopened (it would hold the screen for
+// ever), and a file past the limit is not sent, whatever stands in front of it.
+TEST_P(LiveClassroomScreensTest, OnlyAPlainFileTheStudentPicksIsSentAndWithinItsLimit)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    importAssignmentFor(service, u"st_2"_qs);
+    auto* chat = new ClassroomChatScreen(studentProfiles);
+    fireAndForget(navigator->pushAndWait(chat, u"classroom-chat"_qs), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isLoaded(); }, kWaitMs));
+    typeIn(chat->addressField(), chat->portField(), chat->codeField(), service);
+    test::wait(chat->join());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->inbox() != nullptr; }, kWaitMs));
+
+    const QString notes = files.write(u"notes.pdf"_qs, QByteArray(1000, 'p'));
+    const QString big = files.write(u"big.png"_qs, QByteArray(1, 'b'));
+    ASSERT_TRUE(QFile::resize(big, classroom_attachments::kMaxFileBytes + 1));
+    ASSERT_TRUE(QFile::link(notes, files.path(u"link.pdf"_qs)));
+    ASSERT_TRUE(QFile::link(big, files.path(u"bigLink.png"_qs)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(files.path(u"pipe.pdf"_qs)).constData(), 0600), 0);
+    const QString tooBig = rtl() ? u"الملف كبير — الحدّ ٨ ميغابايت."_qs : u"That file is too big — the limit is 8 MB."_qs;
+    struct Case {
+        QString name;
+        QString message;
+        size_t arrived = 0;
+    };
+    const Case cases[] = {
+        {u"pipe.pdf"_qs, en("That file type is not allowed — images, PDF and audio only.",
+                            "نوع الملف غير مسموح — الصور والـPDF والصوت فقط."), 0},
+        {u"link.pdf"_qs, en("Your file reached your teacher.", "وصل الملف إلى جهاز المعلّم."), 1},
+        {u"bigLink.png"_qs, tooBig, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        picked = files.path(c.name);
+        test::PipeAnswerer answerer(picked, QByteArray(200, 'x'));
+        QSignalSpy attached(chat, &ClassroomChatScreen::attached);
+        QTest::mouseClick(chat->attachButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return attached.count() > 0; }, kWaitMs)) << "the screen waits on the file";
+        EXPECT_EQ(attached[0][0].toString(), c.message);
+        EXPECT_EQ(window.notices.last(), c.message);
+        EXPECT_TRUE(chat->attachButton()->isEnabled());
+        EXPECT_FALSE(answerer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
+        const std::vector<ReceivedAttachment> arrived = service.attachments();
+        ASSERT_EQ(arrived.size(), c.arrived) << "what reached the teacher";
+        if (c.arrived > 0)
+            EXPECT_TRUE(arrived.back().fileName.endsWith(u"link.pdf"_qs)) << arrived.back().fileName.toStdString();
+    }
 }
 
 // The page counts who is there as it lists them: a student in the chat, who
