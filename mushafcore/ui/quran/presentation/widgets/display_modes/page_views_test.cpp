@@ -893,6 +893,29 @@ TEST_F(PageViewsTest, InALandscapeWindowThePageStandsAtItsOwnHeightWithRoomBelow
         } else {
             EXPECT_EQ(topAfter, topBefore) << "a fitted page does not scroll";
         }
+        if (c.column) {
+            // A click on an ayah's number where the scrolled page now shows it sets its stop mark.
+            std::optional<std::pair<QPoint, int>> mark;
+            for (int y = 0; y < page->height() && !mark; y += 3)
+                for (int x = 0; x < page->width() && !mark; x += 3) {
+                    const QPoint inView = page->mapTo(&view, QPoint(x, y));
+                    if (!view.rect().contains(inView) || view.childAt(inView) != page)
+                        continue;
+                    const std::optional<WordHit> hit = page->hitAt(QPointF(x, y));
+                    if (hit && hit->role == PieceRole::mark)
+                        mark = std::pair{QPoint(x, y), hit->ayahUq};
+                }
+            ASSERT_TRUE(mark) << "the scrolled page shows an ayah's number";
+            ASSERT_FALSE(m_ctrl->selection().isAyahStopped(mark->second));
+            QTest::mouseClick(page, Qt::LeftButton, {}, mark->first);
+            settle();
+            EXPECT_TRUE(m_ctrl->selection().isAyahStopped(mark->second));
+            m_ctrl->selection().toggleStoppedAyah(mark->second);
+            // The arrow keys still turn the page.
+            key(&view, Qt::Key_Left);
+            ASSERT_FALSE(m_reports.empty());
+            EXPECT_EQ(m_reports.back(), 50);
+        }
         m_views.clear();
         settle();
     }
