@@ -32,8 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <deque>
+#include <limits>
 #include <set>
 
 namespace mushafcore {
