@@ -929,6 +929,100 @@ TEST_F(MushafScreenTest, WhileAutoScrollRunsTheHeadAndFootNameThePageAtTheTop)
 
 // A click on the page's blank space, between and beside the lines, pauses the
 // scroll as a click on a word does, and another resumes it.
+// In a landscape window each page of the auto-scroll column stands at its own
+// height with room below it: the wheel scrolls the page inside its place first, and
+// at the page's end the column; a click on a word of the scrolled page still pauses
+// and resumes the scroll.
+TEST_F(MushafScreenTest, InALandscapeWindowAnAutoScrolledPageStandsAtItsOwnHeightAndTheWheelScrollsItFirst)
+{
+    // A wheel notch as a mouse's reaches the widgets: the one under the pointer
+    // first, then each parent in turn while none takes it.
+    const auto wheelNotchAt = [this](QPoint at) {
+        for (QWidget* w = m_navigator->childAt(at); w; w = w->parentWidget()) {
+            const QPointF local = w->mapFrom(m_navigator.get(), at);
+            QWheelEvent notch(local, w->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            notch.ignore();
+            QApplication::sendEvent(w, &notch);
+            if (notch.isAccepted() || w->isWindow())
+                break;
+        }
+        settle();
+    };
+    // The rows of a picture that hold ink (differ from its paper).
+    const auto inkRows = [](const QImage& shot) {
+        const QColor paper = shot.pixelColor(2, 2);
+        std::vector<int> rows;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green())
+                        + std::abs(c.blue() - paper.blue()) > 60) {
+                    rows.push_back(y);
+                    break;
+                }
+            }
+        return rows;
+    };
+    for (const QString& language : {u"en"_qs, u"ar"_qs}) {
+        SCOPED_TRACE(language.toStdString());
+        setLanguage(language);
+        openPast(3);
+        ASSERT_GT(m_navigator->width(), m_navigator->height());
+        mushafcore::AutoScrollCtrl& autoScroll = mushafcore::AutoScrollCtrl::instance();
+        autoScroll.startAutoScroll(3);
+        mushafcore::PageViewBuild* page = shownPage(3, u"auto_scroll_page_"_qs);
+        ASSERT_NE(page, nullptr);
+        // Held still while it is measured.
+        autoScroll.togglePause();
+        settle();
+        ASSERT_TRUE(autoScroll.state().isPaused());
+        QWidget* place = page->parentWidget();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->isReady() && page->height() > place->height(); }, 10000))
+            << "the page is " << page->height() << " high in a place of " << place->height();
+        ASSERT_TRUE(page->columnHeight());
+        EXPECT_EQ(page->height(), int(std::ceil(*page->columnHeight())));
+
+        // The room below the page: the widest blank run of rows, followed only by the foot.
+        const std::vector<int> ink = inkRows(page->grab().toImage());
+        ASSERT_GE(ink.size(), 2u);
+        std::pair<int, int> blank{0, 0};
+        for (size_t i = 1; i < ink.size(); ++i)
+            if (ink[i] - ink[i - 1] > blank.second - blank.first)
+                blank = {ink[i - 1], ink[i]};
+        EXPECT_GE(blank.second - blank.first, mushafcore::PageViewBuild::kLandscapeRoomBelow);
+        EXPECT_LT(blank.second - blank.first, mushafcore::PageViewBuild::kLandscapeRoomBelow + 40);
+        EXPECT_GE(blank.second, page->height() - 40) << "after the room only the foot follows";
+        EXPECT_TRUE(page->grab().save(::test::screenshotPath(u"mushaf_landscape_auto_scroll_page_%1.png"_qs.arg(language))));
+
+        // One notch over the page moves the page up inside its place; the column stays.
+        const QPoint at = page->mapTo(m_navigator.get(), QPoint(page->width() / 2, place->height() / 2));
+        ASSERT_EQ(m_navigator->childAt(at), page);
+        const int placeTop = place->mapTo(m_navigator.get(), QPoint()).y();
+        const int pageTop = page->mapTo(m_navigator.get(), QPoint()).y();
+        wheelNotchAt(at);
+        EXPECT_EQ(page->mapTo(m_navigator.get(), QPoint()).y(), pageTop - 100);
+        EXPECT_EQ(place->mapTo(m_navigator.get(), QPoint()).y(), placeTop);
+        // Down to the page's foot, which then stands at the bottom of its place.
+        for (int i = 0; i < 40 && page->mapTo(place, QPoint(0, page->height())).y() > place->height(); ++i)
+            wheelNotchAt(at);
+        EXPECT_EQ(page->mapTo(place, QPoint(0, page->height())).y(), place->height());
+        EXPECT_EQ(place->mapTo(m_navigator.get(), QPoint()).y(), placeTop) << "the column has not moved yet";
+        EXPECT_TRUE(m_navigator->grab().save(::test::screenshotPath(u"mushaf_landscape_auto_scroll_%1.png"_qs.arg(language))));
+        // The next notch scrolls the column.
+        wheelNotchAt(at);
+        EXPECT_LT(place->mapTo(m_navigator.get(), QPoint()).y(), placeTop);
+
+        // A word of the scrolled page is clicked where it now shows: the scroll resumes.
+        const std::optional<Spot> word = spotOn(page, &MushafScreenTest::onWord);
+        ASSERT_TRUE(word);
+        QTest::mouseClick(page, Qt::LeftButton, {}, word->local);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !autoScroll.state().isPaused(); }, 5000));
+        autoScroll.stopAutoScroll();
+        settle();
+    }
+}
+
 TEST_F(MushafScreenTest, AClickOnBlankPageSpaceWhileAutoScrollRunsPausesItAndAnotherResumesIt)
 {
     openPast(3);

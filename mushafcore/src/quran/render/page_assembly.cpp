@@ -133,6 +133,7 @@ bool MushafPage::layout(PageBlockCache& cache, const PageReaderState& state, con
     else
         layoutPrinted(blocks, state, screen, inner);
     m_columnRect.translate(padding, margin);
+    m_margin = margin;
     if (framed) {
         const QRectF shown(m_columnRect.topLeft(), m_columnRect.size() * m_scale);
         m_openingFrame = shown.adjusted(-frameRoom, -frameRoom, frameRoom, frameRoom);
@@ -222,7 +223,9 @@ void MushafPage::layoutPrinted(const std::vector<QpcV4RenderBlock>& blocks, cons
     if (laid.width() > 0 && laid.height() > 0)
         m_scale = std::min({1.0, inner.width() / laid.width(), inner.height() / laid.height()});
     const QSizeF shown = laid * m_scale;
-    m_columnRect = QRectF(QPointF((inner.width() - shown.width()) / 2, (inner.height() - shown.height()) / 2), laid);
+    // Without a bound on its height the page is as tall as its rows, from the top.
+    const double top = std::isfinite(inner.height()) ? (inner.height() - shown.height()) / 2 : 0;
+    m_columnRect = QRectF(QPointF((inner.width() - shown.width()) / 2, top), laid);
 }
 
 void MushafPage::layoutFlowing(const std::vector<QpcV4RenderBlock>& blocks, const PageReaderState& state,

@@ -84,6 +84,10 @@ public:
     const std::vector<Child>& children() const { return m_children; }
     double scale() const { return m_scale; }
     QRectF columnRect() const { return m_columnRect; }
+    // The height of the page area the last layout fills: its rows as shown and the
+    // margins above and below. Laid out without a bound on its height, that is
+    // the page's own height at its width.
+    double naturalHeight() const { return m_columnRect.height() * m_scale + 2 * m_margin; }
     bool flowing() const { return m_flowing; }
     // The ornament frame of the opening pages, in the page area's coordinates; empty on other pages.
     QRectF openingFrame() const { return m_openingFrame; }
@@ -100,6 +104,7 @@ private:
     std::vector<std::unique_ptr<QpcV4RichTextLine>> m_lines;
     std::vector<std::unique_ptr<QpcV4FlowingText>> m_runs;
     double m_scale = 1;
+    double m_margin = 0;
     QRectF m_columnRect;
     QRectF m_openingFrame;
     double m_openingFrameBand = 0;

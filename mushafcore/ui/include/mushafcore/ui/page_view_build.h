@@ -70,6 +70,17 @@ public:
     QRectF hoveredBanner() const { return m_hoveredBanner; }
     static constexpr double kBannerHoverOpacity = 0.06;
     static constexpr double kBannerHoverRadius = 8;
+    // In a landscape window a page outside the book look stands in a column as tall
+    // as its content: the head, 4 px, the framed page at its own height for the
+    // width, this much room below it and the foot; the view holding the page
+    // scrolls it. A tasmee session or a child's path keeps the page fitted to its
+    // box, without the room.
+    static constexpr double kLandscapeRoomBelow = 156;
+    // The column's height at the width the page has now; none while the page is not
+    // laid out as a column.
+    std::optional<double> columnHeight() const;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
     // What a screen reader reads in place of the page's glyphs: its banners,
     // basmalahs and ayahs in reading order. Qt's accessibility offers them as the
     // page's children once a screen reader asks for the page.
@@ -91,6 +102,10 @@ protected:
 
 private:
     void invalidate();
+    // Whether the page is to stand as the landscape column (decided again at each picture).
+    bool wantsColumn() const;
+    // The head and foot take their portrait sizes: a portrait page box, never the column.
+    bool portraitPlacement() const;
     void setHoveredBanner(QRectF box);
     // What a click on the page does to the reader.
     PageActions clickActions();
@@ -135,6 +150,9 @@ private:
     bool m_ready = false;
     bool m_fontRequested = false;
     QPointF m_pageOrigin;
+    bool m_column = false;
+    double m_columnHeight = 0;
+    int m_columnWidth = 0;
     int m_paintedPictures = 0;
     int m_recomposedPictures = 0;
     int m_bandedPictures = 0;

@@ -33,11 +33,16 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <set>
 
 namespace mushafcore {
 
 namespace {
+
+// The landscape column: the head's row and 4 px above the page, the foot's row below the room.
+constexpr double kColumnHead = 44 + 4;
+constexpr double kColumnFoot = 40;
 
 // Pages typeset ahead of being shown, one per pass of the event loop, so the
 // frame that brings a page into the preloaded range never pays for painting it.
@@ -172,6 +177,12 @@ PageViewBuild::PageViewBuild(const ReaderViewArgs& args, int pageIndex, bool boo
     Q_UNUSED(accessibleFactory);
     // The banners answer the pointer before any button is down.
     setMouseTracking(true);
+    if (!m_bookLeaf) {
+        // The landscape column's height follows from its width.
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
     if (m_args.ctrl) {
         connect(m_args.ctrl, &QuranCtrl::notified, this, &PageViewBuild::onChannels);
         // The reader says something changed, not what: most often it is the
@@ -202,6 +213,11 @@ void PageViewBuild::onChannels(const QStringList& ids)
 
 void PageViewBuild::restyle()
 {
+    // A tasmee session or a child's path that began or ended moves the page in or out of the column.
+    if (!m_bookLeaf && m_ready && wantsColumn() != m_column) {
+        invalidate();
+        return;
+    }
     if (m_dirty || m_pending || !m_ready || !m_page) {
         invalidate();
         return;
@@ -219,6 +235,41 @@ void PageViewBuild::invalidate()
     update();
     // A page out of view gets no paint event: it is painted ahead instead.
     PagesAhead::queue().enqueue(this);
+}
+
+bool PageViewBuild::wantsColumn() const
+{
+    if (m_bookLeaf || !m_args.ctrl)
+        return false;
+    // The window's orientation, as the head's sizes follow it: a square one stands upright.
+    const QWidget* top = window();
+    if (top->width() <= top->height())
+        return false;
+    QuranCtrl& ctrl = *m_args.ctrl;
+    const bool tasmee =
+        ctrl.overlays().tasmeeEnabled() || (ctrl.neighbours().tasmeeEnabled && ctrl.neighbours().tasmeeEnabled());
+    return !tasmee && !ctrl.braemActive;
+}
+
+bool PageViewBuild::portraitPlacement() const
+{
+    return !m_column && height() >= width();
+}
+
+std::optional<double> PageViewBuild::columnHeight() const
+{
+    if (!m_column || m_columnHeight <= 0)
+        return std::nullopt;
+    return m_columnHeight;
+}
+
+bool PageViewBuild::hasHeightForWidth() const { return !m_bookLeaf; }
+
+int PageViewBuild::heightForWidth(int) const
+{
+    // Known for the width the page was last laid out at, which is the width its
+    // holder gives it; laid out at another, the page tells its holder again.
+    return m_column && m_columnHeight > 0 ? int(std::ceil(m_columnHeight)) : -1;
 }
 
 void PageViewBuild::resizeEvent(QResizeEvent* event)
@@ -324,11 +375,29 @@ bool PageViewBuild::beginPicture()
         laidOut = m_page->layout(cache, state, screen, m_layoutRoom);
         m_pageOrigin = QPointF(0, 0);
     } else {
-        const QRectF area(QPointF(0, 0), size);
-        const QRectF box = PageHeaderFooter::pageBox(area, size.height() >= size.width());
         m_frameStyle = PageFrameChoice::instance().style();
-        const FramedLeafLayout framed =
-            FramedLeafLayout::of(m_frameStyle, box.width(), box.height(), [](double, double h) { return h; });
+        m_column = wantsColumn();
+        QRectF box;
+        FramedLeafLayout framed;
+        double columnHeight = 0;
+        if (m_column) {
+            // The page as tall as its rows at each width the frame tries, under the head.
+            constexpr double unbounded = std::numeric_limits<double>::infinity();
+            framed = FramedLeafLayout::of(m_frameStyle, size.width(), unbounded, [&](double w, double h) {
+                return m_page->layout(cache, state, screen, QSizeF(w, h)) ? m_page->naturalHeight() : 0.0;
+            });
+            box = QRectF(0, kColumnHead, size.width(), framed.size.height());
+            columnHeight = box.bottom() + kLandscapeRoomBelow + kColumnFoot;
+        } else {
+            box = PageHeaderFooter::pageBox(QRectF(QPointF(0, 0), size), size.height() >= size.width());
+            framed = FramedLeafLayout::of(m_frameStyle, box.width(), box.height(), [](double, double h) { return h; });
+        }
+        if (columnHeight != m_columnHeight || (m_column && width() != m_columnWidth)) {
+            m_columnHeight = columnHeight;
+            m_columnWidth = width();
+            // The holder sizes the page again: the scroll view over the column, or back to its box.
+            updateGeometry();
+        }
         m_pageOrigin = box.topLeft() + framed.childTransform.map(QPointF(0, 0));
         m_layoutRoom = framed.childMax;
         laidOut = m_page->layout(cache, state, screen, m_layoutRoom);
@@ -365,7 +434,9 @@ QRectF PageViewBuild::headerFooterArea() const
     // it room for: the area begins 8 down, or the window's edge cuts the marks
     // above the juz's name.
     const QSizeF size = this->size();
-    return QRectF(0, 8, size.width(), size.height() - 8);
+    // The column's foot follows the room below the page, whatever height the holder gives.
+    const double bottom = m_column && m_columnHeight > 0 ? m_columnHeight : size.height();
+    return QRectF(0, 8, size.width(), bottom - 8);
 }
 
 void PageViewBuild::paintHeaderFooter(QPainter& painter, bool head, bool foot) const
@@ -374,11 +445,10 @@ void PageViewBuild::paintHeaderFooter(QPainter& painter, bool head, bool foot) c
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QSizeF size = this->size();
     using Part = PageHeaderFooter::Part;
     // A right-hand page has an even index: page 1 is a right-hand page.
     PageHeaderFooter::paint(painter, headerFooterArea(), *m_args.ctrl->model(), m_pageIndex,
-                            m_args.languageCode, size.height() >= size.width(), m_args.languageCode == QLatin1String("ar"),
+                            m_args.languageCode, portraitPlacement(), m_args.languageCode == QLatin1String("ar"),
                             head && foot ? Part::both : head ? Part::head : Part::foot);
     painter.restore();
 }
@@ -407,7 +477,7 @@ void PageViewBuild::paintAllBandsAtOnce()
     if (!m_bookLeaf) {
         const qreal ratio = picture.devicePixelRatio();
         const QRectF area = headerFooterArea();
-        const bool portrait = height() >= width();
+        const bool portrait = portraitPlacement();
         for (const bool head : {true, false}) {
             const QRectF reach = PageHeaderFooter::reach(area, portrait, head);
             const int top = std::max(0, int(std::floor(reach.top() * ratio)));
@@ -596,8 +666,7 @@ bool PageViewBuild::recomposeChangedLines()
         paintFrame(painter);
         painter.setRenderHint(QPainter::Antialiasing);
         m_page->paint(painter, m_pageOrigin);
-        const QSizeF size = this->size();
-        if (PageHeaderFooter::reaches(headerFooterArea(), size.height() >= size.width(), area))
+        if (PageHeaderFooter::reaches(headerFooterArea(), portraitPlacement(), area))
             paintHeaderFooter(painter);
         painter.end();
         update(area.toAlignedRect());

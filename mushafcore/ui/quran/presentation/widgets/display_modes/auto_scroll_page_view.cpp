@@ -19,6 +19,12 @@ constexpr int kLastPage = 604;
 // Pages are laid out this many view heights ahead on either side, so their
 // heights are known before they reach the top.
 constexpr double kCacheViews = 3;
+
+// A wheel step in pixels: a notch without pixel deltas moves 100.
+double wheelPixels(const QWheelEvent& event)
+{
+    return event.pixelDelta().isNull() ? event.angleDelta().y() / 120.0 * 100 : event.pixelDelta().y();
+}
 } // namespace
 
 _PageExtentReporter::_PageExtentReporter(QWidget* child, std::function<void(double)> onExtent, QWidget* parent)
@@ -32,13 +38,40 @@ _PageExtentReporter::_PageExtentReporter(QWidget* child, std::function<void(doub
 
 void _PageExtentReporter::resizeEvent(QResizeEvent*)
 {
-    if (m_child) {
-        // The page keeps its printed proportion, centred across the column.
-        const double w = std::min<double>(width(), height() * AutoScrollPageView::kPageWidth / AutoScrollPageView::kPageHeight);
-        m_child->setGeometry(int(std::lround((width() - w) / 2)), 0, int(std::lround(w)), height());
-    }
+    placeChild();
     if (m_onExtent)
         m_onExtent(height());
+}
+
+void _PageExtentReporter::placeChild()
+{
+    if (!m_child)
+        return;
+    // The page keeps its printed proportion, centred across the column.
+    const double w = std::min<double>(width(), height() * AutoScrollPageView::kPageWidth / AutoScrollPageView::kPageHeight);
+    const int childWidth = int(std::lround(w));
+    const int childHeight = std::max(height(), m_child->hasHeightForWidth() ? m_child->heightForWidth(childWidth) : -1);
+    m_childOffset = std::clamp(m_childOffset, 0, childHeight - height());
+    m_child->setGeometry(int(std::lround((width() - w) / 2)), -m_childOffset, childWidth, childHeight);
+}
+
+bool _PageExtentReporter::event(QEvent* event)
+{
+    // The child's height for its width changed.
+    if (event->type() == QEvent::LayoutRequest)
+        placeChild();
+    return QWidget::event(event);
+}
+
+void _PageExtentReporter::wheelEvent(QWheelEvent* event)
+{
+    const int before = m_childOffset;
+    if (m_child && m_child->height() > height()) {
+        m_childOffset = std::clamp(int(std::lround(m_childOffset - wheelPixels(*event))), 0, m_child->height() - height());
+        m_child->move(m_child->x(), -m_childOffset);
+    }
+    // At an end the column scrolls.
+    event->setAccepted(m_childOffset != before);
 }
 
 AutoScrollPageView::AutoScrollPageView(const ReaderViewArgs& args, AutoScrollCtrl& autoScroll, QWidget* parent)
@@ -266,7 +299,7 @@ void AutoScrollPageView::mouseReleaseEvent(QMouseEvent* event)
 
 void AutoScrollPageView::wheelEvent(QWheelEvent* event)
 {
-    const double dy = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * 100 : event->pixelDelta().y();
+    const double dy = wheelPixels(*event);
     if (dy == 0)
         return;
     stopAnimation();

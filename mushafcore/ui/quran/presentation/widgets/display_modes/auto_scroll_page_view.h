@@ -21,19 +21,28 @@ namespace mushafcore {
 class PageViewBuild;
 
 // Lays its one child over its whole size and tells its height after every layout.
+// A child taller than that (a page standing as a column in a landscape window)
+// scrolls inside it under the wheel; at either end the wheel goes on to the column.
 class _PageExtentReporter : public QWidget {
     Q_OBJECT
 public:
     _PageExtentReporter(QWidget* child, std::function<void(double)> onExtent, QWidget* parent = nullptr);
     void setOnExtent(std::function<void(double)> onExtent) { m_onExtent = std::move(onExtent); }
     QWidget* child() const { return m_child; }
+    // How far the child is scrolled up inside the reporter.
+    int childOffset() const { return m_childOffset; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void placeChild();
+
     QWidget* m_child;
     std::function<void(double)> m_onExtent;
+    int m_childOffset = 0;
 };
 
 class AutoScrollPageView : public QWidget, public AutoScrollColumn {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,100 @@ TEST_F(AutoScrollColumnTest, SteppedMoveLandsOnPageTops)
     EXPECT_FALSE(m_ctrl->isUserScrolling());
     EXPECT_TRUE(m_ctrl->stepPages(2));
     EXPECT_NEAR(view.pixels(), 2 * view.pageHeight(), 1e-9);
+}
+
+// A child that stands taller than its place, as a page standing as a column does in
+// a landscape window.
+class TallChild : public QWidget {
+public:
+    explicit TallChild(int tall) : m_tall(tall)
+    {
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return m_tall; }
+    void setTall(int tall)
+    {
+        m_tall = tall;
+        updateGeometry();
+    }
+
+private:
+    int m_tall;
+};
+
+// The column under the places: counts the wheel notches that reach it.
+class NotchCounter : public QWidget {
+public:
+    int notches = 0;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        ++notches;
+        event->accept();
+    }
+};
+
+TEST(PageExtentReporterTest, APageTallerThanItsPlaceScrollsInsideItAndHandsTheEndsOnToTheColumn)
+{
+    NotchCounter column;
+    column.resize(400, 800);
+    auto* page = new TallChild(1000);
+    std::vector<double> extents;
+    auto* place = new _PageExtentReporter(page, [&extents](double height) { extents.push_back(height); }, &column);
+    place->setGeometry(0, 0, 400, 800);
+    column.show();
+    QApplication::processEvents();
+    EXPECT_EQ(page->height(), 1000);
+    ASSERT_FALSE(extents.empty());
+    EXPECT_EQ(extents.back(), 800) << "the place tells its own height, not its page's";
+
+    // A notch as a mouse's reaches the widgets: the page under the pointer, then each
+    // parent in turn while none takes it.
+    const auto notch = [&](int angle) {
+        for (QWidget* w = page; w; w = w->parentWidget()) {
+            QWheelEvent event(QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            event.ignore();
+            QApplication::sendEvent(w, &event);
+            if (event.isAccepted())
+                break;
+        }
+    };
+    const struct {
+        const char* step;
+        int angle;
+        int offset;
+        int columnNotches;
+    } steps[] = {
+        {"up at the page's head: the column", 120, 0, 1},
+        {"down: the page", -120, 100, 1},
+        {"down to the page's foot", -120, 200, 1},
+        {"down at the foot: the column", -120, 200, 2},
+        {"back up: the page", 120, 100, 2},
+    };
+    for (const auto& s : steps) {
+        notch(s.angle);
+        EXPECT_EQ(place->childOffset(), s.offset) << s.step;
+        EXPECT_EQ(page->y(), -s.offset) << s.step;
+        EXPECT_EQ(column.notches, s.columnNotches) << s.step;
+    }
+    // The page grows shorter: its place keeps it within reach.
+    page->setTall(850);
+    QApplication::processEvents();
+    EXPECT_EQ(page->height(), 850);
+    EXPECT_EQ(place->childOffset(), 50);
+    // Shorter than its place, it fills the place and the wheel is the column's.
+    page->setTall(500);
+    QApplication::processEvents();
+    EXPECT_EQ(page->y(), 0);
+    EXPECT_EQ(page->height(), 800);
+    notch(-120);
+    EXPECT_EQ(place->childOffset(), 0);
+    EXPECT_EQ(column.notches, 3);
 }
 
 class SpeedPanelTest : public AutoScrollColumnTest {

@@ -16,6 +16,7 @@
 #include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/reader_motion.h"
+#include "mushafcore/reader_overlays.h"
 #include "mushafcore/reader_selection.h"
 #include "mushafcore/testing/generated_reader.h"
 #include "mushafcore/ui/page_view_build.h"
@@ -31,6 +32,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -106,6 +109,22 @@ protected:
         QWheelEvent event(QPointF(100, 100), target->mapToGlobal(QPointF(100, 100)), pixels, angle, Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &event);
+        settle();
+    }
+
+    // A wheel notch at `at` (in `window`) as a mouse's reaches the widgets: the one
+    // under the pointer first, then each parent in turn while none takes it.
+    static void wheelNotchAt(QWidget* window, QPoint at, int angle)
+    {
+        for (QWidget* w = window->childAt(at) ? window->childAt(at) : window; w; w = w->parentWidget()) {
+            const QPointF local = w->mapFrom(window, at);
+            QWheelEvent notch(local, w->mapToGlobal(local), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            notch.ignore();
+            QApplication::sendEvent(w, &notch);
+            if (notch.isAccepted() || w == window)
+                break;
+        }
         settle();
     }
 
@@ -770,6 +789,140 @@ TEST_F(PageViewsTest, APageWhoseFontCannotLoadWaitsInsteadOfBuildingAgainAndAgai
 }
 
 // Pictures of the views for looking at (in ZORVA_SHOTS or the build's screenshots).
+// Where a picture of a page holds ink, row by row: the rows that differ from its paper.
+std::vector<int> inkRowsOf(const QImage& shot)
+{
+    const QColor paper = shot.pixelColor(2, 2);
+    std::vector<int> rows;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue())
+                > 60) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    return rows;
+}
+
+// The widest run of blank rows between two rows of ink: [last ink above, first ink below].
+std::pair<int, int> widestBlankRun(const std::vector<int>& rows)
+{
+    std::pair<int, int> widest{0, 0};
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i] - rows[i - 1] > widest.second - widest.first)
+            widest = {rows[i - 1], rows[i]};
+    return widest;
+}
+
+// In a landscape window a page outside the book look stands as tall as its content,
+// with its head above, room below it and its foot after that, and its scroll view
+// scrolls it under the wheel. A tasmee session or a child's path keeps the page
+// fitted to the window, without the room and without scrolling; an upright window
+// keeps it fitted too.
+TEST_F(PageViewsTest, InALandscapeWindowThePageStandsAtItsOwnHeightWithRoomBelowAndScrolls)
+{
+    wait(QuranFontsService::ensurePagesLoaded(50, 0));
+    wait(m_ctrl->prewarmQpcV4Pages(49));
+    enum class Session { none, tasmee, childsPath };
+    const struct {
+        const char* name;
+        QSize window;
+        Session session;
+        bool column;
+    } cases[] = {
+        {"landscape", QSize(1400, 900), Session::none, true},
+        {"landscape in tasmee", QSize(1400, 900), Session::tasmee, false},
+        {"landscape on a child's path", QSize(1400, 900), Session::childsPath, false},
+        {"upright", QSize(700, 1000), Session::none, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ctrl->overlays().setTasmeeEnabled(c.session == Session::tasmee, 50);
+        m_ctrl->braemActive = c.session == Session::childsPath;
+        SingleScrollablePage& view = show<SingleScrollablePage>(50, c.window);
+        PageViewBuild* page = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (PageViewBuild* shown : view.findChildren<PageViewBuild*>())
+                    if (shown->pageIndex() == 49 && shown->isVisible() && shown->isReady())
+                        page = shown;
+                return page != nullptr;
+            },
+            10000));
+        settle();
+        auto* scroll = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+        ASSERT_NE(scroll, nullptr);
+        const int viewport = scroll->viewport()->height();
+        const QImage shot = page->grab().toImage();
+        const std::vector<int> ink = inkRowsOf(shot);
+        ASSERT_FALSE(ink.empty());
+        const auto [pageEnd, footStart] = widestBlankRun(ink);
+        if (c.column) {
+            ASSERT_TRUE(page->columnHeight());
+            EXPECT_EQ(page->height(), int(std::ceil(*page->columnHeight())));
+            EXPECT_GT(page->height(), viewport) << "the page is taller than the window shows";
+            // The page's box: the full width, its own height below the head.
+            EXPECT_EQ(page->width(), scroll->viewport()->width());
+            EXPECT_GE(footStart - pageEnd, PageViewBuild::kLandscapeRoomBelow) << "the room below the page";
+            EXPECT_LT(footStart - pageEnd, PageViewBuild::kLandscapeRoomBelow + 40);
+            EXPECT_GE(footStart, page->height() - 40) << "after the room only the foot follows";
+            EXPECT_LT(ink.back(), page->height());
+        } else {
+            EXPECT_FALSE(page->columnHeight());
+            EXPECT_EQ(page->height(), viewport) << "the page is fitted to the window";
+            // Tasmee hides the page's ayahs: only the head and foot have ink to measure.
+            if (c.session != Session::tasmee)
+                EXPECT_LT(footStart - pageEnd, PageViewBuild::kLandscapeRoomBelow) << "no room below the page";
+        }
+
+        // Wheel notches down as the window hands them on: to the widget under the pointer.
+        const QPoint at(view.width() / 2, view.height() / 2);
+        const int topBefore = page->mapTo(&view, QPoint(0, 0)).y();
+        const std::vector<int> reportsBefore = m_reports;
+        ASSERT_EQ(view.childAt(at), page);
+        for (int i = 0; i < 60; ++i)
+            wheelNotchAt(&view, at, -120);
+        EXPECT_EQ(m_reports, reportsBefore) << "no wheel notch turned the page";
+        const int topAfter = page->mapTo(&view, QPoint(0, 0)).y();
+        if (c.column) {
+            EXPECT_LT(topAfter, topBefore) << "the page scrolled up";
+            EXPECT_EQ(page->mapTo(scroll->viewport(), QPoint(0, page->height())).y(), viewport)
+                << "at the end the foot stands at the window's bottom";
+        } else {
+            EXPECT_EQ(topAfter, topBefore) << "a fitted page does not scroll";
+        }
+        if (c.column) {
+            // A click on an ayah's number where the scrolled page now shows it sets its stop mark.
+            std::optional<std::pair<QPoint, int>> mark;
+            for (int y = 0; y < page->height() && !mark; y += 3)
+                for (int x = 0; x < page->width() && !mark; x += 3) {
+                    const QPoint inView = page->mapTo(&view, QPoint(x, y));
+                    if (!view.rect().contains(inView) || view.childAt(inView) != page)
+                        continue;
+                    const std::optional<WordHit> hit = page->hitAt(QPointF(x, y));
+                    if (hit && hit->role == PieceRole::mark)
+                        mark = std::pair{QPoint(x, y), hit->ayahUq};
+                }
+            ASSERT_TRUE(mark) << "the scrolled page shows an ayah's number";
+            ASSERT_FALSE(m_ctrl->selection().isAyahStopped(mark->second));
+            QTest::mouseClick(page, Qt::LeftButton, {}, mark->first);
+            settle();
+            EXPECT_TRUE(m_ctrl->selection().isAyahStopped(mark->second));
+            m_ctrl->selection().toggleStoppedAyah(mark->second);
+            // The arrow keys still turn the page.
+            key(&view, Qt::Key_Left);
+            ASSERT_FALSE(m_reports.empty());
+            EXPECT_EQ(m_reports.back(), 50);
+        }
+        m_views.clear();
+        settle();
+    }
+    m_ctrl->overlays().setTasmeeEnabled(false);
+    m_ctrl->braemActive = false;
+}
+
 TEST_F(PageViewsTest, Shots)
 {
     const QString folder = ::test::shotsFolder(QStringLiteral("page-views"));
@@ -790,6 +943,12 @@ TEST_F(PageViewsTest, Shots)
             };
             save(show<DefaultPageView>(50, QSize(700, 1000), false), QStringLiteral("default"));
             save(show<SingleScrollablePage>(50, QSize(700, 1000)), QStringLiteral("single_scrollable"));
+            // In a landscape window: what the window shows, and the whole column it scrolls.
+            SingleScrollablePage& wide = show<SingleScrollablePage>(50, QSize(1400, 900));
+            save(wide, QStringLiteral("single_scrollable_landscape"));
+            for (PageViewBuild* page : wide.findChildren<PageViewBuild*>())
+                if (page->pageIndex() == 49)
+                    save(*page, QStringLiteral("single_scrollable_landscape_column"));
             m_ctrl->rebaseOnViewChange(QuranDisplayMode::defaultMode, true);
             DefaultPageView& chain = show<DefaultPageView>(50, QSize(700, 1000), true);
             chain.pageView()->scrollBy(600);
