@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 
@@ -58,6 +59,28 @@ inline QRect strongRedArea(const QImage& picture)
                 box |= QRect(x, y, 1, 1);
     }
     return box;
+}
+
+// The horizontal extent of what is drawn in `band` of `picture`: from the first to
+// the last column with a pixel far from the band's first pixel, which is ground.
+inline int inkWidth(const QImage& picture, const QRect& band)
+{
+    const QColor ground = picture.pixelColor(band.topLeft());
+    int first = -1;
+    int last = -1;
+    for (int x = band.left(); x <= band.right(); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                    std::abs(c.blue() - ground.blue()) >
+                90) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    return first < 0 ? 0 : last - first + 1;
 }
 
 } // namespace test

@@ -8,6 +8,7 @@
 #include "content/content_root.h"
 #include "support/test_paths.h"
 #include "support/gzip_bytes.h"
+#include "support/pictures.h"
 #include "support/city_picker_fixture.h"
 #include "support/pack_builder.h"
 #include "support/screen_test.h"
@@ -392,26 +393,6 @@ TEST_P(CityPickerTest, KeystrokesAndRestsLeaveTheScreenBeneathUnpainted)
     EXPECT_GT(seen.red(), seen.green() + 20) << seen.name().toStdString();
 }
 
-// The horizontal extent of what is drawn in `band` of `picture`: the columns with a
-// pixel far from the band's first pixel, which is ground.
-int inkWidth(const QImage& picture, const QRect& band)
-{
-    const QColor ground = picture.pixelColor(band.topLeft());
-    int first = -1;
-    int last = -1;
-    for (int x = band.left(); x <= band.right(); ++x)
-        for (int y = band.top(); y <= band.bottom(); ++y) {
-            const QColor c = picture.pixelColor(x, y);
-            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 90) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
-        }
-    return first < 0 ? 0 : last - first + 1;
-}
-
 // `text` drawn by Qt alone in `font`, its ink width.
 int referenceInkWidth(const QString& text, const QFont& font)
 {
@@ -423,7 +404,7 @@ int referenceInkWidth(const QString& text, const QFont& font)
         painter.setPen(Qt::black);
         painter.drawText(QPoint(20, 80), text);
     }
-    return inkWidth(picture, picture.rect());
+    return ::test::inkWidth(picture, picture.rect());
 }
 
 // A Latin name with a letter the interface face lacks is drawn whole in the Latin
@@ -471,7 +452,7 @@ TEST_P(CityPickerTest, ALatinNameIsDrawnInOneFaceThatHasEveryLetterOfIt)
         const int titleBottom = row.top() + 10 + QFontMetrics(style.font()).height() - 1;
         const QRect band = rtl() ? QRect(QPoint(row.left() + 12, row.top() + 3), QPoint(row.right() - textStart, titleBottom))
                                  : QRect(QPoint(row.left() + textStart, row.top() + 3), QPoint(row.right() - 12, titleBottom));
-        const int drawn = inkWidth(picture, band);
+        const int drawn = ::test::inkWidth(picture, band);
         const int wholeInLatin = referenceInkWidth(name, latin);
         const int asQtMerges = referenceInkWidth(name, style.font());
         if (c.latinFace) {

@@ -10,6 +10,7 @@
 #include "support/test_paths.h"
 #include "utils/arabic_digits.h"
 #include "support/fake_prayer_storage.h"
+#include "support/pictures.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -418,27 +419,9 @@ TEST_P(MonthlyPrayerTimesTest, ACityNameWithLettersTheFaceLacksIsDrawnWholeInThe
     QWidget* card = view.findChild<QWidget*>(u"monthlyTableCard"_qs);
     ASSERT_NE(card, nullptr);
 
-    // The columns with ink in `band`, told from the band's first pixel.
-    const auto inkWidth = [](const QImage& picture, const QRect& band) {
-        const QColor ground = picture.pixelColor(band.topLeft());
-        int first = -1;
-        int last = -1;
-        for (int x = band.left(); x <= band.right(); ++x)
-            for (int y = band.top(); y <= band.bottom(); ++y) {
-                const QColor c = picture.pixelColor(x, y);
-                if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
-                        + std::abs(c.blue() - ground.blue()) > 90) {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                    break;
-                }
-            }
-        return first < 0 ? 0 : last - first + 1;
-    };
     const QImage drawn = card->grab().toImage();
     const int padding = 16;
-    const int shown = inkWidth(drawn, QRect(padding, padding, card->width() - 2 * padding, 36));
+    const int shown = ::test::inkWidth(drawn, QRect(padding, padding, card->width() - 2 * padding, 36));
 
     // Qt alone: the name in the Latin face and nothing else, the rest in the
     // interface face, side by side in the order they are seen.
@@ -462,7 +445,7 @@ TEST_P(MonthlyPrayerTimesTest, ACityNameWithLettersTheFaceLacksIsDrawnWholeInThe
         painter.setFont(interface);
         painter.drawText(QPoint(restAt, 50), rest);
         painter.end();
-        return inkWidth(picture, picture.rect());
+        return ::test::inkWidth(picture, picture.rect());
     };
     const int wholeInLatin = reference(latin);
     const int asQtMerges = reference(interface);
