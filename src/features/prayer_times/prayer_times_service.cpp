@@ -220,7 +220,11 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
     const int needed = count + 2;
     const std::vector<bool> near = nearTransitions(first, needed, m_zone);
     std::vector<SunDay> sunDays(static_cast<std::size_t>(needed));
-    RecentSunDays& recent = recentSunDays();
+    // Only the packaged tables are shared: tables of a caller's own may be gone, and
+    // others made in their place, by the next call.
+    std::optional<RecentSunDays> ownRecent;
+    const bool shared = &m_tables == &prayercalc::MethodTables::builtIn();
+    RecentSunDays& recent = shared ? recentSunDays() : ownRecent.emplace();
     const RecentSunDays::Key key{place.lat, place.lng, m_zone.id(), rules.method, rules.madhab,
                                  m_settings.hijriOffset(), &m_tables};
     if (!(recent.key == key))

@@ -404,6 +404,30 @@ TEST_F(ServiceTest, ARunOfDaysGivesWhatLoadGivesDayForDay)
     }
 }
 
+// Tables of the caller's own, one made after the other where the one before was:
+// each day is computed with the tables of its service.
+TEST_F(ServiceTest, LoadDayAfterDayWithTablesMadeInTurn)
+{
+    use(PrayerCalcMethod::ummAlQura);
+    const PrayerPlace makkah = placeAt(21.4225, 39.8262);
+    const QDate date(2026, 3, 1);
+    std::vector<QDateTime> fajrs;
+    for (const int seconds : {600, 0, 600}) {
+        const auto tables = prayercalc::MethodTables::fromJson(
+            R"({"version": 1, "stationTables": {"ummAlQura": {"radiusKm": 25, "stations": [[21.4225, 39.8262, )"
+            + QByteArray::number(seconds) + R"(, 0, 0, 0, 0, 0]], "seasonal": []}}})");
+        const PrayerTimesService service(settings, tables, kRiyadh);
+        for (const int day : {0, 1, 0}) {
+            const QDateTime now = noon(date.addDays(day));
+            const std::string differs = difference(service.load(makkah, now), service.loadStepByStep(makkah, now), kRiyadh);
+            EXPECT_TRUE(differs.empty()) << seconds << " s, day " << day << ": " << differs;
+        }
+        fajrs.push_back(service.load(makkah, noon(date))->times.at(E::fajr));
+    }
+    EXPECT_EQ(minutesBetween(fajrs[1], fajrs[0]), 10);
+    EXPECT_EQ(fajrs[2], fajrs[0]);
+}
+
 // load() asked for day after day shares the days it worked out with the next day's
 // load; whatever it reads (the place, the zone, the method, the madhab, the Hijri
 // offset) changing in between gives that day's own data, as it is step by step.
