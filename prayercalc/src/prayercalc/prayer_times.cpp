@@ -468,8 +468,20 @@ void PrayerTimes::eachDay(const Coordinates& coordinates, const QDate& first, in
     qint64 newYearStart = 0;
 
     int offset = offsets.at(day, dayStart);
-    SolarTime today(coordinates, julianDay, offset, latitude);
-    double sunrise = today.hourAngle(SolarTime::kSunAltitude, sunSine, false);
+    // A run of one day asked for day after day (a load of each day) starts on the day
+    // after the last run's last day, whose solar time and sunrise that run had.
+    struct NextSun {
+        Coordinates coordinates;
+        double julianDay;
+        int offset;
+        SolarTime solarTime;
+        double sunrise;
+    };
+    thread_local std::optional<NextSun> remembered;
+    const bool known = remembered && remembered->coordinates == coordinates && remembered->julianDay == julianDay
+                       && remembered->offset == offset;
+    SolarTime today = known ? remembered->solarTime : SolarTime(coordinates, julianDay, offset, latitude);
+    double sunrise = known ? remembered->sunrise : today.hourAngle(SolarTime::kSunAltitude, sunSine, false);
     for (int i = 0; i < count; ++i) {
         if (day >= nextNewYear) {
             year = day.year();
@@ -492,6 +504,7 @@ void PrayerTimes::eachDay(const Coordinates& coordinates, const QDate& first, in
         julianDay += 1;
         dayStart += 86400000;
     }
+    remembered = NextSun{coordinates, julianDay, offset, today, sunrise};
 }
 
 std::vector<std::optional<std::array<qint64, 6>>> PrayerTimes::days(const Coordinates& coordinates,

@@ -196,6 +196,42 @@ TEST(PrayerTimesDays, EachDayCanHaveItsOwnParameters)
     }
 }
 
+// A run of one day asked for day after day starts on the sun the last run ended on;
+// whoever asks next, for another place or on another zone's clock, gets their own.
+TEST(PrayerTimesDays, OneDayRunsDayAfterDayAreTheirOwnDays)
+{
+    struct Asker {
+        Coordinates place;
+        const char* zone;
+    };
+    // Each asker takes the day after the one the asker before took.
+    const std::vector<std::vector<Asker>> cases = {
+        {{{21.4225, 39.8262}, "Asia/Riyadh"}},
+        {{{21.4225, 39.8262}, "Asia/Riyadh"}, {{51.5074, -0.1278}, "Europe/London"}},
+        // The same place a day on, on clocks twelve hours apart.
+        {{{-13.8333, -171.7667}, "Pacific/Pago_Pago"}, {{-13.8333, -171.7667}, "Pacific/Kiritimati"}},
+        // The same place and the same offset: the same sun.
+        {{{21.4225, 39.8262}, "Asia/Riyadh"}, {{21.4225, 39.8262}, "Asia/Kuwait"}},
+    };
+    const CalculationParameters p = method(CalculationMethod::muslim_world_league);
+    for (const auto& askers : cases) {
+        SCOPED_TRACE(std::string(askers.front().zone) + " then " + askers.back().zone);
+        for (int d = 0; d < 40; ++d) {
+            const Asker& asker = askers[std::size_t(d) % askers.size()];
+            const QTimeZone zone{QByteArray(asker.zone)};
+            ASSERT_TRUE(zone.isValid());
+            const QDate day = QDate(2026, 3, 10).addDays(d);
+            const auto run = PrayerTimes::days(asker.place, day, 1, p, zone);
+            ASSERT_EQ(run.size(), 1u);
+            const auto single
+                = PrayerTimes::tryCompute(asker.place, CalendarUtil::resolveTime(day.year(), day.month(), day.day()), p, zone);
+            ASSERT_TRUE(single.has_value());
+            EXPECT_EQ(describe(run[0], zone), describe(single->msecs(), zone))
+                << asker.zone << " " << day.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
 TEST(PrayerTimesDays, EmptyAndInvalidRequestsGiveNoDays)
 {
     const CalculationParameters p = getParameters(CalculationMethod::muslim_world_league);

@@ -95,7 +95,10 @@ PrayerCalcMethod PrayerCalculation::suggestedMethod() const
 
 PrayerCalcMethod PrayerCalculation::method() const
 {
-    return m_settings.method().value_or(suggestedMethod());
+    // Not value_or: the suggestion reads the place's country, which a set method never needs.
+    if (const auto chosen = m_settings.method())
+        return *chosen;
+    return suggestedMethod();
 }
 
 prayercalc::AsrMadhab PrayerCalculation::madhab() const

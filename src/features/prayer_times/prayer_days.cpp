@@ -2,6 +2,29 @@
 
 namespace zorva {
 
+namespace {
+
+// A date-time in a zone costs a look-up of the zone's offsets, a copy of one costs
+// nothing: a day's next fajr is the next day's fajr, which a caller asking for day
+// after day reads next.
+struct BuiltTime {
+    qint64 at = 0;
+    QTimeZone zone;
+    QDateTime time;
+};
+
+thread_local BuiltTime lastNextFajr;
+
+QDateTime fajrOf(qint64 at, const QTimeZone& zone)
+{
+    const BuiltTime& last = lastNextFajr;
+    if (last.at == at && last.time.isValid() && last.zone == zone)
+        return last.time;
+    return QDateTime::fromMSecsSinceEpoch(at, zone);
+}
+
+} // namespace
+
 std::optional<PrayerData> PrayerDays::at(int index) const
 {
     if (index < 0 || index >= size())
@@ -13,10 +36,13 @@ std::optional<PrayerData> PrayerDays::at(int index) const
     if (!instants)
         return std::nullopt;
     PrayerData data;
-    for (std::size_t e = 0; e < instants->times.size(); ++e)
-        data.times.emplace(PrayerEvent(e), QDateTime::fromMSecsSinceEpoch(instants->times[e], m_zone));
+    data.times.emplace(PrayerEvent(0), fajrOf(instants->times[0], m_zone));
+    for (std::size_t e = 1; e < instants->times.size(); ++e)
+        data.times.emplace_hint(data.times.end(), PrayerEvent(e),
+                                QDateTime::fromMSecsSinceEpoch(instants->times[e], m_zone));
     const QDateTime& isha = data.times.at(PrayerEvent::isha);
     data.nextFajr = QDateTime::fromMSecsSinceEpoch(instants->nextFajr, m_zone);
+    lastNextFajr = {instants->nextFajr, m_zone, data.nextFajr};
     data.lastThird = data.times.at(PrayerEvent::lastThird);
     data.maghribEnd = instants->maghribEnd == isha.toMSecsSinceEpoch()
                           ? isha

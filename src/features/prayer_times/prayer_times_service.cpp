@@ -7,6 +7,7 @@
 #include "prayercalc/zone_year.h"
 
 #include <algorithm>
+#include <array>
 
 namespace zorva {
 
@@ -68,6 +69,77 @@ std::vector<bool> nearTransitions(const QDate& first, int count, const QTimeZone
                                                                      QDateTime::fromMSecsSinceEpoch(to, Qt::UTC)))
         mark(transition.atUtc.toMSecsSinceEpoch());
     return near;
+}
+
+// What one local day of a run gives on its own: its parameters, its six times, the
+// isha of the 17° twilight that can end maghrib's time, and its fajr with the day
+// before's parameters, which ends that day's night.
+struct SunDay {
+    QDate date;
+    std::optional<CalculationParameters> parameters;
+    std::optional<std::array<qint64, 6>> times;
+    std::optional<qint64> twilightIsha;
+    // Whether fajrAfter was worked out: not for the first day of a run that had no
+    // day before it.
+    bool fajrAfterKnown = false;
+    std::optional<qint64> fajrAfter;
+};
+
+// The last days a thread worked out, for one place, zone and set of rules: load()
+// asked for day after day reads two of the previous day's three days again.
+struct RecentSunDays {
+    struct Key {
+        double latitude = 0;
+        double longitude = 0;
+        QByteArray zone;
+        PrayerCalcMethod method = PrayerCalcMethod::muslimWorldLeague;
+        prayercalc::AsrMadhab madhab = prayercalc::AsrMadhab::shafi;
+        int hijriOffset = 0;
+        const prayercalc::MethodTables* tables = nullptr;
+        bool operator==(const Key&) const = default;
+    };
+    static constexpr int kKept = 8;
+
+    Key key;
+    std::array<SunDay, kKept> days;
+    int count = 0;
+    int next = 0;
+    // The local new years of the last year a run began in (0: none yet).
+    int newYearsOf = 0;
+    prayercalc::UmmAlQuraRefinement::YearDay newYears;
+
+    void reset(const Key& to)
+    {
+        key = to;
+        count = 0;
+        next = 0;
+        newYearsOf = 0;
+    }
+    const SunDay* find(const QDate& date) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (days[std::size_t(i)].date == date)
+                return &days[std::size_t(i)];
+        return nullptr;
+    }
+    void keep(const SunDay& day)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (days[std::size_t(i)].date == day.date) {
+                days[std::size_t(i)] = day;
+                return;
+            }
+        }
+        days[std::size_t(next)] = day;
+        next = (next + 1) % kKept;
+        count = std::min(count + 1, kKept);
+    }
+};
+
+RecentSunDays& recentSunDays()
+{
+    thread_local RecentSunDays recent;
+    return recent;
 }
 
 } // namespace
@@ -144,80 +216,109 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
     const Coordinates at = station ? Coordinates{station->latitude, station->longitude} : coordinates;
     const Rules rules = this->rules();
 
-    // Each day with its own parameters, the 17° twilight that ends maghrib's time, and
-    // the next day's sun with this day's parameters, for the night's marks.
-    // Of the twilight only its isha is read, and of the next day only its fajr.
-    struct Computed {
-        std::optional<CalculationParameters> parameters;
-        std::optional<std::array<qint64, 6>> times;
-        std::optional<qint64> twilightIsha;
-        std::optional<qint64> tomorrowFajr;
-    };
-    // A day's data reads the next day's; the next day's night reads the day after that.
-    std::vector<Computed> computed(std::size_t(count) + 1);
-    const std::vector<bool> near = nearTransitions(first, count + 1, m_zone);
-    // Local midnights, for where each day lies in its year: away from the zone's
-    // transitions a day's is its UTC midnight less the offset of the stretch it is in.
-    prayercalc::UmmAlQuraRefinement::YearDay yearDay;
-    int yearOf = 0;
-    std::optional<int> stretchOffset;
-    const bool refined = rules.method == PrayerCalcMethod::ummAlQura;
-    std::size_t index = 0;
-    prayercalc::PrayerTimes::eachDay(at, first, count + 2, m_zone, [&](const prayercalc::PrayerTimes::RunDay& day) {
-        if (index > 0) {
-            Computed& before = computed[index - 1];
-            if (before.parameters && before.times)
-                before.tomorrowFajr = day.time(*before.parameters, Prayer::fajr);
+    // A day's data reads the next day's, whose night reads the fajr of the day after.
+    const int needed = count + 2;
+    const std::vector<bool> near = nearTransitions(first, needed, m_zone);
+    std::vector<SunDay> sunDays(static_cast<std::size_t>(needed));
+    // Only the packaged tables are shared: tables of a caller's own may be gone, and
+    // others made in their place, by the next call.
+    std::optional<RecentSunDays> ownRecent;
+    const bool shared = &m_tables == &prayercalc::MethodTables::builtIn();
+    RecentSunDays& recent = shared ? recentSunDays() : ownRecent.emplace();
+    const RecentSunDays::Key key{place.lat, place.lng, m_zone.id(), rules.method, rules.madhab,
+                                 m_settings.hijriOffset(), &m_tables};
+    if (!(recent.key == key))
+        recent.reset(key);
+    // The days already worked out lead; the run starts at the first one missing. The
+    // first day's own fajrAfter is not read, so it may lack it.
+    int known = 0;
+    while (known < needed) {
+        const SunDay* kept = recent.find(first.addDays(known));
+        if (!kept || (known > 0 && !kept->fajrAfterKnown))
+            break;
+        sunDays[std::size_t(known)] = *kept;
+        ++known;
+    }
+    if (known < needed) {
+        // The day before the run lends its parameters to the run's first fajrAfter.
+        const SunDay* before = known > 0 ? &sunDays[std::size_t(known) - 1] : recent.find(first.addDays(known - 1));
+        std::optional<CalculationParameters> beforeParameters;
+        bool beforeKnown = before != nullptr;
+        bool beforeHasTimes = false;
+        if (before) {
+            beforeParameters = before->parameters;
+            beforeHasTimes = before->times.has_value();
         }
-        if (index < computed.size()) {
-            Computed& today = computed[index];
-            const QDate& date = day.date();
-            if (refined) {
-                if (date.year() != yearOf) {
-                    yearOf = date.year();
-                    yearDay = prayercalc::UmmAlQuraRefinement::YearDay::of(date, m_zone);
+        // Local midnights, for where each day lies in its year: away from the zone's
+        // transitions a day's is its UTC midnight less the offset of the stretch it is in.
+        prayercalc::UmmAlQuraRefinement::YearDay yearDay;
+        int yearOf = 0;
+        std::optional<int> stretchOffset;
+        const bool refined = rules.method == PrayerCalcMethod::ummAlQura;
+        std::size_t index = std::size_t(known);
+        prayercalc::PrayerTimes::eachDay(
+            at, first.addDays(known), needed - known, m_zone, [&](const prayercalc::PrayerTimes::RunDay& day) {
+                SunDay& today = sunDays[index];
+                const QDate& date = day.date();
+                today.date = date;
+                if (refined) {
+                    if (date.year() != yearOf) {
+                        yearOf = date.year();
+                        if (recent.newYearsOf != yearOf) {
+                            recent.newYearsOf = yearOf;
+                            recent.newYears = prayercalc::UmmAlQuraRefinement::YearDay::of(date, m_zone);
+                        }
+                        yearDay = recent.newYears;
+                    }
+                    const qint64 utcMidnight = prayercalc::ZoneYear::utcMidnightOf(date);
+                    if (near[index]) {
+                        yearDay.midnight = prayercalc::ZoneYear::midnightOf(date, m_zone);
+                        stretchOffset.reset();
+                    } else {
+                        if (!stretchOffset)
+                            stretchOffset = prayercalc::ZoneYear::of(m_zone, yearOf)->offsetAt(utcMidnight);
+                        yearDay.midnight = utcMidnight - qint64(*stretchOffset) * 1000;
+                    }
                 }
-                constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
-                const qint64 utcMidnight = (date.toJulianDay() - kEpochJulianDay) * 86400000;
-                if (near[index]) {
-                    yearDay.midnight = prayercalc::ZoneYear::midnightOf(date, m_zone);
-                    stretchOffset.reset();
-                } else {
-                    if (!stretchOffset)
-                        stretchOffset = prayercalc::ZoneYear::of(m_zone, yearOf)->offsetAt(utcMidnight);
-                    yearDay.midnight = utcMidnight - qint64(*stretchOffset) * 1000;
+                today.parameters = paramsAt(rules, date, coordinates, station, refined ? &yearDay : nullptr);
+                if (today.parameters) {
+                    today.times = day.times(*today.parameters);
+                    if (today.times)
+                        today.twilightIsha = day.time(
+                            CalculationParameters(today.parameters->fajrAngle, 17.0, 0, today.parameters->madhab),
+                            Prayer::isha);
                 }
-            }
-            today.parameters = paramsAt(rules, date, coordinates, station, refined ? &yearDay : nullptr);
-            if (today.parameters) {
-                today.times = day.times(*today.parameters);
-                // Only the asked-for days' own twilight is read; the day after them lends its fajr.
-                if (today.times && index < std::size_t(count))
-                    today.twilightIsha = day.time(
-                        CalculationParameters(today.parameters->fajrAngle, 17.0, 0, today.parameters->madhab),
-                        Prayer::isha);
-            }
-        }
-        ++index;
-    });
+                today.fajrAfterKnown = beforeKnown;
+                if (beforeKnown && beforeParameters && beforeHasTimes)
+                    today.fajrAfter = day.time(*beforeParameters, Prayer::fajr);
+                beforeKnown = true;
+                beforeParameters = today.parameters;
+                beforeHasTimes = today.times.has_value();
+                ++index;
+            });
+        // The last days are what the next single day reads again.
+        for (int i = std::max(known, needed - RecentSunDays::kKept); i < needed; ++i)
+            recent.keep(sunDays[std::size_t(i)]);
+    }
 
-    const auto complete = [](const Computed& day) { return day.times && day.tomorrowFajr; };
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
         if (near[std::size_t(i)] && !noonKeepsItsDays(first.addDays(i), m_zone)) {
             out.append(loadStepByStep(place, noonOf(first.addDays(i))));
             continue;
         }
-        const Computed& today = computed[std::size_t(i)];
-        const Computed& next = computed[std::size_t(i) + 1];
-        if (!complete(today) || !complete(next)) {
+        const SunDay& today = sunDays[std::size_t(i)];
+        const SunDay& next = sunDays[std::size_t(i) + 1];
+        const SunDay& afterNext = sunDays[std::size_t(i) + 2];
+        // Each day needs its times and the fajr that ends its night.
+        if (!today.times || !next.fajrAfter || !next.times || !afterNext.fajrAfter) {
             out.append(std::nullopt);
             continue;
         }
         const std::array<qint64, 6>& times = *today.times;
         const qint64 maghrib = times[4];
         const qint64 isha = times[5];
-        const qint64 nightEnd = *today.tomorrowFajr;
+        const qint64 nightEnd = *next.fajrAfter;
         PrayerDays::Instants day;
         std::copy(times.begin(), times.end(), day.times.begin());
         day.times[6] = prayercalc::SunnahTimes::middleOf(maghrib, nightEnd, m_zone);

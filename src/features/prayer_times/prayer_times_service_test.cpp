@@ -404,6 +404,92 @@ TEST_F(ServiceTest, ARunOfDaysGivesWhatLoadGivesDayForDay)
     }
 }
 
+// Tables of the caller's own, one made after the other where the one before was:
+// each day is computed with the tables of its service.
+TEST_F(ServiceTest, LoadDayAfterDayWithTablesMadeInTurn)
+{
+    use(PrayerCalcMethod::ummAlQura);
+    const PrayerPlace makkah = placeAt(21.4225, 39.8262);
+    const QDate date(2026, 3, 1);
+    std::vector<QDateTime> fajrs;
+    for (const int seconds : {600, 0, 600}) {
+        const auto tables = prayercalc::MethodTables::fromJson(
+            R"({"version": 1, "stationTables": {"ummAlQura": {"radiusKm": 25, "stations": [[21.4225, 39.8262, )"
+            + QByteArray::number(seconds) + R"(, 0, 0, 0, 0, 0]], "seasonal": []}}})");
+        const PrayerTimesService service(settings, tables, kRiyadh);
+        for (const int day : {0, 1, 0}) {
+            const QDateTime now = noon(date.addDays(day));
+            const std::string differs = difference(service.load(makkah, now), service.loadStepByStep(makkah, now), kRiyadh);
+            EXPECT_TRUE(differs.empty()) << seconds << " s, day " << day << ": " << differs;
+        }
+        fajrs.push_back(service.load(makkah, noon(date))->times.at(E::fajr));
+    }
+    EXPECT_EQ(minutesBetween(fajrs[1], fajrs[0]), 10);
+    EXPECT_EQ(fajrs[2], fajrs[0]);
+}
+
+// load() asked for day after day shares the days it worked out with the next day's
+// load; whatever it reads (the place, the zone, the method, the madhab, the Hijri
+// offset) changing in between gives that day's own data, as it is step by step.
+TEST_F(ServiceTest, LoadDayAfterDayFollowsEveryChangeOfWhatItReads)
+{
+    struct Case {
+        const char* name;
+        PrayerPlace place;
+        const char* zone;
+        PrayerCalcMethod method;
+        AsrMadhab madhab;
+        int hijriOffset;
+    };
+    const QDate firstOfRamadan = *UmmAlQuraCalendar::toGregorian(1447, 9, 1);
+    // Each case after the first changes one thing of the case before it, on the same day.
+    const std::vector<Case> cases = {
+        {"Makkah, Umm al-Qura", placeAt(21.4225, 39.8262), "Asia/Riyadh", PrayerCalcMethod::ummAlQura,
+         AsrMadhab::shafi, 0},
+        {"the Hijri offset: the day leaves Ramadan", placeAt(21.4225, 39.8262), "Asia/Riyadh",
+         PrayerCalcMethod::ummAlQura, AsrMadhab::shafi, -1},
+        {"the madhab", placeAt(21.4225, 39.8262), "Asia/Riyadh", PrayerCalcMethod::ummAlQura, AsrMadhab::hanafi, -1},
+        {"the method", placeAt(21.4225, 39.8262), "Asia/Riyadh", PrayerCalcMethod::muslimWorldLeague,
+         AsrMadhab::hanafi, -1},
+        {"the place", placeAt(24.4672, 39.6112), "Asia/Riyadh", PrayerCalcMethod::muslimWorldLeague,
+         AsrMadhab::hanafi, -1},
+        {"the zone, its day far from Riyadh's", placeAt(24.4672, 39.6112), "Pacific/Kiritimati",
+         PrayerCalcMethod::muslimWorldLeague, AsrMadhab::hanafi, -1},
+        // The same offset as Riyadh's all year: the same instants, in a zone of their own.
+        {"a zone with Riyadh's offset", placeAt(24.4672, 39.6112), "Asia/Kuwait", PrayerCalcMethod::muslimWorldLeague,
+         AsrMadhab::hanafi, -1},
+        {"back to Riyadh", placeAt(24.4672, 39.6112), "Asia/Riyadh", PrayerCalcMethod::muslimWorldLeague,
+         AsrMadhab::hanafi, -1},
+    };
+    std::optional<PrayerData> before;
+    QTimeZone zoneBefore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTimeZone zone{QByteArray(c.zone)};
+        ASSERT_TRUE(zone.isValid());
+        use(c.method, c.madhab);
+        wait(settings.setHijriOffset(c.hijriOffset));
+        const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), zone);
+        // First the day after the one the case before loaded last, then the day before
+        // and the day itself, forwards, then days out of order.
+        for (const int day : {1, -1, 0, 1, 3, 2, -2, 0}) {
+            const QDateTime now = noon(firstOfRamadan.addDays(day), zone);
+            const std::optional<PrayerData> loaded = service.load(c.place, now);
+            ASSERT_TRUE(loaded.has_value()) << day;
+            const std::string differs = difference(loaded, service.loadStepByStep(c.place, now), zone);
+            EXPECT_TRUE(differs.empty()) << "day " << day << ": " << differs;
+        }
+        // Each change but the zone's moves the day's times; a zone is seen in every time's
+        // own zone, which difference() holds to the service's.
+        const std::optional<PrayerData> today = service.load(c.place, noon(firstOfRamadan, zone));
+        if (before && zoneBefore == zone) {
+            EXPECT_FALSE(difference(today, before, zone).empty());
+        }
+        before = today;
+        zoneBefore = zone;
+    }
+}
+
 // load() at the hours around each change of the clocks, from outside the zone as well:
 // the day it gives is the day step by step, and each of its times carries the offset
 // the zone had at that instant (the changes as Python's zoneinfo gives them).
