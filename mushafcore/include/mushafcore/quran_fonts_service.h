@@ -43,6 +43,9 @@ public:
     // loads, keep every page).
     static void setKeptPages(int pages);
     static int loadedPageCount();
+    // Lets go of a page loaded for a look that wants it no more (the search's pages
+    // made ready ahead of a key), unless the reader keeps it near the page shown.
+    static void releasePage(int page);
     // Unregisters every page's fonts (the reader has closed).
     static void releasePages();
 

@@ -290,6 +290,16 @@ void QuranFontsService::unloadPage(int page)
     state.loaded.remove(page);
 }
 
+void QuranFontsService::releasePage(int page)
+{
+    if (Mushaf1405::instance().isActive())
+        return;
+    FontsState& state = fontsState();
+    if (!state.loaded.contains(page) || (state.shownPage > 0 && std::abs(page - state.shownPage) <= state.kept / 2))
+        return;
+    unloadPage(page);
+}
+
 void QuranFontsService::setKeptPages(int pages) { fontsState().kept = std::max(1, pages); }
 
 int QuranFontsService::loadedPageCount() { return static_cast<int>(fontsState().loaded.size()); }

@@ -110,6 +110,36 @@ TEST_F(PageFonts, LoadsTheRequestedPagesWithinTheBookAndRegistersSevenFamilies)
     EXPECT_EQ(cached.readAll(), test::generatedPageFont(5));
 }
 
+// A page a look no longer wants (the search's pages made ready ahead of a key) goes,
+// all seven families of it, but for one the reader keeps beside the page it shows.
+TEST_F(PageFonts, APageReleasedGoesUnlessTheReaderKeepsItNearTheShownPage)
+{
+    const int near = QuranFontsService::kKeptPages / 2;
+    QuranFontsService::setShownPage(100);
+    struct Case {
+        int page;
+        bool stays;
+    };
+    for (const Case& c : {Case{.page = 100, .stays = true}, Case{.page = 100 + near, .stays = true},
+                          Case{.page = 100 - near, .stays = true}, Case{.page = 100 + near + 1, .stays = false},
+                          Case{.page = 300, .stays = false}}) {
+        wait(QuranFontsService::ensurePagesLoaded(c.page, 0));
+        ASSERT_TRUE(QuranFontsService::isPageReady(c.page)) << c.page;
+        QuranFontsService::releasePage(c.page);
+        EXPECT_EQ(QuranFontsService::isPageReady(c.page), c.stays) << c.page;
+        for (const char* suffix : {"", "d", "n", "nd", "nr", "h", "g"}) {
+            const QString family = QStringLiteral("page%1").arg(c.page) + QLatin1String(suffix);
+            EXPECT_EQ(ColourFontRegistry::instance().contains(family), c.stays) << family.toStdString();
+        }
+        // Let go, it loads again when asked for.
+        wait(QuranFontsService::ensurePagesLoaded(c.page, 0));
+        EXPECT_TRUE(QuranFontsService::isPageReady(c.page)) << c.page;
+    }
+    // One never loaded is no matter.
+    QuranFontsService::releasePage(400);
+    EXPECT_FALSE(QuranFontsService::hasPageFailed(400));
+}
+
 TEST_F(PageFonts, PagesFarFromTheShownOneLetTheirFontsGo)
 {
     const int near = QuranFontsService::kKeptPages / 2;

@@ -12,7 +12,9 @@
 #include <QWidget>
 
 #include <QHash>
+#include <QSet>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace mushafcore {
@@ -52,6 +55,9 @@ public:
     QList<QWidget*> resultRows() const;
     void openAyah(const AyahModel& ayah);
     void voiceSearch();
+    // Whether the fonts and blocks of pages the next letter may list are still being
+    // made ready, between keys.
+    bool preparingPages() const { return !m_pagesAhead.empty() || m_preparingPage; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +81,17 @@ private:
     // Loads the font of a page that rows show, after the frame, then draws them in its glyphs.
     void loadFontLater(int page);
     void loadWantedFont();
+    // A letter typed next lists a part of what is listed now (of every ayah before the
+    // first letter), in the same order: the pages of the first of these get their fonts
+    // and blocks while the user is between keys, so that the next key's rows are drawn
+    // in their glyphs in its own frame.
+    void planPagesAhead();
+    // Makes the next planned page ready, one an event-loop turn so that a key typed
+    // meanwhile waits for one page at most.
+    void preparePageAhead();
+    // While the tab holds all the fonts of its loading it keeps, lets go of the oldest that no
+    // row shows and no plan wants; false when none may go.
+    bool makeRoomForFont();
 
     bool m_dark;
     QString m_lang;
@@ -92,6 +109,14 @@ private:
     std::shared_ptr<SearchRowPictures> m_rowPictures;
     QList<QFont> m_resultFonts;
     std::vector<int> m_fontsWanted;
+    std::deque<int> m_pagesAhead;
+    // Every page the latest plan looked at, made ready before or not.
+    QSet<int> m_plannedPages;
+    // The pages whose fonts this tab loaded (ahead of the keys or for its rows), oldest
+    // first; bounded: the oldest no plan or row wants is let go for the next.
+    std::deque<int> m_loadedAhead;
+    bool m_preparingPage = false;
+    QTimer* m_aheadTimer = nullptr;
 };
 
 } // namespace mushafcore

@@ -1108,6 +1108,72 @@ TEST_F(ReaderToolsTest, EachKeystrokePaintsTheResultListOnce)
     EXPECT_EQ(tab->resultRows().front()->width(), list->width());
 }
 
+// A letter lists a part of what the letters before it listed, in the same order: the
+// pages of those rows get their fonts and blocks while the user is between keys, so
+// each key draws its rows whole, in their pages' glyphs, in its own frame, and nothing
+// draws them again afterwards (no text-font rows turning into glyphs one page at a time).
+TEST_F(ReaderToolsTest, EachKeyDrawsItsRowsInTheirPagesGlyphsInItsOwnFrame)
+{
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    settle();
+    auto* tab = openDialog()->findChild<SearchTab*>();
+    ASSERT_NE(tab, nullptr);
+    tab->field()->setFocus();
+    QWidget* list = tab->findChild<QScrollArea*>()->viewport();
+    const auto rested = [tab] { return !tab->preparingPages(); };
+    ASSERT_TRUE(QTest::qWaitFor(rested, 20000)) << "the pages of the first ayahs were made ready as the sheet opened";
+    QString typed;
+    for (const QChar letter : QStringLiteral("الرحمن")) {
+        typed += letter;
+        QTest::sendKeyEvent(QTest::Click, tab->field(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        // What the key's own frame shows, before any later turn of the event loop.
+        QStringList inText;
+        int ayahRows = 0;
+        for (QWidget* row : tab->resultRows()) {
+            if (!row->objectName().startsWith(QStringLiteral("ayahResult")))
+                continue;
+            ++ayahRows;
+            const int page = row->property("page").toInt();
+            if (!QuranFontsService::isPageReady(page) || !ctrl().isPageCached(page))
+                inText << row->objectName() + QStringLiteral("@") + QString::number(page);
+        }
+        const QImage first = list->grab().toImage();
+        EXPECT_GT(ayahRows, 0) << typed.toStdString();
+        EXPECT_TRUE(inText.isEmpty()) << typed.toStdString() << ": drawn in the text font first: "
+                                      << inText.join(QLatin1Char(' ')).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(rested, 20000)) << typed.toStdString();
+        settle();
+        EXPECT_EQ(list->grab().toImage(), first) << typed.toStdString() << ": the rows changed after the key's frame";
+    }
+}
+
+// Word after word over the whole book, the fonts loaded ahead of the keys stay bounded:
+// the oldest that no listed row or plan wants are let go for the next.
+TEST_F(ReaderToolsTest, ThePageFontsLoadedAheadOfTheKeysStayBounded)
+{
+    // None held from before, and no page shown whose neighbours the reader keeps: the
+    // fonts counted are the tab's own.
+    QuranFontsService::releasePages();
+    QuranFontsService::resetForTests();
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    settle();
+    auto* tab = openDialog()->findChild<SearchTab*>();
+    ASSERT_NE(tab, nullptr);
+    const auto rested = [tab] { return !tab->preparingPages(); };
+    int most = 0;
+    // Two letters each, found in ayahs all over the book, each set of pages its own.
+    for (const QString& word : {QStringLiteral("ظل"), QStringLiteral("صب"), QStringLiteral("غف"), QStringLiteral("قت"),
+                                QStringLiteral("سج"), QStringLiteral("زك"), QStringLiteral("طع"), QStringLiteral("شه"),
+                                QStringLiteral("خل"), QStringLiteral("ضر"), QStringLiteral("ذك"), QStringLiteral("ثم")}) {
+        tab->field()->setText(word);
+        ASSERT_TRUE(QTest::qWaitFor(rested, 30000)) << word.toStdString();
+        most = std::max(most, QuranFontsService::loadedPageCount());
+    }
+    // As many as the tab keeps of its own loading (no reader view holds any here).
+    EXPECT_LE(most, 80);
+    EXPECT_GT(most, 56) << "the words reached pages enough to need letting go";
+}
+
 } // namespace
 } // namespace mushafcore
 

@@ -135,6 +135,13 @@ QuranCtrl* searchReader() { return QuranCtrl::hasInstance() ? &QuranCtrl::instan
 constexpr int kFontAfterFrameMs = 16;
 // How long one turn may spend loading page fonts before it draws their rows.
 constexpr int kFontTurnMs = 6;
+// The pages made ready ahead of the next key: those of the first results, as many as
+// the next letter's first screenfuls reach for nearly every word (its results are a
+// thinning of these). The fonts the tab loads stay this many at most, more than a
+// plan and two screenfuls of rows want: typing never grows the fonts kept without bound.
+constexpr size_t kAheadResults = 400;
+constexpr qsizetype kAheadPages = 56;
+constexpr size_t kAheadKept = 80;
 // The notes caption's ground under the pointer and pressed: the accent laid faintly over the sheet.
 constexpr double kNotesHoverAlpha = 0.06;
 constexpr double kNotesPressedAlpha = 0.12;
@@ -564,6 +571,7 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
                 c->scheduleQpcV4AllPagesPrebuild();
             }
             loadResultFonts();
+            planPagesAhead();
         });
     }
     rebuildResults();
@@ -665,6 +673,7 @@ void SearchTab::rebuildResults()
     if (found > 0 && m_madeRows == int(found) && made <= m_scroll->viewport()->height())
         // Every result fits: no bar, and the few rows are laid out once more at the full width.
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    planPagesAhead();
 }
 
 int SearchTab::fillResults(int screens)
@@ -840,7 +849,16 @@ void SearchTab::loadWantedFont()
             while (self && !self->m_fontsWanted.empty() && (loaded.isEmpty() || spent.elapsed() < kFontTurnMs)) {
                 const int page = self->m_fontsWanted.front();
                 self->m_fontsWanted.erase(self->m_fontsWanted.begin());
+                const bool before = QuranFontsService::isPageReady(page);
+                if (!before)
+                    // The rows shown load their fonts even with no room made.
+                    self->makeRoomForFont();
                 co_await QuranFontsService::ensurePagesLoaded(page, 0);
+                if (!self)
+                    co_return;
+                // Counted with those loaded ahead, so that the tab's fonts stay bounded.
+                if (!before && QuranFontsService::isPageReady(page))
+                    self->m_loadedAhead.push_back(page);
                 loaded << QStringLiteral("qpc_page_") + QString::number(page - 1);
             }
             if (!self)
@@ -850,6 +868,91 @@ void SearchTab::loadWantedFont()
                 QTimer::singleShot(kFontAfterFrameMs, self, &SearchTab::loadWantedFont);
         }(this),
         QStringLiteral("reader search: page fonts"));
+}
+
+void SearchTab::planPagesAhead()
+{
+    m_pagesAhead.clear();
+    m_plannedPages.clear();
+    QuranCtrl* ctrl = searchReader();
+    if (!ctrl || !ctrl->model())
+        return;
+    const std::vector<AyahModel>& listed =
+        ctrl->search().searched() ? ctrl->search().searchAyahResults() : ctrl->allAyahs();
+    const bool blocks = ctrl->isQpcV4Enabled();
+    for (size_t i = 0; i < listed.size() && i < kAheadResults; ++i) {
+        const int page = ayahPage(listed[i]);
+        if (!m_plannedPages.contains(page) && m_plannedPages.size() == kAheadPages)
+            break;
+        m_plannedPages.insert(page);
+        if (page < 1 || QuranFontsService::hasPageFailed(page)
+            || (QuranFontsService::isPageReady(page) && (!blocks || ctrl->isPageCached(page)))
+            || std::find(m_pagesAhead.begin(), m_pagesAhead.end(), page) != m_pagesAhead.end())
+            continue;
+        m_pagesAhead.push_back(page);
+    }
+    if (m_pagesAhead.empty() || m_preparingPage)
+        return;
+    if (!m_aheadTimer) {
+        m_aheadTimer = new QTimer(this);
+        m_aheadTimer->setSingleShot(true);
+        connect(m_aheadTimer, &QTimer::timeout, this, &SearchTab::preparePageAhead);
+    }
+    // After the frame of the key that planned them.
+    m_aheadTimer->start(kFontAfterFrameMs);
+}
+
+bool SearchTab::makeRoomForFont()
+{
+    if (m_loadedAhead.size() < kAheadKept)
+        return true;
+    QList<int> shown;
+    for (QWidget* widget : resultRows())
+        if (const auto* row = dynamic_cast<const AyahResultRow*>(widget))
+            shown << row->page();
+    const auto spare = std::find_if(m_loadedAhead.begin(), m_loadedAhead.end(), [this, &shown](int kept) {
+        return !shown.contains(kept) && !m_plannedPages.contains(kept);
+    });
+    if (spare == m_loadedAhead.end())
+        return false;
+    QuranFontsService::releasePage(*spare);
+    m_loadedAhead.erase(spare);
+    return true;
+}
+
+void SearchTab::preparePageAhead()
+{
+    if (m_pagesAhead.empty())
+        return;
+    const int page = m_pagesAhead.front();
+    m_pagesAhead.pop_front();
+    if (!QuranFontsService::isPageReady(page) && !makeRoomForFont()) {
+        m_pagesAhead.clear();
+        return;
+    }
+    m_preparingPage = true;
+    zorva::fireAndForget(
+        [](QPointer<SearchTab> self, int page) -> QCoro::Task<> {
+            if (!QuranFontsService::isPageReady(page) && !QuranFontsService::hasPageFailed(page)) {
+                co_await QuranFontsService::ensurePagesLoaded(page, 0);
+                if (!self)
+                    co_return;
+                if (QuranFontsService::isPageReady(page))
+                    self->m_loadedAhead.push_back(page);
+                // A row already listed in the text font takes its glyphs now.
+                self->redrawTextRows({QStringLiteral("qpc_page_") + QString::number(page - 1)});
+            }
+            QuranCtrl* ctrl = searchReader();
+            if (ctrl && ctrl->isQpcV4Enabled() && !ctrl->isPageCached(page))
+                // Tells of the pages it built, and the rows of them are drawn again.
+                co_await ctrl->prewarmQpcV4Pages(page - 1);
+            if (!self)
+                co_return;
+            self->m_preparingPage = false;
+            if (!self->m_pagesAhead.empty())
+                self->m_aheadTimer->start(0);
+        }(this, page),
+        QStringLiteral("reader search: pages ahead"));
 }
 
 void SearchTab::openAyah(const AyahModel& ayah)
