@@ -56,8 +56,23 @@ namespace {
 enum class Place { Missing, Link, NotRegular, Regular };
 Place openPlace(const QString& path, bool followLinks, int& fd, struct stat& info)
 {
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened: a pipe, even opened without waiting, would let
+    // a writer that waits on it go on, so it is told from its place alone.
+    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return Place::Missing;
+        throwErrno(path, error);
+    }
+    if (!followLinks && S_ISLNK(info.st_mode))
+        return Place::Link;
+    if (!S_ISREG(info.st_mode))
+        return Place::NotRegular;
+    // What is opened is looked at again: whatever took the file's place since is still
+    // refused, and a pipe put there still cannot hold the open.
     const int noFollow = followLinks ? 0 : O_NOFOLLOW;
-    fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | noFollow | O_CLOEXEC | O_NONBLOCK);
+    fd = ::open(name.constData(), O_RDONLY | noFollow | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)

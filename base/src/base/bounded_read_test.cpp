@@ -304,6 +304,47 @@ TEST(ReadWholeFileTest, ReadsOnlyAPlainFileWithinTheCap)
     }
 }
 
+// A pipe is told from its place and never opened, not even without waiting: an open
+// for reading lets a writer that waits on the pipe go on (and, in a test, lets a
+// watcher think the code under test read it).
+TEST(OpenStoredFileTest, APipeIsToldFromItsPlaceAndNeverOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const struct {
+        const char* name;
+        std::function<void()> look;
+    } looks[] = {
+        {"a stored read", [&] { EXPECT_EQ(readStoredFile(path, 100).kind, StoredRead::Kind::NotRegular); }},
+        {"a stored open", [&] { EXPECT_THROW(openStoredFile(path), FileSystemError); }},
+        {"an open that follows links", [&] { EXPECT_THROW(openStoredFile(link, Links::Followed), FileSystemError); }},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        // A writer waits on the pipe until a reader opens it.
+        std::atomic<bool> through{false};
+        std::thread writer([&] {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+            through = true;
+            if (fd >= 0)
+                ::close(fd);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        l.look();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(through) << "the pipe was opened";
+        // The test's own reader lets the writer end.
+        const int release = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        if (release >= 0)
+            ::close(release);
+    }
+}
+
 // The file handed back reads as a plain file does: blocking, seekable, to its end.
 TEST(OpenStoredFileTest, TheOpenedFileSeeksAndReadsAsUsual)
 {
