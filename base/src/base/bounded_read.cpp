@@ -67,6 +67,10 @@ Place openPlace(const QString& path, bool followLinks, int& fd, struct stat& inf
     }
     if (!followLinks && S_ISLNK(info.st_mode))
         return Place::Link;
+    // A socket cannot be opened at all: it is told as its open would tell it, an
+    // error of reading rather than something else standing in the file's place.
+    if (S_ISSOCK(info.st_mode))
+        throwErrno(path, ENXIO);
     if (!S_ISREG(info.st_mode))
         return Place::NotRegular;
     // What is opened is looked at again: whatever took the file's place since is still

@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSet>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
@@ -1074,10 +1075,18 @@ TEST_F(ReaderToolsTest, EachKeystrokePaintsTheResultListOnce)
             const int fontsBefore = QuranFontsService::loadedPageCount();
             PaintCounter counter(list);
             typeInto(tab->field(), QString(letter));
+            // The pages whose fonts the key's rows wait for: the tab lets go of a font it
+            // loaded ahead as it loads another, so the count of fonts held may not grow.
+            QSet<int> awaited;
+            for (QWidget* row : tab->resultRows())
+                if (row->objectName().startsWith(QStringLiteral("ayahResult"))
+                    && !QuranFontsService::isPageReady(row->property("page").toInt()))
+                    awaited.insert(row->property("page").toInt());
             settle();
             EXPECT_TRUE(QTest::qWaitFor([tab] { return everyRowsFontLoaded(tab); }, 10000)) << typed.toStdString();
             settle();
-            const int fontsLoaded = std::max(0, QuranFontsService::loadedPageCount() - fontsBefore);
+            const int fontsLoaded =
+                std::max({0, QuranFontsService::loadedPageCount() - fontsBefore, int(awaited.size())});
             ASSERT_FALSE(tab->resultRows().isEmpty()) << typed.toStdString();
             EXPECT_GE(counter.paints, 1) << typed.toStdString();
             EXPECT_LE(counter.paints, 1 + 2 * fontsLoaded)
