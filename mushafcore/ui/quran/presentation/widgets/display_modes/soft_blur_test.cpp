@@ -52,9 +52,11 @@ TEST(SoftBlurTest, BoxPassMatchesTheTapByTapSumForEveryRadiusAndDirection)
         QSize size;
         int radius;
     };
-    // Radii below, at and past the image's sides, and a one-pixel line.
-    const Case cases[] = {{{17, 9}, 1}, {{17, 9}, 4}, {{17, 9}, 8}, {{17, 9}, 9}, {{17, 9}, 30},
-                          {{1, 12}, 3}, {{12, 1}, 3}, {{64, 40}, 11}};
+    // Radii below, at and past the image's sides, a one-pixel line, columns far longer
+    // than the radius, and a radius so wide that its sums are divided the long way.
+    const Case cases[] = {{{17, 9}, 1}, {{17, 9}, 4},  {{17, 9}, 8},   {{17, 9}, 9},     {{17, 9}, 30},
+                          {{1, 12}, 3}, {{12, 1}, 3},  {{64, 40}, 11}, {{7, 300}, 20},   {{300, 7}, 20},
+                          {{3, 2}, 40000}};
     quint32 seed = 7;
     for (const Case& c : cases) {
         const QImage image = noise(c.size, seed++);
