@@ -37,7 +37,7 @@ if [ "$which" = mushaf ]; then x="$mx" y="$my"; else x="$sx" y="$sy"; fi
 XWATCH_NOGRAB=1 XWATCH_MINAREA=20000 "$xwatch" click "$x" "$y" 1500 8000 "$out"
 echo done >&3
 wait "$pid"
-grep -v "^ready" "$out.driver"; grep DBG "$out.log" >&2 || true
+grep -v "^ready" "$out.driver"
 INNER
 chmod +x "$home/open.sh"
 
