@@ -192,6 +192,12 @@ void MushafBookPainter::prepareShadows() const
     ShadowPlan plan = shadowPlan(*this);
     if (plan.shapes.empty())
         return;
+    if (shadowLayers().holds(plan.key))
+        return;
+    // Each shape blurred on a thread of its own; the layer's making takes them, or
+    // blurs itself one whose blur has not begun.
+    for (const ShadowShape& shape : plan.shapes)
+        prepareBlurredPath(shape.path, shape.colour, dpr, shape.sigma);
     const ShadowKey key = plan.key;
     shadowLayers().prepare(key, [plan = std::move(plan), dpr = dpr] { return makeShadowLayer(plan, dpr); });
 }

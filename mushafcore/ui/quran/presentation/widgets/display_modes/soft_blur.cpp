@@ -144,19 +144,46 @@ void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigm
     drawBlurred(painter, area, blurredImage(area, dpr, sigma, draw));
 }
 
+namespace {
+
+QRectF blurredPathArea(const QPainterPath& path, double sigma)
+{
+    return path.boundingRect().adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+}
+
+// A book's two shadows on each side, and those of the page turned to; shared with the
+// thread pool, where a book's first shadows are made ahead of its paint.
+using BlurredPathKey = std::tuple<QPainterPath, QRgb, double, double>;
+zorva::MadeAhead<BlurredPathKey, QImage, 8>& blurredPaths()
+{
+    static zorva::MadeAhead<BlurredPathKey, QImage, 8> kept;
+    return kept;
+}
+
+QImage blurPath(const QPainterPath& path, const QColor& colour, double dpr, double sigma)
+{
+    return blurredImage(blurredPathArea(path, sigma), dpr, sigma, [&](QPainter& p) { p.fillPath(path, colour); });
+}
+
+} // namespace
+
+void prepareBlurredPath(const QPainterPath& path, const QColor& colour, double dpr, double sigma)
+{
+    if (sigma <= 0.5 || blurredPathArea(path, sigma).isEmpty())
+        return;
+    blurredPaths().prepare({path, colour.rgba(), dpr, sigma},
+                           [path, colour, dpr, sigma] { return blurPath(path, colour, dpr, sigma); });
+}
+
 void paintBlurredPath(QPainter& painter, const QPainterPath& path, const QColor& colour, double dpr, double sigma)
 {
-    const QRectF area = path.boundingRect().adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+    const QRectF area = blurredPathArea(path, sigma);
     if (sigma <= 0.5 || area.isEmpty()) {
         painter.fillPath(path, colour);
         return;
     }
-    // A book's two shadows on each side, and those of the page turned to; shared with
-    // the thread pool, where a book's first shadows are made ahead of its paint.
-    static zorva::MadeAhead<std::tuple<QPainterPath, QRgb, double, double>, QImage, 8> kept;
-    const QImage image = kept.get({path, colour.rgba(), dpr, sigma}, [&] {
-        return blurredImage(area, dpr, sigma, [&](QPainter& p) { p.fillPath(path, colour); });
-    });
+    const QImage image =
+        blurredPaths().get({path, colour.rgba(), dpr, sigma}, [&] { return blurPath(path, colour, dpr, sigma); });
     drawBlurred(painter, area, image);
 }
 

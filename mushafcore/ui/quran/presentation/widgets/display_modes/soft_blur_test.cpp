@@ -83,6 +83,21 @@ QImage shadowCanvas(const QPainterPath& path, const QColor& colour, double sigma
     return canvas;
 }
 
+// A shape blurred ahead on the thread pool paints as one blurred in the paint; one
+// prepared for another colour or blur is not taken for it.
+TEST(SoftBlurTest, AShadowBlurredAheadPaintsAsAFreshBlur)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(31, 22, 47, 35), 6, 6);
+    const QColor shade(40, 10, 60, 170);
+    prepareBlurredPath(shape, shade, 1.0, 5);
+    prepareBlurredPath(shape, QColor(0, 90, 0, 200), 1.0, 5);
+    prepareBlurredPath(shape, shade, 1.0, 9);
+    EXPECT_EQ(shadowCanvas(shape, shade, 5, true), shadowCanvas(shape, shade, 5, false));
+    EXPECT_EQ(shadowCanvas(shape, shade, 9, true), shadowCanvas(shape, shade, 9, false));
+    EXPECT_NE(shadowCanvas(shape, shade, 9, true), shadowCanvas(shape, shade, 5, false));
+}
+
 TEST(SoftBlurTest, AKeptShadowPaintsAsAFreshBlurAndAChangedShapeIsBlurredAnew)
 {
     QPainterPath first;
