@@ -21,6 +21,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <optional>
 
 namespace mushafcore {
 namespace {
@@ -82,10 +83,13 @@ struct DeskPictureInputs {
 namespace {
 
 // Backdrop colour, wood and the room's light as one opaque picture; safe on any thread.
-QImage paintDesk(const DeskPictureInputs& in)
+// A desk hands in the wood it holds; made ahead of any desk, it is the one decoded for
+// the program.
+QImage paintDesk(const DeskPictureInputs& in, const std::optional<QImage>& held = std::nullopt)
 {
-    const QImage wood = in.woodHeight > 0 ? woods().get(in.woodHeight, [&in] { return decodeWood(in.woodHeight); })
-                                          : QImage();
+    const QImage wood = held                ? *held
+                        : in.woodHeight > 0 ? woods().get(in.woodHeight, [&in] { return decodeWood(in.woodHeight); })
+                                            : QImage();
     QImage picture((QSizeF(in.size) * in.dpr).toSize(), QImage::Format_RGB32);
     picture.setDevicePixelRatio(in.dpr);
     QPainter p(&picture);
@@ -376,7 +380,7 @@ void MushafDesk::prepareFirstPaint()
     if (!m_cache.isNull() || !isVisible() || size().isEmpty())
         return;
     const Inputs in = inputs();
-    firstDesks().prepare(*in, [in] { return paintDesk(*in); });
+    firstDesks().prepare(*in, [in, wood = m_wood] { return paintDesk(*in, wood); });
 }
 
 void MushafDesk::paintEvent(QPaintEvent*)
@@ -386,7 +390,7 @@ void MushafDesk::paintEvent(QPaintEvent*)
     if (!m_cacheValid || !(lighting == m_cachedLighting) || m_cache.devicePixelRatio() != dpr
         || m_cache.size() != (QSizeF(size()) * dpr).toSize()) {
         const Inputs in = inputs();
-        m_cache = m_cache.isNull() ? firstDesks().get(*in, [&in] { return paintDesk(*in); }) : paintDesk(*in);
+        m_cache = m_cache.isNull() ? firstDesks().get(*in, [&] { return paintDesk(*in, m_wood); }) : paintDesk(*in, m_wood);
         if (lampPoolShows(lighting)) {
             // Painted over a copy: the picture without it stays as it was for the next desk.
             QPainter p(&m_cache);
