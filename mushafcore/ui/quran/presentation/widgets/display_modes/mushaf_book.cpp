@@ -123,9 +123,9 @@ struct ShadowPlan {
 
 // Kept for the whole program and shared with the thread pool, where the first paint
 // of a book has them made while the rest of its screen is put together.
-zorva::MadeAhead<ShadowKey, ShadowLayer, 6>& shadowLayers()
+zorva::MadeAhead<ShadowKey, ShadowLayer, 4>& shadowLayers()
 {
-    static zorva::MadeAhead<ShadowKey, ShadowLayer, 6> layers;
+    static zorva::MadeAhead<ShadowKey, ShadowLayer, 4> layers;
     return layers;
 }
 

@@ -106,12 +106,13 @@ QImage paintDesk(const DeskPictureInputs& in, const std::optional<QImage>& held 
     return picture;
 }
 
-// The first picture of each desk shown, shared with the thread pool, where it is made
-// ahead of the reader's first open, or while the rest of its screen is put together; a
-// second desk alike (the reader opened again) takes it as it is.
-zorva::MadeAhead<DeskPictureInputs, QImage, 2>& firstDesks()
+// The first picture of the last desk shown, shared with the thread pool, where it is
+// made ahead of the reader's first open, or while the rest of its screen is put
+// together; a second desk alike (the reader opened again) takes it as it is. One only:
+// while a desk shows, it is the same picture as the desk's own.
+zorva::MadeAhead<DeskPictureInputs, QImage, 1>& firstDesks()
 {
-    static zorva::MadeAhead<DeskPictureInputs, QImage, 2> pictures;
+    static zorva::MadeAhead<DeskPictureInputs, QImage, 1> pictures;
     return pictures;
 }
 
