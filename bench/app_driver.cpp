@@ -17,8 +17,13 @@
 //     resident memory every 25 turns
 //   app_driver --mushaf             opens the mushaf at its first page over the home screen
 //     and leaves it open, at rest, until it is ended (bench/idle_cpu.sh)
+//   app_driver --open               at the home screen, prints "ready MX MY SX SY": where the
+//     moment card's continue-reading half (the mushaf) and the prayer card's settings button
+//     lie on the screen, for a click from outside (bench/screen_open.sh); told on its
+//     standard input, says whether the mushaf shows and ends
 
 #include "app/app_main.h"
+#include "app/home/moment_card.h"
 #include "app/home/prayer_card.h"
 #include "app/zorva_edu_app.h"
 #include "base/async.h"
@@ -55,6 +60,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -262,6 +268,56 @@ void restInMushaf()
     });
 }
 
+// The middle of `widget` on the screen, where a click from outside lands on it.
+QPoint middleOnScreen(const QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+// Says where the home's two ways into a screen lie on the screen, the mushaf's (the
+// moment card's continue-reading half) and the prayer settings dialog's (the prayer
+// card's settings button), as "ready MX MY SX SY"; the click comes from outside; ends
+// once told on its standard input, or once it has shown what a click opened for `restMs`.
+void pointAtScreens(zorva::PrayerCard* card)
+{
+    whenWidget<zorva::MomentCard>(
+        [](zorva::MomentCard* c) { return c->isVisible() && c->readingHalf() && c->readingHalf()->isVisible(); },
+        "the home's moment card did not show", [card = QPointer<zorva::PrayerCard>(card)](zorva::MomentCard* moment) {
+            if (!card)
+                fail("the prayer card went away");
+            const QPoint mushaf = middleOnScreen(moment->readingHalf());
+            const QPoint settings = middleOnScreen(card->settingsButton());
+            // When the click arrives, on the monotonic clock (perf record -k mono), so that a
+            // profile can be cut to what the click set going.
+            struct PressClock : QObject {
+                using QObject::QObject;
+                bool eventFilter(QObject*, QEvent* event) override
+                {
+                    if (event->type() == QEvent::MouseButtonPress) {
+                        timespec now{};
+                        clock_gettime(CLOCK_MONOTONIC, &now);
+                        std::printf("pressed at %lld.%06ld s\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+                        std::fflush(stdout);
+                        qApp->removeEventFilter(this);
+                    }
+                    return false;
+                }
+            };
+            qApp->installEventFilter(new PressClock(qApp));
+            std::printf("ready %d %d %d %d\n", mushaf.x(), mushaf.y(), settings.x(), settings.y());
+            std::fflush(stdout);
+            auto* done = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+            QObject::connect(done, &QSocketNotifier::activated, qApp, [] {
+                const bool mushafShown = std::ranges::any_of(QApplication::allWidgets(), [](QWidget* w) {
+                    return w->inherits(zorva::MushafScreen::staticMetaObject.className()) && w->isVisible();
+                });
+                std::printf("mushaf shown: %s\n", mushafShown ? "yes" : "no");
+                std::fflush(stdout);
+                _exit(0);
+            });
+        });
+}
+
 // Opens the city picker over the home screen; `then` gets it once it lists cities.
 void openCityPicker(QMainWindow& window, std::function<void(zorva::CityPicker*)> then,
                     std::function<void(std::optional<zorva::PrayerPlace>)> chosen = {})
@@ -356,7 +412,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         fail("usage: app_driver --choose-city WORD | --city [WORD] | --search [WORD] | --turns N GAP_MS curl|slide"
-             " | --mushaf");
+             " | --mushaf | --open");
     const QString mode = QString::fromUtf8(argv[1]);
     QString word = argc >= 3 ? QString::fromUtf8(argv[2]) : QString();
     if (mode == u"--city" && word.isEmpty())
@@ -366,7 +422,7 @@ int main(int argc, char** argv)
     else if (mode == u"--choose-city" && word.isEmpty())
         fail("--choose-city needs a word");
     else if (mode != u"--city" && mode != u"--search" && mode != u"--choose-city" && mode != u"--turns"
-             && mode != u"--mushaf")
+             && mode != u"--mushaf" && mode != u"--open")
         fail("unknown mode");
     const int turns = mode == u"--turns" ? word.toInt() : 0;
     const int gapMs = argc >= 4 ? QString::fromUtf8(argv[3]).toInt() : 0;
@@ -406,6 +462,11 @@ int main(int argc, char** argv)
                     chooseCity(window, word);
                 else if (mode == u"--mushaf")
                     restInMushaf();
+                else if (mode == u"--open") {
+                    if (!card)
+                        fail("the prayer card went away");
+                    pointAtScreens(card);
+                }
                 else if (mode == u"--city") {
                     if (!card)
                         fail("the prayer card went away");

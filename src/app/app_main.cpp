@@ -757,6 +757,11 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
         }
     }
 
+    // With the home up, the reader's heaviest pictures are made in a worker, so that the
+    // first open of the mushaf shows at once rather than after them.
+    if (const ZorvaNavigator* navigator = ZorvaEduApp::navigator())
+        prepareMushafAhead(*navigator);
+
     // Damaged profile files and texts set aside with no good copy left: the user
     // hears what and where, those found at start-up included.
     auto* lossNotices = new ProfileLossNotices(ProfileManager::instance(), &window, &window);

@@ -30,6 +30,12 @@ public:
         return m_kept.back().second;
     }
 
+    // Whether a value for `key` is kept; asking does not count as a use.
+    bool contains(const Key& key) const
+    {
+        return std::any_of(m_kept.begin(), m_kept.end(), [&key](const auto& kept) { return kept.first == key; });
+    }
+
     std::size_t size() const { return m_kept.size(); }
 
 private:

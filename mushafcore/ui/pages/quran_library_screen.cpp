@@ -124,6 +124,11 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
     refreshOverlay();
 }
 
+void QuranLibraryScreen::prepareAhead(const QScreen* screen, QSize size, double dpr, bool isDark, const QColor& paper)
+{
+    MushafDesk::prepareAhead(screen, size, dpr, isDark, paper);
+}
+
 QuranLibraryScreen::~QuranLibraryScreen()
 {
     // Once the event loop turns: a reader rebuilt in new colours makes its next

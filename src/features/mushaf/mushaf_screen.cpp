@@ -1134,6 +1134,14 @@ void MushafScreen::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void prepareMushafAhead(const QWidget& over)
+{
+    // The reader takes the page colour of the app's palette when it opens.
+    const ZorvaPaletteSpec& spec = ZorvaEduTheme::specFor(AppSettings::instance().palette());
+    mushafcore::QuranLibraryScreen::prepareAhead(over.screen(), over.size(), over.devicePixelRatioF(), spec.dark,
+                                                 spec.pageBackground);
+}
+
 QCoro::Task<> openMushaf(QWidget* context, std::optional<int> page, std::optional<int> ayah)
 {
     MushafScreen::Options options;

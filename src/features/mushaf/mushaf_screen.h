@@ -235,6 +235,9 @@ private:
     ReaderBarPresence* m_braemSurahPresence = nullptr;
 };
 
+// Has what the first mushaf opened over `over` (at its size, in the app's look) would
+// make in its first paint made on the thread pool ahead of it.
+void prepareMushafAhead(const QWidget& over);
 // Pushes the mushaf as the route "mushaf", with the tools handed down to
 // `context`; completes when it closes.
 QCoro::Task<> openMushaf(QWidget* context, std::optional<int> page = std::nullopt, std::optional<int> ayah = std::nullopt);

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
+class QScreen;
 class QVariantAnimation;
 
 namespace mushafcore {
@@ -41,6 +42,10 @@ struct ReaderViewChoice {
 class QuranLibraryScreen : public QWidget {
     Q_OBJECT
 public:
+    // Starts, on the thread pool, what the first reader of `size` shown on `screen` in
+    // that look, its pages of `paper`, would otherwise make in its first paint: the desk's
+    // wood picture decoded to the display's height, and the desk in the light at rest.
+    static void prepareAhead(const QScreen* screen, QSize size, double dpr, bool isDark, const QColor& paper);
     static constexpr int kOverlayFadeMs = 150;
     // Room around the speed panel for its shadow.
     static constexpr int kPanelShadow = 16;

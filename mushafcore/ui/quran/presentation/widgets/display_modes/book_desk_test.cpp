@@ -243,6 +243,66 @@ TEST_F(BookDeskUi, StacksPaintedAgainLookAsPaintedDirectly)
         EXPECT_LE(largestDifference(shot(leaf), deeper), 2) << i;
 }
 
+// A page shown has the blur of its shadows under way on the pool before its first
+// paint; one only laid out ahead of a turn does not, so it cannot push the shown
+// pages' shadows out of the few kept.
+TEST_F(BookDeskUi, AShownPageHasItsShadowsUnderWayBeforeItsFirstPaint)
+{
+    state().currentPage.set(211);
+    MushafBookLeaf ahead(0, false, false, QStringLiteral("ar"), new QWidget);
+    ahead.resize(610, 790);
+    auto* aheadStacks = ahead.findChild<BookStacks*>();
+    ASSERT_NE(aheadStacks, nullptr);
+    EXPECT_FALSE(aheadStacks->painting().shadowsHeld());
+
+    MushafBookLeaf shown(0, false, false, QStringLiteral("ar"), new QWidget);
+    shown.resize(620, 780);
+    shown.show();
+    auto* stacks = shown.findChild<BookStacks*>();
+    ASSERT_NE(stacks, nullptr);
+    EXPECT_FALSE(stacks->holdsPicture());
+    EXPECT_TRUE(stacks->painting().shadowsHeld());
+    // And the stacks painted from them look as painted again.
+    const QImage first = shot(shown);
+    EXPECT_LE(largestDifference(shot(shown), first), 2);
+}
+
+// The desk's first paint takes a picture made ahead only when it was made for that
+// desk's size and look: a desk in the other look, on other paper or with the book laid
+// elsewhere looks as the same desk painted again.
+TEST_F(BookDeskUi, ADeskPaintedFromAPictureMadeAheadLooksAsPaintedAgain)
+{
+    struct Case {
+        const char* name;
+        bool aheadDark;
+        QColor aheadPaper;
+        bool deskDark;
+        QMarginsF chrome;
+    };
+    const Case cases[] = {
+        {"made ahead for it", false, QColor(), false, {}},
+        {"made ahead in the other look", true, QColor(), false, {}},
+        {"made ahead at night, shown at night", true, QColor(), true, {0, 40, 0, 40}},
+        {"the same night, the book laid otherwise", true, QColor(), true, {0, 90, 0, 10}},
+        {"made ahead on other paper", false, QColor(0xFF203040u), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeskLightingScope scope(c.deskDark);
+        scope.resize(430, 310);
+        auto* desk = new MushafDesk(c.deskDark, &scope);
+        desk->resize(430, 310);
+        desk->setChrome(c.chrome);
+        MushafDesk::prepareAhead(desk->screen(), desk->size(), desk->devicePixelRatioF(), c.aheadDark, c.aheadPaper);
+        scope.show();
+        const QImage first = shot(*desk);
+        // Told of other bars and back: painted afresh, from nothing kept.
+        desk->setChrome(c.chrome + QMarginsF(0, 5, 0, 5));
+        desk->setChrome(c.chrome);
+        EXPECT_EQ(shot(*desk), first);
+    }
+}
+
 TEST_F(BookDeskUi, LeavesPlaceTheirFaceOnThePage)
 {
     state().currentPage.set(301);

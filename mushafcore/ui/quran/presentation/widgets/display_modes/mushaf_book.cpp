@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/display_modes/mushaf_book.h"
 
-#include "base/kept_few.h"
+#include "base/made_ahead.h"
 #include "core/utils/reader_curves.h"
 #include "mushafcore/app_colors.h"
 #include "mushafcore/page_frames.h"
@@ -100,74 +100,131 @@ int MushafBookPainter::leafCount() const
     return rect.isEmpty() ? 0 : int(std::ceil(leaves)) + 1;
 }
 
+namespace {
+
+// The two shadows under a page's stacks, as one layer on whole device pixels, with what
+// it was made from: while the counts move, and as a turn lands, the stacks are painted
+// afresh each frame, and scaling the small blurred shapes up was most of that.
+struct ShadowShape {
+    QPainterPath path;
+    QColor colour;
+    double sigma = 0;
+};
+struct ShadowLayer {
+    QImage image;
+    QPointF at;
+};
+using ShadowKey = std::tuple<std::vector<std::tuple<QPainterPath, QRgb, double>>, double>;
+struct ShadowPlan {
+    std::vector<ShadowShape> shapes;
+    ShadowKey key;
+    QRectF bounds;
+};
+
+// Kept for the whole program and shared with the thread pool, where the first paint
+// of a book has them made while the rest of its screen is put together.
+zorva::MadeAhead<ShadowKey, ShadowLayer, 4>& shadowLayers()
+{
+    static zorva::MadeAhead<ShadowKey, ShadowLayer, 4> layers;
+    return layers;
+}
+
+ShadowLayer makeShadowLayer(const ShadowPlan& plan, double dpr)
+{
+    const QRect pixels = QRectF(plan.bounds.topLeft() * dpr, plan.bounds.bottomRight() * dpr).toAlignedRect();
+    ShadowLayer made{QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied), QPointF(pixels.topLeft()) / dpr};
+    made.image.fill(Qt::transparent);
+    made.image.setDevicePixelRatio(dpr);
+    QPainter into(&made.image);
+    into.setRenderHint(QPainter::Antialiasing);
+    into.translate(-made.at);
+    for (const ShadowShape& shape : plan.shapes)
+        paintBlurredPath(into, shape.path, shape.colour, dpr, shape.sigma);
+    return made;
+}
+
+} // namespace
+
+double MushafBookPainter::shadowReach() const
+{
+    const double h = rect.height();
+    double e = 0;
+    for (const DeskShadow& s : {lighting.castShadow, lighting.contactShadow})
+        e = std::max(e, s.blur * h * 3 + std::abs(s.offset.x()) * h);
+    return e;
+}
+
+// The shadows' shapes under the deepest leaf, offset and blurred as the lighting says.
+static ShadowPlan shadowPlan(const MushafBookPainter& book)
+{
+    const double h = book.rect.height();
+    const double r = MushafBook::snap(MushafBook::kCorner * h, book.dpr);
+    const double e = book.shadowReach();
+    const QRectF deepest = book.leaf(book.leaves);
+    const QRectF shadowRect = book.outerOnRight ? QRectF(QPointF(book.rect.left() - e, book.rect.top()),
+                                                         QPointF(deepest.right(), deepest.bottom()))
+                                                : QRectF(QPointF(deepest.left(), book.rect.top()),
+                                                         QPointF(book.rect.right() + e, deepest.bottom()));
+    ShadowPlan plan;
+    std::get<1>(plan.key) = book.dpr;
+    for (const DeskShadow& s : {book.lighting.castShadow, book.lighting.contactShadow}) {
+        if (s.opacity <= 0)
+            continue;
+        QColor colour = book.lighting.shadowColor;
+        colour.setAlphaF(float(std::clamp(s.opacity * book.lighting.shadowColor.alphaF(), 0.0, 1.0)));
+        const QPainterPath path = outerRounded(shadowRect, r, book.outerOnRight)
+                                      .translated(MushafBook::snap(s.offset.x() * h, book.dpr),
+                                                  MushafBook::snap(s.offset.y() * h, book.dpr));
+        const double blur = s.blur * h;
+        const double sigma = blur > 0 ? 0.57735 * blur + 0.5 : 0;
+        plan.shapes.push_back({path, colour, sigma});
+        std::get<0>(plan.key).emplace_back(path, colour.rgba(), sigma);
+        const double reach = 3 * sigma + 1;
+        plan.bounds |= path.boundingRect().adjusted(-reach, -reach, reach, reach);
+    }
+    return plan;
+}
+
+void MushafBookPainter::prepareShadows() const
+{
+    if (rect.isEmpty())
+        return;
+    ShadowPlan plan = shadowPlan(*this);
+    if (plan.shapes.empty())
+        return;
+    if (shadowLayers().holds(plan.key))
+        return;
+    // Each shape blurred on a thread of its own; the layer's making takes them, or
+    // blurs itself one whose blur has not begun.
+    for (const ShadowShape& shape : plan.shapes)
+        prepareBlurredPath(shape.path, shape.colour, dpr, shape.sigma);
+    const ShadowKey key = plan.key;
+    shadowLayers().prepare(key, [plan = std::move(plan), dpr = dpr] { return makeShadowLayer(plan, dpr); });
+}
+
+bool MushafBookPainter::shadowsHeld() const
+{
+    if (rect.isEmpty())
+        return false;
+    const ShadowPlan plan = shadowPlan(*this);
+    return plan.shapes.empty() || shadowLayers().holds(plan.key);
+}
+
 void MushafBookPainter::paint(QPainter& painter, QSizeF size) const
 {
     if (rect.isEmpty())
         return;
     const double h = rect.height();
     const double r = MushafBook::snap(MushafBook::kCorner * h, dpr);
-    const DeskShadow shadows[] = {lighting.castShadow, lighting.contactShadow};
-    double e = 0;
-    for (const DeskShadow& s : shadows)
-        e = std::max(e, s.blur * h * 3 + std::abs(s.offset.x()) * h);
+    const double e = shadowReach();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double K = std::max(size.width(), size.height()) + e + h;
     painter.setClipRect(outerOnRight ? QRectF(QPointF(rect.left(), -K), QPointF(K, K))
                                      : QRectF(QPointF(-K, -K), QPointF(rect.right(), K)));
-    const QRectF deepest = leaf(leaves);
-    const QRectF shadowRect = outerOnRight ? QRectF(QPointF(rect.left() - e, rect.top()),
-                                                    QPointF(deepest.right(), deepest.bottom()))
-                                           : QRectF(QPointF(deepest.left(), rect.top()),
-                                                    QPointF(rect.right() + e, deepest.bottom()));
-    struct Shape {
-        QPainterPath path;
-        QColor colour;
-        double sigma = 0;
-    };
-    std::vector<Shape> shapes;
-    for (const DeskShadow& s : shadows) {
-        if (s.opacity <= 0)
-            continue;
-        QColor colour = lighting.shadowColor;
-        colour.setAlphaF(float(std::clamp(s.opacity * lighting.shadowColor.alphaF(), 0.0, 1.0)));
-        const QPainterPath path = outerRounded(shadowRect, r, outerOnRight)
-                                      .translated(MushafBook::snap(s.offset.x() * h, dpr),
-                                                  MushafBook::snap(s.offset.y() * h, dpr));
-        const double blur = s.blur * h;
-        const double sigma = blur > 0 ? 0.57735 * blur + 0.5 : 0;
-        shapes.push_back({path, colour, sigma});
-    }
-    if (!shapes.empty()) {
-        // The shadows drawn back at full size are kept as one layer on whole device
-        // pixels: while the counts move, and as a turn lands, the stacks are painted
-        // afresh each frame, and scaling the small blurred shapes up was most of that.
-        using Key = std::tuple<std::vector<std::tuple<QPainterPath, QRgb, double>>, double>;
-        Key key;
-        std::get<1>(key) = dpr;
-        QRectF bounds;
-        for (const Shape& shape : shapes) {
-            std::get<0>(key).emplace_back(shape.path, shape.colour.rgba(), shape.sigma);
-            const double reach = 3 * shape.sigma + 1;
-            bounds |= shape.path.boundingRect().adjusted(-reach, -reach, reach, reach);
-        }
-        struct Layer {
-            QImage image;
-            QPointF at;
-        };
-        thread_local zorva::KeptFew<Key, Layer, 4> kept;
-        const Layer& layer = kept.get(key, [&] {
-            const QRect pixels = QRectF(bounds.topLeft() * dpr, bounds.bottomRight() * dpr).toAlignedRect();
-            Layer made{QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied), QPointF(pixels.topLeft()) / dpr};
-            made.image.fill(Qt::transparent);
-            made.image.setDevicePixelRatio(dpr);
-            QPainter into(&made.image);
-            into.setRenderHint(QPainter::Antialiasing);
-            into.translate(-made.at);
-            for (const Shape& shape : shapes)
-                paintBlurredPath(into, shape.path, shape.colour, dpr, shape.sigma);
-            return made;
-        });
+    const ShadowPlan plan = shadowPlan(*this);
+    if (!plan.shapes.empty()) {
+        const ShadowLayer layer = shadowLayers().get(plan.key, [&] { return makeShadowLayer(plan, dpr); });
         painter.drawImage(layer.at, layer.image);
     }
     const QColor edge = MushafBook::leafEdge(paper, isDark);
@@ -214,7 +271,25 @@ BookStacks::BookStacks(const MushafBookLayout& layout, const QColor& paper, bool
 void BookStacks::setLayout(const MushafBookLayout& layout)
 {
     m_layout = layout;
+    prepareFirstPaint();
     update();
+}
+
+MushafBookPainter BookStacks::painting() const
+{
+    return MushafBookPainter{m_layout.rect(), m_layout.outerOnRight(), std::max(0.0, m_leaves),
+                             std::max(0.0, m_dropping), m_paper, m_isDark, devicePixelRatioF(),
+                             DeskLightingScope::of(this)};
+}
+
+void BookStacks::prepareFirstPaint()
+{
+    // A book just shown has its shadows blurred on the pool while the rest of its screen
+    // is put together and painted, rather than in its first paint. Only a shown page:
+    // those laid out ahead of a turn would push the shown ones' out of the few kept.
+    if (m_drawn || m_leaves < 0 || !isVisible())
+        return;
+    painting().prepareShadows();
 }
 
 void BookStacks::setPaper(const QColor& paper)
@@ -261,6 +336,7 @@ void BookStacks::showEvent(QShowEvent*)
 {
     disconnect(m_lightingConnection);
     m_lightingConnection = DeskLightingScope::subscribe(this, [this] { update(); });
+    prepareFirstPaint();
 }
 
 void BookStacks::hideEvent(QHideEvent*)
@@ -285,10 +361,7 @@ bool BookStacks::Drawn::operator==(const Drawn& other) const
 void BookStacks::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const Drawn now{MushafBookPainter{m_layout.rect(), m_layout.outerOnRight(), std::max(0.0, m_leaves),
-                                      std::max(0.0, m_dropping), m_paper, m_isDark, devicePixelRatioF(),
-                                      DeskLightingScope::of(this)},
-                    size()};
+    const Drawn now{painting(), size()};
     // While the stacks move each frame differs: painted directly, nothing kept. The
     // second paint alike is drawn into a picture, which later ones show.
     if (!m_drawn || !(*m_drawn == now)) {

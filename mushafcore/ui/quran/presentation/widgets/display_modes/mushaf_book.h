@@ -33,6 +33,13 @@ struct MushafBookPainter {
     DeskLighting lighting = DeskLighting::day();
 
     void paint(QPainter& painter, QSizeF size) const;
+    // Has the blurred shadows this painting needs made on the thread pool, for a first
+    // paint to take; nothing when they are kept or under way.
+    void prepareShadows() const;
+    // Whether those shadows are kept or under way.
+    bool shadowsHeld() const;
+    // How far the shadows reach beyond the page's outer edge.
+    double shadowReach() const;
     // The rectangle of the leaf `depth` below the page.
     QRectF leaf(double depth) const;
     // Number of leaf rectangles drawn (the page's own sheet included).
@@ -54,6 +61,8 @@ public:
     double dropping() const { return m_dropping; }
     // Whether a picture of the stacks is held (a shown page's second paint alike makes one).
     bool holdsPicture() const { return !m_picture.isNull(); }
+    // What the next paint will paint.
+    MushafBookPainter painting() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,6 +80,8 @@ private:
     double m_leavesFrom = 0, m_leavesTo = 0, m_droppingFrom = 0, m_droppingTo = 0;
     QVariantAnimation* m_count;
     QVariantAnimation* m_paperAnimation;
+    void prepareFirstPaint();
+
     QMetaObject::Connection m_lightingConnection;
     // The stacks as last painted, and a picture of them once they were painted twice
     // alike: a sheet or a highlight over the book repaints them unchanged many times.

@@ -1,5 +1,6 @@
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 
+#include "base/made_ahead.h"
 #include "core/utils/mushaf_book_geometry.h"
 #include "core/utils/reader_curves.h"
 #include "mushafcore/app_colors.h"
@@ -20,6 +21,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <optional>
 
 namespace mushafcore {
 namespace {
@@ -28,7 +30,111 @@ double easeInOutCurve(qreal t) { return CubicCurve::easeInOut().transform(t); }
 
 double maskSigma(double blur) { return blur > 0 ? 0.57735 * blur + 0.5 : 0; }
 
+// The wood picture decoded to a height in device pixels, or nothing without the picture.
+QImage decodeWood(int target)
+{
+    try {
+        const QByteArray bytes = PackagedAssets::read(MushafDesk::woodAsset());
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        const QSize natural = reader.size();
+        if (natural.height() > 0)
+            reader.setScaledSize(
+                QSize(std::max(1, int(std::round(double(natural.width()) * target / natural.height()))), target));
+        return reader.read();
+    } catch (const AssetMissing&) {
+        // No picture: the plain backdrop shows.
+        return {};
+    }
+}
+
+// One picture for the whole program, at the display's height: decoding the large
+// photograph was a sixth of what opening the reader cost, so it is done ahead.
+zorva::MadeAhead<int, QImage, 1>& woods()
+{
+    static zorva::MadeAhead<int, QImage, 1> decoded;
+    return decoded;
+}
+
+// The display's height in device pixels, which the wood is decoded to; 0 without a display.
+int woodHeightFor(const QScreen* screen)
+{
+    if (!screen || screen->size().width() <= 0 || screen->size().height() <= 0)
+        return 0;
+    return int(std::ceil(screen->size().height() * screen->devicePixelRatio()));
+}
+
 } // namespace
+
+// Everything a desk's picture but the lamp's pool is painted from: the same on every
+// desk of that size and look, wherever the book lies.
+struct DeskPictureInputs {
+    QSize size;
+    double dpr = 1;
+    QRgb backdrop = 0;
+    DeskLighting lighting = DeskLighting::day();
+    // The wood decoded to this height in device pixels; 0: none.
+    int woodHeight = 0;
+
+    bool operator==(const DeskPictureInputs& other) const = default;
+};
+
+namespace {
+
+// Backdrop colour, wood and the room's light as one opaque picture; safe on any thread.
+// A desk hands in the wood it holds; made ahead of any desk, it is the one decoded for
+// the program.
+QImage paintDesk(const DeskPictureInputs& in, const std::optional<QImage>& held = std::nullopt)
+{
+    const QImage wood = held                ? *held
+                        : in.woodHeight > 0 ? woods().get(in.woodHeight, [&in] { return decodeWood(in.woodHeight); })
+                                            : QImage();
+    QImage picture((QSizeF(in.size) * in.dpr).toSize(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(in.dpr);
+    QPainter p(&picture);
+    const double width = in.size.width(), height = in.size.height();
+    p.fillRect(QRectF(0, 0, width, height), QColor::fromRgba(in.backdrop));
+    if (!wood.isNull()) {
+        // Cover: scaled to fill, aspect kept, cropped in the middle.
+        const double scale = std::max(width / double(wood.width()), height / double(wood.height()));
+        const QSizeF drawn(wood.width() * scale, wood.height() * scale);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF((width - drawn.width()) / 2, (height - drawn.height()) / 2), drawn), wood);
+    }
+    paintRoomLight(p, in.lighting, in.size, in.dpr);
+    return picture;
+}
+
+// The first picture of the last desk shown, shared with the thread pool, where it is
+// made ahead of the reader's first open, or while the rest of its screen is put
+// together; a second desk alike (the reader opened again) takes it as it is. One only:
+// while a desk shows, it is the same picture as the desk's own.
+zorva::MadeAhead<DeskPictureInputs, QImage, 1>& firstDesks()
+{
+    static zorva::MadeAhead<DeskPictureInputs, QImage, 1> pictures;
+    return pictures;
+}
+
+} // namespace
+
+void MushafDesk::prepareAhead(const QScreen* screen, QSize size, double dpr, bool isDark, const QColor& paper)
+{
+    const int target = woodHeightFor(screen);
+    if (target > 0)
+        woods().prepare(target, [target] { return decodeWood(target); });
+    if (size.isEmpty() || dpr <= 0)
+        return;
+    // The desk as a reader of that size would first paint it, in the light at rest.
+    const DeskPictureInputs in{
+        .size = size,
+        .dpr = dpr,
+        .backdrop = MushafBook::desk(paper.isValid() ? paper : AppColors::getBackgroundColor(isDark), isDark).rgba(),
+        .lighting = isDark ? DeskLighting::lamp() : DeskLighting::day(),
+        .woodHeight = target,
+    };
+    firstDesks().prepare(in, [in] { return paintDesk(in); });
+}
 
 DeskLightingScope::DeskLightingScope(bool isDark, QWidget* parent)
     : QWidget(parent), m_isDark(isDark), m_lighting(isDark ? DeskLighting::lamp() : DeskLighting::day()),
@@ -98,6 +204,14 @@ QMetaObject::Connection DeskLightingScope::subscribe(QWidget* widget, std::funct
 
 void paintDeskLight(QPainter& painter, const DeskLighting& l, QSizeF size, double dpr, QMarginsF chrome)
 {
+    paintRoomLight(painter, l, size, dpr);
+    paintLampPool(painter, l, size, dpr, chrome);
+}
+
+// The window's glow, its beams and the corner's shade: all of the light that does not
+// depend on where the book lies.
+void paintRoomLight(QPainter& painter, const DeskLighting& l, QSizeF size, double dpr)
+{
     const double W = size.width(), H = size.height();
     if (W <= 0 || H <= 0)
         return;
@@ -135,7 +249,20 @@ void paintDeskLight(QPainter& painter, const DeskLighting& l, QSizeF size, doubl
         radial(place(l.cornerCenter), l.cornerReach * shortest, deskColorAt(l.cornerColor, l.cornerLevel),
                deskColorAt(l.cornerColor, 0));
     }
-    if (l.dimLevel > 0 || l.lampLevel > 0) {
+    painter.restore();
+}
+
+bool lampPoolShows(const DeskLighting& l) { return l.dimLevel > 0 || l.lampLevel > 0; }
+
+// The lamp's pool and the dimming around it, which follow where the book lies.
+void paintLampPool(QPainter& painter, const DeskLighting& l, QSizeF size, double dpr, QMarginsF chrome)
+{
+    const double W = size.width(), H = size.height();
+    if (W <= 0 || H <= 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (lampPoolShows(l)) {
         if (const auto pool = DeskLampPool::of(l, size, dpr, chrome)) {
             painter.save();
             painter.translate(pool->center);
@@ -211,41 +338,50 @@ void MushafDesk::showEvent(QShowEvent*)
         update();
     });
     loadWood();
+    prepareFirstPaint();
 }
 
 void MushafDesk::resizeEvent(QResizeEvent*)
 {
     m_cacheValid = false;
+    prepareFirstPaint();
 }
 
 void MushafDesk::loadWood()
 {
     // Decoded once at the display's height in device pixels; resizing keeps it.
-    const QScreen* s = screen();
-    int target = 0;
-    if (s && s->size().width() > 0 && s->size().height() > 0)
-        target = int(std::ceil(s->size().height() * s->devicePixelRatio()));
-    else
+    int target = woodHeightFor(screen());
+    if (target <= 0)
         target = int(std::ceil(height() * devicePixelRatioF()));
     if (target <= 0 || target == m_woodHeight)
         return;
-    try {
-        const QByteArray bytes = PackagedAssets::read(woodAsset());
-        QBuffer buffer;
-        buffer.setData(bytes);
-        QImageReader reader(&buffer);
-        const QSize natural = reader.size();
-        if (natural.height() > 0)
-            reader.setScaledSize(QSize(std::max(1, int(std::round(double(natural.width()) * target / natural.height()))), target));
-        QImage image = reader.read();
-        if (!image.isNull()) {
-            m_wood = std::move(image);
-            m_woodHeight = target;
-            m_cacheValid = false;
-        }
-    } catch (const AssetMissing&) {
-        // No picture: the plain backdrop shows.
+    QImage image = woods().get(target, [target] { return decodeWood(target); });
+    if (!image.isNull()) {
+        m_wood = std::move(image);
+        m_woodHeight = target;
+        m_cacheValid = false;
     }
+}
+
+MushafDesk::Inputs MushafDesk::inputs() const
+{
+    return Inputs(std::make_shared<DeskPictureInputs>(DeskPictureInputs{
+        .size = size(),
+        .dpr = devicePixelRatioF(),
+        .backdrop = MushafBook::desk(AppColors::getBackgroundColor(m_isDark), m_isDark).rgba(),
+        .lighting = DeskLightingScope::of(this),
+        .woodHeight = m_wood.isNull() ? 0 : m_woodHeight,
+    }));
+}
+
+void MushafDesk::prepareFirstPaint()
+{
+    // Only before a desk's first paint, while shown: later pictures follow a resize or
+    // the light moving, each frame anew.
+    if (!m_cache.isNull() || !isVisible() || size().isEmpty())
+        return;
+    const Inputs in = inputs();
+    firstDesks().prepare(*in, [in, wood = m_wood] { return paintDesk(*in, wood); });
 }
 
 void MushafDesk::paintEvent(QPaintEvent*)
@@ -254,23 +390,18 @@ void MushafDesk::paintEvent(QPaintEvent*)
     const DeskLighting lighting = DeskLightingScope::of(this);
     if (!m_cacheValid || !(lighting == m_cachedLighting) || m_cache.devicePixelRatio() != dpr
         || m_cache.size() != (QSizeF(size()) * dpr).toSize()) {
-        m_cache = QPixmap((QSizeF(size()) * dpr).toSize());
-        m_cache.setDevicePixelRatio(dpr);
-        QPainter p(&m_cache);
-        p.fillRect(rect(), MushafBook::desk(AppColors::getBackgroundColor(m_isDark), m_isDark));
-        if (!m_wood.isNull()) {
-            // Cover: scaled to fill, aspect kept, cropped in the middle.
-            const double scale = std::max(width() / double(m_wood.width()), height() / double(m_wood.height()));
-            const QSizeF drawn(m_wood.width() * scale, m_wood.height() * scale);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(QRectF(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn), m_wood);
+        const Inputs in = inputs();
+        m_cache = m_cache.isNull() ? firstDesks().get(*in, [&] { return paintDesk(*in, m_wood); }) : paintDesk(*in, m_wood);
+        if (lampPoolShows(lighting)) {
+            // Painted over a copy: the picture without it stays as it was for the next desk.
+            QPainter p(&m_cache);
+            paintLampPool(p, lighting, size(), dpr, m_chrome);
         }
-        paintDeskLight(p, lighting, size(), dpr, m_chrome);
         m_cachedLighting = lighting;
         m_cacheValid = true;
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_cache);
+    painter.drawImage(QPointF(0, 0), m_cache);
 }
 
 OpenBookDesk::OpenBookDesk(bool isDark, QuranCtrl& ctrl, QWidget* parent)

@@ -11,7 +11,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class QScreen;
 class QVariantAnimation;
 
 namespace mushafcore {
@@ -51,12 +53,19 @@ private:
 // Paints the window glow, beams, corner shade and lamp pool over a W × H canvas.
 // `chrome` places the lamp's pool around the book as the leaves lay it out.
 void paintDeskLight(QPainter& painter, const DeskLighting& lighting, QSizeF size, double dpr, QMarginsF chrome = {});
+// The same in two steps: the window glow, beams and corner shade, then the lamp's pool
+// (nothing where the lighting has none).
+void paintRoomLight(QPainter& painter, const DeskLighting& lighting, QSizeF size, double dpr);
+void paintLampPool(QPainter& painter, const DeskLighting& lighting, QSizeF size, double dpr, QMarginsF chrome);
+bool lampPoolShows(const DeskLighting& lighting);
 
 // Whether the open book lies on the desk: only the dual-page display, not while
 // the book fills the window, not while auto-scroll runs.
 bool bookOnDesk(const QuranCtrl& ctrl, bool autoScrollRunning, bool forced, QSizeF window);
 // Calls `onChange` whenever a reader value behind that test changes.
 void watchBookOnDesk(QuranCtrl& ctrl, QObject* receiver, const std::function<void()>& onChange);
+
+struct DeskPictureInputs;
 
 // The desk surface: backdrop colour, wood picture, room light; cached as one layer.
 class MushafDesk : public QWidget {
@@ -68,6 +77,11 @@ public:
     void setChrome(QMarginsF chrome);
 
     static QString woodAsset() { return QStringLiteral("assets/images/desk_wood.jpg"); }
+    // Decodes the wood picture for a desk on `screen`, and paints a desk of `size` in
+    // the light at rest of that look, under pages of `paper` (invalid: the reader's
+    // colour now), on the thread pool, ahead of the first desk shown, which takes them
+    // (or waits for the work under way).
+    static void prepareAhead(const QScreen* screen, QSize size, double dpr, bool isDark, const QColor& paper);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,13 +89,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the desk's picture is painted from (a type of the source file).
+    using Inputs = std::shared_ptr<const DeskPictureInputs>;
+    Inputs inputs() const;
     void loadWood();
+    void prepareFirstPaint();
 
     bool m_isDark;
     QMarginsF m_chrome;
     QImage m_wood;
     int m_woodHeight = 0;
-    QPixmap m_cache;
+    QImage m_cache;
     DeskLighting m_cachedLighting = DeskLighting::day();
     bool m_cacheValid = false;
     QMetaObject::Connection m_lightingConnection;

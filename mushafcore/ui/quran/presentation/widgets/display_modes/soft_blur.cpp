@@ -1,51 +1,102 @@
 #include "quran/presentation/widgets/display_modes/soft_blur.h"
 
-#include "base/kept_few.h"
+#include "base/made_ahead.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 namespace mushafcore {
 
+namespace {
+
+// floor(sum / n) as a multiply and a shift, exact for every sum up to 255 * n while
+// 255 * n * n < 2^40 (any radius a shadow has); a division per channel was most of a pass.
+class ByTaps {
+public:
+    explicit ByTaps(int n)
+        : m_n(n), m_scale(((std::uint64_t(1) << 40) + std::uint64_t(n) - 1) / std::uint64_t(n)),
+          m_exact(std::uint64_t(255) * std::uint64_t(n) * std::uint64_t(n) < (std::uint64_t(1) << 40))
+    {
+    }
+    int operator()(int sum) const
+    {
+        return m_exact ? int((std::uint64_t(sum) * m_scale) >> 40) : sum / m_n;
+    }
+
+private:
+    int m_n;
+    std::uint64_t m_scale;
+    bool m_exact;
+};
+
+} // namespace
+
 // A running sum along each row or column: the cost per pixel stays the same whatever
 // the radius, where summing every tap made a wide shadow the costliest thing on the
-// desk to paint. Pixels outside the image count as transparent.
+// desk to paint. Pixels outside the image count as transparent. Columns are summed a
+// whole row at a time, so that the image is read in the order it lies in memory.
 QImage boxBlurPass(const QImage& image, int radius, bool horizontal)
 {
     QImage out(image.size(), image.format());
     const int w = image.width(), h = image.height(), n = 2 * radius + 1;
     if (w == 0 || h == 0)
         return out;
-    const int lines = horizontal ? h : w, length = horizontal ? w : h;
+    const ByTaps divide(n);
     const qsizetype inLine = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     const qsizetype outLine = out.bytesPerLine() / qsizetype(sizeof(QRgb));
     const auto* src = reinterpret_cast<const QRgb*>(image.constBits());
     auto* dst = reinterpret_cast<QRgb*>(out.bits());
-    const qsizetype inStep = horizontal ? 1 : inLine, outStep = horizontal ? 1 : outLine;
-    for (int line = 0; line < lines; ++line) {
-        const QRgb* in = src + (horizontal ? line * inLine : line);
-        QRgb* o = dst + (horizontal ? line * outLine : line);
-        int r = 0, g = 0, b = 0, a = 0;
-        for (int i = 0; i < std::min(radius, length); ++i) {
-            const QRgb c = in[i * inStep];
-            r += qRed(c), g += qGreen(c), b += qBlue(c), a += qAlpha(c);
-        }
-        for (int i = 0; i < length; ++i) {
-            if (i + radius < length) {
-                const QRgb c = in[(i + radius) * inStep];
+    if (horizontal) {
+        for (int line = 0; line < h; ++line) {
+            const QRgb* in = src + line * inLine;
+            QRgb* o = dst + line * outLine;
+            int r = 0, g = 0, b = 0, a = 0;
+            for (int i = 0; i < std::min(radius, w); ++i) {
+                const QRgb c = in[i];
                 r += qRed(c), g += qGreen(c), b += qBlue(c), a += qAlpha(c);
             }
-            if (i > radius) {
-                const QRgb c = in[(i - radius - 1) * inStep];
-                r -= qRed(c), g -= qGreen(c), b -= qBlue(c), a -= qAlpha(c);
+            for (int i = 0; i < w; ++i) {
+                if (i + radius < w) {
+                    const QRgb c = in[i + radius];
+                    r += qRed(c), g += qGreen(c), b += qBlue(c), a += qAlpha(c);
+                }
+                if (i > radius) {
+                    const QRgb c = in[i - radius - 1];
+                    r -= qRed(c), g -= qGreen(c), b -= qBlue(c), a -= qAlpha(c);
+                }
+                o[i] = qRgba(divide(r), divide(g), divide(b), divide(a));
             }
-            o[i * outStep] = qRgba(r / n, g / n, b / n, a / n);
         }
+        return out;
+    }
+    // Each column's four sums, side by side.
+    std::vector<int> sums(std::size_t(w) * 4, 0);
+    const auto add = [&](int row, int sign) {
+        const QRgb* in = src + row * inLine;
+        int* sum = sums.data();
+        for (int x = 0; x < w; ++x, sum += 4) {
+            const QRgb c = in[x];
+            sum[0] += sign * qRed(c), sum[1] += sign * qGreen(c), sum[2] += sign * qBlue(c), sum[3] += sign * qAlpha(c);
+        }
+    };
+    for (int i = 0; i < std::min(radius, h); ++i)
+        add(i, 1);
+    for (int i = 0; i < h; ++i) {
+        if (i + radius < h)
+            add(i + radius, 1);
+        if (i > radius)
+            add(i - radius - 1, -1);
+        QRgb* o = dst + i * outLine;
+        const int* sum = sums.data();
+        for (int x = 0; x < w; ++x, sum += 4)
+            o[x] = qRgba(divide(sum[0]), divide(sum[1]), divide(sum[2]), divide(sum[3]));
     }
     return out;
 }
@@ -93,18 +144,46 @@ void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigm
     drawBlurred(painter, area, blurredImage(area, dpr, sigma, draw));
 }
 
+namespace {
+
+QRectF blurredPathArea(const QPainterPath& path, double sigma)
+{
+    return path.boundingRect().adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+}
+
+// A book's two shadows on each side, and those of the page turned to; shared with the
+// thread pool, where a book's first shadows are made ahead of its paint.
+using BlurredPathKey = std::tuple<QPainterPath, QRgb, double, double>;
+zorva::MadeAhead<BlurredPathKey, QImage, 8>& blurredPaths()
+{
+    static zorva::MadeAhead<BlurredPathKey, QImage, 8> kept;
+    return kept;
+}
+
+QImage blurPath(const QPainterPath& path, const QColor& colour, double dpr, double sigma)
+{
+    return blurredImage(blurredPathArea(path, sigma), dpr, sigma, [&](QPainter& p) { p.fillPath(path, colour); });
+}
+
+} // namespace
+
+void prepareBlurredPath(const QPainterPath& path, const QColor& colour, double dpr, double sigma)
+{
+    if (sigma <= 0.5 || blurredPathArea(path, sigma).isEmpty())
+        return;
+    blurredPaths().prepare({path, colour.rgba(), dpr, sigma},
+                           [path, colour, dpr, sigma] { return blurPath(path, colour, dpr, sigma); });
+}
+
 void paintBlurredPath(QPainter& painter, const QPainterPath& path, const QColor& colour, double dpr, double sigma)
 {
-    const QRectF area = path.boundingRect().adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+    const QRectF area = blurredPathArea(path, sigma);
     if (sigma <= 0.5 || area.isEmpty()) {
         painter.fillPath(path, colour);
         return;
     }
-    // A book's two shadows on each side, and those of the page turned to.
-    thread_local zorva::KeptFew<std::tuple<QPainterPath, QRgb, double, double>, QImage, 8> kept;
-    const QImage& image = kept.get({path, colour.rgba(), dpr, sigma}, [&] {
-        return blurredImage(area, dpr, sigma, [&](QPainter& p) { p.fillPath(path, colour); });
-    });
+    const QImage image =
+        blurredPaths().get({path, colour.rgba(), dpr, sigma}, [&] { return blurPath(path, colour, dpr, sigma); });
     drawBlurred(painter, area, image);
 }
 

@@ -23,6 +23,9 @@ void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigm
 // to another colour, a page turning over it), and blurring them again each frame
 // was what painting the book cost.
 void paintBlurredPath(QPainter& painter, const QPainterPath& path, const QColor& colour, double dpr, double sigma);
+// Has that blurred shape made on the thread pool, for a paint to take; nothing when it
+// is kept or under way.
+void prepareBlurredPath(const QPainterPath& path, const QColor& colour, double dpr, double sigma);
 
 // One box pass of 2 * radius + 1 taps along rows (horizontal) or columns of a
 // premultiplied ARGB32 image; two pairs of passes come close to a Gaussian.

@@ -52,9 +52,11 @@ TEST(SoftBlurTest, BoxPassMatchesTheTapByTapSumForEveryRadiusAndDirection)
         QSize size;
         int radius;
     };
-    // Radii below, at and past the image's sides, and a one-pixel line.
-    const Case cases[] = {{{17, 9}, 1}, {{17, 9}, 4}, {{17, 9}, 8}, {{17, 9}, 9}, {{17, 9}, 30},
-                          {{1, 12}, 3}, {{12, 1}, 3}, {{64, 40}, 11}};
+    // Radii below, at and past the image's sides, a one-pixel line, columns far longer
+    // than the radius, and a radius so wide that its sums are divided the long way.
+    const Case cases[] = {{{17, 9}, 1}, {{17, 9}, 4},  {{17, 9}, 8},   {{17, 9}, 9},     {{17, 9}, 30},
+                          {{1, 12}, 3}, {{12, 1}, 3},  {{64, 40}, 11}, {{7, 300}, 20},   {{300, 7}, 20},
+                          {{3, 2}, 40000}};
     quint32 seed = 7;
     for (const Case& c : cases) {
         const QImage image = noise(c.size, seed++);
@@ -79,6 +81,21 @@ QImage shadowCanvas(const QPainterPath& path, const QColor& colour, double sigma
         paintBlurred(painter, area, 1.0, sigma, [&](QPainter& p) { p.fillPath(path, colour); });
     }
     return canvas;
+}
+
+// A shape blurred ahead on the thread pool paints as one blurred in the paint; one
+// prepared for another colour or blur is not taken for it.
+TEST(SoftBlurTest, AShadowBlurredAheadPaintsAsAFreshBlur)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(31, 22, 47, 35), 6, 6);
+    const QColor shade(40, 10, 60, 170);
+    prepareBlurredPath(shape, shade, 1.0, 5);
+    prepareBlurredPath(shape, QColor(0, 90, 0, 200), 1.0, 5);
+    prepareBlurredPath(shape, shade, 1.0, 9);
+    EXPECT_EQ(shadowCanvas(shape, shade, 5, true), shadowCanvas(shape, shade, 5, false));
+    EXPECT_EQ(shadowCanvas(shape, shade, 9, true), shadowCanvas(shape, shade, 9, false));
+    EXPECT_NE(shadowCanvas(shape, shade, 9, true), shadowCanvas(shape, shade, 5, false));
 }
 
 TEST(SoftBlurTest, AKeptShadowPaintsAsAFreshBlurAndAChangedShapeIsBlurredAnew)
