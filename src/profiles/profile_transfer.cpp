@@ -47,15 +47,21 @@ QByteArray readProfileFile(const QString& path)
     if (info.size() > kMaxProfileFileBytes)
         throw FileSystemError(path, tooLarge);
     // What stands there now, not what was looked at: a pipe put in its place since
-    // is refused, never waited on. A link the person made is followed.
-    const std::unique_ptr<QFile> file = openStoredFile(path, Links::Followed);
-    // It may have grown since it was looked at.
-    QByteArray bytes = readAtMost(*file, kMaxProfileFileBytes + 1);
-    if (file->error() != QFileDevice::NoError)
-        throw FileSystemError(path, file->errorString());
-    if (bytes.size() > kMaxProfileFileBytes)
+    // is refused, never waited on, and one that grew is read no further than its cap.
+    // A link the person made is followed.
+    StoredRead read = readStoredFile(path, kMaxProfileFileBytes, Links::Followed);
+    switch (read.kind) {
+    case StoredRead::Kind::Bytes:
+        return std::move(read.bytes);
+    case StoredRead::Kind::TooLarge:
         throw FileSystemError(path, tooLarge);
-    return bytes;
+    case StoredRead::Kind::Missing:
+        throw FileSystemError(path, QStringLiteral("no file there"));
+    case StoredRead::Kind::Link:
+    case StoredRead::Kind::NotRegular:
+        break;
+    }
+    throw FileSystemError(path, QStringLiteral("not a plain file"));
 }
 } // namespace
 

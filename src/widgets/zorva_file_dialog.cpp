@@ -75,16 +75,15 @@ QString mimeCommentIn(const QString& mimeName, const QString& language)
         return {};
     // A system file, perhaps reached through a link; something else put at its
     // place (a pipe) is not waited on, and one that grew is not read past its cap.
-    QByteArray bytes;
+    StoredRead read;
     try {
-        const std::unique_ptr<QFile> file = openStoredFile(path, Links::Followed);
-        bytes = readAtMost(*file, kMaxTypeFileBytes + 1);
-        if (file->error() != QFileDevice::NoError || bytes.size() > kMaxTypeFileBytes)
-            return {};
+        read = readStoredFile(path, kMaxTypeFileBytes, Links::Followed);
     } catch (const FileSystemError&) {
         return {};
     }
-    QXmlStreamReader xml(bytes);
+    if (read.kind != StoredRead::Kind::Bytes)
+        return {};
+    QXmlStreamReader xml(read.bytes);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"comment")
             continue;

@@ -99,12 +99,12 @@ Place openPlace(const QString& path, bool followLinks, int& fd, struct stat& inf
 
 } // namespace
 
-StoredRead readStoredFile(const QString& path, qint64 cap)
+StoredRead readStoredFile(const QString& path, qint64 cap, Links links)
 {
     StoredRead stored;
     int fd = -1;
     struct stat info {};
-    switch (openPlace(path, false, fd, info)) {
+    switch (openPlace(path, links == Links::Followed, fd, info)) {
     case Place::Missing:
         return stored;
     case Place::Link:

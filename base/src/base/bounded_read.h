@@ -28,8 +28,11 @@ struct StoredRead {
     Kind kind = Kind::Missing;
     QByteArray bytes;
 };
+// A file the person picked (to import, attach, send) may be a link they made:
+// Links::Followed reads what it names, still only when that is a regular file.
+enum class Links { Refused, Followed };
 // Throws FileSystemError when the path holds something that cannot be read.
-StoredRead readStoredFile(const QString& path, qint64 cap);
+StoredRead readStoredFile(const QString& path, qint64 cap, Links links = Links::Refused);
 
 // A stored file opened for reading as a stream (hashed, served, copied), opened
 // as readStoredFile opens it: no link is followed, a pipe cannot hold the open,
@@ -39,7 +42,6 @@ StoredRead readStoredFile(const QString& path, qint64 cap);
 // ENODEV for a pipe, a folder or a device. A file the person picked (to install,
 // to offer) may well be a link they made; Links::Followed opens what it names,
 // still only when that is a regular file.
-enum class Links { Refused, Followed };
 std::unique_ptr<QFile> openStoredFile(const QString& path, Links links = Links::Refused);
 
 } // namespace zorva

@@ -345,20 +345,18 @@ ClassroomFileText classroomReadCourierFile(const QString& path)
 {
     // Only a plain file, perhaps behind a link of the person's: a pipe picked on the
     // stick would hold the screen for ever, and reads as no classroom file.
-    std::unique_ptr<QFile> file;
+    // Nothing outside decides how much the app reads: past the cap it reads no further.
+    StoredRead read;
     try {
-        file = openStoredFile(path, Links::Followed);
+        read = readStoredFile(path, kMaxCourierFileBytes, Links::Followed);
     } catch (const FileSystemError&) {
         return CourierRejection::malformed;
     }
-    // Refused before anything is read whole: nothing outside decides how much the app reads.
-    if (file->size() > kMaxCourierFileBytes)
+    if (read.kind == StoredRead::Kind::TooLarge)
         return ClassroomFileTooLarge{};
-    const QByteArray bytes = readAtMost(*file, kMaxCourierFileBytes + 1);
-    if (file->error() != QFileDevice::NoError)
+    if (read.kind != StoredRead::Kind::Bytes)
         return CourierRejection::malformed;
-    if (bytes.size() > kMaxCourierFileBytes)
-        return ClassroomFileTooLarge{};
+    const QByteArray& bytes = read.bytes;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder(bytes);
     if (decoder.hasError())

@@ -297,27 +297,23 @@ QCoro::Task<> importPrayerTimetable(QWidget* context, PrayerSettings& settings, 
             co_return;
         const AppLocalizations& l10n = AppLocalizations::of();
         const bool english = l10n.isEnglish();
-        // Only a plain file, perhaps behind a link of the person's: a pipe would hold the screen for ever.
-        std::unique_ptr<QFile> in;
+        // Only a plain file, perhaps behind a link of the person's: a pipe would hold the
+        // screen for ever, and one that grew is read no further than one byte past the limit.
         QByteArray bytes;
         QString failure;
         try {
-            in = openStoredFile(*file, Links::Followed);
+            StoredRead read = readStoredFile(*file, PrayerTimetableCsv::kMaxBytes, Links::Followed);
+            if (read.kind == StoredRead::Kind::TooLarge) {
+                failure = l10n.timetableFileTooLarge();
+            } else if (read.kind != StoredRead::Kind::Bytes) {
+                logLine(QStringLiteral("[prayer] the timetable file could not be read: not a plain file"));
+                failure = l10n.timetableCannotOpen();
+            }
+            bytes = std::move(read.bytes);
         } catch (const FileSystemError& error) {
             logLine(QStringLiteral("[prayer] the timetable file could not be read: ") + error.reason());
             failure = l10n.timetableCannotOpen();
         }
-        if (in && in->size() > PrayerTimetableCsv::kMaxBytes)
-            failure = l10n.timetableFileTooLarge();
-        if (in && failure.isEmpty()) {
-            // Read at most one byte past the limit, whatever the file's size said.
-            bytes = readAtMost(*in, PrayerTimetableCsv::kMaxBytes + 1);
-            if (in->error() != QFileDevice::NoError) {
-                logLine(QStringLiteral("[prayer] the timetable file could not be read: ") + in->errorString());
-                failure = l10n.timetableCannotOpen();
-            }
-        }
-        in.reset();
         if (!failure.isEmpty()) {
             if (!guard)
                 co_return;

@@ -149,28 +149,28 @@ QCoro::Task<std::optional<QByteArray>> squarePhoto(QByteArray bytes)
 std::optional<QByteArray> readPickedPhoto(const QString& path, QString* error)
 {
     // Only a plain file, perhaps behind a link of the person's: a pipe would hold the screen for ever.
-    std::unique_ptr<QFile> file;
+    StoredRead read;
     try {
-        file = openStoredFile(path, Links::Followed);
+        read = readStoredFile(path, RovezSetupDialog::kLargestPhoto, Links::Followed);
     } catch (const FileSystemError& failure) {
         *error = failure.reason();
         return std::nullopt;
     }
-    if (file->size() > RovezSetupDialog::kLargestPhoto) {
+    switch (read.kind) {
+    case StoredRead::Kind::Bytes:
+        return std::move(read.bytes);
+    case StoredRead::Kind::TooLarge:
         *error = QStringLiteral("larger than 50 MiB");
-        return std::nullopt;
+        break;
+    case StoredRead::Kind::Missing:
+        *error = QStringLiteral("no file there");
+        break;
+    case StoredRead::Kind::Link:
+    case StoredRead::Kind::NotRegular:
+        *error = QStringLiteral("not a regular file");
+        break;
     }
-    // It may have grown since its size was read: one byte past the cap tells.
-    QByteArray bytes = readAtMost(*file, RovezSetupDialog::kLargestPhoto + 1);
-    if (file->error() != QFileDevice::NoError) {
-        *error = file->errorString();
-        return std::nullopt;
-    }
-    if (bytes.size() > RovezSetupDialog::kLargestPhoto) {
-        *error = QStringLiteral("larger than 50 MiB");
-        return std::nullopt;
-    }
-    return bytes;
+    return std::nullopt;
 }
 
 RovezSetupDialog::RovezSetupDialog(const RovezIdentity& identity, ChallengeService& service, Clock& clock,

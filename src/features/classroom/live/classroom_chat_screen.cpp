@@ -418,29 +418,26 @@ QCoro::Task<> ClassroomChatScreen::attach()
     try {
         const QFileInfo info(paths.first());
         AttachmentAnswer outcome{AttachmentOutcome::tooLarge, AttachmentLimit::file};
-        // Only a plain file is opened (a link the student made is followed): a pipe
-        // would hold the screen for ever, a device send without end.
-        std::unique_ptr<QFile> file;
+        // Only a plain file is read (a link the student made is followed): a pipe would
+        // hold the screen for ever, a device send without end. A file past the limit
+        // is not read, and one that grew since it was looked at no further than it.
+        StoredRead read;
         try {
-            file = openStoredFile(info.absoluteFilePath(), Links::Followed);
+            read = readStoredFile(info.absoluteFilePath(), classroom_attachments::kMaxFileBytes, Links::Followed);
         } catch (const FileSystemError& error) {
-            if (error.osError() != ENODEV && error.osError() != ELOOP)
+            if (error.osError() != ELOOP)
                 throw;
-            outcome = AttachmentAnswer{AttachmentOutcome::wrongType, std::nullopt};
+            read.kind = StoredRead::Kind::NotRegular;
         }
-        // A file past the limit is not read: the answer is known. One that grew
-        // since it was looked at is read no further than one byte past it.
-        if (file && file->size() <= classroom_attachments::kMaxFileBytes) {
-            QByteArray bytes = readAtMost(*file, classroom_attachments::kMaxFileBytes + 1);
-            if (file->error() != QFileDevice::NoError)
-                throw std::runtime_error("unreadable attachment");
-            file.reset();
-            if (bytes.size() <= classroom_attachments::kMaxFileBytes) {
-                LiveClassroomClient& client = *m_client;
-                QCoro::Task<AttachmentAnswer> sending =
-                    client.sendAttachment(std::move(bytes), info.fileName(), m_studentId);
-                outcome = co_await std::move(sending);
-            }
+        if (read.kind == StoredRead::Kind::Missing)
+            throw std::runtime_error("the attachment is gone");
+        if (read.kind == StoredRead::Kind::NotRegular || read.kind == StoredRead::Kind::Link)
+            outcome = AttachmentAnswer{AttachmentOutcome::wrongType, std::nullopt};
+        if (read.kind == StoredRead::Kind::Bytes) {
+            LiveClassroomClient& client = *m_client;
+            QCoro::Task<AttachmentAnswer> sending =
+                client.sendAttachment(std::move(read.bytes), info.fileName(), m_studentId);
+            outcome = co_await std::move(sending);
         }
         message = chatAttachmentMessage(outcome);
     } catch (const ClassroomLanException& failure) {
