@@ -43,6 +43,10 @@ public:
         if (making->claimed.load())
             return;
         QThreadPool::globalInstance()->start([making = std::move(making), make = std::move(make)]() mutable {
+            // Pushed out of the kept few before its turn came, and wanted by no one:
+            // nobody could take what it would make.
+            if (making.use_count() == 1)
+                return;
             if (!making->claimed.exchange(true))
                 making->run(make);
         });

@@ -219,7 +219,7 @@ AppointmentTile::AppointmentTile(const AppHijri& hijri, const CalendarEvent& eve
         style.weight = QFont::Bold;
         text->setTextStyle(style);
         text->setAlignment(Qt::AlignHCenter);
-        text->setObjectName(QStringLiteral("appointmentCountdownBlock"));
+        text->setObjectName(QStringLiteral("appointmentCountdown"));
         countColumn->addWidget(text);
     } else {
         auto* number = calendar_ui::text(calendar_ui::number(n), ZorvaTextRole::HeadlineSmall, ink, countdown);

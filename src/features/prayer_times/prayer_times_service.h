@@ -1,8 +1,9 @@
 #pragma once
 // The one entry point for prayer times: a day's PrayerData for a place, computed
 // with the method in force (Ramadan rules, reference stations, refinements) or
-// taken from the imported timetable. It keeps no state and reads the settings on
-// every call.
+// taken from the imported timetable. It reads the settings on every call; each
+// thread keeps the last few days it worked out for one place, zone and set of rules,
+// so that a load of the next day works out only what is new.
 //
 // A day that cannot be computed (no sunrise or sunset at high latitudes, a date
 // outside the Hijri table for a method with Ramadan rules) is an empty result,

@@ -61,6 +61,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Pages are readied ahead only while the sheet shows.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void rebuildResults();
@@ -92,6 +95,8 @@ private:
     // While the tab holds all the fonts of its loading it keeps, lets go of the oldest that no
     // row shows and no plan wants; false when none may go.
     bool makeRoomForFont();
+    // Counts a font the tab loaded among those it lets go of first.
+    void keepLoadedAhead(int page);
 
     bool m_dark;
     QString m_lang;

@@ -202,12 +202,6 @@ QMetaObject::Connection DeskLightingScope::subscribe(QWidget* widget, std::funct
     return connect(scope, &DeskLightingScope::lightingChanged, widget, std::move(onChange));
 }
 
-void paintDeskLight(QPainter& painter, const DeskLighting& l, QSizeF size, double dpr, QMarginsF chrome)
-{
-    paintRoomLight(painter, l, size, dpr);
-    paintLampPool(painter, l, size, dpr, chrome);
-}
-
 // The window's glow, its beams and the corner's shade: all of the light that does not
 // depend on where the book lies.
 void paintRoomLight(QPainter& painter, const DeskLighting& l, QSizeF size, double dpr)

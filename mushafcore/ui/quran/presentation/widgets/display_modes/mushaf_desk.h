@@ -50,11 +50,9 @@ private:
     QVariantAnimation* m_animation = nullptr;
 };
 
-// Paints the window glow, beams, corner shade and lamp pool over a W × H canvas.
-// `chrome` places the lamp's pool around the book as the leaves lay it out.
-void paintDeskLight(QPainter& painter, const DeskLighting& lighting, QSizeF size, double dpr, QMarginsF chrome = {});
-// The same in two steps: the window glow, beams and corner shade, then the lamp's pool
-// (nothing where the lighting has none).
+// The desk's light over a W × H canvas in two steps: the window glow, beams and corner
+// shade, then the lamp's pool (nothing where the lighting has none), which `chrome`
+// places around the book as the leaves lay it out.
 void paintRoomLight(QPainter& painter, const DeskLighting& lighting, QSizeF size, double dpr);
 void paintLampPool(QPainter& painter, const DeskLighting& lighting, QSizeF size, double dpr, QMarginsF chrome);
 bool lampPoolShows(const DeskLighting& lighting);

@@ -858,7 +858,7 @@ void SearchTab::loadWantedFont()
                     co_return;
                 // Counted with those loaded ahead, so that the tab's fonts stay bounded.
                 if (!before && QuranFontsService::isPageReady(page))
-                    self->m_loadedAhead.push_back(page);
+                    self->keepLoadedAhead(page);
                 loaded << QStringLiteral("qpc_page_") + QString::number(page - 1);
             }
             if (!self)
@@ -874,6 +874,9 @@ void SearchTab::planPagesAhead()
 {
     m_pagesAhead.clear();
     m_plannedPages.clear();
+    // A sheet closed (hidden on its way out) readies nothing more.
+    if (!isVisible())
+        return;
     QuranCtrl* ctrl = searchReader();
     if (!ctrl || !ctrl->model())
         return;
@@ -904,20 +907,46 @@ void SearchTab::planPagesAhead()
 
 bool SearchTab::makeRoomForFont()
 {
+    // The reader may have let some go itself meanwhile (a page turned under the sheet).
+    std::erase_if(m_loadedAhead, [](int kept) { return !QuranFontsService::isPageReady(kept); });
     if (m_loadedAhead.size() < kAheadKept)
         return true;
-    QList<int> shown;
+    QSet<int> shown;
     for (QWidget* widget : resultRows())
         if (const auto* row = dynamic_cast<const AyahResultRow*>(widget))
-            shown << row->page();
+            shown.insert(row->page());
     const auto spare = std::find_if(m_loadedAhead.begin(), m_loadedAhead.end(), [this, &shown](int kept) {
         return !shown.contains(kept) && !m_plannedPages.contains(kept);
     });
     if (spare == m_loadedAhead.end())
         return false;
     QuranFontsService::releasePage(*spare);
+    // A font the reader keeps (beside its page, or for a pack's print) stays: then
+    // there is no room, and nothing more is loaded ahead.
+    if (QuranFontsService::isPageReady(*spare))
+        return false;
     m_loadedAhead.erase(spare);
     return true;
+}
+
+void SearchTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    planPagesAhead();
+}
+
+void SearchTab::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_pagesAhead.clear();
+    if (m_aheadTimer)
+        m_aheadTimer->stop();
+}
+
+void SearchTab::keepLoadedAhead(int page)
+{
+    if (std::find(m_loadedAhead.begin(), m_loadedAhead.end(), page) == m_loadedAhead.end())
+        m_loadedAhead.push_back(page);
 }
 
 void SearchTab::preparePageAhead()
@@ -938,7 +967,7 @@ void SearchTab::preparePageAhead()
                 if (!self)
                     co_return;
                 if (QuranFontsService::isPageReady(page))
-                    self->m_loadedAhead.push_back(page);
+                    self->keepLoadedAhead(page);
                 // A row already listed in the text font takes its glyphs now.
                 self->redrawTextRows({QStringLiteral("qpc_page_") + QString::number(page - 1)});
             }
