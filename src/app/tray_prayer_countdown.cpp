@@ -113,6 +113,7 @@ TrayPrayerCountdown::TrayPrayerCountdown(AppShell& shell, Clock& clock, StatusSo
 TrayPrayerCountdown::TrayPrayerCountdown(AppShell& shell, Clock& clock, PrayerSources sources, QWidget* parent)
     : TrayPrayerCountdown(shell, clock, {}, parent)
 {
+    m_zone = sources.zone;
     m_source = [sources](const QDateTime& now) -> std::optional<TrayPrayerStatus> {
         const std::optional<PrayerPlace>& place = sources.prayerSettings.place();
         if (!place || !sources.loadDay)
@@ -146,7 +147,11 @@ void TrayPrayerCountdown::refresh()
 {
     ++m_timer; // cancels the pending wake-up
     const int generation = ++m_generation;
-    const QDateTime now = m_clock.now();
+    // Now in the prayer days' own zone: a local time (Qt::LocalTime) has glibc ask the
+    // zone file whether it changed at each comparison with a prayer time; a time in a
+    // zone compares plain instants.
+    const QDateTime now =
+        m_zone.isValid() ? QDateTime::fromMSecsSinceEpoch(m_clock.nowMs(), m_zone) : m_clock.now();
     std::optional<TrayPrayerStatus> status = m_source ? m_source(now) : std::nullopt;
     if (!status) {
         if (m_shown)

@@ -14,6 +14,7 @@
 #include "platform/app_shell.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QList>
 #include <QString>
 
@@ -100,6 +101,8 @@ private:
     AppShell& m_shell;
     Clock& m_clock;
     StatusSource m_source;
+    // The zone the prayer days are worked out in; invalid when the caller gives the source.
+    QTimeZone m_zone;
     int m_generation = 0;
     int m_timer = 0; // the pending wake-up's number; a new one cancels the old
     std::optional<QString> m_lastKey;

@@ -396,5 +396,29 @@ TEST_F(TrayCountdownWiringTest, RemovingThePlaceClearsOnceAndChoosingOneShowsAga
     EXPECT_TRUE(tray->shown());
 }
 
+TEST_F(TrayCountdownWiringTest, TheDayIsAskedForAtNowInThePrayerDaysZoneNotInLocalTime)
+{
+    // A local time would have each comparison with a prayer time ask the zone file again.
+    const QTimeZone riyadh("Asia/Riyadh");
+    QList<QDateTime> asked;
+    auto tray = std::make_unique<TrayPrayerCountdown>(
+        shell, clock,
+        PrayerSources{.prayerSettings = prayers,
+                      .alertSettings = alerts,
+                      .loadDay = [&asked](const PrayerPlace&, const QDateTime& now) {
+                          asked.append(now);
+                          return std::optional(fridayTimes());
+                      },
+                      .zone = riyadh});
+    settle();
+    ASSERT_FALSE(asked.isEmpty());
+    for (const QDateTime& now : std::as_const(asked)) {
+        EXPECT_EQ(now.timeSpec(), Qt::TimeZone);
+        EXPECT_EQ(now.timeZone(), riyadh);
+        EXPECT_EQ(now.toMSecsSinceEpoch(), clock.nowMs());
+    }
+    EXPECT_EQ(titlesSent(), QStringList{u"30m"_qs});
+}
+
 } // namespace
 } // namespace zorva
