@@ -299,6 +299,46 @@ TEST_F(PageViewsTest, ArrowKeysTurnOnePageTheLeftArrowForwards)
     }
 }
 
+// While a turn by key slides the pages no page is typeset ahead (a piece of that
+// between two frames holds the next one up); once the pages turned to are
+// painted, the waiting pages are.
+TEST_F(PageViewsTest, PagesWaitForTheirTypesettingAheadUntilTheSlideHasLanded)
+{
+    m_ctrl->setPageCurl(false);
+    DefaultPageView& view = show<DefaultPageView>(11, QSize(700, 900), false);
+    ASSERT_EQ(PageViewBuild::pagesAheadWaiting(), 0);
+    // A built page out of view, typeset ahead of its turn.
+    PageViewBuild* page = nullptr;
+    for (const int index : view.pageView()->builtIndexes())
+        if (index > 11 && !page)
+            page = view.pageView()->builtItem(index)->findChild<PageViewBuild*>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->isReady());
+    const int painted = page->paintedPictures();
+
+    ReaderMotion::setAnimationsDisabled(false);
+    QTest::keyClick(&view, Qt::Key_Left);
+    ASSERT_TRUE(view.pageView()->isScrolling()) << "the key slides the pages";
+    // Everything is to be painted again, as a change of the reader's look asks.
+    emit m_ctrl->notified({QStringLiteral("_pageViewBuild")});
+    int passesWhileSliding = 0;
+    bool waited = false;
+    while (view.pageView()->isScrolling()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!view.pageView()->isScrolling())
+            break;
+        ++passesWhileSliding;
+        waited = waited || PageViewBuild::pagesAheadWaiting() > 0;
+        ASSERT_EQ(page->paintedPictures(), painted) << "typeset while the pages slid, pass " << passesWhileSliding;
+    }
+    ReaderMotion::setAnimationsDisabled(true);
+    EXPECT_GT(passesWhileSliding, 2);
+    EXPECT_TRUE(waited);
+    EXPECT_DOUBLE_EQ(*view.pageView()->page(), 11.0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return PageViewBuild::pagesAheadWaiting() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->paintedPictures() > painted && page->isReady(); }, 5000));
+}
+
 TEST_F(PageViewsTest, InTheVerticalChainAWheelNotchTurnsOnePageAndFineScrollsMoveTheColumn)
 {
     m_ctrl->rebaseOnViewChange(QuranDisplayMode::defaultMode, true);
