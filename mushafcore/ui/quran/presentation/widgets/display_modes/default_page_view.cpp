@@ -22,7 +22,10 @@ namespace {
 // While the pages slide by themselves (a turn by key), no page is typeset ahead:
 // a piece of that between two frames of the slide holds the next one up. The
 // pages waiting are typeset once the window has painted the pages turned to, or
-// soon if it paints nothing. A child of the page view, so the hold ends with it.
+// soon if it paints nothing. A slide that follows the one before at once (a run
+// of turns, a key held down) does not wait: the pages it brings into view would
+// be typeset whole in their first paint instead. A child of the page view, so
+// the hold ends with it.
 class PagesAheadWhileSliding final : public QObject {
 public:
     explicit PagesAheadWhileSliding(PatchedPreloadPageView* view) : QObject(view), m_view(view)
@@ -47,7 +50,12 @@ private:
     void hold()
     {
         ++m_slide;
+        const bool followsAtOnce = m_waitingFrame;
         m_waitingFrame = false;
+        if (followsAtOnce && PageViewBuild::pagesAheadWaiting() > 0) {
+            release();
+            return;
+        }
         if (m_holding)
             return;
         m_holding = true;

@@ -339,6 +339,38 @@ TEST_F(PageViewsTest, PagesWaitForTheirTypesettingAheadUntilTheSlideHasLanded)
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->paintedPictures() > painted && page->isReady(); }, 5000));
 }
 
+// A key pressed again while the pages slide turns once more as soon as they land:
+// that second slide does not wait for the pages ahead, which it would otherwise
+// bring into view untypeset.
+TEST_F(PageViewsTest, InARunOfTurnsThePagesAheadAreTypesetWhileThePagesSlide)
+{
+    m_ctrl->setPageCurl(false);
+    DefaultPageView& view = show<DefaultPageView>(11, QSize(700, 900), false);
+    PatchedPreloadPageView& pages = *view.pageView();
+    ReaderMotion::setAnimationsDisabled(false);
+    QTest::keyClick(&view, Qt::Key_Left);
+    ASSERT_TRUE(pages.isScrolling());
+    emit m_ctrl->notified({QStringLiteral("_pageViewBuild")});
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTest::keyClick(&view, Qt::Key_Left);
+    // The first slide, then the second, which starts as the first lands.
+    const auto secondUnderWay = [&] { return pages.isScrolling() && *pages.page() > 11.05; };
+    EXPECT_TRUE(QTest::qWaitFor(secondUnderWay, 5000));
+    const int waitingAtSecond = PageViewBuild::pagesAheadWaiting();
+    int fewestWaiting = waitingAtSecond;
+    while (secondUnderWay()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (secondUnderWay())
+            fewestWaiting = std::min(fewestWaiting, PageViewBuild::pagesAheadWaiting());
+    }
+    ReaderMotion::setAnimationsDisabled(true);
+    EXPECT_GT(waitingAtSecond, 0) << "the pages waited through the first slide";
+    EXPECT_LT(fewestWaiting, waitingAtSecond) << "no page was typeset while the second slide ran";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pages.isScrolling(); }, 5000));
+    EXPECT_DOUBLE_EQ(*pages.page(), 12.0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return PageViewBuild::pagesAheadWaiting() == 0; }, 5000));
+}
+
 TEST_F(PageViewsTest, InTheVerticalChainAWheelNotchTurnsOnePageAndFineScrollsMoveTheColumn)
 {
     m_ctrl->rebaseOnViewChange(QuranDisplayMode::defaultMode, true);
