@@ -50,6 +50,24 @@ std::pair<std::vector<quint16>, int> advanceUnitsOf(const QRawFont& raw)
     return {std::move(units), unitsPerEm};
 }
 
+// The bounds the font's head table declares for all its glyphs, in ems with y
+// down; empty for a short table or bounds that are no rectangle.
+QRectF glyphBoundsOf(const QRawFont& raw)
+{
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() < 54)
+        return {};
+    const auto i16 = [&head](qsizetype at) {
+        return qFromBigEndian<qint16>(reinterpret_cast<const uchar*>(head.constData()) + at);
+    };
+    const int unitsPerEm = qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(head.constData()) + 18);
+    const int xMin = i16(36), yMin = i16(38), xMax = i16(40), yMax = i16(42);
+    if (unitsPerEm <= 0 || xMax <= xMin || yMax <= yMin)
+        return {};
+    const double em = unitsPerEm;
+    return QRectF(xMin / em, -yMax / em, (xMax - xMin) / em, (yMax - yMin) / em);
+}
+
 } // namespace
 
 bool ColourFontRegistry::registerFont(const QString& family, const QByteArray& bytes, const QString& sameGlyphsAs,
@@ -70,6 +88,8 @@ bool ColourFontRegistry::registerFont(const QString& family, const QByteArray& b
         return false;
     if (designAdvances && !like)
         std::tie(font->m_outlines->advanceUnits, font->m_outlines->unitsPerEm) = advanceUnitsOf(font->raw);
+    if (!like)
+        font->m_outlines->glyphBounds = glyphBoundsOf(font->raw);
     if (const std::optional<ColrFrameLayers> colr = ColrFrameLayers::parse(bytes)) {
         const std::vector<QRgb> palette = CpalPalette::palette0(bytes);
         try {
@@ -228,6 +248,7 @@ void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, c
     const QRawFont sized = throughRuns ? font.atPixelSize(pixelSize) : QRawFont();
     const std::optional<QRectF> bandArea =
         throughRuns && visible && BandPainting::inBand() ? std::optional<QRectF>(visible->device) : std::nullopt;
+    const QRectF reach = bandArea ? font.glyphReach(pixelSize) : QRectF();
     painter.save();
     painter.setPen(Qt::NoPen);
     // Consecutive layers of one colour go out as one glyph run, so layers still
@@ -257,8 +278,14 @@ void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, c
         // A band tests each glyph against its clip: the lines at its edges are
         // mostly outside it, and a glyph is rasterised whole before Qt clips it.
         // Painted whole, the page skips the lines outside the clip as a whole.
-        if (bandArea && !bandArea->intersects(toDevice.mapRect(sized.boundingRect(glyph).translated(origin + offset))))
-            return;
+        // A glyph that cannot reach past the band is drawn untested: measuring it
+        // loads its outline once more.
+        if (bandArea) {
+            const QPointF at = origin + offset;
+            if ((reach.isEmpty() || !bandArea->contains(toDevice.mapRect(reach.translated(at))))
+                && !bandArea->intersects(toDevice.mapRect(sized.boundingRect(glyph).translated(at))))
+                return;
+        }
         if (colour != runColour)
             flush();
         runColour = colour;
@@ -338,6 +365,14 @@ QRawFont ColourFont::atPixelSize(qreal pixelSize) const
         found = m_outlines->sized.insert(key, sized);
     }
     return *found;
+}
+
+QRectF ColourFont::glyphReach(qreal pixelSize) const
+{
+    const QRectF& bounds = m_outlines->glyphBounds;
+    if (bounds.isEmpty())
+        return {};
+    return QRectF(bounds.topLeft() * pixelSize, bounds.size() * pixelSize).adjusted(-1, -1, 1, 1);
 }
 
 QRawFont ColourFont::bandThreadEngine(qreal pixelSize, bool unhinted) const

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QRawFont>
 #include <QString>
 
@@ -54,6 +55,10 @@ struct ColourFont {
     // Makes, on the band thread it runs on, the engine atPixelSize sets its sizes
     // from there, ahead of the bands that need it.
     std::function<void()> bandThreadWarmer() const;
+    // Where any glyph's ink may reach around its origin at a pixel size (y down),
+    // from the bounds the font declares for all its glyphs, a pixel wider all
+    // round; empty when the font declares none.
+    QRectF glyphReach(qreal pixelSize) const;
 
 private:
     friend class ColourFontRegistry;
@@ -70,6 +75,8 @@ private:
         // the advances come from the engine.
         std::vector<quint16> advanceUnits;
         int unitsPerEm = 0;
+        // The font's bounds of all its glyphs in ems (y down); empty when unknown.
+        QRectF glyphBounds;
     };
     std::shared_ptr<Outlines> m_outlines = std::make_shared<Outlines>();
 };

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -538,6 +539,64 @@ TEST(ColourGlyphPainting, VariantsSharingGlyphsKeepTheirColoursAndBandThreadsThe
     }
     registry.unregisterFont(QStringLiteral("sharedPage"));
     registry.unregisterFont(QStringLiteral("sharedLight"));
+}
+
+// A band draws a glyph without measuring it when the reach the font declares for
+// all its glyphs lies inside the band: that reach must hold every glyph's ink at
+// any size, and a font that declares none gives none (each glyph is measured).
+TEST(ColourGlyphPainting, AFontsGlyphReachHoldsEveryGlyphAtEverySize)
+{
+    const auto u16 = [](const QByteArray& bytes, qsizetype at) {
+        return qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(bytes.constData()) + at);
+    };
+    // The font with its head table declaring bounds of no width.
+    const auto withoutBounds = [&u16](QByteArray bytes) {
+        for (int table = 0; table < u16(bytes, 4); ++table) {
+            const qsizetype record = 12 + qsizetype(table) * 16;
+            if (bytes.mid(record, 4) != "head")
+                continue;
+            const qsizetype head = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData()) + record + 8);
+            bytes[head + 40] = bytes[head + 36]; // xMax = xMin
+            bytes[head + 41] = bytes[head + 37];
+        }
+        return bytes;
+    };
+    const QByteArray colour = test::FixtureFonts::instance().bytes(QStringLiteral("colour.ttf"));
+    struct Case {
+        const char* family;
+        QByteArray bytes;
+        bool declares;
+    };
+    const Case cases[] = {{"reachColour", colour, true},
+                          {"reachPage50", test::generatedPageFont(50), true},
+                          {"reachPage51", test::generatedPageFont(51), true},
+                          {"reachUndeclared", withoutBounds(test::generatedPageFont(50)), false}};
+    ColourFontRegistry& registry = ColourFontRegistry::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        ASSERT_TRUE(registry.registerFont(QString::fromLatin1(c.family), c.bytes));
+        const auto font = registry.font(QString::fromLatin1(c.family));
+        const int glyphs = u16(font->raw.fontTable("maxp"), 4);
+        ASSERT_GT(glyphs, 3);
+        for (const qreal size : {12.5, 40.0, 57.3}) {
+            SCOPED_TRACE(size);
+            const QRectF reach = font->glyphReach(size);
+            ASSERT_EQ(!reach.isEmpty(), c.declares);
+            if (reach.isEmpty())
+                continue;
+            const QRawFont sized = font->atPixelSize(size);
+            int inked = 0;
+            for (int glyph = 0; glyph < glyphs; ++glyph) {
+                const QRectF ink = sized.boundingRect(quint32(glyph));
+                if (ink.isEmpty())
+                    continue;
+                ++inked;
+                EXPECT_TRUE(reach.contains(ink)) << "glyph " << glyph;
+            }
+            EXPECT_GT(inked, 3);
+        }
+        registry.unregisterFont(QString::fromLatin1(c.family));
+    }
 }
 
 // The page fonts' letters are drawn from overlapping contours (a tooth over a

@@ -336,6 +336,11 @@ void PatchedPreloadPageView::animateTo(double pixels, const QEasingCurve& curve,
         });
         connect(m_animation, &QVariantAnimation::finished, this,
                 [this] { emit m_options.controller->moveEnded(); });
+        connect(m_animation, &QAbstractAnimation::stateChanged, this,
+                [this](QAbstractAnimation::State now, QAbstractAnimation::State before) {
+                    if ((now == QAbstractAnimation::Running) != (before == QAbstractAnimation::Running))
+                        emit animatedMove(now == QAbstractAnimation::Running);
+                });
     }
     m_animation->setStartValue(m_pixels);
     m_animation->setEndValue(pixels);

@@ -128,6 +128,9 @@ signals:
     void scrollUpdated(double pixels);
     // A press and release on an item without a drag.
     void itemTapped(int index);
+    // An animated move (a turn by key or by the reader) began (true) or ended,
+    // however it ended.
+    void animatedMove(bool running);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -8,12 +8,100 @@
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 namespace mushafcore {
+
+namespace {
+
+// While the pages slide by themselves (a turn by key), no page is typeset ahead:
+// a piece of that between two frames of the slide holds the next one up. The
+// pages waiting are typeset once the window has painted the pages turned to, or
+// soon if it paints nothing. A slide that follows the one before at once (a run
+// of turns, a key held down) does not wait: the pages it brings into view would
+// be typeset whole in their first paint instead. A child of the page view, so
+// the hold ends with it.
+class PagesAheadWhileSliding final : public QObject {
+public:
+    explicit PagesAheadWhileSliding(PatchedPreloadPageView* view) : QObject(view), m_view(view)
+    {
+        connect(view, &PatchedPreloadPageView::animatedMove, this,
+                [this](bool running) { running ? hold() : releaseAfterFrame(); });
+    }
+    ~PagesAheadWhileSliding() override { release(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && watched == m_window && m_waitingFrame) {
+            // Seen before the window paints: released after that paint.
+            m_waitingFrame = false;
+            releaseLater(0);
+        }
+        return false;
+    }
+
+private:
+    void hold()
+    {
+        ++m_slide;
+        const bool followsAtOnce = m_waitingFrame;
+        m_waitingFrame = false;
+        if (followsAtOnce && PageViewBuild::pagesAheadWaiting() > 0) {
+            release();
+            return;
+        }
+        if (m_holding)
+            return;
+        m_holding = true;
+        PageViewBuild::holdPagesAhead();
+    }
+    void release()
+    {
+        m_waitingFrame = false;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = nullptr;
+        if (!m_holding)
+            return;
+        m_holding = false;
+        PageViewBuild::releasePagesAhead();
+    }
+    void releaseAfterFrame()
+    {
+        if (!m_holding)
+            return;
+        m_waitingFrame = true;
+        if (QWidget* top = m_view->window(); top != m_window) {
+            if (m_window)
+                m_window->removeEventFilter(this);
+            m_window = top;
+            top->installEventFilter(this);
+        }
+        releaseLater(100);
+    }
+    // Released unless another slide began meanwhile.
+    void releaseLater(int ms)
+    {
+        QTimer::singleShot(ms, this, [this, slide = m_slide] {
+            if (slide == m_slide)
+                release();
+        });
+    }
+
+    PatchedPreloadPageView* m_view;
+    QPointer<QWidget> m_window;
+    bool m_holding = false;
+    bool m_waitingFrame = false;
+    int m_slide = 0;
+};
+
+} // namespace
 
 std::shared_ptr<ViewPageController> attachableController(QuranCtrl& ctrl, std::shared_ptr<IPageController> given)
 {
@@ -37,6 +125,7 @@ void ReaderPagedView::adopt(PatchedPreloadPageView* view)
     view->setParent(this);
     view->setGeometry(rect());
     view->setFocusPolicy(Qt::NoFocus);
+    new PagesAheadWhileSliding(view);
     connect(view, &PatchedPreloadPageView::itemTapped, this, [this, view](int) {
         // A tap on a word opens the word's information instead of toggling the chrome.
         bool onWord = false;

@@ -299,6 +299,78 @@ TEST_F(PageViewsTest, ArrowKeysTurnOnePageTheLeftArrowForwards)
     }
 }
 
+// While a turn by key slides the pages no page is typeset ahead (a piece of that
+// between two frames holds the next one up); once the pages turned to are
+// painted, the waiting pages are.
+TEST_F(PageViewsTest, PagesWaitForTheirTypesettingAheadUntilTheSlideHasLanded)
+{
+    m_ctrl->setPageCurl(false);
+    DefaultPageView& view = show<DefaultPageView>(11, QSize(700, 900), false);
+    ASSERT_EQ(PageViewBuild::pagesAheadWaiting(), 0);
+    // A built page out of view, typeset ahead of its turn.
+    PageViewBuild* page = nullptr;
+    for (const int index : view.pageView()->builtIndexes())
+        if (index > 11 && !page)
+            page = view.pageView()->builtItem(index)->findChild<PageViewBuild*>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->isReady());
+    const int painted = page->paintedPictures();
+
+    ReaderMotion::setAnimationsDisabled(false);
+    QTest::keyClick(&view, Qt::Key_Left);
+    ASSERT_TRUE(view.pageView()->isScrolling()) << "the key slides the pages";
+    // Everything is to be painted again, as a change of the reader's look asks.
+    emit m_ctrl->notified({QStringLiteral("_pageViewBuild")});
+    int passesWhileSliding = 0;
+    bool waited = false;
+    while (view.pageView()->isScrolling()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!view.pageView()->isScrolling())
+            break;
+        ++passesWhileSliding;
+        waited = waited || PageViewBuild::pagesAheadWaiting() > 0;
+        ASSERT_EQ(page->paintedPictures(), painted) << "typeset while the pages slid, pass " << passesWhileSliding;
+    }
+    ReaderMotion::setAnimationsDisabled(true);
+    EXPECT_GT(passesWhileSliding, 2);
+    EXPECT_TRUE(waited);
+    EXPECT_DOUBLE_EQ(*view.pageView()->page(), 11.0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return PageViewBuild::pagesAheadWaiting() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->paintedPictures() > painted && page->isReady(); }, 5000));
+}
+
+// A key pressed again while the pages slide turns once more as soon as they land:
+// that second slide does not wait for the pages ahead, which it would otherwise
+// bring into view untypeset.
+TEST_F(PageViewsTest, InARunOfTurnsThePagesAheadAreTypesetWhileThePagesSlide)
+{
+    m_ctrl->setPageCurl(false);
+    DefaultPageView& view = show<DefaultPageView>(11, QSize(700, 900), false);
+    PatchedPreloadPageView& pages = *view.pageView();
+    ReaderMotion::setAnimationsDisabled(false);
+    QTest::keyClick(&view, Qt::Key_Left);
+    ASSERT_TRUE(pages.isScrolling());
+    emit m_ctrl->notified({QStringLiteral("_pageViewBuild")});
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTest::keyClick(&view, Qt::Key_Left);
+    // The first slide, then the second, which starts as the first lands.
+    const auto secondUnderWay = [&] { return pages.isScrolling() && *pages.page() > 11.05; };
+    EXPECT_TRUE(QTest::qWaitFor(secondUnderWay, 5000));
+    const int waitingAtSecond = PageViewBuild::pagesAheadWaiting();
+    int fewestWaiting = waitingAtSecond;
+    while (secondUnderWay()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (secondUnderWay())
+            fewestWaiting = std::min(fewestWaiting, PageViewBuild::pagesAheadWaiting());
+    }
+    ReaderMotion::setAnimationsDisabled(true);
+    EXPECT_GT(waitingAtSecond, 0) << "the pages waited through the first slide";
+    EXPECT_LT(fewestWaiting, waitingAtSecond) << "no page was typeset while the second slide ran";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pages.isScrolling(); }, 5000));
+    EXPECT_DOUBLE_EQ(*pages.page(), 12.0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return PageViewBuild::pagesAheadWaiting() == 0; }, 5000));
+}
+
 TEST_F(PageViewsTest, InTheVerticalChainAWheelNotchTurnsOnePageAndFineScrollsMoveTheColumn)
 {
     m_ctrl->rebaseOnViewChange(QuranDisplayMode::defaultMode, true);
