@@ -10,7 +10,8 @@
 //     times, for each prefix of WORD (default "المدينة"), the catalogue search alone,
 //     prints it and ends
 //   app_driver --search [WORD]      the same with the reader's search box, opened over the
-//     mushaf screen (default "الرحمن"), beside each prefix's Quran query alone
+//     mushaf screen once its splash has gone (default "الرحمن"), beside each prefix's Quran
+//     query alone
 //   app_driver --turns N GAP_MS curl|slide   opens the mushaf at its first page; once it
 //     rests, prints "ready" and, told on its standard input, turns N pages forward one
 //     every GAP_MS as the arrow key does (with the page curl or the slide), printing its
@@ -21,10 +22,10 @@
 //     moment card's continue-reading half (the mushaf) and the prayer card's settings button
 //     lie on the screen, for a click from outside (bench/screen_open.sh); told on its
 //     standard input, says whether the mushaf shows and ends
-//   app_driver --open-sheet         opens the mushaf at its first page; once it rests, prints
-//     "ready SX SY IX IY": where the bar's search and index buttons lie on the screen, for a
-//     click from outside (bench/screen_open.sh reader); told on its standard input, says
-//     which sheet shows and ends
+//   app_driver --open-sheet         opens the mushaf at its first page; once its splash has
+//     gone and it rests, prints "ready SX SY IX IY": where the bar's search and index
+//     buttons lie on the screen, for a click from outside (bench/screen_open.sh reader);
+//     told on its standard input, says which sheet shows and ends
 
 #include "app/app_main.h"
 #include "app/home/moment_card.h"
@@ -216,13 +217,32 @@ void openMushafThen(std::function<void(zorva::MushafScreen*)> then)
                                     "the mushaf screen did not show", std::move(then));
 }
 
+// Runs `then` `ms` after the mushaf's opening splash has gone (a user's taps reach the
+// bar only then).
+void afterSplash(zorva::MushafScreen* screen, int ms, std::function<void()> then)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp,
+                     [poll, ms, screen = QPointer<zorva::MushafScreen>(screen), then = std::move(then)] {
+                         if (!screen)
+                             fail("the mushaf screen went away");
+                         if (screen->splash() && screen->splash()->isVisible())
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         afterSettling(ms, then);
+                     });
+    poll->start(20);
+}
+
 // Opens the mushaf from the home screen and its search sheet over it.
 void openReaderSearch(const QString& word)
 {
     openMushafThen(
         [word](zorva::MushafScreen* screen) {
-            // The screen's opening transition and first pages are done before the sheet opens.
-            afterSettling(1500, [word, screen = QPointer<zorva::MushafScreen>(screen)] {
+            // The screen's opening transition, its splash and first pages are done before the
+            // sheet opens, as when a user opens it from the bar.
+            afterSplash(screen, 1500, [word, screen = QPointer<zorva::MushafScreen>(screen)] {
                 if (!screen)
                     fail("the mushaf screen went away");
                 mushafcore::QuranReaderTools::openSearch(screen, QStringLiteral("ar"));
@@ -253,7 +273,7 @@ void openReaderSearch(const QString& word)
 void pointAtSheets()
 {
     openMushafThen([](zorva::MushafScreen* screen) {
-        afterSettling(2500, [screen = QPointer<zorva::MushafScreen>(screen)] {
+        afterSplash(screen, 1500, [screen = QPointer<zorva::MushafScreen>(screen)] {
             if (!screen || !screen->header())
                 fail("the mushaf screen or its bar went away");
             QPoint search, index;

@@ -61,11 +61,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The first paint starts the readying of what the first letter needs, once its frame is out.
+    void paintEvent(QPaintEvent* event) override;
     // Pages are readied ahead only while the sheet shows.
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // What the first letter needs, readied a part an event-loop turn after the sheet's first
+    // frame: made before it, they held the sheet's opening back by most of its time.
+    void readyAfterFirstFrame(int step);
     void rebuildResults();
     // Loads the fonts the results are drawn in, and keeps them.
     void loadResultFonts();
@@ -121,6 +126,7 @@ private:
     // first; bounded: the oldest no plan or row wants is let go for the next.
     std::deque<int> m_loadedAhead;
     bool m_preparingPage = false;
+    bool m_firstPainted = false;
     QTimer* m_aheadTimer = nullptr;
 };
 

@@ -561,20 +561,44 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     if (ctrl) {
         connect(&ctrl->search(), &QuranSearch::resultsChanged, this, &SearchTab::rebuildResults);
         connect(ctrl, &QuranCtrl::notified, this, &SearchTab::redrawTextRows);
-        // The texts are folded for the search, and the fonts of the results loaded, while
-        // the sheet opens, not on the first letter.
-        QTimer::singleShot(0, this, [this] {
-            if (QuranCtrl* c = searchReader()) {
-                c->search().prepare();
-                // The rows draw their ayahs from the pages' blocks: built in the background
-                // once the reader rests, as after a page turn, for the pages no one has opened.
-                c->scheduleQpcV4AllPagesPrebuild();
-            }
-            loadResultFonts();
-            planPagesAhead();
-        });
     }
     rebuildResults();
+}
+
+void SearchTab::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_firstPainted)
+        return;
+    m_firstPainted = true;
+    // Posted from the paint: it runs once the frame is flushed.
+    QTimer::singleShot(0, this, [this] { readyAfterFirstFrame(0); });
+}
+
+void SearchTab::readyAfterFirstFrame(int step)
+{
+    // The texts are folded for the search and the fonts of the results loaded after the
+    // sheet's first frame and before the first letter, one part a turn, so that a key
+    // typed meanwhile waits for one part at most. A letter typed first folds the texts
+    // itself.
+    QuranCtrl* ctrl = searchReader();
+    if (!ctrl)
+        return;
+    switch (step) {
+    case 0:
+        ctrl->search().prepare();
+        break;
+    case 1:
+        // The rows draw their ayahs from the pages' blocks: built in the background once the
+        // reader rests, as after a page turn, for the pages no one has opened.
+        ctrl->scheduleQpcV4AllPagesPrebuild();
+        loadResultFonts();
+        break;
+    default:
+        planPagesAhead();
+        return;
+    }
+    QTimer::singleShot(0, this, [this, step] { readyAfterFirstFrame(step + 1); });
 }
 
 void SearchTab::loadResultFonts()
@@ -596,6 +620,9 @@ void SearchTab::loadResultFonts()
         layout.beginLayout();
         layout.createLine();
         layout.endLayout();
+        // A font's metrics are those of its face for no script in particular, which a
+        // layout of Arabic never loads: the rows' names are placed by them.
+        QFontMetricsF(font).ascent();
     }
     // Most searches list the first ayahs first: the first one's drawing is made and
     // painted once now, off screen, so the first letter finds it and its glyphs ready.
