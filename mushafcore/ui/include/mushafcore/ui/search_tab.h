@@ -102,6 +102,10 @@ private:
     bool makeRoomForFont();
     // Counts a font the tab loaded among those it lets go of first.
     void keepLoadedAhead(int page);
+    // Before the first letter: the first ayahs' drawings and their rows' pictures are made
+    // while the sheet rests, a few a turn, for the pages that are ready. Any letter lists
+    // some of them first, and the first letter's rows then cost a copy each.
+    void drawFirstRowsAhead();
 
     bool m_dark;
     QString m_lang;
@@ -127,6 +131,10 @@ private:
     std::deque<int> m_loadedAhead;
     bool m_preparingPage = false;
     bool m_firstPainted = false;
+    // The ayahs whose rows' pictures were made ahead, at the width the rows were given.
+    QSet<int> m_drawnAhead;
+    int m_drawnAheadWidth = -1;
+    bool m_drawingAhead = false;
     QTimer* m_aheadTimer = nullptr;
 };
 

@@ -1213,6 +1213,39 @@ TEST_F(ReaderToolsTest, TheSearchSheetShowsBeforeItReadiesWhatTheFirstLetterNeed
     EXPECT_TRUE(ctrl().search().prepared()) << "the texts are folded by the first letter";
 }
 
+// The first ayahs' rows are drawn ahead of the first letter while the sheet rests: the
+// first letter's list looks as the same list drawn afresh, by a sheet that drew nothing
+// ahead (its letter typed at once).
+TEST_F(ReaderToolsTest, TheFirstLettersRowsDrawnAheadLookAsDrawnAfresh)
+{
+    QImage drawn[2];
+    for (const bool typedAtOnce : {false, true}) {
+        SCOPED_TRACE(typedAtOnce ? "typed at once" : "typed once the sheet rests");
+        QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+        zorva::ZorvaDialog* sheet = openDialog();
+        ASSERT_NE(sheet, nullptr);
+        auto* tab = sheet->findChild<SearchTab*>();
+        ASSERT_NE(tab, nullptr);
+        const auto rested = [tab] { return !tab->preparingPages(); };
+        if (!typedAtOnce) {
+            settle();
+            ASSERT_TRUE(QTest::qWaitFor(rested, 20000));
+            settle();
+        }
+        QTest::sendKeyEvent(QTest::Click, tab->field(), Qt::Key_unknown, QStringLiteral("ا"), Qt::NoModifier);
+        ASSERT_TRUE(QTest::qWaitFor([tab] { return everyRowsFontLoaded(tab); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(rested, 20000));
+        settle();
+        ASSERT_GT(tab->resultRows().size(), 3);
+        drawn[typedAtOnce] = tab->findChild<QScrollArea*>()->viewport()->grab().toImage();
+        sheet->dismiss();
+        settle();
+        ctrl().search().setSearchText(QString());
+        ctrl().search().runSearch(QString());
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+}
+
 // A letter typed as soon as the sheet opens, before what it needs is readied, finds its
 // ayahs all the same.
 TEST_F(ReaderToolsTest, ALetterTypedAsTheSearchSheetOpensFindsItsAyahs)

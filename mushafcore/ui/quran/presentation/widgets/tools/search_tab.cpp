@@ -142,6 +142,11 @@ constexpr int kFontTurnMs = 6;
 constexpr size_t kAheadResults = 400;
 constexpr qsizetype kAheadPages = 56;
 constexpr size_t kAheadKept = 80;
+// The first ayahs drawn ahead of the first letter: more than its first two screenfuls
+// hold for most letters (the first results of any letter are among them); and how long
+// one turn may spend drawing them.
+constexpr size_t kFirstRowsAhead = 24;
+constexpr int kDrawAheadTurnMs = 4;
 // The notes caption's ground under the pointer and pressed: the accent laid faintly over the sheet.
 constexpr double kNotesHoverAlpha = 0.06;
 constexpr double kNotesPressedAlpha = 0.12;
@@ -594,8 +599,11 @@ void SearchTab::readyAfterFirstFrame(int step)
         ctrl->scheduleQpcV4AllPagesPrebuild();
         loadResultFonts();
         break;
-    default:
+    case 2:
         planPagesAhead();
+        break;
+    default:
+        drawFirstRowsAhead();
         return;
     }
     QTimer::singleShot(0, this, [this, step] { readyAfterFirstFrame(step + 1); });
@@ -1007,8 +1015,55 @@ void SearchTab::preparePageAhead()
             self->m_preparingPage = false;
             if (!self->m_pagesAhead.empty())
                 self->m_aheadTimer->start(0);
+            else
+                // The pages of the first ayahs are ready: their rows can be drawn.
+                self->drawFirstRowsAhead();
         }(this, page),
         QStringLiteral("reader search: pages ahead"));
+}
+
+void SearchTab::drawFirstRowsAhead()
+{
+    QuranCtrl* ctrl = searchReader();
+    // Later letters find most of their first rows among those the key before showed.
+    if (!ctrl || !ctrl->model() || ctrl->search().searched() || !isVisible() || m_drawingAhead)
+        return;
+    // The width the rows take once a letter's results bring the scroll bar in.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int width = m_scroll->viewport()->width() - (bar->isVisible() ? 0 : bar->sizeHint().width());
+    if (width != m_drawnAheadWidth) {
+        m_drawnAhead.clear();
+        m_drawnAheadWidth = width;
+    }
+    const std::vector<AyahModel>& all = ctrl->allAyahs();
+    const bool blocks = ctrl->isQpcV4Enabled();
+    QElapsedTimer spent;
+    spent.start();
+    for (size_t i = 0; i < all.size() && i < kFirstRowsAhead; ++i) {
+        const AyahModel& ayah = all[i];
+        const int page = ayahPage(ayah);
+        if (m_drawnAhead.contains(ayah.number) || !QuranFontsService::isPageReady(page)
+            || (blocks && !ctrl->isPageCached(page)))
+            continue;
+        if (spent.elapsed() >= kDrawAheadTurnMs) {
+            // The rest on a later turn: a key typed meanwhile waits for a few rows at most.
+            m_drawingAhead = true;
+            QTimer::singleShot(0, this, [this] {
+                m_drawingAhead = false;
+                drawFirstRowsAhead();
+            });
+            return;
+        }
+        m_drawnAhead.insert(ayah.number);
+        // A row as the list makes it, never shown: its paint keeps the picture, which the
+        // first letter's row of the same ayah at the same size draws with a copy.
+        AyahResultRow row(ayah, m_style, m_lang, QString(), shapedAyah(ayah), m_rowPictures, width, nullptr);
+        row.setLayoutDirection(Qt::RightToLeft);
+        row.resize(width, row.height());
+        QImage target(row.size(), QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        row.render(&target);
+    }
 }
 
 void SearchTab::openAyah(const AyahModel& ayah)
