@@ -14,8 +14,8 @@
 # the display (the screen the click opened, where it is that large). Each run starts the application afresh, so every open is the first
 # of its process, as a user's first open of the day is; the two kinds alternate. With
 # "reader" the driver first opens the mushaf and lets it rest, then says where the bar's
-# search and index buttons lie, and the click on one of them is timed the same way (the
-# sheet over the page is about a third of the display: its first large frame is the one).
+# search and index buttons lie, and the click on one of them is timed the same way (a
+# sheet's first frame shades the whole window beneath it, well over a third of the display).
 # ZORVA_BENCH_ONLY=mushaf (or settings, search, index) runs one kind only. ZORVA_BENCH_WRAP runs the driver
 # under a tool (perf record -k mono -g -o FILE, say: the driver prints when the click arrived on
 # that clock, to cut the profile with perf report --time).
