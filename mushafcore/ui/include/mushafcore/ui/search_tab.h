@@ -58,6 +58,9 @@ public:
     // Whether the fonts and blocks of pages the next letter may list are still being
     // made ready, between keys.
     bool preparingPages() const { return !m_pagesAhead.empty() || m_preparingPage; }
+    // Whether what the first letter needs (the texts folded for the search, the results'
+    // fonts) has been readied; that is done after the sheet's first frame.
+    bool readiedForTheFirstLetter() const { return m_readiedSteps >= 2; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,6 +134,7 @@ private:
     std::deque<int> m_loadedAhead;
     bool m_preparingPage = false;
     bool m_firstPainted = false;
+    int m_readiedSteps = 0;
     // The ayahs whose rows' pictures were made ahead, at the width the rows were given.
     QSet<int> m_drawnAhead;
     int m_drawnAheadWidth = -1;

@@ -606,6 +606,7 @@ void SearchTab::readyAfterFirstFrame(int step)
         drawFirstRowsAhead();
         return;
     }
+    m_readiedSteps = step + 1;
     QTimer::singleShot(0, this, [this, step] { readyAfterFirstFrame(step + 1); });
 }
 
