@@ -10,7 +10,8 @@
 //     times, for each prefix of WORD (default "المدينة"), the catalogue search alone,
 //     prints it and ends
 //   app_driver --search [WORD]      the same with the reader's search box, opened over the
-//     mushaf screen (default "الرحمن"), beside each prefix's Quran query alone
+//     mushaf screen once its splash has gone (default "الرحمن"), beside each prefix's Quran
+//     query alone
 //   app_driver --turns N GAP_MS curl|slide   opens the mushaf at its first page; once it
 //     rests, prints "ready" and, told on its standard input, turns N pages forward one
 //     every GAP_MS as the arrow key does (with the page curl or the slide), printing its
@@ -21,6 +22,10 @@
 //     moment card's continue-reading half (the mushaf) and the prayer card's settings button
 //     lie on the screen, for a click from outside (bench/screen_open.sh); told on its
 //     standard input, says whether the mushaf shows and ends
+//   app_driver --open-sheet         opens the mushaf at its first page; once its splash has
+//     gone and it rests, prints "ready SX SY IX IY": where the bar's search and index
+//     buttons lie on the screen, for a click from outside (bench/screen_open.sh reader);
+//     told on its standard input, says which sheet shows and ends
 
 #include "app/app_main.h"
 #include "app/home/moment_card.h"
@@ -30,6 +35,7 @@
 #include "base/heap_blocks.h"
 #include "base/private_files.h"
 #include "features/mushaf/mushaf_screen.h"
+#include "features/mushaf/reader_bars.h"
 #include "features/prayer_times/city_catalog.h"
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -38,6 +44,7 @@
 #include "linux_host.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_library.h"
+#include "mushafcore/ui/index_tab.h"
 #include "mushafcore/ui/reader_tools_sheet.h"
 #include "mushafcore/ui/search_tab.h"
 #include "platform/method_channel.h"
@@ -138,6 +145,39 @@ void clickAsUser(QAbstractButton* button)
     QCoreApplication::sendEvent(button, &release);
 }
 
+// The middle of `widget` on the screen, where a click from outside lands on it.
+QPoint middleOnScreen(const QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+// Prints when each of the first `count` events of `type` (a press of the mouse or of a key)
+// arrives, on the monotonic clock (perf record -k mono), so that a profile can be cut to
+// what the press set going.
+void tellWhenPressed(QEvent::Type type, int count)
+{
+    struct PressClock : QObject {
+        PressClock(QEvent::Type type, int count) : QObject(qApp), m_type(type), m_left(count) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            // A press passes the filter on its way to the window, then to each widget it
+            // is handed to: the window's is the one.
+            if (event->type() == m_type && watched->isWindowType()) {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("pressed at %lld.%06ld s\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+                std::fflush(stdout);
+                if (--m_left == 0)
+                    qApp->removeEventFilter(this);
+            }
+            return false;
+        }
+        QEvent::Type m_type;
+        int m_left;
+    };
+    qApp->installEventFilter(new PressClock(type, count));
+}
+
 // Says the screen is ready for the keys, and once told that they were typed, times
 // `alone(prefix)` (the work a key sets off, without the screen) for every prefix of
 // `word`, prints it and ends the process.
@@ -177,13 +217,32 @@ void openMushafThen(std::function<void(zorva::MushafScreen*)> then)
                                     "the mushaf screen did not show", std::move(then));
 }
 
+// Runs `then` `ms` after the mushaf's opening splash has gone (a user's taps reach the
+// bar only then).
+void afterSplash(zorva::MushafScreen* screen, int ms, std::function<void()> then)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp,
+                     [poll, ms, screen = QPointer<zorva::MushafScreen>(screen), then = std::move(then)] {
+                         if (!screen)
+                             fail("the mushaf screen went away");
+                         if (screen->splash() && screen->splash()->isVisible())
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         afterSettling(ms, then);
+                     });
+    poll->start(20);
+}
+
 // Opens the mushaf from the home screen and its search sheet over it.
 void openReaderSearch(const QString& word)
 {
     openMushafThen(
         [word](zorva::MushafScreen* screen) {
-            // The screen's opening transition and first pages are done before the sheet opens.
-            afterSettling(1500, [word, screen = QPointer<zorva::MushafScreen>(screen)] {
+            // The screen's opening transition, its splash and first pages are done before the
+            // sheet opens, as when a user opens it from the bar.
+            afterSplash(screen, 1500, [word, screen = QPointer<zorva::MushafScreen>(screen)] {
                 if (!screen)
                     fail("the mushaf screen went away");
                 mushafcore::QuranReaderTools::openSearch(screen, QStringLiteral("ar"));
@@ -191,6 +250,7 @@ void openReaderSearch(const QString& word)
                     [](mushafcore::SearchTab* t) { return t->isVisible(); }, "the search sheet did not show",
                     [word](mushafcore::SearchTab* tab) {
                         tab->field()->setFocus(Qt::OtherFocusReason);
+                        tellWhenPressed(QEvent::KeyPress, int(word.size()));
                         afterSettling(1000, [word] {
                             readyThenReference(word, "results", [](const QString& prefix) {
                                 mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
@@ -204,6 +264,46 @@ void openReaderSearch(const QString& word)
                     });
             });
         });
+}
+
+// Opens the mushaf at its first page and, once it rests, says where its bar's search and
+// index buttons lie on the screen, as "ready SX SY IX IY"; the click comes from outside;
+// told on its standard input, says which sheet shows ("sheet shown: search", "index" or
+// "none") and ends.
+void pointAtSheets()
+{
+    openMushafThen([](zorva::MushafScreen* screen) {
+        afterSplash(screen, 1500, [screen = QPointer<zorva::MushafScreen>(screen)] {
+            if (!screen || !screen->header())
+                fail("the mushaf screen or its bar went away");
+            QPoint search, index;
+            for (const zorva::ReaderBarButton* button : screen->header()->buttons()) {
+                if (button->action().icon == u"search")
+                    search = middleOnScreen(button);
+                else if (button->action().icon == u"toc")
+                    index = middleOnScreen(button);
+            }
+            if (search.isNull() || index.isNull())
+                fail("the mushaf's bar has no search or index button");
+            tellWhenPressed(QEvent::MouseButtonPress, 1);
+            std::printf("ready %d %d %d %d\n", search.x(), search.y(), index.x(), index.y());
+            std::fflush(stdout);
+            auto* done = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+            QObject::connect(done, &QSocketNotifier::activated, qApp, [] {
+                const auto shows = [](const char* className) {
+                    return std::ranges::any_of(QApplication::allWidgets(), [className](QWidget* w) {
+                        return w->inherits(className) && w->isVisible();
+                    });
+                };
+                const char* shown = shows(mushafcore::SearchTab::staticMetaObject.className()) ? "search"
+                    : shows(mushafcore::IndexTab::staticMetaObject.className())               ? "index"
+                                                                                               : "none";
+                std::printf("sheet shown: %s\n", shown);
+                std::fflush(stdout);
+                _exit(0);
+            });
+        });
+    });
 }
 
 // The resident memory of this process, in kB.
@@ -268,11 +368,7 @@ void restInMushaf()
     });
 }
 
-// The middle of `widget` on the screen, where a click from outside lands on it.
-QPoint middleOnScreen(const QWidget* widget)
-{
-    return widget->mapToGlobal(widget->rect().center());
-}
+
 
 // Says where the home's two ways into a screen lie on the screen, the mushaf's (the
 // moment card's continue-reading half) and the prayer settings dialog's (the prayer
@@ -287,23 +383,7 @@ void pointAtScreens(zorva::PrayerCard* card)
                 fail("the prayer card went away");
             const QPoint mushaf = middleOnScreen(moment->readingHalf());
             const QPoint settings = middleOnScreen(card->settingsButton());
-            // When the click arrives, on the monotonic clock (perf record -k mono), so that a
-            // profile can be cut to what the click set going.
-            struct PressClock : QObject {
-                using QObject::QObject;
-                bool eventFilter(QObject*, QEvent* event) override
-                {
-                    if (event->type() == QEvent::MouseButtonPress) {
-                        timespec now{};
-                        clock_gettime(CLOCK_MONOTONIC, &now);
-                        std::printf("pressed at %lld.%06ld s\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
-                        std::fflush(stdout);
-                        qApp->removeEventFilter(this);
-                    }
-                    return false;
-                }
-            };
-            qApp->installEventFilter(new PressClock(qApp));
+            tellWhenPressed(QEvent::MouseButtonPress, 1);
             std::printf("ready %d %d %d %d\n", mushaf.x(), mushaf.y(), settings.x(), settings.y());
             std::fflush(stdout);
             auto* done = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
@@ -412,7 +492,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         fail("usage: app_driver --choose-city WORD | --city [WORD] | --search [WORD] | --turns N GAP_MS curl|slide"
-             " | --mushaf | --open");
+             " | --mushaf | --open | --open-sheet");
     const QString mode = QString::fromUtf8(argv[1]);
     QString word = argc >= 3 ? QString::fromUtf8(argv[2]) : QString();
     if (mode == u"--city" && word.isEmpty())
@@ -422,7 +502,7 @@ int main(int argc, char** argv)
     else if (mode == u"--choose-city" && word.isEmpty())
         fail("--choose-city needs a word");
     else if (mode != u"--city" && mode != u"--search" && mode != u"--choose-city" && mode != u"--turns"
-             && mode != u"--mushaf" && mode != u"--open")
+             && mode != u"--mushaf" && mode != u"--open" && mode != u"--open-sheet")
         fail("unknown mode");
     const int turns = mode == u"--turns" ? word.toInt() : 0;
     const int gapMs = argc >= 4 ? QString::fromUtf8(argv[3]).toInt() : 0;
@@ -462,6 +542,8 @@ int main(int argc, char** argv)
                     chooseCity(window, word);
                 else if (mode == u"--mushaf")
                     restInMushaf();
+                else if (mode == u"--open-sheet")
+                    pointAtSheets();
                 else if (mode == u"--open") {
                     if (!card)
                         fail("the prayer card went away");

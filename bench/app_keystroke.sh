@@ -32,22 +32,31 @@ source "$here/welcomed_home.sh"
 # Runs on the virtual display: the driver, the keys once it is ready, then the reference.
 { printf '#!/usr/bin/env bash\n'; cat "$here/driver_ready.sh"; cat <<'EOF'; } >"$home/keys.sh"
 set -euo pipefail
-driver="$1" mode="$2" word="$3" xwatch="$4" out="$5"
+driver="$1" mode="$2" word="$3" xwatch="$4" out="$5" minarea="$6"
 mkfifo "$out.in"
 ${ZORVA_BENCH_WRAP:-} "$driver" "$mode" "$word" <"$out.in" >"$out.driver" 2>"$out.log" &
 pid=$!
 exec 3>"$out.in"
 await_driver_ready keystroke "$pid" "$out"
-XWATCH_NOGRAB=1 "$xwatch" keys 600 1000 "$out" "$word"
+XWATCH_NOGRAB=1 XWATCH_MINAREA="$minarea" "$xwatch" keys 600 1000 "$out" "$word"
 echo typed >&3
 wait "$pid"
 grep -v '^ready' "$out.driver"
 EOF
 chmod +x "$home/keys.sh"
 
+# xwatch keeps a copy of the screen after each large batch of damage; its first copy
+# touches that buffer's pages for the first time (12-15 ms here), and batches that arrive
+# meanwhile are timed when it is done. A key's frame reaches the X server as a few
+# rectangles at once: in the search, the field and its count (36,288 pixels) and the
+# list (about 280,000). Counted large, the field's rectangle set that first copy going
+# on the first letter and the list of the same frame was timed 12-15 ms late; so here a
+# large batch is one of 50,000 pixels, the list (the caret's blink, 180, stays small).
+if [ "$mode" = --search ]; then minarea=50000; else minarea=2000; fi
+
 echo "cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 "${environment[@]}" "$root/scripts/with-xvfb.sh" 1600x1000x24 "$home/keys.sh" "$build/bench/app_driver" "$mode" \
-  "$word" "$xwatch" "$home/keys" >"$home/keys.log"
+  "$word" "$xwatch" "$home/keys" "$minarea" >"$home/keys.log"
 # xwatch's line per key: "keyN U+XXXX  first F  first_big B  settled S  batches N ..."
 awk -F'\t' '
   /^key/ { n++; split($1, k, " "); sub("first_big ", "", $3); sub("settled ", "", $4); sub("batches ", "", $5)

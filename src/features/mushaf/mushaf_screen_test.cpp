@@ -94,6 +94,7 @@
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QTest>
+#include <optional>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -1238,6 +1239,34 @@ TEST_F(MushafScreenTest, TheNoteDotOfAnAyahWithNotesNamesThemAndAClickOnItOpensT
     EXPECT_EQ(dot->toolTip(), u"للآية تعليقٌ واحد"_qs);
     EXPECT_EQ(dot->accessibleName(), u"للآية تعليقٌ واحد"_qs);
     saveCloseUp(page, dot, u"mushaf_note_dot_ar"_qs);
+}
+
+// The search opened from the header's button draws its first frame before it readies what
+// the first letter needs (which, readied first, held the opening back), and has it ready
+// by the time the user types.
+TEST_F(MushafScreenTest, TheSearchToolFromTheBarShowsBeforeItReadiesWhatTheFirstLetterNeeds)
+{
+    wireAsTheApplication();
+    MushafScreen& screen = openPast(3);
+    // Whether the tab had readied it when it was first painted, however soon after the click.
+    struct FirstPaint : QObject {
+        std::optional<bool> readiedThen;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !readiedThen)
+                if (auto* tab = qobject_cast<mushafcore::SearchTab*>(watched))
+                    readiedThen = tab->readiedForTheFirstLetter();
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    QPointer<mushafcore::SearchTab> tab = openSearchFrom(screen, true);
+    ASSERT_TRUE(tab);
+    settle();
+    qApp->removeEventFilter(&watch);
+    ASSERT_TRUE(watch.readiedThen.has_value()) << "the sheet was painted";
+    EXPECT_FALSE(*watch.readiedThen) << "the sheet readied the first letter's needs before its first frame";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab && tab->readiedForTheFirstLetter(); }, 10000));
 }
 
 TEST_F(MushafScreenTest, TheSearchToolOffersTheNotesSearchWhichOpensTheNotesWithTheQuery)

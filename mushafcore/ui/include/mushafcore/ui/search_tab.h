@@ -58,14 +58,22 @@ public:
     // Whether the fonts and blocks of pages the next letter may list are still being
     // made ready, between keys.
     bool preparingPages() const { return !m_pagesAhead.empty() || m_preparingPage; }
+    // Whether what the first letter needs (the texts folded for the search, the results'
+    // fonts) has been readied; that is done after the sheet's first frame.
+    bool readiedForTheFirstLetter() const { return m_readiedSteps >= 2; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The first paint starts the readying of what the first letter needs, once its frame is out.
+    void paintEvent(QPaintEvent* event) override;
     // Pages are readied ahead only while the sheet shows.
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // What the first letter needs, readied a part an event-loop turn after the sheet's first
+    // frame: made before it, they held the sheet's opening back by most of its time.
+    void readyAfterFirstFrame(int step);
     void rebuildResults();
     // Loads the fonts the results are drawn in, and keeps them.
     void loadResultFonts();
@@ -97,6 +105,10 @@ private:
     bool makeRoomForFont();
     // Counts a font the tab loaded among those it lets go of first.
     void keepLoadedAhead(int page);
+    // Before the first letter: the first ayahs' drawings and their rows' pictures are made
+    // while the sheet rests, a few a turn, for the pages that are ready. Any letter lists
+    // some of them first, and the first letter's rows then cost a copy each.
+    void drawFirstRowsAhead();
 
     bool m_dark;
     QString m_lang;
@@ -121,6 +133,12 @@ private:
     // first; bounded: the oldest no plan or row wants is let go for the next.
     std::deque<int> m_loadedAhead;
     bool m_preparingPage = false;
+    bool m_firstPainted = false;
+    int m_readiedSteps = 0;
+    // The ayahs whose rows' pictures were made ahead, at the width the rows were given.
+    QSet<int> m_drawnAhead;
+    int m_drawnAheadWidth = -1;
+    bool m_drawingAhead = false;
     QTimer* m_aheadTimer = nullptr;
 };
 

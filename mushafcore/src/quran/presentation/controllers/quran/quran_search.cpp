@@ -287,6 +287,12 @@ const std::vector<QString>& QuranSearch::foldedTexts()
     return m_folded;
 }
 
+bool QuranSearch::prepared() const
+{
+    const std::vector<AyahModel>& ayahs = m_reader.allAyahs();
+    return m_foldedFor == ayahs.data() && m_foldedCount == ayahs.size();
+}
+
 void QuranSearch::runSearch(const QString& query)
 {
     const QString q = query.trimmed();

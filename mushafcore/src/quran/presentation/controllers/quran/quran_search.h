@@ -32,6 +32,8 @@ public:
     // Folds every ayah's text for the search now (once per model), so that the
     // first letter typed does not wait for it.
     void prepare() { foldedTexts(); }
+    // Whether the texts of the model now in memory are folded.
+    bool prepared() const;
     // Results found elsewhere (voice search), or both lists emptied once one is opened.
     void setResults(std::vector<SurahModel> surahs, std::vector<AyahModel> ayahs)
     {

@@ -42,6 +42,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <optional>
 
 namespace mushafcore {
 namespace {
@@ -1181,6 +1182,92 @@ TEST_F(ReaderToolsTest, ThePageFontsLoadedAheadOfTheKeysStayBounded)
     // As many as the tab keeps of its own loading (no reader view holds any here).
     EXPECT_LE(most, 80);
     EXPECT_GT(most, 56) << "the words reached pages enough to need letting go";
+}
+
+// What the first letter needs (the texts folded for the search, the results' fonts, the
+// pages ahead) is readied after the sheet's first frame: readied before it, it held the
+// opening back by most of its time. It is ready by the time a letter is typed.
+TEST_F(ReaderToolsTest, TheSearchSheetShowsBeforeItReadiesWhatTheFirstLetterNeeds)
+{
+    ASSERT_FALSE(ctrl().search().prepared());
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    zorva::ZorvaDialog* sheet = openDialog();
+    ASSERT_NE(sheet, nullptr);
+    auto* tab = sheet->findChild<SearchTab*>();
+    ASSERT_NE(tab, nullptr);
+    // Whether the texts were folded when the tab was first painted.
+    struct FirstPaint : QObject {
+        std::optional<bool> foldedThen;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !foldedThen)
+                foldedThen = QuranCtrl::instance().search().prepared();
+            return false;
+        }
+    } watch;
+    tab->installEventFilter(&watch);
+    settle();
+    ASSERT_TRUE(watch.foldedThen.has_value()) << "the sheet was painted";
+    EXPECT_FALSE(*watch.foldedThen) << "the texts were folded before the sheet's first frame";
+    ASSERT_TRUE(QTest::qWaitFor([tab] { return !tab->preparingPages(); }, 20000));
+    EXPECT_TRUE(ctrl().search().prepared()) << "the texts are folded by the first letter";
+}
+
+// The first ayahs' rows are drawn ahead of the first letter while the sheet rests: the
+// first letter's list looks as the same list drawn afresh, by a sheet that drew nothing
+// ahead (its letter typed at once).
+TEST_F(ReaderToolsTest, TheFirstLettersRowsDrawnAheadLookAsDrawnAfresh)
+{
+    QImage drawn[2];
+    for (const bool typedAtOnce : {false, true}) {
+        SCOPED_TRACE(typedAtOnce ? "typed at once" : "typed once the sheet rests");
+        QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+        zorva::ZorvaDialog* sheet = openDialog();
+        ASSERT_NE(sheet, nullptr);
+        auto* tab = sheet->findChild<SearchTab*>();
+        ASSERT_NE(tab, nullptr);
+        const auto rested = [tab] { return !tab->preparingPages(); };
+        if (!typedAtOnce) {
+            settle();
+            ASSERT_TRUE(QTest::qWaitFor(rested, 20000));
+            settle();
+        }
+        QTest::sendKeyEvent(QTest::Click, tab->field(), Qt::Key_unknown, QStringLiteral("ا"), Qt::NoModifier);
+        ASSERT_TRUE(QTest::qWaitFor([tab] { return everyRowsFontLoaded(tab); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(rested, 20000));
+        settle();
+        ASSERT_GT(tab->resultRows().size(), 3);
+        drawn[typedAtOnce] = tab->findChild<QScrollArea*>()->viewport()->grab().toImage();
+        sheet->dismiss();
+        settle();
+        ctrl().search().setSearchText(QString());
+        ctrl().search().runSearch(QString());
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+}
+
+// A letter typed as soon as the sheet opens, before what it needs is readied, finds its
+// ayahs all the same.
+TEST_F(ReaderToolsTest, ALetterTypedAsTheSearchSheetOpensFindsItsAyahs)
+{
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    zorva::ZorvaDialog* sheet = openDialog();
+    ASSERT_NE(sheet, nullptr);
+    auto* tab = sheet->findChild<SearchTab*>();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), tab->field());
+    typeInto(QApplication::focusWidget(), QStringLiteral("ر"));
+    // As many ayahs as hold the letter in their plain spelling (no folding changes it).
+    size_t expected = 0;
+    for (const SurahModel& surah : test::generatedSurahs())
+        for (const AyahModel& ayah : surah.ayahs)
+            expected += ayah.ayaTextEmlaey.contains(QChar(0x0631)) ? 1 : 0;
+    ASSERT_GT(expected, 0u);
+    EXPECT_EQ(ctrl().search().searchAyahResults().size(), expected);
+    EXPECT_FALSE(tab->resultRows().isEmpty());
+    settle();
+    EXPECT_EQ(ctrl().search().searchAyahResults().size(), expected) << "once the sheet has readied the rest";
+    EXPECT_FALSE(tab->resultRows().isEmpty());
 }
 
 } // namespace

@@ -142,6 +142,11 @@ constexpr int kFontTurnMs = 6;
 constexpr size_t kAheadResults = 400;
 constexpr qsizetype kAheadPages = 56;
 constexpr size_t kAheadKept = 80;
+// The first ayahs drawn ahead of the first letter: more than its first two screenfuls
+// hold for most letters (the first results of any letter are among them); and how long
+// one turn may spend drawing them.
+constexpr size_t kFirstRowsAhead = 24;
+constexpr int kDrawAheadTurnMs = 4;
 // The notes caption's ground under the pointer and pressed: the accent laid faintly over the sheet.
 constexpr double kNotesHoverAlpha = 0.06;
 constexpr double kNotesPressedAlpha = 0.12;
@@ -561,20 +566,48 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     if (ctrl) {
         connect(&ctrl->search(), &QuranSearch::resultsChanged, this, &SearchTab::rebuildResults);
         connect(ctrl, &QuranCtrl::notified, this, &SearchTab::redrawTextRows);
-        // The texts are folded for the search, and the fonts of the results loaded, while
-        // the sheet opens, not on the first letter.
-        QTimer::singleShot(0, this, [this] {
-            if (QuranCtrl* c = searchReader()) {
-                c->search().prepare();
-                // The rows draw their ayahs from the pages' blocks: built in the background
-                // once the reader rests, as after a page turn, for the pages no one has opened.
-                c->scheduleQpcV4AllPagesPrebuild();
-            }
-            loadResultFonts();
-            planPagesAhead();
-        });
     }
     rebuildResults();
+}
+
+void SearchTab::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_firstPainted)
+        return;
+    m_firstPainted = true;
+    // Posted from the paint: it runs once the frame is flushed.
+    QTimer::singleShot(0, this, [this] { readyAfterFirstFrame(0); });
+}
+
+void SearchTab::readyAfterFirstFrame(int step)
+{
+    // The texts are folded for the search and the fonts of the results loaded after the
+    // sheet's first frame and before the first letter, one part a turn, so that a key
+    // typed meanwhile waits for one part at most. A letter typed first folds the texts
+    // itself.
+    QuranCtrl* ctrl = searchReader();
+    if (!ctrl)
+        return;
+    switch (step) {
+    case 0:
+        ctrl->search().prepare();
+        break;
+    case 1:
+        // The rows draw their ayahs from the pages' blocks: built in the background once the
+        // reader rests, as after a page turn, for the pages no one has opened.
+        ctrl->scheduleQpcV4AllPagesPrebuild();
+        loadResultFonts();
+        break;
+    case 2:
+        planPagesAhead();
+        break;
+    default:
+        drawFirstRowsAhead();
+        return;
+    }
+    m_readiedSteps = step + 1;
+    QTimer::singleShot(0, this, [this, step] { readyAfterFirstFrame(step + 1); });
 }
 
 void SearchTab::loadResultFonts()
@@ -596,6 +629,9 @@ void SearchTab::loadResultFonts()
         layout.beginLayout();
         layout.createLine();
         layout.endLayout();
+        // A font's metrics are those of its face for no script in particular, which a
+        // layout of Arabic never loads: the rows' names are placed by them.
+        QFontMetricsF(font).ascent();
     }
     // Most searches list the first ayahs first: the first one's drawing is made and
     // painted once now, off screen, so the first letter finds it and its glyphs ready.
@@ -980,8 +1016,55 @@ void SearchTab::preparePageAhead()
             self->m_preparingPage = false;
             if (!self->m_pagesAhead.empty())
                 self->m_aheadTimer->start(0);
+            else
+                // The pages of the first ayahs are ready: their rows can be drawn.
+                self->drawFirstRowsAhead();
         }(this, page),
         QStringLiteral("reader search: pages ahead"));
+}
+
+void SearchTab::drawFirstRowsAhead()
+{
+    QuranCtrl* ctrl = searchReader();
+    // Later letters find most of their first rows among those the key before showed.
+    if (!ctrl || !ctrl->model() || ctrl->search().searched() || !isVisible() || m_drawingAhead)
+        return;
+    // The width the rows take once a letter's results bring the scroll bar in.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int width = m_scroll->viewport()->width() - (bar->isVisible() ? 0 : bar->sizeHint().width());
+    if (width != m_drawnAheadWidth) {
+        m_drawnAhead.clear();
+        m_drawnAheadWidth = width;
+    }
+    const std::vector<AyahModel>& all = ctrl->allAyahs();
+    const bool blocks = ctrl->isQpcV4Enabled();
+    QElapsedTimer spent;
+    spent.start();
+    for (size_t i = 0; i < all.size() && i < kFirstRowsAhead; ++i) {
+        const AyahModel& ayah = all[i];
+        const int page = ayahPage(ayah);
+        if (m_drawnAhead.contains(ayah.number) || !QuranFontsService::isPageReady(page)
+            || (blocks && !ctrl->isPageCached(page)))
+            continue;
+        if (spent.elapsed() >= kDrawAheadTurnMs) {
+            // The rest on a later turn: a key typed meanwhile waits for a few rows at most.
+            m_drawingAhead = true;
+            QTimer::singleShot(0, this, [this] {
+                m_drawingAhead = false;
+                drawFirstRowsAhead();
+            });
+            return;
+        }
+        m_drawnAhead.insert(ayah.number);
+        // A row as the list makes it, never shown: its paint keeps the picture, which the
+        // first letter's row of the same ayah at the same size draws with a copy.
+        AyahResultRow row(ayah, m_style, m_lang, QString(), shapedAyah(ayah), m_rowPictures, width, nullptr);
+        row.setLayoutDirection(Qt::RightToLeft);
+        row.resize(width, row.height());
+        QImage target(row.size(), QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        row.render(&target);
+    }
 }
 
 void SearchTab::openAyah(const AyahModel& ayah)
