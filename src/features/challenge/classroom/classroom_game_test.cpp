@@ -238,7 +238,8 @@ TEST_F(ClassroomGameTest, TheWrittenViewIsTheViewsOwnBytesWhateverMoved)
         for (const QString& id : askers) {
             const std::optional<QByteArray> written = controller->viewBytesFor(id, names.value(id));
             ASSERT_TRUE(written.has_value()) << when;
-            EXPECT_EQ(*written, jsonBytes(*controller->viewFor(id, names.value(id)))) << when << ": " << qPrintable(id);
+            EXPECT_EQ(written->toStdString(), jsonBytes(*controller->viewFor(id, names.value(id))).toStdString())
+                << when << ": " << qPrintable(id);
         }
     };
     const std::vector<QString> seated{QStringLiteral("a"), quoted, QStringLiteral("c")};
