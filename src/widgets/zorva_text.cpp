@@ -540,7 +540,12 @@ int ZorvaText::heightForWidth(int width) const
     const auto cached = m_heights.constFind(width);
     if (cached != m_heights.constEnd())
         return *cached;
-    const int height = int(std::ceil(laidOut(width).height - 0.01));
+    // Where the widest line fits, the lines break only where they do unbounded: the
+    // height is the one measured with the natural width, and the text is not laid
+    // out again (a page's rows ask each of their texts at the row's width).
+    const int height = m_naturalWidth >= 0 && width >= int(std::ceil(m_naturalWidth))
+        ? m_naturalHeight
+        : int(std::ceil(laidOut(width).height - 0.01));
     m_heights.insert(width, height);
     return height;
 }
@@ -553,6 +558,7 @@ QSize ZorvaText::sizeHint() const
         for (int i = 0; i < laid.body->lineCount(); ++i)
             widest = std::max(widest, laid.body->lineAt(i).naturalTextWidth());
         m_naturalWidth = widest;
+        m_naturalHeight = int(std::ceil(laid.height - 0.01));
     }
     const int width = int(std::ceil(m_naturalWidth));
     return QSize(width, heightForWidth(width));

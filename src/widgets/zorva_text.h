@@ -100,6 +100,8 @@ private:
     mutable std::unique_ptr<Laid> m_laid;
     mutable QHash<int, int> m_heights;
     mutable double m_naturalWidth = -1;
+    // The height of the lines unbounded, known with the natural width.
+    mutable int m_naturalHeight = 0;
 };
 
 } // namespace zorva

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace zorva {
 namespace {
@@ -120,6 +121,52 @@ TEST_P(ZorvaTextTest, ANewTextAsLargeAsTheOldOnOneLineAsksNoRelayout)
         // Whatever the layout did, the text has the room it asks for.
         EXPECT_GE(text->width(), text->sizeHint().width());
         EXPECT_EQ(text->height(), text->heightForWidth(text->width()));
+    }
+}
+
+// A text measured at its natural width answers a wider one without laying itself out
+// again: the height it gives must be the one a text never measured gives there.
+TEST_P(ZorvaTextTest, AHeightAtAWidthTheTextFitsIsTheOneItsLinesGiveThere)
+{
+    struct Case {
+        const char* name;
+        QList<ZorvaTextSpan> spans;
+        int maxLines = 0;
+        ZorvaTextOverflow overflow = ZorvaTextOverflow::Clip;
+    };
+    const ZorvaTextStyle big = ZorvaEduTheme::quranStyle(Qt::black, 30);
+    const QList<Case> cases{
+        {.name = "one word", .spans = {{QStringLiteral("Qibla"), std::nullopt}}},
+        {.name = "a long paragraph", .spans = {{kLong, std::nullopt}}},
+        {.name = "spaces at its end", .spans = {{QStringLiteral("Placeholder words   "), std::nullopt}}},
+        {.name = "a line break", .spans = {{QStringLiteral("One line\nAnother, longer line"), std::nullopt}}},
+        {.name = "a larger span", .spans = {{QStringLiteral("a "), std::nullopt}, {QStringLiteral("b c"), big}}},
+        {.name = "right to left",
+         .spans = {{QStringLiteral("\u0646\u0635 \u062a\u062c\u0631\u064a\u0628\u064a 123"), std::nullopt}}},
+        {.name = "cut with an ellipsis",
+         .spans = {{QStringLiteral("First line\nSecond line\nThird"), std::nullopt}},
+         .maxLines = 2,
+         .overflow = ZorvaTextOverflow::Ellipsis},
+        {.name = "empty", .spans = {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto made = [&c] {
+            auto text = std::make_unique<ZorvaText>(QString(), bodyLarge());
+            text->setSpans(c.spans);
+            text->setMaxLines(c.maxLines);
+            text->setOverflow(c.overflow);
+            return text;
+        };
+        const std::unique_ptr<ZorvaText> measured = made();
+        const int natural = measured->sizeHint().width();
+        for (const int width : {natural, natural + 1, natural + 37, 2 * natural + 5, 2000, std::max(1, natural - 9)}) {
+            SCOPED_TRACE(width);
+            // A fresh text each time, so that no height it gave before answers for it.
+            const std::unique_ptr<ZorvaText> unmeasured = made();
+            EXPECT_EQ(measured->heightForWidth(width), unmeasured->heightForWidth(width));
+            EXPECT_EQ(measured->lineCountAt(width), unmeasured->lineCountAt(width));
+        }
     }
 }
 

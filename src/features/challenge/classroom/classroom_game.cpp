@@ -209,7 +209,7 @@ std::vector<ClassroomStanding> ClassroomGame::standings() const
     return out;
 }
 
-Json ClassroomGame::viewFor(const QString& id, const QDateTime& now) const
+Json ClassroomGame::viewHead(const QString& id, const QDateTime& now) const
 {
     const ClassroomSeat* mine = seat(id);
     Json view = Json::object();
@@ -242,14 +242,57 @@ Json ClassroomGame::viewFor(const QString& id, const QDateTime& now) const
     const ClassroomSeat* winner = m_winnerId ? seat(*m_winnerId) : nullptr;
     view["winner"] = winner ? Json(winner->name) : Json();
     view["won"] = m_winnerId.has_value() && *m_winnerId == id;
+    return view;
+}
+
+Json ClassroomGame::standingEntry(const ClassroomStanding& entry, bool me)
+{
+    return Json{{"name", entry.seat.name}, {"score", entry.seat.score}, {"rank", entry.rank}, {"me", me}};
+}
+
+Json ClassroomGame::viewFor(const QString& id, const QDateTime& now) const
+{
+    Json view = viewHead(id, now);
     Json standings = Json::array();
     for (const ClassroomStanding& entry : this->standings())
-        standings.push_back(Json{{"name", entry.seat.name},
-                                 {"score", entry.seat.score},
-                                 {"rank", entry.rank},
-                                 {"me", entry.seat.id == id}});
+        standings.push_back(standingEntry(entry, entry.seat.id == id));
     view["standings"] = standings;
     return view;
+}
+
+const ClassroomGame::WrittenStandings& ClassroomGame::writtenStandings() const
+{
+    // The standings follow from the seats and the winner alone.
+    if (m_written && m_written->seats == m_seats && m_written->winnerId == m_winnerId)
+        return *m_written;
+    WrittenStandings written{.seats = m_seats, .winnerId = m_winnerId, .ids = {}, .others = {}, .own = {}};
+    for (const ClassroomStanding& entry : standings()) {
+        written.ids.push_back(entry.seat.id);
+        written.others.push_back(jsonBytes(standingEntry(entry, false)));
+        written.own.push_back(jsonBytes(standingEntry(entry, true)));
+    }
+    m_written = std::move(written);
+    return *m_written;
+}
+
+QByteArray ClassroomGame::viewBytesFor(const QString& id, const QDateTime& now) const
+{
+    const WrittenStandings& standings = writtenStandings();
+    QByteArray bytes = jsonBytes(viewHead(id, now));
+    // The head is an object: its closing brace gives way to the standings, its last member.
+    bytes.chop(1);
+    qsizetype size = bytes.size() + 16;
+    for (const QByteArray& entry : standings.own)
+        size += entry.size() + 1;
+    bytes.reserve(size);
+    bytes += ",\"standings\":[";
+    for (size_t i = 0; i < standings.ids.size(); ++i) {
+        if (i > 0)
+            bytes += ',';
+        bytes += standings.ids[i] == id ? standings.own[i] : standings.others[i];
+    }
+    bytes += "]}";
+    return bytes;
 }
 
 ClassroomGameController::ClassroomGameController(Clock& clock, BankLoader loader, QObject* parent)
@@ -304,11 +347,25 @@ bool ClassroomGameController::answer(const QString& studentId, int round, int ch
 
 std::optional<Json> ClassroomGameController::viewFor(const QString& studentId, const QString& name)
 {
-    if (!m_game)
+    if (!seatInLobby(studentId, name))
         return std::nullopt;
+    return m_game->viewFor(studentId, m_clock.now());
+}
+
+std::optional<QByteArray> ClassroomGameController::viewBytesFor(const QString& studentId, const QString& name)
+{
+    if (!seatInLobby(studentId, name))
+        return std::nullopt;
+    return m_game->viewBytesFor(studentId, m_clock.now());
+}
+
+bool ClassroomGameController::seatInLobby(const QString& studentId, const QString& name)
+{
+    if (!m_game)
+        return false;
     if (m_game->status() == ClassroomGameStatus::lobby && m_game->join(studentId, name))
         notifyChanged();
-    return m_game->viewFor(studentId, m_clock.now());
+    return m_game != nullptr;
 }
 
 void ClassroomGameController::tick()

@@ -11,6 +11,7 @@
 #include "utils/json.h"
 #include "utils/observable.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -72,8 +73,25 @@ public:
     int answeredCount() const { return int(m_chosen.size()); }
     std::vector<ClassroomStanding> standings() const;
     Json viewFor(const QString& id, const QDateTime& now) const;
+    // The view as compact JSON, the same bytes jsonBytes(viewFor(id, now)) gives.
+    // A class polls it every second each: the standings in it are written once
+    // each time the seats, the scores or the winner change, not once a poll.
+    QByteArray viewBytesFor(const QString& id, const QDateTime& now) const;
 
 private:
+    // The standings as written, each entry both as another's and as the asker's own.
+    struct WrittenStandings {
+        std::vector<ClassroomSeat> seats;
+        std::optional<QString> winnerId;
+        std::vector<QString> ids;
+        std::vector<QByteArray> others;
+        std::vector<QByteArray> own;
+    };
+    // Everything the view holds but the standings, which come last.
+    Json viewHead(const QString& id, const QDateTime& now) const;
+    static Json standingEntry(const ClassroomStanding& entry, bool me);
+    const WrittenStandings& writtenStandings() const;
+
     bool answers(const QString& id) const;
     const ClassroomSeat* seat(const QString& id) const;
     void ask(int round, const QDateTime& now);
@@ -92,6 +110,8 @@ private:
     std::map<QString, int> m_chosen;
     std::optional<std::vector<QString>> m_deciders;
     std::optional<QString> m_winnerId;
+    // Made again when what it was written from differs from the game's.
+    mutable std::optional<WrittenStandings> m_written;
 };
 
 class ClassroomGameController : public Observable {
@@ -115,12 +135,17 @@ public:
     bool answer(const QString& studentId, int round, int choice);
     // Seats the student while the game is in the lobby; none without a game.
     std::optional<Json> viewFor(const QString& studentId, const QString& name);
+    // The same view as compact JSON bytes, as a poll over the network is answered.
+    std::optional<QByteArray> viewBytesFor(const QString& studentId, const QString& name);
     void close();
     void dispose();
     // One step of the clock, as the timer takes it every 250 ms.
     void tick();
 
 private:
+    // Seats the student while the game is in the lobby; false without a game.
+    bool seatInLobby(const QString& studentId, const QString& name);
+
     Clock& m_clock;
     BankLoader m_loader;
     ChallengeRandom m_random;

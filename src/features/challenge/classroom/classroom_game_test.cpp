@@ -4,6 +4,7 @@
 #include "support/fake_clock.h"
 #include "support/wait.h"
 
+#include <QHash>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -218,6 +219,56 @@ TEST_F(ClassroomGameTest, TheViewKeepsItsKeyOrder)
                             + revealing["question"]["prompt"].get<QString>().section(u'-', 1).toUtf8()
                             + R"(","choices":["Choice A","Choice B","Choice C","Choice D"],"surah":2,"ayah":5})");
     EXPECT_EQ(revealing["nowMs"], clock.now().toMSecsSinceEpoch());
+}
+
+// A student's poll over the network is answered with the written view: it is the
+// view's own bytes whatever moved since the poll before (a seat renamed, a score,
+// the question, the winner), for each seated student and for one without a seat.
+TEST_F(ClassroomGameTest, TheWrittenViewIsTheViewsOwnBytesWhateverMoved)
+{
+    const QString quoted = QStringLiteral("b\"\\");
+    QHash<QString, QString> names{{QStringLiteral("a"), QStringLiteral("Name a")},
+                                  {quoted, QStringLiteral("\u00dcnal \"b\" \\ \u00e9")},
+                                  {QStringLiteral("c"), QStringLiteral("Name c")}};
+    makeController(12);
+    ASSERT_TRUE(test::wait(controller->open(ChallengeCategory::quran, 2, ChallengeLevel::easy)));
+    for (const QString& id : {QStringLiteral("a"), quoted, QStringLiteral("c")})
+        controller->viewFor(id, names[id]);
+    const auto sameBytes = [&](const char* when, const std::vector<QString>& askers) {
+        for (const QString& id : askers) {
+            const std::optional<QByteArray> written = controller->viewBytesFor(id, names.value(id));
+            ASSERT_TRUE(written.has_value()) << when;
+            EXPECT_EQ(written->toStdString(), jsonBytes(*controller->viewFor(id, names.value(id))).toStdString())
+                << when << ": " << qPrintable(id);
+        }
+    };
+    const std::vector<QString> seated{QStringLiteral("a"), quoted, QStringLiteral("c")};
+    sameBytes("in the lobby", seated);
+    names[QStringLiteral("a")] = QStringLiteral("Renamed");
+    sameBytes("a seat renamed in the lobby", seated);
+    ASSERT_EQ(game().seats().front().name, QStringLiteral("Renamed"));
+    ASSERT_TRUE(controller->start());
+    std::vector<QString> everyone = seated;
+    everyone.push_back(QStringLiteral("stranger"));
+    sameBytes("the first question", everyone);
+    ASSERT_TRUE(controller->answer(quoted, round(), kClassroomRight));
+    sameBytes("one answered right", everyone);
+    answer("a", kClassroomRight);
+    answer("c", 0);
+    ASSERT_TRUE(game().revealing());
+    sameBytes("the reveal", everyone);
+    pass(5s);
+    ASSERT_EQ(round(), 1);
+    sameBytes("the second question", everyone);
+    answer("a", kClassroomRight);
+    controller->answer(quoted, round(), 0);
+    answer("c", kClassroomRight);
+    pass(5s);
+    ASSERT_EQ(game().status(), ClassroomGameStatus::finished);
+    ASSERT_EQ(game().winnerId(), QStringLiteral("a"));
+    sameBytes("the winner", everyone);
+    EXPECT_EQ(QByteArray(jsonBytes((*controller->viewFor(QStringLiteral("a"), QString()))["standings"][0])),
+              QByteArray(R"({"name":"Renamed","score":2,"rank":1,"me":true})"));
 }
 
 TEST_F(ClassroomGameTest, ADisposedControllerOpensNothing)

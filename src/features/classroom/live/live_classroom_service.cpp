@@ -293,9 +293,8 @@ private:
 
     static QCoro::Task<> gameViewLater(LiveClassroomService* service, QString id, QString name, Reply reply)
     {
-        QCoro::Task<std::optional<Json>> reading = service->gameStateFor(id, name);
-        const std::optional<Json> view = co_await std::move(reading);
-        reply(200, jsonBytes(Json{{"game", view ? *view : Json()}}));
+        QCoro::Task<QByteArray> reading = service->gameAnswerFor(id, name);
+        reply(200, co_await std::move(reading));
     }
 
     void join(Held held, QHttpServerResponder& responder)
@@ -1074,7 +1073,7 @@ std::optional<QString> LiveClassroomService::voiceError() const
     return m_voiceLink ? m_voiceLink->peerCodecFault() : std::nullopt;
 }
 
-QCoro::Task<std::optional<Json>> LiveClassroomService::gameStateFor(QString studentId, QString studentName)
+QCoro::Task<std::optional<QString>> LiveClassroomService::gameNameFor(QString studentId, QString studentName)
 {
     if (!m_game->game())
         co_return std::nullopt;
@@ -1084,8 +1083,27 @@ QCoro::Task<std::optional<Json>> LiveClassroomService::gameStateFor(QString stud
     if (!self || !student)
         co_return std::nullopt;
     const QString given = studentName.trimmed();
-    std::optional<Json> view = m_game->viewFor(studentId, given.isEmpty() ? student->name : given);
-    co_return view;
+    co_return given.isEmpty() ? student->name : given;
+}
+
+QCoro::Task<std::optional<Json>> LiveClassroomService::gameStateFor(QString studentId, QString studentName)
+{
+    QPointer<LiveClassroomService> self(this);
+    QCoro::Task<std::optional<QString>> naming = gameNameFor(studentId, studentName);
+    const std::optional<QString> name = co_await std::move(naming);
+    if (!self || !name)
+        co_return std::nullopt;
+    co_return m_game->viewFor(studentId, *name);
+}
+
+QCoro::Task<QByteArray> LiveClassroomService::gameAnswerFor(QString studentId, QString studentName)
+{
+    QPointer<LiveClassroomService> self(this);
+    QCoro::Task<std::optional<QString>> naming = gameNameFor(studentId, studentName);
+    const std::optional<QString> name = co_await std::move(naming);
+    const std::optional<QByteArray> view = self && name ? m_game->viewBytesFor(studentId, *name) : std::nullopt;
+    // The same bytes as jsonBytes(Json{{"game", view or null}}).
+    co_return QByteArrayLiteral("{\"game\":") + view.value_or(QByteArrayLiteral("null")) + '}';
 }
 
 bool LiveClassroomService::answerGame(const QString& studentId, int round, int choice)

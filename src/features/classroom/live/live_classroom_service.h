@@ -180,6 +180,9 @@ public:
     // `studentName` trimmed or else the roster name; none without a game or for
     // an id not on the roster.
     QCoro::Task<std::optional<Json>> gameStateFor(QString studentId, QString studentName);
+    // What a student's poll of the game is answered: {"game": the view, or null}
+    // as compact JSON bytes.
+    QCoro::Task<QByteArray> gameAnswerFor(QString studentId, QString studentName);
     bool answerGame(const QString& studentId, int round, int choice);
 
     // Drops students not seen for 20 s; runs every 5 s while a session runs.
@@ -188,6 +191,9 @@ public:
 private:
     class Routes;
     QCoro::Task<std::optional<RosterStudent>> rosterStudent(QString studentId);
+    // The name the student is seated under in the open game; none without a
+    // game, or for an id not on the roster.
+    QCoro::Task<std::optional<QString>> gameNameFor(QString studentId, QString studentName);
     // The roster as read once and kept until the class's section is written (or the
     // active profile changes): every request of a class's polls asks for its student.
     QCoro::Task<std::shared_ptr<const std::vector<RosterStudent>>> roster();
