@@ -284,6 +284,34 @@ TEST_P(HadithScreensTest, EveryResultComesIntoTheListAsItIsScrolled)
     EXPECT_EQ(tiles(), expected);
 }
 
+// A word typed into the field lists its results; each result's text is laid out
+// only at the widths that break it differently, not again for each box around it
+// that asks at its own natural width (which made a common word's list take
+// several frames).
+TEST_P(HadithScreensTest, AResultsTextIsLaidOutOnceForAllTheBoxesAroundIt)
+{
+    auto* screen = new HadithScreen(screenServices());
+    showInWindow(screen);
+    test::settle();
+    screen->searchField()->setFocus();
+    QTest::keyClicks(screen->searchField(), QStringLiteral("common"));
+    clock.advanceAndSettle(HadithScreen::kSearchDelay);
+    ASSERT_EQ(screen->results().size(), 70);
+    int shown = 0;
+    for (const HadithTile* tile : screen->listContent()->findChildren<HadithTile*>()) {
+        if (!tile->isVisible())
+            continue;
+        auto* body = tile->findChild<ZorvaText*>(QStringLiteral("hadithTileText"));
+        ASSERT_NE(body, nullptr);
+        SCOPED_TRACE(tile->hadith().key().toStdString());
+        // Unbounded, at its natural width, and at the width it was given.
+        EXPECT_LE(body->layoutsMade(), 3);
+        EXPECT_EQ(body->height(), body->heightForWidth(body->width()));
+        ++shown;
+    }
+    EXPECT_GT(shown, 0);
+}
+
 TEST_P(HadithScreensTest, TheBrowseListContinuesAndCountsWhatIsSaved)
 {
     store.setLastRead(*service.find(HadithBook::muslim, 7));
