@@ -10,6 +10,7 @@
 // The texts are placeholders of realistic length: meaningless runs of Arabic
 // letters with vowel marks (about 500 characters) and English filler.
 
+#include "features/library/hadith/hadith_components.h"
 #include "features/library/hadith/hadith_reading_store.h"
 #include "features/library/hadith/hadith_screen.h"
 #include "features/library/hadith/hadith_service.h"
@@ -193,6 +194,8 @@ void benchScreenSearch(benchmark::State& state, const QString& query)
         hits = screen.results().size();
     }
     state.counters["hits"] = double(hits);
+    // The result tiles the key made, shown or waiting below the view.
+    state.counters["tiles"] = double(screen.listContent()->findChildren<HadithTile*>().size());
 }
 
 void BM_ScreenSearchAnEnglishWordInNoEntry(benchmark::State& state)

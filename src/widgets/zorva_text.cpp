@@ -295,9 +295,7 @@ void ZorvaText::setSpans(const QList<ZorvaTextSpan>& spans)
     // Drawn by hand, so readers get the text through its name.
     setAccessibleName(text());
     if (before) {
-        m_laid.reset();
-        m_heights.clear();
-        m_naturalWidth = -1;
+        forgetLayout();
         if (sizeHint() == *before) {
             update();
             return;
@@ -360,11 +358,18 @@ Qt::LayoutDirection ZorvaText::direction() const
     return m_direction.value_or(layoutDirection());
 }
 
-void ZorvaText::invalidate()
+void ZorvaText::forgetLayout()
 {
     m_laid.reset();
     m_heights.clear();
     m_naturalWidth = -1;
+    m_naturalLines.clear();
+    m_naturalFrom = -1;
+}
+
+void ZorvaText::invalidate()
+{
+    forgetLayout();
     updateGeometry();
     update();
 }
@@ -392,6 +397,7 @@ const ZorvaText::Laid& ZorvaText::laidOut(int width) const
         return *m_laid;
     auto laid = std::make_unique<Laid>();
     laid->width = width;
+    ++m_layoutsMade;
 
     ZorvaTextStyle base = m_style;
     if (!base.color.isValid())
@@ -540,13 +546,24 @@ int ZorvaText::heightForWidth(int width) const
     const auto cached = m_heights.constFind(width);
     if (cached != m_heights.constEnd())
         return *cached;
-    // Where the widest line fits, the lines break only where they do unbounded: the
-    // height is the one measured with the natural width, and the text is not laid
-    // out again (a page's rows ask each of their texts at the row's width).
-    const int height = m_naturalWidth >= 0 && width >= int(std::ceil(m_naturalWidth))
-        ? m_naturalHeight
-        : int(std::ceil(laidOut(width).height - 0.01));
+    // Once a width breaks the text into the unbounded layout's own lines, every wider
+    // one does too (a line that fits goes on fitting), so their height is known. The
+    // layouts around a text ask at their own natural widths, each a margin wider than
+    // the last, and a long text shaped anew for each took most of a list's first frame.
+    if (m_naturalFrom >= 0 && width >= m_naturalFrom)
+        return m_naturalHeight;
+    const Laid& laid = laidOut(width);
+    const int height = int(std::ceil(laid.height - 0.01));
     m_heights.insert(width, height);
+    if (m_naturalWidth >= 0 && width >= 0 && laid.body->lineCount() == m_naturalLines.size()) {
+        bool same = true;
+        for (int i = 0; same && i < laid.body->lineCount(); ++i) {
+            const QTextLine line = laid.body->lineAt(i);
+            same = std::pair(line.textStart(), line.textLength()) == m_naturalLines[i];
+        }
+        if (same && height == m_naturalHeight && (m_naturalFrom < 0 || width < m_naturalFrom))
+            m_naturalFrom = width;
+    }
     return height;
 }
 
@@ -557,8 +574,11 @@ QSize ZorvaText::sizeHint() const
         double widest = 0;
         for (int i = 0; i < laid.body->lineCount(); ++i)
             widest = std::max(widest, laid.body->lineAt(i).naturalTextWidth());
-        m_naturalWidth = widest;
         m_naturalHeight = int(std::ceil(laid.height - 0.01));
+        m_naturalLines.clear();
+        for (int i = 0; i < laid.body->lineCount(); ++i)
+            m_naturalLines.append({laid.body->lineAt(i).textStart(), laid.body->lineAt(i).textLength()});
+        m_naturalWidth = widest;
     }
     const int width = int(std::ceil(m_naturalWidth));
     return QSize(width, heightForWidth(width));

@@ -74,6 +74,8 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // How many times the text was laid out at a width of its own since it was made.
+    int layoutsMade() const { return m_layoutsMade; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,6 +85,7 @@ private:
     struct Laid;
     const Laid& laidOut(int width) const;
     void invalidate();
+    void forgetLayout();
     Qt::LayoutDirection direction() const;
 
     QList<ZorvaTextSpan> m_spans;
@@ -100,8 +103,13 @@ private:
     mutable std::unique_ptr<Laid> m_laid;
     mutable QHash<int, int> m_heights;
     mutable double m_naturalWidth = -1;
-    // The height of the lines unbounded, known with the natural width.
+    // The unbounded layout's height and lines (start, length), known with the natural
+    // width; and the narrowest width found to break the text into those same lines
+    // (-1 until one is found): at it and wider, the height is the unbounded one.
     mutable int m_naturalHeight = 0;
+    mutable QList<std::pair<int, int>> m_naturalLines;
+    mutable int m_naturalFrom = -1;
+    mutable int m_layoutsMade = 0;
 };
 
 } // namespace zorva

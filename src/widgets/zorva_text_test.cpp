@@ -210,6 +210,92 @@ TEST_P(ZorvaTextTest, ALineBreakInTheTextStartsANewLine)
     EXPECT_EQ(text.text(), QStringLiteral("One full page every day\nFinishes in about 604 days"));
 }
 
+// Meaningless runs of Arabic letters, each with a vowel mark, as long as a long entry.
+QString placeholderArabic(int words)
+{
+    static const char16_t letters[] = u"بتثجحخدذرزسشصضطظعغفقكلمنهوي";
+    static const char16_t marks[] = {0x064E, 0x064F, 0x0650, 0x0652};
+    QString text;
+    for (int w = 0; w < words; ++w) {
+        if (w)
+            text += u' ';
+        for (int i = 0; i < 3 + w % 4; ++i) {
+            text += QChar(letters[(w * 7 + i * 3) % 28]);
+            text += QChar(marks[(w + i) % 4]);
+        }
+    }
+    return text;
+}
+
+// Each box around a text asks its height at the box's own natural width, a margin
+// wider at each level; every such width at or past the text's widest line breaks it
+// as the unbounded layout does, so the text is laid out once for all of them, and
+// the heights are still those a fresh layout gives at each width.
+TEST_P(ZorvaTextTest, ATextInNestedBoxesIsLaidOutOnlyAtWidthsThatBreakItDifferently)
+{
+    const ZorvaTextStyle big = ZorvaEduTheme::quranStyle(Qt::black, 30);
+    struct Case {
+        const char* name;
+        QList<ZorvaTextSpan> spans;
+        int maxLines;
+        ZorvaTextOverflow overflow;
+    };
+    const QList<Case> cases{
+        {"a long paragraph cut at two lines", {{kLong + u' ' + kLong + u' ' + kLong, std::nullopt}}, 2,
+         ZorvaTextOverflow::Ellipsis},
+        {"Arabic letters with marks cut at two lines", {{placeholderArabic(90), std::nullopt}}, 2,
+         ZorvaTextOverflow::Ellipsis},
+        {"two paragraphs, any number of lines", {{kLong + u'\n' + kLong, std::nullopt}}, 0, ZorvaTextOverflow::Clip},
+        {"a larger span inside, clipped at three lines",
+         {{kLong, std::nullopt}, {QStringLiteral(" qibla "), big}, {kLong, std::nullopt}}, 3, ZorvaTextOverflow::Clip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto made = [&c] {
+            auto* text = new ZorvaText(QString(), bodyLarge());
+            text->setSpans(c.spans);
+            text->setMaxLines(c.maxLines);
+            text->setOverflow(c.overflow);
+            return text;
+        };
+        QWidget page;
+        QWidget* box = &page;
+        for (int level = 0; level < 4; ++level) {
+            auto* column = new QVBoxLayout(box);
+            column->setContentsMargins(14, 12, 14, 12);
+            auto* inner = new QWidget;
+            column->addWidget(inner);
+            box = inner;
+        }
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(6, 6, 6, 6);
+        ZorvaText* text = made();
+        column->addWidget(text);
+        column->addStretch(1);
+        page.resize(420, 700);
+        page.show();
+        test::settle();
+        ASSERT_LT(text->width(), text->sizeHint().width()) << "the text wraps or is cut";
+        std::unique_ptr<ZorvaText> fresh(made());
+        EXPECT_EQ(text->height(), fresh->heightForWidth(text->width()));
+        EXPECT_EQ(text->shownLinesAt(text->width()), fresh->shownLinesAt(text->width()));
+
+        // What the boxes around ask, each at its own natural width: no new layout.
+        const int natural = text->sizeHint().width();
+        const int layouts = text->layoutsMade();
+        for (const int width : {natural, natural + 1, natural + 12, natural + 40, natural + 68, natural + 400}) {
+            SCOPED_TRACE(width);
+            EXPECT_EQ(text->heightForWidth(width), fresh->heightForWidth(width));
+        }
+        EXPECT_EQ(text->layoutsMade(), layouts);
+        // Narrower, each width breaks the text its own way.
+        for (const int width : {natural - 40, natural - 1}) {
+            SCOPED_TRACE(width);
+            EXPECT_EQ(text->heightForWidth(width), fresh->heightForWidth(width));
+        }
+    }
+}
+
 TEST_P(ZorvaTextTest, ALargerSpanMakesItsLineTaller)
 {
     ZorvaText text(QString(), bodyLarge());

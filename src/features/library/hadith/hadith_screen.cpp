@@ -171,6 +171,8 @@ HadithScreen::HadithScreen(HadithScreenServices services, QWidget* parent)
     readyColumn->addWidget(m_scroll, 1);
     QScrollBar* bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] { fillResults(); });
+    // A scroll by the user wants the page beyond the view at once.
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] { m_viewOnly = false; });
     connect(bar, &QScrollBar::rangeChanged, this, [this] { fillResults(); });
     m_ready = new ZorvaContentBounds(ZorvaContentWidth::Reading, ready);
     m_body->addWidget(m_ready);
@@ -275,9 +277,20 @@ void HadithScreen::refreshList()
     else
         showResults(m_listColumn);
     m_listColumn->addStretch(1);
-    // A window taller than the first tiles asks for more once they are laid out.
-    if (m_resultTiles < m_results.size())
+    // A window taller than the first tiles asks for more once they are laid out; the
+    // page below the view follows once this frame is out.
+    m_viewOnly = true;
+    m_ahead.stop();
+    if (m_resultTiles < m_results.size()) {
         QTimer::singleShot(0, this, [this] { fillResults(); });
+        QPointer<HadithScreen> self(this);
+        m_ahead.start(*m_services.clock, kResultsAheadDelay, [self] {
+            if (!self)
+                return;
+            self->m_viewOnly = false;
+            self->fillResults();
+        });
+    }
 }
 
 void HadithScreen::showResults(QVBoxLayout* column)
@@ -308,7 +321,8 @@ void HadithScreen::fillResults()
     if (m_query.isEmpty() || m_resultTiles >= m_results.size() || !isReady() || m_listColumn->count() == 0)
         return;
     const QScrollBar* bar = m_scroll->verticalScrollBar();
-    if (bar->maximum() - bar->value() > m_scroll->viewport()->height())
+    const int beyond = m_viewOnly ? 0 : m_scroll->viewport()->height();
+    if (bar->maximum() - bar->value() > beyond)
         return;
     // Before the stretch that closes the list.
     const int at = m_listColumn->count() - 1;

@@ -43,6 +43,9 @@ class HadithScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kSearchDelay{180};
+    // After a search, the tiles of the page below the view wait this long, so that
+    // the key's own frame has only the tiles it shows to make.
+    static constexpr std::chrono::milliseconds kResultsAheadDelay{32};
 
     explicit HadithScreen(HadithScreenServices services, QWidget* parent = nullptr);
 
@@ -86,6 +89,10 @@ private:
     QList<Hadith> m_results;
     // How many of the results have their tile in the list.
     int m_resultTiles = 0;
+    // Until the search's frame has gone out (or the user scrolls), tiles are made only
+    // down to the view's bottom, not a page beyond it.
+    bool m_viewOnly = false;
+    ClockTimer m_ahead;
     int m_searches = 0;
     ClockTimer m_debounce;
 

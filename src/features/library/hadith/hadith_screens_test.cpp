@@ -284,6 +284,65 @@ TEST_P(HadithScreensTest, EveryResultComesIntoTheListAsItIsScrolled)
     EXPECT_EQ(tiles(), expected);
 }
 
+// A word typed into the field lists its results; each result's text is laid out
+// only at the widths that break it differently, not again for each box around it
+// that asks at its own natural width (which made a common word's list take
+// several frames).
+TEST_P(HadithScreensTest, AResultsTextIsLaidOutOnceForAllTheBoxesAroundIt)
+{
+    auto* screen = new HadithScreen(screenServices());
+    showInWindow(screen);
+    test::settle();
+    screen->searchField()->setFocus();
+    QTest::keyClicks(screen->searchField(), QStringLiteral("common"));
+    clock.advanceAndSettle(HadithScreen::kSearchDelay);
+    ASSERT_EQ(screen->results().size(), 70);
+    int shown = 0;
+    for (const HadithTile* tile : screen->listContent()->findChildren<HadithTile*>()) {
+        if (!tile->isVisible())
+            continue;
+        auto* body = tile->findChild<ZorvaText*>(QStringLiteral("hadithTileText"));
+        ASSERT_NE(body, nullptr);
+        SCOPED_TRACE(tile->hadith().key().toStdString());
+        // Unbounded, at its natural width, and at the width it was given.
+        EXPECT_LE(body->layoutsMade(), 3);
+        EXPECT_EQ(body->height(), body->heightForWidth(body->width()));
+        ++shown;
+    }
+    EXPECT_GT(shown, 0);
+}
+
+// The key's own frame makes the tiles down to the view's bottom; the page below it
+// follows once that frame is out, and scrolling still brings every result.
+TEST_P(HadithScreensTest, AWordsResultsFillTheViewFirstAndThePageBelowItAfter)
+{
+    auto* screen = new HadithScreen(screenServices());
+    // Tall enough that one batch of tiles leaves the view's bottom empty.
+    showInWindow(screen, {}, QSize(700, 1500));
+    test::settle();
+    screen->searchField()->setFocus();
+    QTest::keyClicks(screen->searchField(), QStringLiteral("common"));
+    clock.advanceAndSettle(HadithScreen::kSearchDelay);
+    ASSERT_EQ(screen->results().size(), 70);
+    auto* scroll = qobject_cast<QScrollArea*>(screen->listContent()->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    const QScrollBar* bar = scroll->verticalScrollBar();
+    const int view = scroll->viewport()->height();
+    const auto tiles = [screen] { return screen->listContent()->findChildren<HadithTile*>(); };
+    const int first = int(tiles().size());
+    ASSERT_LT(first, 70);
+    EXPECT_GT(bar->maximum(), 0) << "the first tiles reach past the view's bottom";
+    // The last batch was wanted: its first tile starts inside the view.
+    const int batch = 8;
+    ASSERT_GE(first, batch);
+    const HadithTile* lastBatch = tiles()[first - batch];
+    EXPECT_LT(lastBatch->mapTo(screen->listContent(), QPoint()).y(), view) << first << " tiles";
+
+    clock.advanceAndSettle(HadithScreen::kResultsAheadDelay);
+    EXPECT_GT(int(tiles().size()), first);
+    EXPECT_TRUE(tiles().size() == 70 || bar->maximum() - bar->value() > view) << "the page below the view is ready";
+}
+
 TEST_P(HadithScreensTest, TheBrowseListContinuesAndCountsWhatIsSaved)
 {
     store.setLastRead(*service.find(HadithBook::muslim, 7));
