@@ -414,7 +414,9 @@ QString QuranFontsService::ayahNumberFamilyFor(const QColor& mark, const QColor&
         fontsLog(QStringLiteral("ayah-number CPAL untouched — mark keeps its own colours"));
         return kAyahNumberFamily;
     }
-    if (!ColourFontRegistry::instance().registerFont(name, *bytes)) {
+    // Only the palette differs from the plain marks: the tint shares their engine and
+    // outlines instead of reading the font into one of its own.
+    if (!ColourFontRegistry::instance().registerFont(name, *bytes, kAyahNumberFamily)) {
         fontsLog(QStringLiteral("tinted ayah-number font failed: the font could not be registered"));
         return kAyahNumberFamily;
     }
@@ -441,7 +443,7 @@ bool QuranFontsService::ensureHiddenAyahNumberLoaded()
         fontsLog(QStringLiteral("ayah-number CPAL untouched — mark stays off"));
         return false;
     }
-    state.hiddenAyahNumber = ColourFontRegistry::instance().registerFont(kHiddenAyahNumberFamily, *bytes);
+    state.hiddenAyahNumber = ColourFontRegistry::instance().registerFont(kHiddenAyahNumberFamily, *bytes, kAyahNumberFamily);
     return *state.hiddenAyahNumber;
 }
 

@@ -423,6 +423,31 @@ TEST_F(PageFonts, AyahNumberMarksInTheReadersColours)
     EXPECT_TRUE(QuranFontsService::ensureHiddenAyahNumberLoaded());
     EXPECT_TRUE(ColourFontRegistry::instance().contains(QStringLiteral("ayahNumberH")));
 
+    // Every tint, and the hidden marks, draw the plain marks' glyphs through the one
+    // engine read from the font, each still in its own colours.
+    const QColor otherMark(0xFF1E6B8Au);
+    const QString otherFamily = QuranFontsService::ayahNumberFamilyFor(otherMark, text, background);
+    ASSERT_NE(otherFamily, family);
+    const auto plain = ColourFontRegistry::instance().font(QuranFontsService::kAyahNumberFamily);
+    const auto other = ColourFontRegistry::instance().font(otherFamily);
+    const auto hidden = ColourFontRegistry::instance().font(QStringLiteral("ayahNumberH"));
+    ASSERT_TRUE(plain && other && hidden);
+    for (const auto& [name, font] : {std::pair{family, tinted}, std::pair{otherFamily, other},
+                                     std::pair{QStringLiteral("ayahNumberH"), hidden}}) {
+        EXPECT_TRUE(font->raw == plain->raw) << qPrintable(name) << " read the font into an engine of its own";
+        EXPECT_EQ(font->raw.familyName(), plain->raw.familyName()) << qPrintable(name);
+    }
+    const auto hasLayerIn = [](const ColourFont& font, const QColor& colour) {
+        for (const auto& layers : font.layers)
+            for (const ColourFontLayer& layer : layers)
+                if (layer.colour == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasLayerIn(*other, otherMark));
+    EXPECT_FALSE(hasLayerIn(*other, mark));
+    EXPECT_FALSE(hasLayerIn(*tinted, otherMark));
+
     // Without the font the plain family stays in use.
     QuranFontsService::resetForTests();
     PackagedAssets::setRoot(m_assets.path());
