@@ -128,6 +128,7 @@
 #include "theme/zorva_fonts.h"
 #include "utils/build_info.h"
 #include "utils/clock.h"
+#include "widgets/after_first_paint.h"
 #include "widgets/handed_down.h"
 #include "widgets/motion.h"
 #include "widgets/notice_bar.h"
@@ -758,9 +759,13 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     }
 
     // With the home up, the reader's heaviest pictures are made in a worker, so that the
-    // first open of the mushaf shows at once rather than after them.
-    if (const ZorvaNavigator* navigator = ZorvaEduApp::navigator())
-        prepareMushafAhead(*navigator);
+    // first open of the mushaf shows at once rather than after them. Only once the home's
+    // first frame is out: started with the window just shown, the workers took the cores
+    // its first paint and the display server wanted, and the home came later.
+    afterFirstPaint(window, [] {
+        if (const ZorvaNavigator* navigator = ZorvaEduApp::navigator())
+            prepareMushafAhead(*navigator);
+    });
 
     // Damaged profile files and texts set aside with no good copy left: the user
     // hears what and where, those found at start-up included.
