@@ -664,7 +664,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         MutashabihatBinding::instance().attach(startup.contentRoot.get());
         // The search tab's microphone: voice search over the recitation recogniser.
         VoiceSearchBinding::install();
-        // The ayah menu's video action, with the renderer present; old clips are swept.
+        // The ayah menu's video action, with the renderer present (offered once the
+        // window's first frame is out, see appMain); old clips are swept.
         AyahVideoBinding::install(startup.contentRoot.get());
         // Its picker offers the published background videos of the feeds' store.
         static auto* publishedBackgrounds = new AyahVideoFeedBackgrounds(VideoBackgrounds::instance());
@@ -762,9 +763,12 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     // first open of the mushaf shows at once rather than after them. Only once the home's
     // first frame is out: started with the window just shown, the workers took the cores
     // its first paint and the display server wanted, and the home came later.
+    // The look for the video renderer waits for the frame too: loading FFmpeg held the
+    // dynamic loader and a worker while the home's steps wanted them.
     afterFirstPaint(window, [] {
         if (const ZorvaNavigator* navigator = ZorvaEduApp::navigator())
             prepareMushafAhead(*navigator);
+        AyahVideoBinding::offerWhenSupported();
     });
 
     // Damaged profile files and texts set aside with no good copy left: the user
