@@ -128,6 +128,7 @@
 #include "theme/zorva_fonts.h"
 #include "utils/build_info.h"
 #include "utils/clock.h"
+#include "widgets/after_first_paint.h"
 #include "widgets/handed_down.h"
 #include "widgets/motion.h"
 #include "widgets/notice_bar.h"
@@ -663,7 +664,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         MutashabihatBinding::instance().attach(startup.contentRoot.get());
         // The search tab's microphone: voice search over the recitation recogniser.
         VoiceSearchBinding::install();
-        // The ayah menu's video action, with the renderer present; old clips are swept.
+        // The ayah menu's video action, with the renderer present (offered once the
+        // window's first frame is out, see appMain); old clips are swept.
         AyahVideoBinding::install(startup.contentRoot.get());
         // Its picker offers the published background videos of the feeds' store.
         static auto* publishedBackgrounds = new AyahVideoFeedBackgrounds(VideoBackgrounds::instance());
@@ -758,9 +760,16 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     }
 
     // With the home up, the reader's heaviest pictures are made in a worker, so that the
-    // first open of the mushaf shows at once rather than after them.
-    if (const ZorvaNavigator* navigator = ZorvaEduApp::navigator())
-        prepareMushafAhead(*navigator);
+    // first open of the mushaf shows at once rather than after them. Only once the home's
+    // first frame is out: started with the window just shown, the workers took the cores
+    // its first paint and the display server wanted, and the home came later.
+    // The look for the video renderer waits for the frame too: loading FFmpeg held the
+    // dynamic loader and a worker while the home's steps wanted them.
+    afterFirstPaint(window, [] {
+        if (const ZorvaNavigator* navigator = ZorvaEduApp::navigator())
+            prepareMushafAhead(*navigator);
+        AyahVideoBinding::offerWhenSupported();
+    });
 
     // Damaged profile files and texts set aside with no good copy left: the user
     // hears what and where, those found at start-up included.

@@ -645,6 +645,10 @@ void AyahVideoBinding::install(const ContentRoot* root)
     g_ayahVideoRoot = root;
     AyahVideoTexts::useContentRoot(root);
     fireAndForget(AyahVideoWorkArea::instance().sweep(Clock::system().now()), QStringLiteral("ayah video sweep"));
+}
+
+void AyahVideoBinding::offerWhenSupported()
+{
     fireAndForget(offerAyahVideoWhenSupported(), QStringLiteral("ayah video renderer"));
 }
 

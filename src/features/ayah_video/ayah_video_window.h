@@ -156,10 +156,14 @@ private:
 
 QCoro::Task<> openAyahVideo(QWidget* context, int surah, int from, int to);
 
-// The start-up hook: sweeps the work area and, once a worker has found the renderer
-// present, puts the video action into the reader's ayah menu.
+// The start-up hooks: install() sweeps the work area; offerWhenSupported() has a
+// worker look for the renderer and, once it is found present, puts the video action
+// into the reader's ayah menu. The look loads FFmpeg and its codecs' libraries, and
+// while it does the dynamic loader and a worker are taken: the start offers it once
+// the window's first frame is out.
 struct AyahVideoBinding {
     static void install(const ContentRoot* root);
+    static void offerWhenSupported();
 };
 
 } // namespace zorva

@@ -26,6 +26,7 @@
 #include "widgets/zorva_text.h"
 #include "l10n/app_localizations.h"
 #include "mushafcore/packaged_assets.h"
+#include "mushafcore/reader_hosts.h"
 #include "mushafcore/testing/quran_fixture.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -632,5 +634,29 @@ TEST_P(AyahVideoWindowScreenTest, TheResultPreviewHasPlayPauseAndASeekBarUnderAR
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(AyahVideoWindowScreenTest);
+
+// The start installs the binding in its steps and asks for the renderer only once the
+// window's first frame is out: installing alone never loads the renderer nor offers
+// the action, and the offer, asked for, comes once the renderer is found.
+TEST(AyahVideoBindingTest, TheVideoActionIsOfferedOnlyOnceAskedForAndTheRendererFound)
+{
+    auto open = std::exchange(mushafcore::AyahVideoHost::open, {});
+    auto label = std::exchange(mushafcore::AyahVideoHost::label, {});
+    const auto restore = qScopeGuard([&] {
+        mushafcore::AyahVideoHost::open = std::move(open);
+        mushafcore::AyahVideoHost::label = std::move(label);
+    });
+
+    AyahVideoBinding::install(nullptr);
+    // Whatever the install started on the pool has ended and its answer reached this thread.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mushafcore::AyahVideoHost::present());
+
+    AyahVideoBinding::offerWhenSupported();
+    ASSERT_TRUE(QTest::qWaitFor([] { return mushafcore::AyahVideoHost::present(); }, 60000));
+    EXPECT_EQ(mushafcore::AyahVideoHost::label(nullptr), AppLocalizations::of().ayahVideoMenuLabel());
+}
 
 } // namespace
