@@ -1040,12 +1040,13 @@ private:
     QWidget* m_watched;
 };
 
-// Whether the page font of every ayah row made so far has loaded.
-bool everyRowsFontLoaded(SearchTab* tab)
+// Whether every ayah row made so far is drawn in its page's glyphs. A row keeps the
+// glyphs it was drawn in when the tab or the reader lets its page's font go later, so
+// the font being loaded now is not what tells.
+bool everyRowDrawnInGlyphs(SearchTab* tab)
 {
     for (QWidget* row : tab->resultRows())
-        if (row->objectName().startsWith(QStringLiteral("ayahResult"))
-            && !QuranFontsService::isPageReady(row->property("page").toInt()))
+        if (row->objectName().startsWith(QStringLiteral("ayahResult")) && !row->property("inGlyphs").toBool())
             return false;
     return true;
 }
@@ -1084,7 +1085,7 @@ TEST_F(ReaderToolsTest, EachKeystrokePaintsTheResultListOnce)
                     && !QuranFontsService::isPageReady(row->property("page").toInt()))
                     awaited.insert(row->property("page").toInt());
             settle();
-            EXPECT_TRUE(QTest::qWaitFor([tab] { return everyRowsFontLoaded(tab); }, 10000)) << typed.toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([tab] { return everyRowDrawnInGlyphs(tab); }, 10000)) << typed.toStdString();
             settle();
             const int fontsLoaded =
                 std::max({0, QuranFontsService::loadedPageCount() - fontsBefore, int(awaited.size())});
@@ -1144,7 +1145,7 @@ TEST_F(ReaderToolsTest, EachKeyDrawsItsRowsInTheirPagesGlyphsInItsOwnFrame)
                 continue;
             ++ayahRows;
             const int page = row->property("page").toInt();
-            if (!QuranFontsService::isPageReady(page) || !ctrl().isPageCached(page))
+            if (!row->property("inGlyphs").toBool())
                 inText << row->objectName() + QStringLiteral("@") + QString::number(page);
         }
         const QImage first = list->grab().toImage();
@@ -1233,7 +1234,7 @@ TEST_F(ReaderToolsTest, TheFirstLettersRowsDrawnAheadLookAsDrawnAfresh)
             settle();
         }
         QTest::sendKeyEvent(QTest::Click, tab->field(), Qt::Key_unknown, QStringLiteral("ا"), Qt::NoModifier);
-        ASSERT_TRUE(QTest::qWaitFor([tab] { return everyRowsFontLoaded(tab); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([tab] { return everyRowDrawnInGlyphs(tab); }, 20000));
         ASSERT_TRUE(QTest::qWaitFor(rested, 20000));
         settle();
         ASSERT_GT(tab->resultRows().size(), 3);
@@ -1318,7 +1319,7 @@ TEST_F(ReaderToolsTest, SearchRowsDrawTheirAyahsInTheirPagesTajweedColoursLightA
         settle();
         typeInto(tab->field(), QStringLiteral("الرحمن"));
         settle();
-        EXPECT_TRUE(QTest::qWaitFor([tab] { return everyRowsFontLoaded(tab); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([tab] { return everyRowDrawnInGlyphs(tab); }, 10000));
         settle();
         QWidget* row = nullptr;
         for (QWidget* each : tab->resultRows())

@@ -232,6 +232,7 @@ public:
             marked << ayah.text.mid(start, end - start);
         setProperty("matchedWords", marked);
         setProperty("page", m_page);
+        setProperty("inGlyphs", drawnInGlyphs());
         // When the plain spelling parts its words otherwise, the shown words that hold the query.
         if (m_matchedWords.empty() && !m_matched.empty()) {
             const QString& text = ayah.text;
@@ -260,6 +261,7 @@ public:
     void redraw(std::shared_ptr<SearchShapedAyah> shaped)
     {
         m_shaped = std::move(shaped);
+        setProperty("inGlyphs", drawnInGlyphs());
         m_bandsWidth = -1;
         const int h = heightFor(width());
         if (h != height())
