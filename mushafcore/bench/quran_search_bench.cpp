@@ -32,19 +32,26 @@ QString assetRoot()
 
 class LoadedReader final : public ReaderCore {
 public:
-    explicit LoadedReader(std::vector<SurahModel> surahs) : m_quran(std::move(surahs)) {}
+    explicit LoadedReader(std::vector<SurahModel> surahs)
+        : m_quran(std::make_shared<const QuranGetters>(std::move(surahs)))
+    {
+    }
     bool isClosed() const override { return false; }
     int currentPage() const override { return 1; }
     void update() override {}
     void update(const QStringList&) override {}
-    const std::vector<SurahModel>& surahs() const override { return m_quran.surahs(); }
-    const std::vector<AyahModel>& allAyahs() const override { return m_quran.allAyahs(); }
+    const std::vector<SurahModel>& surahs() const override { return m_quran->surahs(); }
+    const std::vector<AyahModel>& allAyahs() const override { return m_quran->allAyahs(); }
+    std::shared_ptr<const std::vector<AyahModel>> heldAyahs() const override
+    {
+        return {m_quran, &m_quran->allAyahs()};
+    }
     AyahModel getAyahByUq(int) const override { return AyahModel::empty(); }
     QuranRepository& repository() override { return m_repository; }
     std::vector<QpcV4RenderBlock> pageBlocksNow(int) override { return {}; }
 
 private:
-    QuranGetters m_quran;
+    std::shared_ptr<const QuranGetters> m_quran;
     QuranRepository m_repository;
 };
 

@@ -29,6 +29,10 @@ public:
     void update(const QStringList& names) override { channels.push_back(names); }
     const std::vector<SurahModel>& surahs() const override { return m_quran->surahs(); }
     const std::vector<AyahModel>& allAyahs() const override { return m_quran->allAyahs(); }
+    std::shared_ptr<const std::vector<AyahModel>> heldAyahs() const override
+    {
+        return {m_quran, &m_quran->allAyahs()};
+    }
     AyahModel getAyahByUq(int uniqueNumber) const override;
     QuranRepository& repository() override { return m_repository; }
     std::vector<QpcV4RenderBlock> pageBlocksNow(int page) override;

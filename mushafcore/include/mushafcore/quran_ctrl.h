@@ -118,6 +118,7 @@ public:
     bool isModelLoaded() const;
     const std::vector<SurahModel>& surahs() const override;
     const std::vector<AyahModel>& allAyahs() const override;
+    std::shared_ptr<const std::vector<AyahModel>> heldAyahs() const override;
     // The loaded model's lookups; null before the load.
     std::shared_ptr<const QuranGetters> model() const { return m_model; }
     AyahModel getAyahByUq(int uniqueNumber);

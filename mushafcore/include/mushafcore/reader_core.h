@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace mushafcore {
@@ -29,6 +30,9 @@ public:
     virtual const std::vector<SurahModel>& surahs() const = 0;
     // All 6,236 ayahs in text order (empty until loaded).
     virtual const std::vector<AyahModel>& allAyahs() const = 0;
+    // The same list, kept as it is for as long as the answer is held, a model
+    // loaded anew meanwhile or not (never null).
+    virtual std::shared_ptr<const std::vector<AyahModel>> heldAyahs() const = 0;
     // The empty ayah when no ayah has the number.
     virtual AyahModel getAyahByUq(int uniqueNumber) const = 0;
     virtual QuranRepository& repository() = 0;

@@ -195,6 +195,14 @@ const std::vector<AyahModel>& QuranCtrl::allAyahs() const
     return m_model ? m_model->allAyahs() : none;
 }
 
+std::shared_ptr<const std::vector<AyahModel>> QuranCtrl::heldAyahs() const
+{
+    if (m_model)
+        return {m_model, &m_model->allAyahs()};
+    static const auto none = std::make_shared<const std::vector<AyahModel>>();
+    return none;
+}
+
 QCoro::Task<QuranCtrl::LoadResult> QuranCtrl::fillModel()
 {
     QPointer<QuranCtrl> self(this);

@@ -81,6 +81,14 @@ QString partedVocative(const QString& word)
 
 } // namespace
 
+AyahResults::AyahResults(std::vector<AyahModel> own)
+    : m_from(std::make_shared<const std::vector<AyahModel>>(std::move(own)))
+    , m_at(m_from->size())
+{
+    for (size_t i = 0; i < m_at.size(); ++i)
+        m_at[i] = i;
+}
+
 QuranSearch::QuranSearch(ReaderCore& reader, QObject* parent)
     : QObject(parent)
     , m_reader(reader)
@@ -297,7 +305,7 @@ void QuranSearch::runSearch(const QString& query)
 {
     const QString q = query.trimmed();
     if (q.isEmpty()) {
-        m_ayahResults.clear();
+        m_ayahResults = {};
         m_surahResults.clear();
         m_searched = false;
         emit resultsChanged();
@@ -309,10 +317,12 @@ void QuranSearch::runSearch(const QString& query)
     // A query of marks alone folds to nothing, which is in every text: it matches none.
     const std::optional<int> number = decimalNumber(convertArabicNumbersToEnglish(q));
 
-    const std::vector<AyahModel>& ayahs = m_reader.allAyahs();
+    // Held for the results' life: they read their ayahs in place.
+    const std::shared_ptr<const std::vector<AyahModel>> held = m_reader.heldAyahs();
+    const std::vector<AyahModel>& ayahs = *held;
     const std::vector<QString>& folded = foldedTexts();
     std::vector<size_t> hits;
-    for (size_t i = 0; i < ayahs.size(); ++i) {
+    for (size_t i = 0; i < ayahs.size() && i < folded.size(); ++i) {
         const AyahModel& ayah = ayahs[i];
         if ((!needle.isEmpty() && folded[i].contains(needle)) || (number && (ayah.numberInSurah == *number || ayah.page() == *number)))
             hits.push_back(i);
@@ -328,25 +338,15 @@ void QuranSearch::runSearch(const QString& query)
         }
     }
 
-    m_ayahResults.clear();
-    m_ayahResults.reserve(hits.size());
-    if (surahHits.empty()) {
-        for (const size_t i : hits)
-            m_ayahResults.push_back(ayahs[i]);
-    } else {
-        const auto inHitSurah = [&surahHits](const AyahModel& ayah) {
+    if (!surahHits.empty()) {
+        // The named surahs' ayahs first, each part in text order.
+        const auto inHitSurah = [&surahHits, &ayahs](size_t i) {
             return std::any_of(surahHits.begin(), surahHits.end(),
-                               [&ayah](const SurahModel& s) { return s.number == ayah.surahNumber; });
+                               [&ayah = ayahs[i]](const SurahModel& s) { return s.number == ayah.surahNumber; });
         };
-        for (const size_t i : hits) {
-            if (inHitSurah(ayahs[i]))
-                m_ayahResults.push_back(ayahs[i]);
-        }
-        for (const size_t i : hits) {
-            if (!inHitSurah(ayahs[i]))
-                m_ayahResults.push_back(ayahs[i]);
-        }
+        std::stable_partition(hits.begin(), hits.end(), inHitSurah);
     }
+    m_ayahResults = AyahResults(held, std::move(hits));
     m_surahResults = std::move(surahHits);
     m_searched = true;
     emit resultsChanged();

@@ -10,6 +10,9 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
+#include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,12 +20,69 @@ namespace mushafcore {
 
 class ReaderCore;
 
+// The ayahs a search found, in order: read in place in the list they were found
+// in, which they keep alive. One letter finds nearly every ayah, and a copy of
+// each made the key wait for thousands of copies and frees.
+class AyahResults {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = AyahModel;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const AyahModel*;
+        using reference = const AyahModel&;
+        const_iterator() = default;
+        const_iterator(const AyahResults* results, size_t at) : m_results(results), m_at(at) {}
+        reference operator*() const { return (*m_results)[m_at]; }
+        pointer operator->() const { return &(*m_results)[m_at]; }
+        const_iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_at;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+
+    private:
+        const AyahResults* m_results = nullptr;
+        size_t m_at = 0;
+    };
+
+    AyahResults() = default;
+    // The ayahs of `from` at `at`, in the order of `at`; each index below from->size().
+    AyahResults(std::shared_ptr<const std::vector<AyahModel>> from, std::vector<size_t> at)
+        : m_from(std::move(from))
+        , m_at(std::move(at))
+    {
+    }
+    // A list of its own, all of it in its order.
+    explicit AyahResults(std::vector<AyahModel> own);
+
+    size_t size() const { return m_at.size(); }
+    bool empty() const { return m_at.empty(); }
+    const AyahModel& operator[](size_t i) const { return (*m_from)[m_at[i]]; }
+    const AyahModel& front() const { return (*this)[0]; }
+    const AyahModel& back() const { return (*this)[m_at.size() - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_at.size()}; }
+
+private:
+    std::shared_ptr<const std::vector<AyahModel>> m_from;
+    std::vector<size_t> m_at;
+};
+
 class QuranSearch : public QObject {
     Q_OBJECT
 public:
     explicit QuranSearch(ReaderCore& reader, QObject* parent = nullptr);
 
-    const std::vector<AyahModel>& searchAyahResults() const { return m_ayahResults; }
+    const AyahResults& searchAyahResults() const { return m_ayahResults; }
     const std::vector<SurahModel>& searchSurahResults() const { return m_surahResults; }
     // The search field's text: kept here so the query outlives the tools sheet.
     const QString& searchText() const { return m_searchText; }
@@ -38,7 +98,7 @@ public:
     void setResults(std::vector<SurahModel> surahs, std::vector<AyahModel> ayahs)
     {
         m_surahResults = std::move(surahs);
-        m_ayahResults = std::move(ayahs);
+        m_ayahResults = AyahResults(std::move(ayahs));
         m_searched = false;
         emit resultsChanged();
     }
@@ -79,7 +139,7 @@ private:
     const std::vector<QString>& foldedTexts();
 
     ReaderCore& m_reader;
-    std::vector<AyahModel> m_ayahResults;
+    AyahResults m_ayahResults;
     std::vector<SurahModel> m_surahResults;
     QString m_searchText;
     bool m_searched = false;

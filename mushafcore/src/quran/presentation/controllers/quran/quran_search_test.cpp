@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -17,7 +20,7 @@
 namespace mushafcore {
 namespace {
 
-std::vector<int> numbersOf(const std::vector<AyahModel>& ayahs)
+std::vector<int> numbersOf(const AyahResults& ayahs)
 {
     std::vector<int> numbers;
     for (const AyahModel& a : ayahs)
@@ -271,7 +274,7 @@ std::vector<std::pair<std::string, QString>> quranJsonUthmani()
     return ayahs;
 }
 
-std::set<std::string> keysOf(const std::vector<AyahModel>& ayahs)
+std::set<std::string> keysOf(const AyahResults& ayahs)
 {
     std::set<std::string> keys;
     for (const AyahModel& a : ayahs)
@@ -340,6 +343,46 @@ TEST_F(QuranSearchTest, TypedSpellingsFindTheAyahsWhoseMushafTextHoldsThem)
         m_search.runSearch(asPrinted);
         EXPECT_EQ(keysOf(m_search.searchAyahResults()), found) << "as printed: " << asPrinted.toStdString();
     }
+}
+
+// How many of `found` are not the ayahs of `all` themselves but copies.
+size_t copiesAmong(const AyahResults& found, const std::vector<AyahModel>& all)
+{
+    const std::less<const AyahModel*> before;
+    return size_t(std::count_if(found.begin(), found.end(), [&](const AyahModel& a) {
+        return before(&a, all.data()) || !before(&a, all.data() + all.size());
+    }));
+}
+
+// A letter finds nearly every ayah: the results are the searched ayahs themselves,
+// read in place, whatever found them (a copy of each held the key up).
+TEST_F(QuranSearchTest, ResultsAreTheSearchedAyahsInPlace)
+{
+    for (const QString& query : {QStringLiteral("ظ"), QStringLiteral("255"), QStringLiteral("يوسف")}) {
+        m_search.runSearch(query);
+        ASSERT_FALSE(m_search.searchAyahResults().empty()) << query.toStdString();
+        EXPECT_EQ(copiesAmong(m_search.searchAyahResults(), m_reader.allAyahs()), 0u) << query.toStdString();
+    }
+}
+
+// The results keep the ayahs they were found in: a reader that lets its model go
+// (a text loaded anew) leaves the list as it was found.
+TEST(QuranSearchResults, OutliveTheModelTheyWereFoundIn)
+{
+    Mushaf1405::instance().resetForTests();
+    auto reader =
+        std::make_unique<test::FakeReaderCore>(std::make_shared<const QuranGetters>(test::generatedQuranModel()->surahs()));
+    QuranSearch search(*reader);
+    search.runSearch(QStringLiteral("رحمة"));
+    ASSERT_FALSE(search.searchAyahResults().empty());
+    std::vector<std::pair<int, QString>> found;
+    for (const AyahModel& a : search.searchAyahResults())
+        found.emplace_back(a.number, a.ayaTextEmlaey);
+    reader.reset();
+    std::vector<std::pair<int, QString>> after;
+    for (const AyahModel& a : search.searchAyahResults())
+        after.emplace_back(a.number, a.ayaTextEmlaey);
+    EXPECT_EQ(after, found);
 }
 
 TEST_F(QuranSearchTest, BlankOrMarkOnlyQueriesFindNothing)

@@ -42,6 +42,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 namespace mushafcore {
@@ -282,7 +283,7 @@ TEST_F(ReaderToolsTest, SearchResultRowsAreMadeAsTheListIsScrolled)
     ASSERT_NE(tab, nullptr);
     typeInto(tab->field(), QStringLiteral("ظ"));
     settle();
-    const std::vector<AyahModel>& hits = ctrl().search().searchAyahResults();
+    const AyahResults& hits = ctrl().search().searchAyahResults();
     ASSERT_GT(hits.size(), 600u);
     ASSERT_TRUE(ctrl().search().searchSurahResults().empty());
     const QList<QWidget*> first = tab->resultRows();
@@ -307,6 +308,30 @@ TEST_F(ReaderToolsTest, SearchResultRowsAreMadeAsTheListIsScrolled)
     EXPECT_LT(tab->resultRows().size(), 200);
     EXPECT_EQ(tab->resultRows().front()->objectName(),
               QStringLiteral("ayahResult%1").arg(ctrl().search().searchAyahResults().front().number));
+}
+
+// A letter typed finds nearly every ayah: the list reads them where the reader holds
+// them, none copied (a copy of each held the key up), and shows them in order.
+TEST_F(ReaderToolsTest, ALetterTypedListsTheReadersOwnAyahs)
+{
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    settle();
+    auto* tab = openDialog()->findChild<SearchTab*>();
+    ASSERT_NE(tab, nullptr);
+    typeInto(tab->field(), QStringLiteral("ظ"));
+    settle();
+    const AyahResults& hits = ctrl().search().searchAyahResults();
+    ASSERT_GT(hits.size(), 600u);
+    const std::vector<AyahModel>& all = ctrl().allAyahs();
+    const std::less<const AyahModel*> before;
+    size_t copied = 0;
+    for (const AyahModel& ayah : hits)
+        copied += before(&ayah, all.data()) || !before(&ayah, all.data() + all.size()) ? 1 : 0;
+    EXPECT_EQ(copied, 0u);
+    const QList<QWidget*> rows = tab->resultRows();
+    ASSERT_FALSE(rows.isEmpty());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->objectName(), QStringLiteral("ayahResult%1").arg(hits[size_t(i)].number)) << i;
 }
 
 // The placeholder keeps clear of the magnifier (or the microphone) at the field's

@@ -918,11 +918,13 @@ void SearchTab::planPagesAhead()
     QuranCtrl* ctrl = searchReader();
     if (!ctrl || !ctrl->model())
         return;
-    const std::vector<AyahModel>& listed =
-        ctrl->search().searched() ? ctrl->search().searchAyahResults() : ctrl->allAyahs();
+    const bool searched = ctrl->search().searched();
+    const AyahResults& found = ctrl->search().searchAyahResults();
+    const std::vector<AyahModel>& all = ctrl->allAyahs();
+    const size_t listed = searched ? found.size() : all.size();
     const bool blocks = ctrl->isQpcV4Enabled();
-    for (size_t i = 0; i < listed.size() && i < kAheadResults; ++i) {
-        const int page = ayahPage(listed[i]);
+    for (size_t i = 0; i < listed && i < kAheadResults; ++i) {
+        const int page = ayahPage(searched ? found[i] : all[i]);
         if (!m_plannedPages.contains(page) && m_plannedPages.size() == kAheadPages)
             break;
         m_plannedPages.insert(page);
