@@ -5,6 +5,7 @@
 #include "mushafcore/testing/quran_fixture.h"
 #include "quran/reader_directories.h"
 
+#include "support/pipe_answerer.h"
 #include "support/wait.h"
 
 #include <QDirIterator>
@@ -147,29 +148,9 @@ TEST_F(GzipJsonAssets, ACopyThatIsNoRegularFileIsNotReadAndHoldsNothing)
         // Stands in for the writer that never comes: should the pipe be opened for
         // reading, it is answered with a text that is not the asset's, so a load
         // that waited on it fails here rather than holding the test for ever.
-        std::atomic<bool> loaded{false};
-        std::thread writer([&] {
-            // A reader that closes first must not end the test with SIGPIPE.
-            sigset_t pipeSignal;
-            sigemptyset(&pipeSignal);
-            sigaddset(&pipeSignal, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-            for (int tries = 0; tries < 500 && !loaded; ++tries) {
-                const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
-                if (fd >= 0) {
-                    struct stat info {};
-                    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode))
-                        (void)!::write(fd, R"({"planted":1})", 13);
-                    ::close(fd);
-                    if (S_ISFIFO(info.st_mode))
-                        return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
+        zorva::test::PipeAnswerer writer(copy, QByteArrayLiteral(R"({"planted":1})"));
         const QString loadedText = wait(m_service.loadText(asset));
-        loaded = true;
-        writer.join();
+        EXPECT_FALSE(writer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
         EXPECT_EQ(loadedText, QString::fromUtf8(text));
         const QFileInfo info(copy);
         if (c.replaced) {

@@ -9,6 +9,7 @@
 #include "base/gzip.h"
 #include "tests/fixture_fonts.h"
 
+#include "support/pipe_answerer.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
 
@@ -208,30 +209,9 @@ TEST_F(PageFonts, ACachedFontThatIsAPipeIsNeverReadAndGivesWayToTheAsset)
     zorva::test::LogCapture log;
     // Stands in for the writer that never comes, so that a load waiting on the
     // pipe fails here (it would read "half a font") rather than hold the test.
-    std::atomic<bool> loaded{false};
-    std::thread writer([&] {
-        // A reader that closes first must not end the test with SIGPIPE.
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        for (int tries = 0; tries < 500 && !loaded; ++tries) {
-            const int fd = ::open(QFile::encodeName(cached).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
-            if (fd >= 0) {
-                struct stat info {};
-                const bool pipe = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
-                if (pipe)
-                    (void)!::write(fd, "half a font", 11);
-                ::close(fd);
-                if (pipe)
-                    return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    zorva::test::PipeAnswerer writer(cached, QByteArrayLiteral("half a font"));
     wait(QuranFontsService::ensurePagesLoaded(14, 0));
-    loaded = true;
-    writer.join();
+    EXPECT_FALSE(writer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
     EXPECT_TRUE(QuranFontsService::isPageReady(14));
     EXPECT_TRUE(log.linesStartingWith(QStringLiteral("[QuranFontsService] QuranFontsService: DamagedPageFont")).isEmpty());
     const QFileInfo info(cached);

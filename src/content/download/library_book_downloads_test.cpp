@@ -1,6 +1,7 @@
 #include "content/download/library_book_downloads.h"
 
 #include "content/download/library_cover_image.h"
+#include "support/pipe_answerer.h"
 #include "support/fake_clock.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
@@ -405,30 +406,9 @@ TEST_F(LibraryCoversTest, ACacheEntryThatIsNoRegularFileIsNotRead)
         // Stands in for the writer that never comes: should the pipe be opened for
         // reading, it is answered with another cover, so a load that read from it
         // shows blue rather than holding the test.
-        std::atomic<bool> loaded{false};
-        std::thread writer([&] {
-            sigset_t pipeSignal;
-            sigemptyset(&pipeSignal);
-            sigaddset(&pipeSignal, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-            const QByteArray planted = pngBytes(Qt::blue);
-            for (int tries = 0; tries < 500 && !loaded; ++tries) {
-                const int fd = ::open(QFile::encodeName(cache).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
-                if (fd >= 0) {
-                    struct stat info {};
-                    const bool fifo = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
-                    if (fifo)
-                        (void)!::write(fd, planted.constData(), size_t(planted.size()));
-                    ::close(fd);
-                    if (fifo)
-                        return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
+        zorva::test::PipeAnswerer writer(cache, pngBytes(Qt::blue));
         const QImage image = test::wait(covers.load(LibraryCoverImage{address}));
-        loaded = true;
-        writer.join();
+        EXPECT_FALSE(writer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
         EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
         EXPECT_EQ(server.requestCount("/c.png"), fetchedBefore + 1);
         EXPECT_EQ(contents(foreign), pngBytes(Qt::blue));

@@ -6,6 +6,7 @@
 #include "mushafcore/mp3_frames.h"
 #include "mushafcore/testing/mp3_synth.h"
 
+#include "support/pipe_answerer.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -13,17 +14,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <functional>
 #include <string>
-#include <thread>
 
-#include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace mushafcore;
 using namespace mushafcore::fixtures;
@@ -72,38 +66,11 @@ TEST(ClipPlace, APipeALinkOrAFolderWhereAClipShouldBeIsAnUnreadableClip)
             QDir(dir.path(QStringLiteral("out"))).removeRecursively();
             ASSERT_TRUE(QDir().mkpath(dir.path(QStringLiteral("clips"))));
             place.put();
-            // Stands in for a writer that never comes: a pipe opened for reading is
-            // fed good frames, so a reader that waited on it is caught taking them,
-            // and is told apart by the writer's open, which only a reader lets through.
-            std::atomic<bool> done{false};
-            std::atomic<bool> readerCame{false};
-            std::thread writer([&] {
-                sigset_t pipeSignal;
-                sigemptyset(&pipeSignal);
-                sigaddset(&pipeSignal, SIGPIPE);
-                pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-                while (!done) {
-                    const int fd = ::open(QFile::encodeName(clip).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
-                    if (fd >= 0) {
-                        struct stat info {};
-                        const bool fifo = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
-                        if (fifo) {
-                            readerCame = true;
-                            const int flags = ::fcntl(fd, F_GETFL);
-                            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-                            (void)!::write(fd, planted.constData(), size_t(planted.size()));
-                        }
-                        ::close(fd);
-                        if (fifo)
-                            return;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-            });
+            // A pipe opened for reading is fed good frames, so a reader that waited on
+            // it is caught taking them.
+            zorva::test::PipeAnswerer writer(clip, planted);
             site.expectUnreadable();
-            done = true;
-            writer.join();
-            EXPECT_FALSE(readerCame) << "the pipe was opened for reading";
+            EXPECT_FALSE(writer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
         }
     }
 }

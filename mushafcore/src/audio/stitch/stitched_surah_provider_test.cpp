@@ -5,6 +5,7 @@
 #include "audio/stitch/stitched_surah_provider.h"
 #include "mushafcore/testing/test_media.h"
 
+#include "support/pipe_answerer.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -89,29 +90,9 @@ TEST(StitchedSurahProviderReuse, ATableThatIsAPipeIsNeverReadAndThePairIsMadeAga
     const QByteArray table = QByteArray::fromStdString(clip.toJson().dump());
     // Stands in for the writer that never comes: a reuse waiting on the pipe is
     // handed the good table, and would then keep the pair.
-    std::atomic<bool> done{false};
-    std::thread writer([&] {
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        for (int tries = 0; tries < 500 && !done; ++tries) {
-            const int fd = ::open(QFile::encodeName(json).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
-            if (fd >= 0) {
-                struct stat info {};
-                const bool pipe = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
-                if (pipe)
-                    (void)!::write(fd, table.constData(), size_t(table.size()));
-                ::close(fd);
-                if (pipe)
-                    return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    zorva::test::PipeAnswerer writer(json, table);
     const std::optional<StitchedClip> reused = StitchedSurahProvider::reuse(mp3, json, clip.fp);
-    done = true;
-    writer.join();
+    EXPECT_FALSE(writer.stopAndTellWhetherAReaderCame()) << "the pipe was opened for reading";
     EXPECT_FALSE(reused);
     EXPECT_FALSE(QFileInfo::exists(mp3));
     EXPECT_FALSE(QFileInfo::exists(json));
